@@ -1,0 +1,15 @@
+// Every test process gets a private platform root, so tests never touch the user's state and
+// can run in parallel. A test that sets up its own root may override the variable again.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "testsupport/temp_root.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    testsupport::TempDir root("sonitrak-root");
+    setenv("SONITRAK_PLATFORM_ROOT", root.path().c_str(), 1);
+    setenv("TZ", "America/New_York", 0);
+    return RUN_ALL_TESTS();
+}
