@@ -105,9 +105,12 @@ using LPCTSTR = const TCHAR*;
 using PTSTR = TCHAR*;
 using PCTSTR = const TCHAR*;
 
+// Two steps, so that a macro argument such as __FILE__ expands before it is widened.
+#define PLATFORM_WIDEN_(x) u##x
+#define PLATFORM_WIDEN(x) PLATFORM_WIDEN_(x)
 #ifdef UNICODE
-#define _T(x) u##x
-#define TEXT(x) u##x
+#define _T(x) PLATFORM_WIDEN(x)
+#define TEXT(x) PLATFORM_WIDEN(x)
 #else
 #define _T(x) x
 #define TEXT(x) x
