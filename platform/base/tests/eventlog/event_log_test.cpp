@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform_root.h"
+#include "wineventlog.h"
+#include "winlasterror.h"
+
+namespace {
+
+// Tests never write to the machine's syslog.
+const bool syslog_off = (setenv("SONITRAK_NO_SYSLOG", "1", 1), true);
+
+std::filesystem::path LogFile() { return platform::PlatformFolder("eventlog") / "Application.jsonl"; }
+
+int LineCount() {
+    std::ifstream in(LogFile());
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    return lines;
+}
+
+void WriteOne(const char16_t* source, WORD type, const char16_t* text) {
+    HANDLE log = OpenEventLogW(nullptr, source);
+    ASSERT_NE(log, nullptr);
+    LPCWSTR strings[] = {text};
+    ASSERT_TRUE(ReportEventW(log, type, 0, 0, nullptr, 1, 0, strings, nullptr));
+    ASSERT_TRUE(CloseEventLog(log));
+}
+
+}  // namespace
+
+TEST(EventLog, EveryTypeRoundTripsWithItsFields) {
+    const WORD types[] = {EVENTLOG_SUCCESS,       EVENTLOG_ERROR_TYPE,    EVENTLOG_WARNING_TYPE, EVENTLOG_INFORMATION_TYPE,
+                          EVENTLOG_AUDIT_SUCCESS, EVENTLOG_AUDIT_FAILURE, 0x7777};
+    HANDLE log = OpenEventLogW(u"", u"D:\\lib\\queue line 1216");
+    ASSERT_NE(log, nullptr);
+    BYTE data[] = {0x00, 0x1f, 0xab, 0xff};
+    for (WORD type : types) {
+        LPCWSTR strings[] = {u"first", u""};
+        ASSERT_TRUE(ReportEventW(log, type, 3, 0xC0000001u, nullptr, 2, sizeof data, strings, data)) << type;
+    }
+    ASSERT_TRUE(CloseEventLog(log));
+
+    auto records = platform::ReadEventLog();
+    ASSERT_EQ(records.size(), std::size(types));
+    const std::regex iso(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto& r = records[i];
+        EXPECT_EQ(r.type, types[i]);
+        EXPECT_EQ(r.source, "D:\\lib\\queue line 1216");
+        EXPECT_EQ(r.category, 3);
+        EXPECT_EQ(r.eventId, 0xC0000001u);
+        EXPECT_EQ(r.strings, (std::vector<std::string>{"first", ""}));
+        EXPECT_EQ(r.data, (std::vector<BYTE>{0x00, 0x1f, 0xab, 0xff}));
+        EXPECT_FALSE(r.computer.empty());
+        EXPECT_TRUE(std::regex_match(r.time, iso)) << r.time;
+    }
+}
+
+TEST(EventLog, OddTextIsStoredOnOneLineAndReadBackExactly) {
+    struct Case {
+        std::u16string wide;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {u"say \"hi\" \\ back\\slash", "say \"hi\" \\ back\\slash"},
+        {u"tab\there\r\nnew line\x01\x1f\x7f end", "tab\there\r\nnew line\x01\x1f\x7f end"},
+        {u"caf\u00e9 \U0001F600 \u2028", "caf\u00e9 \U0001F600 \u2028"},
+        {std::u16string(u"lone ") + char16_t(0xD800) + u" surrogate", "lone \uFFFD surrogate"},
+        {std::u16string(u"trailing ") + char16_t(0xDC00), "trailing \uFFFD"},
+        {u"100% %s %1", "100% %s %1"},
+    };
+    for (const auto& c : cases) WriteOne(u"odd", EVENTLOG_WARNING_TYPE, c.wide.c_str());
+
+    // The narrow form cleans invalid UTF-8 the same way.
+    HANDLE log = OpenEventLogA(nullptr, "narrow \xff source");
+    ASSERT_NE(log, nullptr);
+    LPCSTR narrow[] = {"bad \xc3 byte \xed\xa0\x80 and \xe2\x82"};
+    ASSERT_TRUE(ReportEventA(log, EVENTLOG_ERROR_TYPE, 0, 0, nullptr, 1, 0, narrow, nullptr));
+    ASSERT_TRUE(CloseEventLog(log));
+
+    auto records = platform::ReadEventLog();
+    ASSERT_EQ(records.size(), std::size(cases) + 1);
+    EXPECT_EQ(LineCount(), static_cast<int>(std::size(cases) + 1));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        ASSERT_EQ(records[i].strings.size(), 1u);
+        EXPECT_EQ(records[i].strings[0], cases[i].expected) << i;
+    }
+    EXPECT_EQ(records.back().source, "narrow \uFFFD source");
+    EXPECT_EQ(records.back().strings[0], "bad \uFFFD byte \uFFFD\uFFFD\uFFFD and \uFFFD\uFFFD");
+}
+
+TEST(EventLog, FileIsOwnerOnlyAndBrokenLinesAreSkipped) {
+    WriteOne(u"a", EVENTLOG_INFORMATION_TYPE, u"one");
+    struct stat info {};
+    ASSERT_EQ(stat(LogFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // A writer that died mid-line leaves a fragment; the records around it still read.
+    std::ofstream(LogFile(), std::ios::app) << "{\"time\":\"2026-01-01T00:00:00.000Z\",\"type\":1,\"sou";
+    std::ofstream(LogFile(), std::ios::app) << "\n";
+    WriteOne(u"b", EVENTLOG_INFORMATION_TYPE, u"two");
+    auto records = platform::ReadEventLog();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].strings[0], "one");
+    EXPECT_EQ(records[1].strings[0], "two");
+}
+
+TEST(EventLog, FailedOpensAndBadHandlesWriteNothing) {
+    struct Case {
+        const char16_t* server;
+        const char16_t* source;
+        bool fail_for_testing;
+        DWORD error;
+    } const cases[] = {
+        {nullptr, u"src", true, ERROR_ACCESS_DENIED},
+        {u"\\\\elsewhere", u"src", false, 1722},
+        {nullptr, u"", false, ERROR_INVALID_PARAMETER},
+        {nullptr, nullptr, false, ERROR_INVALID_PARAMETER},
+    };
+    for (const auto& c : cases) {
+        platform::SetEventLogFailOpenForTesting(c.fail_for_testing);
+        SetLastError(0);
+        HANDLE log = OpenEventLogW(c.server, c.source);
+        EXPECT_EQ(log, nullptr);
+        EXPECT_EQ(GetLastError(), c.error);
+        // The caller goes on to report through the NULL handle, as the logging routine does.
+        LPCWSTR strings[] = {u"lost"};
+        EXPECT_FALSE(ReportEventW(log, EVENTLOG_ERROR_TYPE, 0, 0, nullptr, 1, 0, strings, nullptr));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    }
+    platform::SetEventLogFailOpenForTesting(false);
+    EXPECT_EQ(RegisterEventSourceA(nullptr, "x") != nullptr, true);
+
+    HANDLE log = RegisterEventSourceW(nullptr, u"closed");
+    ASSERT_TRUE(DeregisterEventSource(log));
+    LPCWSTR strings[] = {u"after close"};
+    EXPECT_FALSE(ReportEventW(log, EVENTLOG_ERROR_TYPE, 0, 0, nullptr, 1, 0, strings, nullptr));
+    EXPECT_FALSE(CloseEventLog(log));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+
+    HANDLE open = OpenEventLogW(nullptr, u"args");
+    EXPECT_FALSE(ReportEventW(open, EVENTLOG_ERROR_TYPE, 0, 0, nullptr, 1, 0, nullptr, nullptr));
+    LPCWSTR with_null[] = {u"x", nullptr};
+    EXPECT_FALSE(ReportEventW(open, EVENTLOG_ERROR_TYPE, 0, 0, nullptr, 2, 0, with_null, nullptr));
+    EXPECT_FALSE(ReportEventW(open, EVENTLOG_ERROR_TYPE, 0, 0, nullptr, 0, 4, nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    CloseEventLog(open);
+
+    EXPECT_TRUE(platform::ReadEventLog().empty());
+}
+
+TEST(EventLog, ConcurrentProcessesAppendWholeLines) {
+    constexpr int kWriters = 2;
+    constexpr int kRecords = 200;
+    // Long texts make a torn write likely if appends were not serialised.
+    const std::u16string filler(5000, u'x');
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const std::u16string text = std::u16string(1, char16_t(u'A' + w)) + filler;
+            bool ok = true;
+            for (int i = 0; i < kRecords && ok; ++i) {
+                HANDLE log = OpenEventLogW(nullptr, w ? u"writer1" : u"writer0");
+                LPCWSTR strings[] = {text.c_str()};
+                ok = log && ReportEventW(log, EVENTLOG_INFORMATION_TYPE, 0, static_cast<DWORD>(i), nullptr, 1, 0, strings, nullptr);
+                CloseEventLog(log);
+            }
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    auto records = platform::ReadEventLog();
+    EXPECT_EQ(LineCount(), kWriters * kRecords);
+    ASSERT_EQ(records.size(), static_cast<std::size_t>(kWriters * kRecords));
+    int next[kWriters] = {};
+    for (const auto& r : records) {
+        int w = r.source == "writer1" ? 1 : 0;
+        EXPECT_EQ(r.eventId, static_cast<DWORD>(next[w]++));
+        ASSERT_EQ(r.strings.size(), 1u);
+        EXPECT_EQ(r.strings[0].size(), 5001u);
+        EXPECT_EQ(r.strings[0][0], 'A' + w);
+    }
+}
