@@ -1,0 +1,21 @@
+#include "../sync/wait_internal.h"
+#include "winlasterror.h"
+
+namespace platform {
+
+KernelObject::~KernelObject() = default;
+
+std::mutex& WaitLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+void Waitable::Update(const std::function<void()>& change) {
+    std::lock_guard<std::mutex> guard(WaitLock());
+    change();
+    for (WaitBlock* waiter : waiters_) waiter->wake.notify_all();
+}
+
+void SetInvalidHandleError() { SetLastError(ERROR_INVALID_HANDLE); }
+
+}  // namespace platform
