@@ -142,7 +142,7 @@ private:
         // Reads before any write, so a file that is not a database is never touched.
         SchemaState state{};
         if ((rc = ReadSchemaState(db_, state)) != SQLITE_OK) return Fail(rc);
-        if (state == SchemaState::Foreign) return Fail(SQLITE_NOTADB);
+        if (state == SchemaState::Foreign) return Fail(SQLITE_NOTADB, "it holds other tables");
 
         if (sqlite3_db_readonly(db_, "main") != 1) {
             if ((rc = SetWal()) != SQLITE_OK) return Fail(rc);
@@ -153,11 +153,11 @@ private:
             // Another process may have created the schema while this one waited for the lock.
             rc = ReadSchemaState(db_, state);
             if (rc == SQLITE_OK && state == SchemaState::Empty) rc = Exec(db_, kCreateSchema);
-            if (rc == SQLITE_OK && state == SchemaState::Foreign) rc = SQLITE_NOTADB;
-            if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT");
-            if (rc != SQLITE_OK) {
+            bool foreign = rc == SQLITE_OK && state == SchemaState::Foreign;
+            if (rc == SQLITE_OK && !foreign) rc = Exec(db_, "COMMIT");
+            if (rc != SQLITE_OK || foreign) {
                 Exec(db_, "ROLLBACK");
-                return Fail(rc);
+                return foreign ? Fail(SQLITE_NOTADB, "it holds other tables") : Fail(rc);
             }
         }
         return ERROR_SUCCESS;
@@ -175,9 +175,10 @@ private:
         }
     }
 
-    LONG Fail(int rc) {
+    LONG Fail(int rc, const char* detail = nullptr) {
         LONG error = ErrorFromSqlite(rc);
-        Report(file_, error, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        if (!detail) detail = (db_ && sqlite3_errcode(db_) != SQLITE_OK) ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        Report(file_, error, detail);
         return error;
     }
 
