@@ -13,6 +13,8 @@
 // The header, the description and the optional entropy are authenticated with the data, so a
 // changed byte, a cut blob or other entropy fails with ERROR_INVALID_DATA.
 // Output buffers (the blob, the description) come from LocalAlloc; free them with LocalFree.
+// Flags are accepted and change nothing: no prompt is ever shown, and the key belongs to the
+// platform root whether or not CRYPTPROTECT_LOCAL_MACHINE is given.
 
 #include "winmemory.h"
 #include "wintypes.h"

@@ -146,6 +146,9 @@ std::string RecordLine(const platform::EventLogRecord& record) {
 DWORD AppendLine(const std::filesystem::path& file, const std::string& line) {
     int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return platform::detail::Win32ErrorFromErrno(errno);
+    // A log file someone opened up to others is made owner-only again before it grows.
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && (info.st_mode & 077) && info.st_uid == ::geteuid()) ::fchmod(fd, 0600);
     DWORD result = ERROR_SUCCESS;
     while (::flock(fd, LOCK_EX) != 0) {
         if (errno != EINTR) {

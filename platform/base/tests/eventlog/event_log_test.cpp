@@ -103,15 +103,20 @@ TEST(EventLog, FileIsOwnerOnlyAndBrokenLinesAreSkipped) {
     struct stat info {};
     ASSERT_EQ(stat(LogFile().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+    chmod(LogFile().c_str(), 0644);
+    WriteOne(u"a", EVENTLOG_INFORMATION_TYPE, u"again");
+    ASSERT_EQ(stat(LogFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "a log opened up to others is made owner-only again";
 
     // A writer that died mid-line leaves a fragment; the records around it still read.
     std::ofstream(LogFile(), std::ios::app) << "{\"time\":\"2026-01-01T00:00:00.000Z\",\"type\":1,\"sou";
     std::ofstream(LogFile(), std::ios::app) << "\n";
     WriteOne(u"b", EVENTLOG_INFORMATION_TYPE, u"two");
     auto records = platform::ReadEventLog();
-    ASSERT_EQ(records.size(), 2u);
+    ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].strings[0], "one");
-    EXPECT_EQ(records[1].strings[0], "two");
+    EXPECT_EQ(records[1].strings[0], "again");
+    EXPECT_EQ(records[2].strings[0], "two");
 }
 
 TEST(EventLog, FailedOpensAndBadHandlesWriteNothing) {
