@@ -19,10 +19,12 @@ struct Location {
 struct Placement {
     std::vector<Location> sides;  // read order: the first side wins
     bool usersRoot = false;       // HKEY_USERS itself
+    bool root = false;            // a predefined key itself: it exists even before anything is written
 };
 
 Placement Locate(const KeyRef& key) {
     Placement place;
+    place.root = key.path.empty();
     switch (key.root) {
     case Root::LocalMachine:
         place.sides.push_back({HiveId::Machine, key.path});
@@ -50,7 +52,7 @@ Placement Locate(const KeyRef& key) {
 
 LONG ViewExists(const KeyRef& key, bool& exists) {
     auto place = Locate(key);
-    exists = place.usersRoot;
+    exists = place.usersRoot || place.root;
     for (const auto& side : place.sides) {
         if (exists) break;
         if (LONG r = KeyExists(side.hive, side.path, exists); r != ERROR_SUCCESS) return r;
@@ -72,7 +74,7 @@ LONG ViewCreate(const KeyRef& key, bool& created) {
 
 LONG ViewRead(const KeyRef& key, std::u16string_view name, ValueRecord& value) {
     auto place = Locate(key);
-    bool keyFound = place.usersRoot;
+    bool keyFound = place.usersRoot || place.root;
     for (const auto& side : place.sides) {
         LONG r = ReadValue(side.hive, side.path, name, value);
         if (r == ERROR_SUCCESS) return r;
@@ -90,7 +92,12 @@ LONG ViewWrite(const KeyRef& key, std::u16string_view name, DWORD type, const BY
         LONG r = WriteValue(side.hive, side.path, name, type, data, size);
         if (r != ERROR_KEY_DELETED) return r;
     }
-    return ERROR_KEY_DELETED;
+    if (!place.root) return ERROR_KEY_DELETED;
+    // HKEY_CLASSES_ROOT before any class was registered: its machine key is made on first use.
+    const auto& home = place.sides.back();
+    bool created = false;
+    if (LONG r = CreateKey(home.hive, home.path, created); r != ERROR_SUCCESS) return r;
+    return WriteValue(home.hive, home.path, name, type, data, size);
 }
 
 LONG ViewDeleteValue(const KeyRef& key, std::u16string_view name) {
@@ -103,7 +110,7 @@ LONG ViewDeleteValue(const KeyRef& key, std::u16string_view name) {
         else if (r == ERROR_FILE_NOT_FOUND) keyFound = true;
         else if (r != ERROR_KEY_DELETED) return r;
     }
-    return deleted ? ERROR_SUCCESS : keyFound ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+    return deleted ? ERROR_SUCCESS : (keyFound || place.root) ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
 }
 
 LONG ViewSubkeys(const KeyRef& key, std::vector<SubkeyRecord>& subkeys) {
@@ -124,7 +131,7 @@ LONG ViewSubkeys(const KeyRef& key, std::vector<SubkeyRecord>& subkeys) {
         keyFound = true;
         for (auto& sub : part) merged.emplace(sub.fold, std::move(sub));
     }
-    if (!keyFound) return ERROR_KEY_DELETED;
+    if (!keyFound && !place.root) return ERROR_KEY_DELETED;
     for (auto& [fold, sub] : merged) subkeys.push_back(std::move(sub));
     return ERROR_SUCCESS;
 }
@@ -144,7 +151,7 @@ LONG ViewValues(const KeyRef& key, std::vector<ValueRecord>& values) {
         for (auto& value : part)
             if (seen.insert(names::FoldCase(value.name)).second) values.push_back(std::move(value));
     }
-    return keyFound ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+    return (keyFound || place.root) ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
 LONG ViewDeleteKey(const KeyRef& key) {
@@ -180,13 +187,13 @@ LONG ViewDeleteTree(const KeyRef& key, bool keepKey) {
         if (r == ERROR_SUCCESS) deleted = true;
         else if (r != ERROR_FILE_NOT_FOUND) return r;
     }
-    return deleted ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    return (deleted || place.root) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
 }
 
 LONG ViewLastWritten(const KeyRef& key, std::int64_t& filetime) {
     filetime = 0;
     auto place = Locate(key);
-    bool keyFound = place.usersRoot;
+    bool keyFound = place.usersRoot || place.root;
     for (const auto& side : place.sides) {
         std::int64_t written = 0;
         LONG r = LastWritten(side.hive, side.path, written);

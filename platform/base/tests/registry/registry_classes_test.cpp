@@ -97,4 +97,18 @@ TEST_F(ClassesRoot, DeletesRemoveBothSides) {
     RegCloseKey(classes);
 }
 
+using EmptyClassesRoot = RegistryTest;
+
+TEST_F(EmptyClassesRoot, ExistsBeforeAnyClassIsRegistered) {
+    HKEY root = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, nullptr, 0, KEY_READ, &root), ERROR_SUCCESS);
+    char16_t name[64];
+    DWORD count = 64;
+    EXPECT_EQ(RegEnumKeyExW(root, 0, name, &count, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(RegQueryValueExW(root, nullptr, nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(root);
+    HKEY clsid = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID", 0, KEY_READ, &clsid), ERROR_FILE_NOT_FOUND);
+}
+
 }  // namespace
