@@ -1,0 +1,135 @@
+#pragma once
+// COM core: initialisation, the task allocator, GUID text, ProgIDs and activation.
+//
+// Choices of this platform:
+//   - There are no apartments. CoInitializeEx only keeps the per-thread bookkeeping (S_OK the
+//     first time, S_FALSE again, RPC_E_CHANGED_MODE for the other model, balanced by
+//     CoUninitialize); a thread that never initialised COM still creates objects, as in the
+//     implicit multithreaded apartment, and every call runs on the caller's thread.
+//   - In-process activation reads HKCR\CLSID\{clsid}\InprocServer32 (default value = module
+//     path), loads the module once per process (dlopen RTLD_NOW|RTLD_LOCAL) and asks its
+//     DllGetClassObject. Classes registered with platform::RegisterBuiltinClass come first.
+//   - Class ids and ProgIDs resolve through the merged HKEY_CLASSES_ROOT view.
+
+#include "unknwn.h"
+#include "wintypes.h"
+
+// Activation contexts.
+enum CLSCTX : DWORD {
+    CLSCTX_INPROC_SERVER = 0x1,
+    CLSCTX_INPROC_HANDLER = 0x2,
+    CLSCTX_LOCAL_SERVER = 0x4,
+    CLSCTX_INPROC_SERVER16 = 0x8,
+    CLSCTX_REMOTE_SERVER = 0x10,
+};
+#define CLSCTX_INPROC (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER)
+#define CLSCTX_SERVER (CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER)
+#define CLSCTX_ALL (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER)
+
+// CoInitializeEx models and flags.
+enum COINIT : DWORD {
+    COINIT_MULTITHREADED = 0x0,
+    COINIT_APARTMENTTHREADED = 0x2,
+    COINIT_DISABLE_OLE1DDE = 0x4,
+    COINIT_SPEED_OVER_MEMORY = 0x8,
+};
+
+struct IStream;
+struct IBindCtx;
+using LPSTREAM = IStream*;
+using LPBC = IBindCtx*;
+struct COSERVERINFO;
+
+// Marshalling contexts and flags (IMarshal's arguments; nothing is marshalled in one process).
+enum MSHCTX : DWORD { MSHCTX_LOCAL = 0, MSHCTX_NOSHAREDMEM = 1, MSHCTX_DIFFERENTMACHINE = 2, MSHCTX_INPROC = 3 };
+enum MSHLFLAGS : DWORD { MSHLFLAGS_NORMAL = 0, MSHLFLAGS_TABLESTRONG = 1, MSHLFLAGS_TABLEWEAK = 2 };
+
+struct IClassFactory : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) = 0;
+    virtual HRESULT STDMETHODCALLTYPE LockServer(BOOL fLock) = 0;
+};
+PLATFORM_INTERFACE_ID(IClassFactory, "00000001-0000-0000-C000-000000000046");
+using LPCLASSFACTORY = IClassFactory*;
+
+struct IMarshal : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE GetUnmarshalClass(REFIID riid, void* pv, DWORD dwDestContext,
+                                                        void* pvDestContext, DWORD mshlflags, CLSID* pCid) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetMarshalSizeMax(REFIID riid, void* pv, DWORD dwDestContext,
+                                                        void* pvDestContext, DWORD mshlflags, DWORD* pSize) = 0;
+    virtual HRESULT STDMETHODCALLTYPE MarshalInterface(IStream* pStm, REFIID riid, void* pv, DWORD dwDestContext,
+                                                       void* pvDestContext, DWORD mshlflags) = 0;
+    virtual HRESULT STDMETHODCALLTYPE UnmarshalInterface(IStream* pStm, REFIID riid, void** ppv) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ReleaseMarshalData(IStream* pStm) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DisconnectObject(DWORD dwReserved) = 0;
+};
+PLATFORM_INTERFACE_ID(IMarshal, "00000003-0000-0000-C000-000000000046");
+using LPMARSHAL = IMarshal*;
+
+struct IRunnableObject : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE GetRunningClass(LPCLSID lpClsid) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Run(LPBC pbc) = 0;
+    virtual BOOL STDMETHODCALLTYPE IsRunning() = 0;
+    virtual HRESULT STDMETHODCALLTYPE LockRunning(BOOL fLock, BOOL fLastUnlockCloses) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetContainedObject(BOOL fContained) = 0;
+};
+PLATFORM_INTERFACE_ID(IRunnableObject, "00000126-0000-0000-C000-000000000046");
+using LPRUNNABLEOBJECT = IRunnableObject*;
+
+// A module's exported entry points, as activation and regsvr look them up.
+using LPFNGETCLASSOBJECT = HRESULT (*)(REFCLSID, REFIID, LPVOID*);
+using LPFNCANUNLOADNOW = HRESULT (*)();
+using LPFNREGISTERSERVER = HRESULT (*)();
+
+extern "C" {
+
+PLATFORM_API HRESULT CoInitialize(LPVOID pvReserved);
+PLATFORM_API HRESULT CoInitializeEx(LPVOID pvReserved, DWORD dwCoInit);
+PLATFORM_API void CoUninitialize();
+PLATFORM_API HRESULT OleInitialize(LPVOID pvReserved);
+PLATFORM_API void OleUninitialize();
+
+PLATFORM_API LPVOID CoTaskMemAlloc(SIZE_T cb);
+PLATFORM_API LPVOID CoTaskMemRealloc(LPVOID pv, SIZE_T cb);
+PLATFORM_API void CoTaskMemFree(LPVOID pv);
+
+// Writes "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (upper case) and returns 39, the characters
+// written with the terminator; 0 when cchMax is too small.
+PLATFORM_API int StringFromGUID2(REFGUID rguid, LPOLESTR lpsz, int cchMax);
+// The same text in a CoTaskMem block the caller frees.
+PLATFORM_API HRESULT StringFromCLSID(REFCLSID rclsid, LPOLESTR* lplpsz);
+PLATFORM_API HRESULT StringFromIID(REFIID rclsid, LPOLESTR* lplpsz);
+// "{...}" text, or (CLSIDFromString only) a registered ProgID; CO_E_CLASSSTRING otherwise.
+PLATFORM_API HRESULT CLSIDFromString(LPCOLESTR lpsz, LPCLSID pclsid);
+PLATFORM_API HRESULT IIDFromString(LPCOLESTR lpsz, LPIID lpiid);
+// HKCR\<ProgID>\CLSID, following CurVer when a version-independent ProgID has no CLSID key.
+PLATFORM_API HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid);
+// HKCR\CLSID\{clsid}\ProgID in a CoTaskMem block.
+PLATFORM_API HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* lplpszProgID);
+
+PLATFORM_API HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, COSERVERINFO* pServerInfo, REFIID riid,
+                                      LPVOID* ppv);
+PLATFORM_API HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid,
+                                      LPVOID* ppv);
+// Asks each loaded module's DllCanUnloadNow and unloads those that answer S_OK.
+PLATFORM_API void CoFreeUnusedLibraries();
+
+// An aggregatable IMarshal object. Nothing crosses an apartment here, so it never marshals; it
+// only answers IUnknown (its own, non-delegating) and IMarshal (delegating to punkOuter).
+PLATFORM_API HRESULT CoCreateFreeThreadedMarshaler(LPUNKNOWN punkOuter, LPUNKNOWN* ppunkMarshal);
+
+// Runs an object that has IRunnableObject; S_OK for every other object.
+PLATFORM_API HRESULT OleRun(LPUNKNOWN pUnknown);
+
+}  // extern "C"
+
+namespace platform {
+
+// Creates an instance of a platform stand-in class (pUnkOuter may be NULL).
+using BuiltinClassFactory = HRESULT (*)(IUnknown* pUnkOuter, REFIID riid, void** ppv);
+
+// Makes a class of a platform layer creatable by class id without a module or registration
+// (the XML DOM, for example). A later registration of the same class id replaces the earlier;
+// a NULL factory withdraws the class.
+PLATFORM_API void RegisterBuiltinClass(REFCLSID clsid, BuiltinClassFactory factory);
+
+}  // namespace platform

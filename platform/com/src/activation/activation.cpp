@@ -1,0 +1,88 @@
+// CoGetClassObject / CoCreateInstance: built-in classes first, then in-process servers named by
+// HKCR\CLSID\{clsid}\InprocServer32.
+#include <new>
+#include <string>
+
+#include "../core/guid_text.h"
+#include "builtin_classes.h"
+#include "module_table.h"
+#include "objbase.h"
+#include "utf.h"
+#include "winreg.h"
+
+namespace {
+
+using platform::com::ModuleUse;
+
+constexpr DWORD kInprocContexts = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER;
+
+// Finds the class object; `use` keeps the serving module loaded until the caller is done.
+HRESULT GetClassObject(REFCLSID rclsid, DWORD context, REFIID riid, void** ppv, ModuleUse& use) {
+    if (context & kInprocContexts) {
+        if (auto factory = platform::com::FindBuiltinClass(rclsid))
+            return platform::com::GetBuiltinClassObject(factory, riid, ppv);
+
+        const std::u16string classKey = u"CLSID\\" + platform::com::GuidToText(rclsid);
+        if (auto path = platform::RegistryReadString(HKEY_CLASSES_ROOT, classKey + u"\\InprocServer32", u"")) {
+            if (path->empty()) return CO_E_DLLNOTFOUND;
+            HRESULT hr = platform::com::UseModule(platform::Utf16ToUtf8(*path), use);
+            if (FAILED(hr)) return hr;
+            try {
+                return use.GetClassObject()(rclsid, riid, ppv);
+            } catch (...) {
+                return CO_E_ERRORINDLL;
+            }
+        }
+    }
+    // Local servers (LocalServer32, started with -Embedding and reached over a socket) are not
+    // served yet: such a class reads as not registered for this caller.
+    return REGDB_E_CLASSNOTREG;
+}
+
+}  // namespace
+
+extern "C" {
+
+PLATFORM_API HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, COSERVERINFO*, REFIID riid, LPVOID* ppv) {
+    if (!ppv) return E_INVALIDARG;
+    *ppv = nullptr;
+    try {
+        ModuleUse use;
+        return GetClassObject(rclsid, dwClsContext, riid, ppv, use);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+PLATFORM_API HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid,
+                                      LPVOID* ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    try {
+        ModuleUse use;
+        IClassFactory* factory = nullptr;
+        HRESULT hr = GetClassObject(rclsid, dwClsContext, IID_IClassFactory, reinterpret_cast<void**>(&factory), use);
+        if (FAILED(hr)) return hr;
+        if (!factory) return E_UNEXPECTED;
+        hr = factory->CreateInstance(pUnkOuter, riid, ppv);
+        factory->Release();
+        if (FAILED(hr)) *ppv = nullptr;
+        return hr;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+PLATFORM_API void CoFreeUnusedLibraries() {
+    try {
+        platform::com::FreeUnusedModules();
+    } catch (...) {
+        // Nothing to report through a void entry point; the modules simply stay loaded.
+    }
+}
+
+}  // extern "C"
