@@ -2,6 +2,7 @@
 // first use for threads started elsewhere); it is signalled when the thread ends, through a
 // thread_local holder whose destructor runs at the very end of the thread.
 
+#include <dlfcn.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -52,6 +53,24 @@ void* ThreadMain(void* raw) {
     return nullptr;
 }
 
+// glibc carves the thread's static TLS out of the stack it is given; that can be large (the
+// sanitizers' is hundreds of KB). Its private __pthread_get_minstack tells how much, the way
+// other runtimes find out, so the size asked stays usable. Without it nothing is added.
+std::size_t TlsAllowance() {
+    static const std::size_t allowance = [] {
+        using MinStack = std::size_t (*)(const pthread_attr_t*);
+        auto min_stack = reinterpret_cast<MinStack>(dlsym(RTLD_DEFAULT, "__pthread_get_minstack"));
+        if (!min_stack) return std::size_t{0};
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        std::size_t minimum = min_stack(&attributes);
+        pthread_attr_destroy(&attributes);
+        const auto floor = static_cast<std::size_t>(PTHREAD_STACK_MIN);
+        return minimum > floor ? minimum - floor : std::size_t{0};
+    }();
+    return allowance;
+}
+
 // The platform reserves at least 1 MB unless the size is given as the reservation itself.
 std::size_t StackSize(SIZE_T asked, DWORD flags) {
     constexpr std::size_t kDefaultReserve = 1024 * 1024;
@@ -61,7 +80,7 @@ std::size_t StackSize(SIZE_T asked, DWORD flags) {
         if (size == 0) return 0;  // the system default
         size = std::max(size, kDefaultReserve);
     }
-    size = std::max<std::size_t>(size, PTHREAD_STACK_MIN);
+    size = std::max<std::size_t>(size, PTHREAD_STACK_MIN) + TlsAllowance();
     return (size + page - 1) / page * page;
 }
 
