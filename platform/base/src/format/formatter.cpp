@@ -297,18 +297,20 @@ private:
         EmitText(piece, spec);
     }
 
-    // Reads at most precision units and never ends inside a multi-unit character.
+    // Reads at most precision units (never past them: the buffer need not be terminated) and
+    // never ends inside a multi-unit character.
     static std::u16string Bounded(const char16_t* text, int precision) {
         std::size_t n = 0;
         while ((precision < 0 || n < static_cast<std::size_t>(precision)) && text[n]) ++n;
-        if (precision >= 0 && n > 0 && text[n] && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+        const bool atLimit = precision >= 0 && n == static_cast<std::size_t>(precision);
+        if (atLimit && n > 0 && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
         return std::u16string(text, n);
     }
     static std::string Bounded(const char* text, int precision) {
         std::size_t n = 0;
         while ((precision < 0 || n < static_cast<std::size_t>(precision)) && text[n]) ++n;
-        if (precision >= 0 && text[n]) {
-            // Step back over an incomplete trailing sequence.
+        if (precision >= 0 && n == static_cast<std::size_t>(precision)) {
+            // Drop an incomplete trailing sequence.
             std::size_t k = n;
             std::size_t continuation = 0;
             while (k > 0 && continuation < 3 && (static_cast<unsigned char>(text[k - 1]) & 0xC0) == 0x80) --k, ++continuation;

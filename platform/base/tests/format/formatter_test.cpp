@@ -51,6 +51,8 @@ TEST(Formatter, NullStringsAndPrecisionAndPadding) {
     // Precision bounds the reading of an unterminated buffer.
     const char unterminated[3] = {'x', 'y', 'z'};
     EXPECT_EQ(FormatNarrow("%.3s", unterminated), "xyz");
+    const char16_t unterminatedWide[2] = {u'x', u'y'};
+    EXPECT_EQ(FormatWide(u"%.2s|%.2S", unterminatedWide, unterminated), u"xy|xy");
     const char16_t pair[] = {u'a', 0xD83C, 0xDFB5, 0};
     EXPECT_EQ(FormatWide(u"%.2s", pair), u"a");
     EXPECT_EQ(FormatNarrow("%.2S", pair), "a");
