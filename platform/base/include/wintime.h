@@ -10,8 +10,10 @@
 // - The time zone is the process's TZ, read through the C library's zone data. Its rules are
 //   given in the platform's form: the transitions of the current year as "n-th weekday of the
 //   month, 5 = last" (wYear 0), local times, Bias = minutes to add to local standard time to
-//   get UTC. Conversions (SystemTimeToTzSpecificLocalTime, FileTimeToLocalFileTime, GetLocalTime)
-//   apply those rules to the year of the time converted, as the platform does.
+//   get UTC. SystemTimeToTzSpecificLocalTime applies a zone's rules to the year of the time
+//   converted, as the platform does; FileTimeToLocalFileTime and GetLocalTime do the same with
+//   the current zone, so a winter time converts with the winter bias even in summer (the
+//   platform's FileTimeToLocalFileTime would apply the bias in force now).
 // - Local to UTC (TzSpecificLocalTimeToSystemTime, LocalFileTimeToFileTime) is the negated-bias
 //   conversion: the zone copied with Bias 0 and StandardBias/DaylightBias negated, converted
 //   "UTC to local", then Bias added. Its answers around the changes (New York): a time in the
