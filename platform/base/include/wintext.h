@@ -27,6 +27,7 @@
 // - OutputDebugString writes to stderr only when the environment variable SONITRAK_DEBUG_OUTPUT
 //   is set to a non-empty value; otherwise the text is dropped.
 
+#include <concepts>
 #include <cstddef>
 #include <string_view>
 
@@ -106,9 +107,6 @@ PLATFORM_API void OutputDebugStringW(LPCWSTR text);
 PLATFORM_API int _wcsicmp(const char16_t* a, const char16_t* b);
 PLATFORM_API int _wcsnicmp(const char16_t* a, const char16_t* b, std::size_t count);
 
-// The fixed blank set above; an overload of the C library name for UTF-16 units only.
-PLATFORM_API int iswspace(char16_t c);
-
 namespace platform {
 
 PLATFORM_API bool IsSpaceW(char16_t c);
@@ -122,6 +120,14 @@ PLATFORM_API char16_t ToLowerW(char16_t c);
 PLATFORM_API int CompareUserLocale(std::u16string_view a, std::u16string_view b, DWORD flags);
 
 }  // namespace platform
+
+// The fixed blank set above under the C library's name, for UTF-16 units only: a template so
+// calls with wchar_t, wint_t or int still reach the C library without ambiguity.
+template <class T>
+    requires std::same_as<T, char16_t>
+inline int iswspace(T c) {
+    return platform::IsSpaceW(c) ? 1 : 0;
+}
 
 #ifdef UNICODE
 #define lstrlen lstrlenW

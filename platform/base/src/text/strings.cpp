@@ -22,8 +22,6 @@ std::u16string_view TrimSpaceW(std::u16string_view text) {
 
 }  // namespace platform
 
-int iswspace(char16_t c) { return platform::IsSpaceW(c) ? 1 : 0; }
-
 namespace {
 
 template <class Ch>
