@@ -184,8 +184,12 @@ static_assert(sizeof(VARIANT) == 16, "VARIANT keeps the 8-byte header and 8-byte
 #define VARIANT_LOCALBOOL 0x10
 
 // Var*FromDate / Var*FromStr flags.
-#define VAR_TIMEVALUEONLY 0x00000001u
-#define VAR_DATEVALUEONLY 0x00000002u
+#ifndef VAR_TIMEVALUEONLY
+#define VAR_TIMEVALUEONLY (static_cast<DWORD>(0x00000001))
+#endif
+#ifndef VAR_DATEVALUEONLY
+#define VAR_DATEVALUEONLY (static_cast<DWORD>(0x00000002))
+#endif
 
 #ifndef LOCALE_NOUSEROVERRIDE
 #define LOCALE_NOUSEROVERRIDE 0x80000000u

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "oleauto.h"
+#include "wintime.h"  // after: the date flags must agree either way
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "wintime.h"  // first: its date flags and ours must agree
 #include "oleauto.h"
 
 namespace {
@@ -307,6 +308,57 @@ TEST(VarFunctionsTest, IntegerTextAndCompare) {
         SysFreeString(left);
         SysFreeString(right);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VariantChangeTypeTest, DatesToAndFromText) {
+    struct Case {
+        double date;
+        const char16_t* text;
+    } cases[] = {
+        {45000.0, u"3/15/2023"},                // midnight: the date alone
+        {45000.75, u"3/15/2023 6:00:00 PM"},
+        {0.5, u"12:00:00 PM"},                  // day 0: the time alone
+    };
+    for (const auto& c : cases) {
+        Var src, dst;
+        src.v.vt = VT_DATE;
+        src.v.date = c.date;
+        ASSERT_EQ(VariantChangeType(&dst.v, &src.v, 0, VT_BSTR), S_OK);
+        EXPECT_EQ(TextOf(dst.v), c.text);
+
+        Var back;
+        ASSERT_EQ(VariantChangeType(&back.v, &dst.v, 0, VT_DATE), S_OK);
+        EXPECT_EQ(back.v.vt, VT_DATE);
+        EXPECT_NEAR(back.v.date, c.date, 1e-9);
+    }
+
+    Var junk, dst;
+    SetText(junk.v, u"not a date");
+    EXPECT_EQ(VariantChangeType(&dst.v, &junk.v, 0, VT_DATE), DISP_E_TYPEMISMATCH);
+    Var huge;
+    huge.v.vt = VT_R8;
+    huge.v.dblVal = 1e9;
+    EXPECT_EQ(VariantChangeType(&dst.v, &huge.v, 0, VT_DATE), DISP_E_OVERFLOW);
+}
+
+TEST(VarFunctionsTest, DateFunctionsHonourTheValueOnlyFlags) {
+    BSTR text = nullptr;
+    ASSERT_EQ(VarBstrFromDate(45000.75, LOCALE_USER_DEFAULT, VAR_DATEVALUEONLY, &text), S_OK);
+    EXPECT_EQ(std::u16string(text), u"3/15/2023");
+    SysFreeString(text);
+    ASSERT_EQ(VarBstrFromDate(45000.75, LOCALE_USER_DEFAULT, VAR_TIMEVALUEONLY, &text), S_OK);
+    EXPECT_EQ(std::u16string(text), u"6:00:00 PM");
+    SysFreeString(text);
+    EXPECT_EQ(VarBstrFromDate(1e9, LOCALE_USER_DEFAULT, 0, &text), E_INVALIDARG);
+
+    DATE date = -1;
+    ASSERT_EQ(VarDateFromStr(u"3/15/2023 6:00:00 PM", LOCALE_USER_DEFAULT, 0, &date), S_OK);
+    EXPECT_NEAR(date, 45000.75, 1e-9);
+    EXPECT_EQ(VarDateFromStr(u"garbage", LOCALE_USER_DEFAULT, 0, &date), DISP_E_TYPEMISMATCH);
 }
 
 }  // namespace
