@@ -170,6 +170,11 @@ TEST_F(RegistryValues, NarrowFormsSpeakUtf8) {
               ERROR_SUCCESS);
     EXPECT_STREQ(buffer, text);
     EXPECT_EQ(RegDeleteValueA(key_, "greeting"), ERROR_SUCCESS);
+
+    const char list[] = "a\0\xC3\xA9\0";  // "a", "é", list end
+    ASSERT_EQ(RegSetValueExA(key_, "List", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(list), sizeof list),
+              ERROR_SUCCESS);
+    EXPECT_EQ(QueryBytes(key_, u"List"), (std::vector<BYTE>{'a', 0, 0, 0, 0xE9, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(RegistryValues, ReadOnlyHandlesCannotWrite) {
