@@ -6,8 +6,10 @@
 //   their fraction counted forward, see wintime.h).
 // - Arithmetic: a null operand gives a null result, an invalid one an invalid result; a result
 //   outside years 100-9999 is invalid. Spans are valid within +-3,615,897 days.
-// - Calendar fields and span parts are whole seconds rounded half away from zero; the Get*
-//   accessors answer -1 for a date that is not valid.
+// - Calendar fields, span parts and the span totals in hours, minutes and seconds work on whole
+//   seconds rounded half away from zero (so a minute between two dates is exactly 60 seconds);
+//   GetTotalDays is the exact span. The date Get* accessors answer -1 for a date not valid.
+// - Span equality is exact (same status and value), as in the platform's class.
 // - Format() is the user-locale text (as VarBstrFromDate); Format(format) takes the C runtime's
 //   strftime codes %a %A %b %B %c %d %H %I %j %m %M %p %S %U %w %W %x %X %y %Y %%, with the "C"
 //   locale forms of %c ("%m/%d/%y %H:%M:%S"), %x and %X; other codes are copied as written.
