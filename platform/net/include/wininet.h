@@ -28,6 +28,7 @@
 // empty); options 43 and 44 fill it with the terminated text and set *lpdwBufferLength to the
 // text's bytes without the terminator. The W form answers UTF-16, the A form UTF-8.
 
+#include "winlasterror.h"
 #include "wintypes.h"
 
 using HINTERNET = void*;
