@@ -20,14 +20,30 @@
 #include "winhandle.h"
 #include "wintypes.h"
 
+#ifndef GENERIC_READ
 #define GENERIC_READ 0x80000000u
+#endif
+#ifndef GENERIC_WRITE
 #define GENERIC_WRITE 0x40000000u
+#endif
+#ifndef GENERIC_EXECUTE
 #define GENERIC_EXECUTE 0x20000000u
+#endif
+#ifndef GENERIC_ALL
 #define GENERIC_ALL 0x10000000u
+#endif
+#ifndef FILE_READ_DATA
 #define FILE_READ_DATA 0x0001u
+#endif
+#ifndef FILE_WRITE_DATA
 #define FILE_WRITE_DATA 0x0002u
+#endif
+#ifndef FILE_APPEND_DATA
 #define FILE_APPEND_DATA 0x0004u
+#endif
+#ifndef DELETE
 #define DELETE 0x00010000u
+#endif
 
 #define FILE_SHARE_READ 0x00000001u
 #define FILE_SHARE_WRITE 0x00000002u

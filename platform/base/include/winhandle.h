@@ -55,9 +55,9 @@ public:
     // count down, mutexes take ownership); false when not signalled.
     virtual bool TryAcquireLocked(DWORD thread_id) = 0;
     // Gives back what TryAcquireLocked took, when a wait-all could not take every object.
-    virtual void UndoAcquireLocked(DWORD thread_id) {}
+    virtual void UndoAcquireLocked(DWORD /*thread_id*/) {}
     // `thread_id` stopped waiting on this object (satisfied, timed out or interrupted).
-    virtual void WaiterLeftLocked(DWORD thread_id) {}
+    virtual void WaiterLeftLocked(DWORD /*thread_id*/) {}
 
     // True for objects whose state changes without Update being called (state kept outside
     // this process): waits including them re-check at a short interval.

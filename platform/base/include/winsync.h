@@ -86,7 +86,9 @@ inline PVOID InterlockedCompareExchangePointer(PVOID volatile* target, PVOID exc
 #define STATUS_WAIT_0 0x00000000u
 #define MAXIMUM_WAIT_OBJECTS 64
 #define STILL_ACTIVE 259
+#ifndef SYNCHRONIZE
 #define SYNCHRONIZE 0x00100000u
+#endif
 #define EVENT_MODIFY_STATE 0x0002u
 #define EVENT_ALL_ACCESS 0x001F0003u
 #define SEMAPHORE_MODIFY_STATE 0x0002u

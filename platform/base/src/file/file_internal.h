@@ -15,6 +15,9 @@ namespace platform::file {
 bool PathFromCaller(LPCWSTR name, std::string& path);
 bool PathFromCaller(LPCSTR name, std::string& path);
 
+// open(2) that carries on after signals.
+int OpenRetrying(const std::string& path, int flags, mode_t mode = 0);
+
 // Sets the last error for a failed call on `path` with `error` (ENOENT becomes
 // ERROR_PATH_NOT_FOUND when a folder on the way is missing).
 void SetErrorForPath(int error, const std::string& path);

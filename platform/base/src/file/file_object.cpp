@@ -46,13 +46,6 @@ int OpenFlags(unsigned access, DWORD flags_and_attributes) {
     return flags;
 }
 
-int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
-    int fd;
-    do fd = ::open(path.c_str(), flags, mode);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 // Opens or creates by disposition; `existed` tells whether the file was there before.
 int OpenByDisposition(const std::string& path, int flags, DWORD disposition, bool& existed) {
     constexpr mode_t kNewFileMode = 0644;

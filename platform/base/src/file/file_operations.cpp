@@ -16,13 +16,6 @@ namespace {
 
 constexpr mode_t kNewFolderMode = 0755;
 
-int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
-    int fd;
-    do fd = ::open(path.c_str(), flags, mode);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 class Fd {
 public:
     explicit Fd(int fd) : fd_(fd) {}

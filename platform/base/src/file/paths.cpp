@@ -1,6 +1,7 @@
 // Path text and errno mapping, and the folder calls: current folder, temporary folder and full
 // path names.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +87,13 @@ bool PathFromCaller(LPCSTR name, std::string& path) {
     }
     path = PosixPath(std::string_view(name));
     return true;
+}
+
+int OpenRetrying(const std::string& path, int flags, mode_t mode) {
+    int fd;
+    do fd = ::open(path.c_str(), flags, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
 void SetErrorForPath(int error, const std::string& path) {
