@@ -1,0 +1,128 @@
+#pragma once
+// Pieces the fast comparisons share: tick copies, the keyed best match, and the probe scan that
+// evaluates whole rows of target blocks at once.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine.h"
+#include "kernels.h"
+#include "match_rules.h"
+
+namespace printmatch::fast {
+
+// The fingerprint's ticks as 48-bit values, one per 64-bit word.
+std::vector<uint64_t> LoadTicks(Bytes bytes);
+
+inline int CommonBits(const Kernels& k, uint64_t a, uint64_t b) {
+    const int c = k.popcount(a & b);
+    return c > 8 ? 8 : c;
+}
+inline uint32_t PairValue(const Kernels& k, uint64_t a, uint64_t b) { return kAfpBlockScores[CommonBits(k, a, b)]; }
+
+// The best-match rule with candidates arriving out of order: each carries its place in the
+// described order (probe index, then trigger position) and the earliest of equals stays best.
+class KeyedBest {
+public:
+    void Offer(const AfpMatch& candidate, bool acceptable, int64_t key) {
+        if (acceptable) accepted_ = true;
+        if (Replaces(match_, candidate) ||
+            (key_ >= 0 && candidate.targetTicks == match_.targetTicks && candidate.score == match_.score && key < key_)) {
+            match_ = candidate;
+            key_ = key;
+        }
+    }
+    const AfpMatch& match() const { return match_; }
+    bool accepted() const { return accepted_; }
+    int64_t key() const { return key_; }  // -1 while the best is the empty match
+
+private:
+    AfpMatch match_;
+    int64_t key_ = -1;
+    bool accepted_ = false;
+};
+
+inline int64_t CandidateKey(size_t probeIndex, int32_t p) {
+    return static_cast<int64_t>(probeIndex) << 32 | static_cast<uint32_t>(p);
+}
+
+// What makes a target block trigger a probe: its row value reaching `trigger`.
+struct Trigger {
+    TriggerSpec spec;
+    bool never = false;
+};
+
+// Block score x 16 reaching threshold: the lower median must reach the first table entry that
+// does, that is at least 9 of the 16 pairs must have that many common bits.
+Trigger BlockScoreTrigger(uint64_t thresholdTimes16);
+// Block bit count reaching threshold.
+Trigger BitCountTrigger(uint64_t threshold);
+
+// Runs the scan and climb of every probe over the target. The target is taken in chunks whose
+// bit planes serve every probe; each probe keeps its own scan position, so a probe's triggers
+// are still visited in ascending order (probes interleave, which the keyed best absorbs).
+// climb(probe, p) gives the value the climb compares; visit(probeIndex, probe, p) evaluates a
+// trigger and returns false to end the whole scan. With oneTriggerPerProbe each probe ends after
+// its first evaluation.
+template <class Climb, class Visit>
+void ScanProbes(const Kernels& kernels, const uint64_t* source, const uint64_t* target, int32_t targetTicks,
+                const std::vector<int32_t>& probes, const Trigger& trigger, bool oneTriggerPerProbe, Climb climb,
+                Visit visit) {
+    const int32_t h = targetTicks - 17;
+    if (h <= 0 || trigger.never || probes.empty()) return;
+    constexpr int32_t kChunk = 2048;
+    struct State {
+        int32_t next = 0;
+        bool done = false;
+    };
+    std::vector<State> state(probes.size());
+    Planes planes;
+    std::vector<uint8_t> row(kChunk + 64);
+    size_t active = probes.size();
+    for (int32_t c0 = 0; c0 <= h && active > 0; c0 += kChunk) {
+        const int32_t end = std::min(c0 + kChunk, h + 1);
+        kernels.buildPlanes(target, c0, end - c0 + 15, planes);
+        for (size_t pi = 0; pi < probes.size(); ++pi) {
+            State& st = state[pi];
+            if (st.done || st.next >= end) continue;
+            const int32_t probe = probes[pi];
+            const int32_t from = std::max(st.next, c0);
+            kernels.rowTriggers(source + probe, planes, from, end - from, trigger.spec, row.data());
+            int32_t p = from;
+            for (;;) {
+                p = from + kernels.firstNonZero(row.data(), p - from, end - from);
+                if (p >= end) {
+                    st.next = end;
+                    break;
+                }
+                while (p + 1 <= h && climb(probe, p + 1) > climb(probe, p)) ++p;
+                if (p >= h) {
+                    st.done = true;
+                    break;
+                }
+                if (!visit(pi, probe, p)) return;
+                if (oneTriggerPerProbe || p + 1 >= h) {
+                    st.done = true;
+                    break;
+                }
+                p += 1;
+                if (p >= end) {
+                    st.next = p;
+                    break;
+                }
+            }
+            if (st.done) --active;
+        }
+    }
+}
+
+const Kernels& SelectKernels(KernelLevel level);
+
+CompareResult CompareOrdered(const Kernels& kernels, const CompareRequest& request);
+CompareResult CompareOrderedByBitCount(const Kernels& kernels, const CompareRequest& request);
+CompareResult CompareUnordered(const Kernels& kernels, const CompareRequest& request, bool byBitCount);
+SanityResult SanityCheck(const Kernels& kernels, Bytes afp);
+ProbesResult BestProbes(const Kernels& kernels, Bytes afp, int32_t maxProbesBack);
+uint32_t SelfSimilarity(const Kernels& kernels, Bytes afp, uint32_t minAcceptScore);
+
+}  // namespace printmatch::fast

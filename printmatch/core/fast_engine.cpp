@@ -1,0 +1,80 @@
+#include "fast_common.h"
+
+namespace printmatch {
+namespace fast {
+
+std::vector<uint64_t> LoadTicks(Bytes bytes) {
+    std::vector<uint64_t> ticks(static_cast<size_t>(bytes.Ticks()));
+    for (size_t t = 0; t < ticks.size(); ++t) ticks[t] = LoadTick(bytes.data + t * kTickBytes);
+    return ticks;
+}
+
+Trigger BlockScoreTrigger(uint64_t thresholdTimes16) {
+    for (uint8_t k = 0; k <= 8; ++k) {
+        if (static_cast<uint64_t>(kAfpBlockScores[k]) * 16 >= thresholdTimes16) {
+            return Trigger{TriggerSpec{false, k, 9}, false};
+        }
+    }
+    return Trigger{TriggerSpec{}, true};
+}
+
+Trigger BitCountTrigger(uint64_t threshold) {
+    if (threshold > 128) return Trigger{TriggerSpec{}, true};
+    return Trigger{TriggerSpec{true, 0, static_cast<uint8_t>(threshold)}, false};
+}
+
+const Kernels& SelectKernels(KernelLevel level) {
+#if PRINTMATCH_HAVE_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    if (level == KernelLevel::kAvx2 || (level == KernelLevel::kBest && avx2)) return Avx2Kernels();
+#endif
+    return GenericKernels();
+}
+
+}  // namespace fast
+
+namespace {
+
+class Fast final : public Engine {
+public:
+    explicit Fast(const fast::Kernels& kernels) : k_(kernels) {}
+    CompareResult CompareOrdered(const CompareRequest& r) const override { return fast::CompareOrdered(k_, r); }
+    CompareResult CompareOrderedByBitCount(const CompareRequest& r) const override {
+        return fast::CompareOrderedByBitCount(k_, r);
+    }
+    CompareResult CompareUnordered(const CompareRequest& r) const override { return fast::CompareUnordered(k_, r, false); }
+    CompareResult CompareUnorderedByBitCount(const CompareRequest& r) const override {
+        return fast::CompareUnordered(k_, r, true);
+    }
+    SanityResult SanityCheck(Bytes afp) const override { return fast::SanityCheck(k_, afp); }
+    ProbesResult BestProbes(Bytes afp, int32_t maxProbesBack) const override {
+        return fast::BestProbes(k_, afp, maxProbesBack);
+    }
+    uint32_t SelfSimilarity(Bytes afp, uint32_t minAcceptScore) const override {
+        return fast::SelfSimilarity(k_, afp, minAcceptScore);
+    }
+
+private:
+    const fast::Kernels& k_;
+};
+
+}  // namespace
+
+bool KernelLevelSupported(KernelLevel level) {
+    if (level != KernelLevel::kAvx2) return true;
+#if PRINTMATCH_HAVE_AVX2
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+#else
+    return false;
+#endif
+}
+
+const Engine& FastEngine(KernelLevel level) {
+    static const Fast generic(fast::SelectKernels(KernelLevel::kGeneric));
+    static const Fast best(fast::SelectKernels(KernelLevel::kBest));
+    if (level == KernelLevel::kGeneric) return generic;
+    if (level == KernelLevel::kAvx2 && !KernelLevelSupported(KernelLevel::kAvx2)) return generic;
+    return best;
+}
+
+}  // namespace printmatch

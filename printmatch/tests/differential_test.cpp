@@ -1,0 +1,189 @@
+// The fast engine against the reference on thousands of generated fingerprints: every comparison,
+// check and helper must give the very same result, details included.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "test_fingerprints.h"
+
+namespace printmatch::test {
+namespace {
+
+std::string Describe(const CompareResult& r) {
+    std::ostringstream out;
+    out << "status " << static_cast<int>(r.status) << " match {" << r.best.sourceBegin << ", " << r.best.sourceTicks
+        << ", " << r.best.targetBegin << ", " << r.best.targetTicks << ", " << r.best.score << "} details "
+        << (r.detailsWritten ? "written " : "not written ") << r.details.size();
+    return out.str();
+}
+
+// Mostly valid ticks; some empty, marker and (rarely) invalid ones.
+uint64_t MixedTick(std::mt19937& rng, int invalidPercent) {
+    const int roll = std::uniform_int_distribution<int>(0, 99)(rng);
+    if (roll < 5) return 0;
+    if (roll < 8) return kMarkerTick;
+    if (roll < 8 + invalidPercent) return RandomTick(rng, std::uniform_int_distribution<int>(1, 14)(rng));
+    return RandomTick(rng);
+}
+
+// A tick that shares most of its bits with the given one.
+uint64_t Noisy(uint64_t tick, std::mt19937& rng) {
+    if (tick == 0 || std::uniform_int_distribution<int>(0, 2)(rng) == 0) return tick;
+    uint64_t moved = tick & ~(tick & -tick);
+    while (__builtin_popcountll(moved) < __builtin_popcountll(tick)) {
+        moved |= 1ull << std::uniform_int_distribution<int>(0, 47)(rng);
+    }
+    return moved;
+}
+
+struct Generated {
+    Afp source;
+    Afp target;
+};
+
+// A source, and a target built from pieces of it (shifted, repeated, swapped, with foreign
+// stretches and noise) so that the comparisons find something to pursue.
+Generated Generate(std::mt19937& rng, int32_t maxSource, int32_t maxTarget, int invalidPercent) {
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    Generated g;
+    const int32_t sTicks = pick(0, maxSource);
+    for (int32_t i = 0; i < sTicks; ++i) AppendTick(g.source, MixedTick(rng, invalidPercent));
+    const int32_t tTicks = pick(0, maxTarget);
+    while (g.target.size() / 6 < static_cast<size_t>(tTicks)) {
+        const int kind = pick(0, 3);
+        const int32_t length = pick(1, 80);
+        if (kind == 0 || sTicks == 0) {
+            for (int32_t i = 0; i < length; ++i) AppendTick(g.target, MixedTick(rng, invalidPercent));
+        } else {
+            const int32_t from = pick(0, sTicks - 1);
+            const bool noisy = kind == 2;
+            for (int32_t i = 0; i < length && from + i < sTicks; ++i) {
+                const uint64_t t = TickAt(g.source, from + i);
+                AppendTick(g.target, noisy ? Noisy(t, rng) : t);
+            }
+        }
+    }
+    g.target.resize(static_cast<size_t>(tTicks) * 6);
+    // Sometimes a partial tick at the end, which every comparison ignores.
+    if (pick(0, 9) == 0) g.source.resize(g.source.size() + pick(1, 5), 0xA5);
+    if (pick(0, 9) == 0) g.target.resize(g.target.size() + pick(1, 5), 0x5A);
+    return g;
+}
+
+CompareRequest RandomRequest(const Generated& g, std::mt19937& rng, bool bitCount) {
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto oneOf = [&](std::initializer_list<int64_t> values) {
+        return *(values.begin() + pick(0, static_cast<int>(values.size()) - 1));
+    };
+    CompareRequest r;
+    r.source = View(g.source);
+    r.target = View(g.target);
+    const int32_t sTicks = r.source.Ticks();
+    switch (pick(0, 5)) {
+        case 0: r.sourceProbeOffset = kInfinitePasses; break;
+        case 1: r.sourceProbeOffset = -pick(1, 7); break;
+        case 2: r.sourceProbeOffset = sTicks >= 16 ? pick(0, sTicks - 16) : 0; break;
+        case 3: r.sourceProbeOffset = static_cast<int32_t>(oneOf({-8, sTicks - 15, sTicks - 16, 0})); break;
+        default: r.sourceProbeOffset = kInfinitePasses; break;
+    }
+    if (bitCount) {
+        r.minPursueScore = static_cast<uint32_t>(oneOf({0, 40, 64, 80, 90, 100, 110, 128, 129}));
+        r.minAcceptScore = static_cast<uint32_t>(oneOf({0, 50, 64, 80, 90, 100, 120, 128, 129}));
+    } else {
+        r.minPursueScore = static_cast<uint32_t>(oneOf({0, 194, 500, 700, 800, 952, 1000, 1001}));
+        r.minAcceptScore = static_cast<uint32_t>(oneOf({0, 312, 598, 700, 800, 900, 1000, 1001}));
+    }
+    r.minMatchingTicks = static_cast<int32_t>(oneOf({-1, 0, 1, 16, 30, 60, 1000}));
+    r.lowFreqMaxBitsFilter = static_cast<uint32_t>(pick(0, 8));
+    r.lowFreqNonLowMinTicks = static_cast<int32_t>(oneOf({-1, 0, 1, 5, 40}));
+    r.lowFreqNonLowBitCount = static_cast<uint32_t>(oneOf({0, 20, 43, 80, 128, 200}));
+    r.maxUnorderedDisorder = static_cast<int32_t>(oneOf({-1, 0, 1, 3, 20, 1000}));
+    r.wantSourceTicks = pick(0, 4) != 0;
+    r.wantDetails = pick(0, 3) != 0;
+    return r;
+}
+
+// How many generated cases gave each comparison something to report, so that a generator that
+// stops producing matches cannot let the comparison pass on empty results.
+struct Coverage {
+    int cases = 0;
+    int found[4] = {};
+    int accepted[4] = {};
+    void Count(int form, const CompareResult& r) {
+        found[form] += r.best.targetTicks > 0;
+        accepted[form] += r.status == CompareStatus::kMatch;
+    }
+    void ExpectReasonable() const {
+        for (int form = 0; form < 4; ++form) {
+            EXPECT_GT(found[form], cases / 20) << "form " << form;
+            EXPECT_GT(accepted[form], cases / 50) << "form " << form;
+        }
+    }
+};
+
+void CompareAll(const Engine& fast, const Generated& g, std::mt19937& rng, const std::string& where,
+                Coverage& coverage) {
+    const Engine& ref = ReferenceEngine();
+    const CompareRequest ordered = RandomRequest(g, rng, false);
+    const CompareRequest bits = RandomRequest(g, rng, true);
+    const CompareResult a = ref.CompareOrdered(ordered), b = fast.CompareOrdered(ordered);
+    ASSERT_EQ(a, b) << where << " ordered: " << Describe(a) << " vs " << Describe(b);
+    const CompareResult c = ref.CompareOrderedByBitCount(bits), d = fast.CompareOrderedByBitCount(bits);
+    ASSERT_EQ(c, d) << where << " ordered by bit count: " << Describe(c) << " vs " << Describe(d);
+    const CompareResult e = ref.CompareUnordered(ordered), f = fast.CompareUnordered(ordered);
+    ASSERT_EQ(e, f) << where << " unordered: " << Describe(e) << " vs " << Describe(f);
+    const CompareResult h = ref.CompareUnorderedByBitCount(bits), i = fast.CompareUnorderedByBitCount(bits);
+    ASSERT_EQ(h, i) << where << " unordered by bit count: " << Describe(h) << " vs " << Describe(i);
+    coverage.cases += 1;
+    coverage.Count(0, a);
+    coverage.Count(1, c);
+    coverage.Count(2, e);
+    coverage.Count(3, h);
+    ASSERT_EQ(ref.SanityCheck(View(g.source)), fast.SanityCheck(View(g.source))) << where;
+    ASSERT_EQ(ref.SanityCheck(View(g.target)), fast.SanityCheck(View(g.target))) << where;
+    for (const int32_t count : {1, 2, 3, 5, 7, 8, 13}) {
+        ASSERT_EQ(ref.BestProbes(View(g.target), count), fast.BestProbes(View(g.target), count)) << where << count;
+    }
+    for (const uint32_t accept : {0u, 312u, 832u, 1000u}) {
+        ASSERT_EQ(ref.SelfSimilarity(View(g.target), accept), fast.SelfSimilarity(View(g.target), accept)) << where;
+    }
+}
+
+class DifferentialTest : public ::testing::TestWithParam<NamedEngine> {};
+
+TEST_P(DifferentialTest, SmallFingerprintsAgreeWithTheReference) {
+    std::mt19937 rng(20260101);
+    Coverage coverage;
+    for (int n = 0; n < 2000; ++n) {
+        const Generated g = Generate(rng, 80, 200, n % 10 == 0 ? 10 : 0);
+        CompareAll(*GetParam().engine, g, rng, "case " + std::to_string(n), coverage);
+        if (HasFatalFailure()) return;
+    }
+    coverage.ExpectReasonable();
+    std::printf("found %d %d %d %d, accepted %d %d %d %d of %d\n", coverage.found[0], coverage.found[1],
+                coverage.found[2], coverage.found[3], coverage.accepted[0], coverage.accepted[1],
+                coverage.accepted[2], coverage.accepted[3], coverage.cases);
+}
+
+TEST_P(DifferentialTest, LongTargetsAcrossChunkBordersAgreeWithTheReference) {
+    std::mt19937 rng(20260102);
+    Coverage coverage;
+    for (int n = 0; n < 8; ++n) {
+        Generated g = Generate(rng, 40, 9000, 0);
+        if (g.target.size() < 2100 * 6) continue;
+        CompareAll(*GetParam().engine, g, rng, "long case " + std::to_string(n), coverage);
+        if (HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FastEngines, DifferentialTest,
+                         ::testing::ValuesIn([] {
+                             std::vector<NamedEngine> fast = AllEngines();
+                             fast.erase(fast.begin());
+                             return fast;
+                         }()),
+                         EngineName);
+
+}  // namespace
+}  // namespace printmatch::test
