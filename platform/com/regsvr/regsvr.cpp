@@ -1,0 +1,137 @@
+// regsvr [/u] [/s] <module path>
+//
+// Loads an in-process COM server module and calls its DllRegisterServer (or, with /u,
+// DllUnregisterServer), which writes into (or removes from) the registry of the current platform
+// root (SONITRAK_PLATFORM_ROOT). /s keeps quiet on success; failures are always reported on
+// standard error. Exit codes follow the platform's tool: 0 success, 1 bad arguments, 2 COM could
+// not be initialised, 3 the module could not be loaded, 4 the entry point is missing, 5 the entry
+// point failed.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "oaidl.h"
+#include "objbase.h"
+#include "utf.h"
+#include "winmessage.h"
+
+namespace {
+
+enum ExitCode { kSuccess = 0, kBadArguments = 1, kInitFailed = 2, kLoadFailed = 3, kNoEntryPoint = 4, kCallFailed = 5 };
+
+struct Options {
+    bool unregister = false;
+    bool silent = false;
+    std::string module;
+};
+
+void PrintUsage() { std::fprintf(stderr, "usage: regsvr [/u] [/s] <module path>\n"); }
+
+bool IsSwitch(const std::string& arg, char letter) {
+    return arg.size() == 2 && (arg[0] == '/' || arg[0] == '-') && (arg[1] == letter || arg[1] == letter - 'a' + 'A');
+}
+
+bool ParseArguments(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (IsSwitch(arg, 'u')) {
+            options.unregister = true;
+        } else if (IsSwitch(arg, 's')) {
+            options.silent = true;
+        } else if (arg.size() == 2 && (arg[0] == '-' || arg[0] == '/') && arg[1] != '.') {
+            std::fprintf(stderr, "regsvr: unknown option %s\n", arg.c_str());
+            return false;
+        } else if (options.module.empty()) {
+            options.module = arg;
+        } else {
+            std::fprintf(stderr, "regsvr: only one module may be given (%s, then %s)\n", options.module.c_str(),
+                         arg.c_str());
+            return false;
+        }
+    }
+    if (options.module.empty()) {
+        std::fprintf(stderr, "regsvr: no module given\n");
+        return false;
+    }
+    return true;
+}
+
+// The description the failing module left in the thread's error info, if any.
+std::string ErrorInfoDescription() {
+    IErrorInfo* info = nullptr;
+    if (GetErrorInfo(0, &info) != S_OK || !info) return {};
+    BSTR description = nullptr;
+    std::string text;
+    if (SUCCEEDED(info->GetDescription(&description)) && description) text = platform::Utf16ToUtf8(description);
+    SysFreeString(description);
+    info->Release();
+    return text;
+}
+
+int Run(const Options& options) {
+    std::error_code error;
+    // The module registers the path it was loaded from: make it absolute so that activation finds
+    // it from any working folder.
+    const std::filesystem::path module = std::filesystem::absolute(options.module, error).lexically_normal();
+    if (error || !std::filesystem::is_regular_file(module, error)) {
+        std::fprintf(stderr, "regsvr: the module %s was not found.\n", options.module.c_str());
+        return kLoadFailed;
+    }
+    const char* entryName = options.unregister ? "DllUnregisterServer" : "DllRegisterServer";
+
+    const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (FAILED(init)) {
+        std::fprintf(stderr, "regsvr: COM could not be initialised (0x%08X).\n", static_cast<unsigned>(init));
+        return kInitFailed;
+    }
+    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        std::fprintf(stderr, "regsvr: the module %s could not be loaded: %s\n", module.c_str(), why ? why : "unknown error");
+        CoUninitialize();
+        return kLoadFailed;
+    }
+    auto entry = reinterpret_cast<LPFNREGISTERSERVER>(dlsym(handle, entryName));
+    if (!entry) {
+        std::fprintf(stderr, "regsvr: the module %s was loaded, but the entry point %s was not found.\n",
+                     module.c_str(), entryName);
+        dlclose(handle);
+        CoUninitialize();
+        return kNoEntryPoint;
+    }
+
+    SetErrorInfo(0, nullptr);
+    const HRESULT hr = entry();
+    int result = kSuccess;
+    if (FAILED(hr)) {
+        const std::string text = platform::Utf16ToUtf8(platform::SystemMessageText(hr));
+        const std::string detail = ErrorInfoDescription();
+        std::fprintf(stderr, "regsvr: %s in %s failed with error 0x%08X: %s\n", entryName, module.c_str(),
+                     static_cast<unsigned>(hr), text.c_str());
+        if (!detail.empty()) std::fprintf(stderr, "regsvr: %s\n", detail.c_str());
+        result = kCallFailed;
+    } else if (!options.silent) {
+        std::printf("%s in %s succeeded.\n", entryName, module.c_str());
+    }
+    dlclose(handle);
+    CoUninitialize();
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseArguments(argc, argv, options)) {
+        PrintUsage();
+        return kBadArguments;
+    }
+    try {
+        return Run(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "regsvr: %s\n", e.what());
+        return kCallFailed;
+    }
+}
