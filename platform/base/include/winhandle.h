@@ -7,6 +7,9 @@
 // through a 32-bit LONG the way the platform's do; they are never 0 and never
 // INVALID_HANDLE_VALUE. A closed value may be handed out again later, as on the platform.
 // Pseudo handles: GetCurrentProcess() is (HANDLE)-1, GetCurrentThread() is (HANDLE)-2.
+// Handles still open when the process exits are not closed one by one: their objects are never
+// destroyed, and the system takes back descriptors and shared semaphore slots as the process
+// ends.
 //
 // Defining a new kind of object (C++ interface for other layers):
 //   - derive from platform::KernelObject for a plain object, or platform::Waitable for one that

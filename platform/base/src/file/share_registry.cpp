@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "../handle/process_static.h"
 #include "file_internal.h"
 
 namespace platform::file {
@@ -22,10 +23,7 @@ struct Registry {
     std::uint64_t next_token = 1;
 };
 
-Registry& TheRegistry() {
-    static Registry registry;
-    return registry;
-}
+Registry& TheRegistry() { return ProcessStatic<Registry>(); }
 
 unsigned SharedAccess(DWORD share) {
     return ((share & FILE_SHARE_READ) ? kRead : 0u) | ((share & FILE_SHARE_WRITE) ? kWrite : 0u) |

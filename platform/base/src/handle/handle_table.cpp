@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../sync/wait_internal.h"
+#include "process_static.h"
 #include "winhandle.h"
 #include "winlasterror.h"
 
@@ -68,10 +69,7 @@ private:
     std::deque<std::size_t> free_;
 };
 
-HandleTable& Table() {
-    static HandleTable table;
-    return table;
-}
+HandleTable& Table() { return ProcessStatic<HandleTable>(); }
 
 }  // namespace
 

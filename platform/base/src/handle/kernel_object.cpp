@@ -1,14 +1,12 @@
 #include "../sync/wait_internal.h"
+#include "process_static.h"
 #include "winlasterror.h"
 
 namespace platform {
 
 KernelObject::~KernelObject() = default;
 
-std::mutex& WaitLock() {
-    static std::mutex lock;
-    return lock;
-}
+std::mutex& WaitLock() { return ProcessStatic<std::mutex>(); }
 
 void Waitable::Update(const std::function<void()>& change) {
     std::lock_guard<std::mutex> guard(WaitLock());

@@ -3,21 +3,21 @@
 #include <map>
 #include <mutex>
 
+#include "../handle/process_static.h"
 #include "utf.h"
 #include "winlasterror.h"
 
 namespace platform {
 namespace {
 
-std::mutex& NamespaceLock() {
-    static std::mutex lock;
-    return lock;
-}
+struct NamespaceState {
+    std::mutex lock;
+    std::map<std::u16string, std::weak_ptr<KernelObject>> names;
+};
 
-std::map<std::u16string, std::weak_ptr<KernelObject>>& Namespace() {
-    static std::map<std::u16string, std::weak_ptr<KernelObject>> names;
-    return names;
-}
+std::mutex& NamespaceLock() { return ProcessStatic<NamespaceState>().lock; }
+
+std::map<std::u16string, std::weak_ptr<KernelObject>>& Namespace() { return ProcessStatic<NamespaceState>().names; }
 
 bool StartsWith(const std::u16string& text, std::u16string_view prefix) {
     return text.size() >= prefix.size() && std::u16string_view(text).substr(0, prefix.size()) == prefix;

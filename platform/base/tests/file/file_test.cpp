@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -315,6 +316,24 @@ TEST_F(Files, CurrentTemporaryAndFullPaths) {
     DWORD temp_length = GetTempPathW(512, temp);
     ASSERT_GT(temp_length, 0u);
     EXPECT_EQ(temp[temp_length - 1], u'/');
+}
+
+TEST_F(Files, HandlesLeftOpenAtExitDoNoHarm) {
+    pid_t child = fork();
+    if (child == 0) {
+        // The event makes the handle table first, so the file's registration is torn down
+        // earlier than the table at exit if nothing keeps it alive.
+        HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        HANDLE file = Open("left-open", GENERIC_WRITE, 0, CREATE_ALWAYS);
+        DWORD done = 0;
+        bool ok = event && file != INVALID_HANDLE_VALUE && WriteFile(file, "kept", 4, &done, nullptr);
+        std::exit(ok ? 0 : 3);  // runs static destructors, unlike _exit
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Get("left-open"), "kept");
 }
 
 }  // namespace
