@@ -188,12 +188,15 @@ HRESULT Invoke(const DispatchTable& table, void* object, DISPID id, WORD flags, 
 
         if (vt & VT_BYREF) {
             const VARTYPE base = vt & ~VT_BYREF;
-            if (arg->vt == vt || (base == VT_ARRAY && (arg->vt & (VT_BYREF | VT_ARRAY)) == (VT_BYREF | VT_ARRAY))) {
-                s.slots[i] = *arg;  // written directly through the caller's reference
-            } else if (arg->vt == (VT_BYREF | VT_VARIANT) && arg->pvarVal) {
+            if (arg->vt == (VT_BYREF | VT_VARIANT) && arg->pvarVal) {
+                // The caller's VARIANT is cleared and receives the value after the call, so
+                // what it held before is not lost.
                 s.slots[i].vt = vt;
                 s.slots[i].byref = StorageAddress(s.storage[i], base);
                 s.writeBack[i] = arg->pvarVal;
+            } else if (arg->vt == vt ||
+                       (base == VT_ARRAY && (arg->vt & (VT_BYREF | VT_ARRAY)) == (VT_BYREF | VT_ARRAY))) {
+                s.slots[i] = *arg;  // written directly through the caller's reference
             } else {
                 if (argErr) *argErr = argIndex;
                 return DISP_E_TYPEMISMATCH;

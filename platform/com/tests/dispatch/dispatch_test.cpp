@@ -20,6 +20,7 @@ struct ITestThing : IDispatch {
     STDMETHOD(Describe)(VARIANT_BOOL flag, VARIANT note, BSTR* text) = 0;
     STDMETHOD(CountBytes)(SAFEARRAY* bytes, LONG* count) = 0;
     STDMETHOD(Refuse)() = 0;
+    STDMETHOD(Echo)(VARIANT value, VARIANT* copy) = 0;
 };
 PLATFORM_INTERFACE_ID(ITestThing, "5D1F3C2B-7A46-4E0B-9C11-0D2E3F405162");
 DEFINE_GUID_TEXT(CLSID_TestThing, "5D1F3C2B-7A46-4E0B-9C11-0D2E3F405163");
@@ -38,6 +39,7 @@ inline constexpr platform::DispatchMember kTestThingMembers[] = {
     platform::DispMethod<&ITestThing::CountBytes, VT_ARRAY | VT_UI1, VT_I4 | VT_BYREF>(7, u"CountBytes",
                                                                                        {.retval = true}),
     platform::DispMethod<&ITestThing::Refuse>(8, u"Refuse"),
+    platform::DispMethod<&ITestThing::Echo>(9, u"Echo"),
     platform::DispConstant(platform::kFirstModuleConstantId, u"kLimit", 7),
     platform::DispConstant(platform::kFirstModuleConstantId + 1, u"kRatio", 0.75),
 };
@@ -94,6 +96,10 @@ public:
         return S_OK;
     }
     STDMETHODIMP Refuse() override { return E_NOTIMPL; }  // sets no error info
+    STDMETHODIMP Echo(VARIANT value, VARIANT* copy) override {
+        VariantInit(copy);  // an [out] VARIANT starts empty
+        return VariantCopy(copy, &value);
+    }
 
     std::atomic<ULONG> references{1};
 
@@ -234,6 +240,27 @@ TEST_F(DispatchTest, OutArgumentsByTypedReferenceAndByVariantReference) {
     UINT argErr = 99;
     EXPECT_EQ(Call(3, DISPATCH_METHOD, wrong, nullptr, nullptr, &argErr), DISP_E_TYPEMISMATCH);
     EXPECT_EQ(argErr, 1u);
+}
+
+TEST_F(DispatchTest, VariantArgumentsAndAVariantOutReplacingAnOldValue) {
+    VARIANT target;
+    VariantInit(&target);
+    target.vt = VT_BSTR;
+    target.bstrVal = SysAllocString(u"old value");  // freed by the call, not leaked
+    Args args;
+    args.Text(u"echoed").Ref(VT_VARIANT, &target);
+    ASSERT_EQ(Call(9, DISPATCH_METHOD, args), S_OK);
+    EXPECT_EQ(target.vt, VT_BSTR);
+    EXPECT_EQ(std::u16string(target.bstrVal), u"echoed");
+    VariantClear(&target);
+
+    // An in-argument given by reference is read through it.
+    LONG number = 31;
+    Args byRef;
+    byRef.Ref(VT_I4, &number).Ref(VT_VARIANT, &target);
+    ASSERT_EQ(Call(9, DISPATCH_METHOD, byRef), S_OK);
+    EXPECT_EQ(target.vt, VT_I4);
+    EXPECT_EQ(target.lVal, 31);
 }
 
 TEST_F(DispatchTest, PropertiesGetAndPutWithTheNamedValue) {
