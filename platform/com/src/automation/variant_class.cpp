@@ -105,7 +105,7 @@ _variant_t::_variant_t(IDispatch* value, bool fAddRef) noexcept {
     VariantInit(this);
     vt = VT_DISPATCH;
     pdispVal = value;
-    if (value && fAddRef) reinterpret_cast<IUnknown*>(value)->AddRef();
+    if (value && fAddRef) value->AddRef();
 }
 
 _variant_t::_variant_t(IUnknown* value, bool fAddRef) noexcept {
@@ -231,7 +231,7 @@ _variant_t::operator _bstr_t() const {
 _variant_t::operator IDispatch*() const {
     _variant_t result = vt == VT_DISPATCH ? *this : Converted(VT_DISPATCH);
     IDispatch* dispatch = result.pdispVal;
-    if (dispatch) reinterpret_cast<IUnknown*>(dispatch)->AddRef();
+    if (dispatch) dispatch->AddRef();
     return dispatch;
 }
 
