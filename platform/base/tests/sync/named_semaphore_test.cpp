@@ -2,6 +2,7 @@
 // talk to it over pipes.
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -193,6 +194,30 @@ TEST(NamedSemaphores, WaitAllTakesNothingWhileTheSharedCountIsZero) {
     EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, INFINITE), WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
     EXPECT_EQ(WaitForSingleObject(shared, 0), WAIT_TIMEOUT);
+}
+
+void Interrupted(int) {}
+
+TEST(NamedSemaphores, SignalsDoNotEndAWait) {
+    struct sigaction action {};
+    action.sa_handler = Interrupted;  // no SA_RESTART: the kernel wait returns EINTR
+    sigaction(SIGUSR1, &action, nullptr);
+    Owned limit(CreateSemaphoreW(nullptr, 0, 2, u"Interrupted"));
+    std::atomic<DWORD> single{0xdead}, timed{0xdead};
+    std::thread waiter([&] { single = WaitForSingleObject(limit, INFINITE); });
+    std::thread timed_waiter([&] { timed = WaitForSingleObject(limit, 60000); });
+    for (int i = 0; i < 5; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        pthread_kill(waiter.native_handle(), SIGUSR1);
+        pthread_kill(timed_waiter.native_handle(), SIGUSR1);
+    }
+    EXPECT_EQ(single.load(), 0xdeadu);
+    EXPECT_EQ(timed.load(), 0xdeadu);
+    ASSERT_TRUE(ReleaseSemaphore(limit, 2, nullptr));
+    waiter.join();
+    timed_waiter.join();
+    EXPECT_EQ(single.load(), WAIT_OBJECT_0);
+    EXPECT_EQ(timed.load(), WAIT_OBJECT_0);
 }
 
 }  // namespace
