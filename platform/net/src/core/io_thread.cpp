@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "immortal.h"
 #include "socket.h"
 
 namespace platform::net {
@@ -16,17 +17,8 @@ namespace {
 
 class IoThread {
 public:
-    IoThread() {
-        TouchSharedState();  // built first, so destroyed after this thread has stopped
-        wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        thread_ = std::thread([this] { Run(); });
-    }
-    ~IoThread() {
-        stop_ = true;
-        Wake();
-        if (thread_.joinable()) thread_.join();
-        if (wake_ >= 0) ::close(wake_);
-    }
+    // Runs until the process ends (the object is never destroyed, see Immortal).
+    IoThread() : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) { thread_ = std::thread([this] { Run(); }); }
     IoThread(const IoThread&) = delete;
     IoThread& operator=(const IoThread&) = delete;
 
@@ -38,7 +30,7 @@ private:
     void Run() {
         std::vector<pollfd> entries;
         std::vector<SocketPtr> watched;
-        while (!stop_) {
+        for (;;) {
             entries.clear();
             watched.clear();
             entries.push_back({wake_, POLLIN, 0});
@@ -49,7 +41,8 @@ private:
                 entries.push_back({socket->fd, events, 0});
                 watched.push_back(std::move(socket));
             }
-            const int result = ::poll(entries.data(), entries.size(), -1);
+            // Without a wake descriptor (none could be made) the set is rebuilt now and then.
+            const int result = ::poll(entries.data(), entries.size(), wake_ >= 0 ? -1 : 20);
             if (result < 0) {
                 if (errno != EINTR) std::this_thread::yield();
                 continue;
@@ -86,15 +79,14 @@ private:
         Complete(done);
     }
 
-    int wake_ = -1;
-    std::atomic<bool> stop_{false};
+    const int wake_;
     std::thread thread_;
 };
 
 std::atomic<bool> started{false};
 
 IoThread& TheIoThread() {
-    static IoThread thread;
+    IoThread& thread = Immortal<IoThread>();
     started = true;
     return thread;
 }

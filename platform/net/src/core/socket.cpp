@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "errors.h"
+#include "immortal.h"
 #include "winlasterror.h"
 
 namespace platform::net {
@@ -155,10 +156,7 @@ struct Table {
     SOCKET next = 0x100;
 };
 
-Table& TheTable() {
-    static Table table;
-    return table;
-}
+Table& TheTable() { return Immortal<Table>(); }
 
 }  // namespace
 
@@ -263,17 +261,9 @@ struct CompletionState {
     std::condition_variable done;
 };
 
-CompletionState& Completions() {
-    static CompletionState state;
-    return state;
-}
+CompletionState& Completions() { return Immortal<CompletionState>(); }
 
 }  // namespace
-
-void TouchSharedState() {
-    TheTable();
-    Completions();
-}
 
 void Complete(const std::vector<Completion>& done) {
     if (done.empty()) return;

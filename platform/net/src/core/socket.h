@@ -125,7 +125,5 @@ void MarkPending(WSAOVERLAPPED* overlapped);
 // Stores a result without setting the event (a call that failed at once).
 void RecordResult(WSAOVERLAPPED* overlapped, ULONG bytes, int error);
 
-// The table and the completion state are built before the I/O thread, so they outlive it.
-void TouchSharedState();
 
 }  // namespace platform::net

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "errors.h"
+#include "immortal.h"
 #include "net_core.h"
 #include "platform_net.h"
 #include "winlasterror.h"
@@ -17,10 +18,7 @@ struct StartupState {
     WORD injected_version = 0;
 };
 
-StartupState& State() {
-    static StartupState state;
-    return state;
-}
+StartupState& State() { return net::Immortal<StartupState>(); }
 
 constexpr WORD kHighestVersion = 0x0202;  // MAKEWORD(2, 2)
 
