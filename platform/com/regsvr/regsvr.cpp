@@ -40,7 +40,7 @@ bool ParseArguments(int argc, char** argv, Options& options) {
             options.unregister = true;
         } else if (IsSwitch(arg, 's')) {
             options.silent = true;
-        } else if (arg.size() == 2 && (arg[0] == '-' || arg[0] == '/') && arg[1] != '.') {
+        } else if (arg.size() == 2 && (arg[0] == '-' || arg[0] == '/')) {
             std::fprintf(stderr, "regsvr: unknown option %s\n", arg.c_str());
             return false;
         } else if (options.module.empty()) {

@@ -51,31 +51,54 @@ void ModuleUse::Reset() {
 
 LPFNGETCLASSOBJECT ModuleUse::GetClassObject() const { return module_ ? module_->getClassObject : nullptr; }
 
-HRESULT UseModule(const std::string& path, ModuleUse& use) {
-    std::lock_guard lock(g_tableLock);
+namespace {
+
+// Takes up a module already in the table; false when the table has no module for the path or
+// (with handle) for that handle.
+bool TakeUp(const std::string& path, void* handle, ModuleUse& use) {
     auto& table = Table();
+    std::shared_ptr<LoadedModule> module;
     if (auto found = table.find(path); found != table.end()) {
-        ++found->second->users;
-        use = ModuleUse(found->second);
-        return S_OK;
+        module = found->second;
+    } else if (handle) {
+        for (auto& [otherPath, other] : table)
+            if (other->handle == handle) module = other;
+        if (module) table.emplace(path, module);
+    }
+    if (!module) return false;
+    ++module->users;
+    use = ModuleUse(module);
+    return true;
+}
+
+}  // namespace
+
+HRESULT UseModule(const std::string& path, ModuleUse& use) {
+    use = ModuleUse();  // released before the table lock is taken, as releasing takes it too
+    {
+        std::lock_guard lock(g_tableLock);
+        if (TakeUp(path, nullptr, use)) return S_OK;
     }
 
+    // Loaded outside the table lock: the module's static constructors may activate classes.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return CO_E_DLLNOTFOUND;
     }
-    for (auto& [otherPath, module] : table) {
-        if (module->handle == handle) {
-            dlclose(handle);  // drop the extra reference this lookup took
-            table.emplace(path, module);
-            ++module->users;
-            use = ModuleUse(module);
-            return S_OK;
-        }
-    }
     auto getClassObject = reinterpret_cast<LPFNGETCLASSOBJECT>(dlsym(handle, "DllGetClassObject"));
+    auto canUnloadNow = reinterpret_cast<LPFNCANUNLOADNOW>(dlsym(handle, "DllCanUnloadNow"));
+
+    std::unique_lock lock(g_tableLock);
+    // Another thread may have loaded it meanwhile, or it is known by another spelling: the
+    // table keeps one reference per module, so drop the one this call took.
+    if (TakeUp(path, handle, use)) {
+        lock.unlock();
+        dlclose(handle);
+        return S_OK;
+    }
     if (!getClassObject) {
+        lock.unlock();
         dlclose(handle);
         SetLastError(ERROR_PROC_NOT_FOUND);
         return CO_E_ERRORINDLL;
@@ -83,9 +106,9 @@ HRESULT UseModule(const std::string& path, ModuleUse& use) {
     auto module = std::make_shared<LoadedModule>();
     module->handle = handle;
     module->getClassObject = getClassObject;
-    module->canUnloadNow = reinterpret_cast<LPFNCANUNLOADNOW>(dlsym(handle, "DllCanUnloadNow"));
+    module->canUnloadNow = canUnloadNow;
     module->users = 1;
-    table.emplace(path, module);
+    Table().emplace(path, module);
     use = ModuleUse(module);
     return S_OK;
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "atlbase.h"
@@ -235,6 +236,29 @@ TEST_F(Activation, UnusedModulesAreUnloadedAndLoadAgainOnDemand) {
     EXPECT_EQ(thing->Add(1, 1, &sum), S_OK);
     EXPECT_EQ(sum, 2);
     thing->Release();
+    CoFreeUnusedLibraries();
+    EXPECT_FALSE(IsLoaded(module_));
+}
+
+TEST_F(Activation, ThreadsActivatingAtOnceShareOneLoadOfTheModule) {
+    RegisterSample();
+    constexpr int kThreads = 8;
+    std::vector<ISampleThing*> things(kThreads, nullptr);
+    std::vector<HRESULT> results(kThreads, E_FAIL);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            // Threads that never initialised COM create objects too.
+            results[i] = CoCreateInstance(CLSID_SampleThing, nullptr, CLSCTX_INPROC_SERVER, IID_ISampleThing,
+                                          reinterpret_cast<void**>(&things[i]));
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_EQ(results[i], S_OK);
+        if (things[i]) things[i]->Release();
+    }
+    // One reference is held for the module however many threads loaded it: one free unloads it.
     CoFreeUnusedLibraries();
     EXPECT_FALSE(IsLoaded(module_));
 }
