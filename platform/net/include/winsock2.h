@@ -17,9 +17,10 @@
 // - connect on a blocking socket gives up after 21 seconds (the platform's own figure; the
 //   kernel here would retry for about 127 s) with WSAETIMEDOUT and leaves the socket
 //   unconnected, so the caller may connect it again (to a proxy, say).
-// - TCP sockets are bound with SO_REUSEADDR set underneath, as a listener must be to rebind a
-//   port in TIME_WAIT here; an active listener still makes a second bind of its port fail with
-//   WSAEADDRINUSE. getsockopt(SO_REUSEADDR) answers what the caller set.
+// - A TCP socket bound to a given port gets SO_REUSEADDR underneath, as a listener must to rebind
+//   a port in TIME_WAIT here; an active listener still makes a second bind of its port fail with
+//   WSAEADDRINUSE. Sockets bound to port 0 are left alone. getsockopt(SO_REUSEADDR) answers what
+//   the caller set.
 // - Options: level SOL_SOCKET (0xFFFF) takes SO_REUSEADDR, SO_KEEPALIVE, SO_SNDBUF and
 //   SO_RCVBUF; level IPPROTO_TCP takes TCP_NODELAY; everything else fails with WSAENOPROTOOPT.
 //   SO_SNDBUF 0 is accepted and clamped by the kernel to its minimum (a few kilobytes), so a

@@ -100,11 +100,6 @@ SOCKET CreateSocket(int family, int type, int protocol, const void* protocol_inf
         Fail(WinSockErrorFromErrno(errno));
         return INVALID_SOCKET;
     }
-    if (kernel_type == SOCK_STREAM) {
-        // A listener must rebind a port in TIME_WAIT, as it can on the platform.
-        const int on = 1;
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
-    }
     const SOCKET handle = AddSocket(fd, kernel_type, error);
     if (handle == INVALID_SOCKET) {
         Fail(error);
@@ -159,6 +154,14 @@ int Bind(SOCKET handle, const void* address, int length) {
     SocketCall call(handle);
     if (!call.ok()) return SOCKET_ERROR;
     if (const int error = ValidateAddress(address, length)) return Fail(error);
+    sockaddr_in local{};
+    std::memcpy(&local, address, sizeof(local));
+    if (call->type == SOCK_STREAM && local.sin_port != 0) {
+        // A listener must rebind a port in TIME_WAIT, as it can on the platform. Ports the
+        // kernel picks (0) are left alone, so it never hands out one that is still in use.
+        const int on = 1;
+        ::setsockopt(call->fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    }
     if (::bind(call->fd, static_cast<const sockaddr*>(address), sizeof(sockaddr_in)) != 0)
         return Fail(WinSockErrorFromErrno(errno));
     return 0;
@@ -358,7 +361,7 @@ int SetSocketOption(SOCKET handle, int level, int name, const char* value, int l
     if (kernel.level == SOL_SOCKET && kernel.name == SO_REUSEADDR) {
         std::lock_guard<std::mutex> guard(call->lock);
         call->reuse_address = number != 0;
-        if (call->type == SOCK_STREAM) return 0;  // kept on underneath (see CreateSocket)
+        if (call->type == SOCK_STREAM) return 0;  // the layer decides underneath (see Bind)
     }
     // SO_SNDBUF 0 is taken as it is: the kernel clamps it to its minimum.
     if (::setsockopt(call->fd, kernel.level, kernel.name, &number, sizeof(number)) != 0)

@@ -35,10 +35,13 @@ TEST_F(Connect, SecondListenerOnAPortGivesAddressInUse) {
 }
 
 TEST_F(Connect, ListenerPortCanBeBoundAgainAfterClose) {
-    u_short port = 0;
+    const u_short port = nettest::UnusedPort();
     {
-        nettest::Socket listener = nettest::Listener();
-        port = nettest::PortOf(listener.get());
+        // A server binds its own port number, as the server socket does.
+        nettest::Socket listener = nettest::TcpSocket();
+        sockaddr_in bound = Loopback(port);
+        ASSERT_EQ(0, bind(listener.get(), reinterpret_cast<sockaddr*>(&bound), sizeof(bound)));
+        ASSERT_EQ(0, listen(listener.get(), 5));
         nettest::Socket client = nettest::TcpSocket();
         sockaddr_in address = Loopback(port);
         ASSERT_EQ(0, connect(client.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)));

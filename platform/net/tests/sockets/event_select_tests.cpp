@@ -69,6 +69,19 @@ TEST_F(EventSelect, PeerCloseIsLatchedUntilReportedOnce) {
     EXPECT_EQ(0, events.lNetworkEvents & FD_CLOSE);
 }
 
+TEST_F(EventSelect, PeerResetIsACloseWithTheResetError) {
+    nettest::Pair pair = nettest::Connected();
+    ASSERT_EQ(0, WSAEventSelect(pair.client.get(), event_, FD_CLOSE));
+    // Closing with unread data makes the peer answer with a reset.
+    ASSERT_EQ(4, send(pair.client.get(), "left", 4, 0));
+    char peek[4];
+    ASSERT_EQ(4, recv(pair.server.get(), peek, 4, MSG_PEEK));
+    pair.server.reset();
+    WSANETWORKEVENTS events{};
+    ASSERT_TRUE(CollectUntil(pair.client.get(), FD_CLOSE, events) & FD_CLOSE);
+    EXPECT_EQ(WSAECONNRESET, events.iErrorCode[FD_CLOSE_BIT]);
+}
+
 TEST_F(EventSelect, ReadIsRecordedAgainOnlyAfterARecv) {
     nettest::Pair pair = nettest::Connected();
     ASSERT_EQ(0, WSAEventSelect(pair.client.get(), event_, FD_READ));
