@@ -56,7 +56,8 @@ bool IsSendShutDown(Socket& socket) {
 }
 
 // Sends all of `length` bytes (a datagram at once), waiting for room when the socket blocks.
-int SendOn(Socket& socket, const char* buffer, int length, int kernel_flags, const sockaddr* peer, socklen_t peer_length) {
+int SendOn(Socket& socket, const char* buffer, int length, int kernel_flags, const sockaddr* peer,
+           socklen_t peer_length) {
     const bool non_blocking = IsNonBlocking(socket);
     int total = 0;
     for (;;) {
@@ -87,10 +88,9 @@ int ReceiveOn(Socket& socket, char* buffer, int length, int flags, int kernel_fl
     const bool datagram = socket.type == SOCK_DGRAM;
     int total = 0;
     for (;;) {
-        const ssize_t received =
-            ::recvfrom(socket.fd, buffer + total, static_cast<size_t>(length - total),
-                       kernel_flags | MSG_DONTWAIT | (datagram ? MSG_TRUNC : 0), reinterpret_cast<sockaddr*>(peer),
-                       peer_length);
+        const ssize_t received = ::recvfrom(socket.fd, buffer + total, static_cast<size_t>(length - total),
+                                            kernel_flags | MSG_DONTWAIT | (datagram ? MSG_TRUNC : 0),
+                                            reinterpret_cast<sockaddr*>(peer), peer_length);
         const int error = received < 0 ? errno : 0;
         Rearm(socket, FD_READ | FD_OOB);
         if (received > 0) {
@@ -146,8 +146,8 @@ int Receive(SOCKET handle, char* buffer, int length, int flags, void* peer, int*
     if (!KernelReceiveFlags(flags, kernel_flags)) return Fail(WSAEOPNOTSUPP);
     sockaddr_in source{};
     socklen_t source_length = sizeof(source);
-    const int result =
-        ReceiveOn(*call, buffer, length, flags, kernel_flags, peer ? &source : nullptr, peer ? &source_length : nullptr);
+    const int result = ReceiveOn(*call, buffer, length, flags, kernel_flags, peer ? &source : nullptr,
+                                 peer ? &source_length : nullptr);
     if (result >= 0 && peer) {
         std::memcpy(peer, &source, sizeof(source));
         *peer_length = sizeof(source);
@@ -167,7 +167,8 @@ int WsaReceive(SOCKET handle, WSABUF* buffers, DWORD count, DWORD* received, DWO
     if (!buffer.buf && buffer.len > 0) return Fail(WSAEFAULT);
     if (!overlapped) {
         const int length = buffer.len > 0x7fffffffu ? 0x7fffffff : static_cast<int>(buffer.len);
-        const int result = ReceiveOn(*call, buffer.buf, length, static_cast<int>(*flags), kernel_flags, nullptr, nullptr);
+        const int result =
+            ReceiveOn(*call, buffer.buf, length, static_cast<int>(*flags), kernel_flags, nullptr, nullptr);
         if (result < 0) return SOCKET_ERROR;
         if (received) *received = static_cast<DWORD>(result);
         *flags = 0;
@@ -184,7 +185,8 @@ int WsaReceive(SOCKET handle, WSABUF* buffers, DWORD count, DWORD* received, DWO
             call->reads.push_back({overlapped, buffer.buf, buffer.len, 0, kernel_flags});
             pending = true;
         } else {
-            const ssize_t got = buffer.len == 0 ? 0 : ::recv(call->fd, buffer.buf, buffer.len, kernel_flags | MSG_DONTWAIT);
+            const ssize_t got =
+                buffer.len == 0 ? 0 : ::recv(call->fd, buffer.buf, buffer.len, kernel_flags | MSG_DONTWAIT);
             call->armed |= FD_READ | FD_OOB;
             if (got >= 0) {
                 done.push_back({overlapped, static_cast<ULONG>(got), 0});

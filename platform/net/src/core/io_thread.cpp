@@ -18,7 +18,9 @@ namespace {
 class IoThread {
 public:
     // Runs until the process ends (the object is never destroyed, see Immortal).
-    IoThread() : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) { thread_ = std::thread([this] { Run(); }); }
+    IoThread() : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+        thread_ = std::thread([this] { Run(); });
+    }
     IoThread(const IoThread&) = delete;
     IoThread& operator=(const IoThread&) = delete;
 

@@ -34,8 +34,8 @@ int IoctlSocket(SOCKET handle, LONG command, ULONG* argument);
 // Data. `peer` may be null.
 int Send(SOCKET handle, const char* buffer, int length, int flags, const void* peer, int peer_length);
 int Receive(SOCKET handle, char* buffer, int length, int flags, void* peer, int* peer_length);
-int WsaReceive(SOCKET handle, WSABUF* buffers, DWORD count, DWORD* received, DWORD* flags,
-               WSAOVERLAPPED* overlapped, bool has_completion_routine);
+int WsaReceive(SOCKET handle, WSABUF* buffers, DWORD count, DWORD* received, DWORD* flags, WSAOVERLAPPED* overlapped,
+               bool has_completion_routine);
 int WsaSend(SOCKET handle, WSABUF* buffers, DWORD count, DWORD* sent, DWORD flags, WSAOVERLAPPED* overlapped,
             bool has_completion_routine);
 BOOL GetOverlappedResult(SOCKET handle, WSAOVERLAPPED* overlapped, DWORD* transferred, BOOL wait, DWORD* flags);

@@ -70,10 +70,10 @@ int Resolve(const char* node, const char* service, const ResolveHints& hints, st
     request.ai_family = AF_INET;
     request.ai_socktype = hints.socket_type;  // 1 and 2 are the kernel's numbers too
     request.ai_protocol = hints.protocol;
-    request.ai_flags = ((hints.flags & kAiPassive) ? AI_PASSIVE : 0) | ((hints.flags & kAiCanonName) ? AI_CANONNAME : 0) |
-                       ((hints.flags & kAiNumericHost) ? AI_NUMERICHOST : 0) |
-                       ((hints.flags & kAiNumericServ) ? AI_NUMERICSERV : 0) |
-                       ((hints.flags & kAiAddrConfig) ? AI_ADDRCONFIG : 0);
+    request.ai_flags =
+        ((hints.flags & kAiPassive) ? AI_PASSIVE : 0) | ((hints.flags & kAiCanonName) ? AI_CANONNAME : 0) |
+        ((hints.flags & kAiNumericHost) ? AI_NUMERICHOST : 0) | ((hints.flags & kAiNumericServ) ? AI_NUMERICSERV : 0) |
+        ((hints.flags & kAiAddrConfig) ? AI_ADDRCONFIG : 0);
     addrinfo* raw = nullptr;
     const int result = ::getaddrinfo(node, service, &request, &raw);
     std::unique_ptr<addrinfo, AddrInfoFree> list(raw);

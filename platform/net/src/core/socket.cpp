@@ -63,8 +63,7 @@ bool Socket::RecordNetworkEventsLocked(short revents) {
             if (revents & POLLIN) active |= FD_READ;
             if (revents & POLLOUT) active |= FD_WRITE;
             break;
-        case SocketState::Fresh:
-            break;
+        case SocketState::Fresh: break;
     }
     const LONG fresh = active & select_mask & armed;
     if (fresh == 0) return false;
@@ -108,8 +107,7 @@ short Socket::WatchedEventsLocked() const {
                 if (wanted & FD_WRITE) events |= POLLOUT;
                 if (wanted & FD_CLOSE) events |= POLLRDHUP;
                 break;
-            case SocketState::Fresh:
-                break;
+            case SocketState::Fresh: break;
         }
     }
     return events;

@@ -20,8 +20,8 @@ struct PendingIo {
     WSAOVERLAPPED* overlapped;
     char* buffer;
     ULONG length;
-    ULONG done;   // bytes moved so far (sends finish only when all are moved)
-    int flags;    // kernel MSG_* flags
+    ULONG done;  // bytes moved so far (sends finish only when all are moved)
+    int flags;   // kernel MSG_* flags
 };
 
 // A finished overlapped operation, reported outside the socket's lock.
@@ -41,16 +41,16 @@ public:
     const SOCKET handle;
     // Both set -1 by closesocket once no call is inside any more (the destructor closes them
     // otherwise). Calls read them without the lock: they run only while counted in `calls`.
-    int fd;       // non-blocking, close-on-exec
-    int wake_fd;  // eventfd set once by closesocket and never drained
-    const int type;     // kernel SOCK_STREAM / SOCK_DGRAM
+    int fd;          // non-blocking, close-on-exec
+    int wake_fd;     // eventfd set once by closesocket and never drained
+    const int type;  // kernel SOCK_STREAM / SOCK_DGRAM
 
     std::mutex lock;
     std::condition_variable idle;  // signalled when `calls` drops
 
     // Guarded by `lock`.
-    int calls = 0;          // calls inside the socket (blocked ones included)
-    bool closing = false;   // set by closesocket, never cleared
+    int calls = 0;         // calls inside the socket (blocked ones included)
+    bool closing = false;  // set by closesocket, never cleared
     bool non_blocking = false;
     bool reuse_address = false;  // what the caller set (the kernel option is on for TCP)
     bool send_shut_down = false;
@@ -124,6 +124,5 @@ bool IsPending(const WSAOVERLAPPED* overlapped);
 void MarkPending(WSAOVERLAPPED* overlapped);
 // Stores a result without setting the event (a call that failed at once).
 void RecordResult(WSAOVERLAPPED* overlapped, ULONG bytes, int error);
-
 
 }  // namespace platform::net

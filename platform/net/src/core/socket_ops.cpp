@@ -86,10 +86,14 @@ SOCKET CreateSocket(int family, int type, int protocol, const void* protocol_inf
         return INVALID_SOCKET;
     }
     int error = 0;
-    if (protocol_info) error = WSAEINVAL;
-    else if (family != kFamilyInet) error = WSAEAFNOSUPPORT;
-    else if (type != kStream && type != kDatagram) error = WSAESOCKTNOSUPPORT;
-    else if (protocol != 0 && protocol != (type == kStream ? kProtocolTcp : kProtocolUdp)) error = WSAEPROTONOSUPPORT;
+    if (protocol_info)
+        error = WSAEINVAL;
+    else if (family != kFamilyInet)
+        error = WSAEAFNOSUPPORT;
+    else if (type != kStream && type != kDatagram)
+        error = WSAESOCKTNOSUPPORT;
+    else if (protocol != 0 && protocol != (type == kStream ? kProtocolTcp : kProtocolUdp))
+        error = WSAEPROTONOSUPPORT;
     if (error) {
         Fail(error);
         return INVALID_SOCKET;

@@ -73,7 +73,8 @@ BOOL Query(HINTERNET internet, DWORD option, LPVOID buffer, LPDWORD length) {
     Info info{};
     info.dwAccessType = settings.access_type;
     std::size_t at = sizeof(Info);
-    for (auto [text, target] : {std::pair{&texts.proxy, &info.lpszProxy}, std::pair{&texts.bypass, &info.lpszProxyBypass}}) {
+    for (auto [text, target] :
+         {std::pair{&texts.proxy, &info.lpszProxy}, std::pair{&texts.bypass, &info.lpszProxyBypass}}) {
         if (text->empty()) continue;
         std::memcpy(bytes + at, text->c_str(), text_bytes(*text));
         *target = reinterpret_cast<const Char*>(bytes + at);

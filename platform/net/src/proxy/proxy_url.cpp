@@ -40,8 +40,7 @@ std::string PercentDecode(std::string_view text) {
 }
 
 bool IsSocksScheme(std::string_view scheme) {
-    return scheme == "socks" || scheme == "socks4" || scheme == "socks4a" || scheme == "socks5" ||
-           scheme == "socks5h";
+    return scheme == "socks" || scheme == "socks4" || scheme == "socks4a" || scheme == "socks5" || scheme == "socks5h";
 }
 
 }  // namespace
@@ -77,7 +76,8 @@ std::optional<ProxySettings> ProxySettingsFromUrl(std::string_view url) {
     if (!user_info.empty()) {
         const auto colon = user_info.find(':');
         settings.user_name = Utf8ToUtf16(PercentDecode(user_info.substr(0, colon)));
-        if (colon != std::string_view::npos) settings.password = Utf8ToUtf16(PercentDecode(user_info.substr(colon + 1)));
+        if (colon != std::string_view::npos)
+            settings.password = Utf8ToUtf16(PercentDecode(user_info.substr(colon + 1)));
     }
     return settings;
 }

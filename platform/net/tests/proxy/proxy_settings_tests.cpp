@@ -6,9 +6,9 @@
 
 #include "dpapi.h"
 #include "platform_net.h"
-#include "winmemory.h"
 #include "wininet.h"
 #include "winlasterror.h"
+#include "winmemory.h"
 #include "winreg.h"
 
 namespace {
@@ -68,8 +68,8 @@ protected:
     static void WriteKey(DWORD enable, const char16_t* server, const char16_t* bypass, const char16_t* user,
                          const char16_t* password) {
         HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                                 nullptr));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
         ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key, u"ProxyEnable", 0, REG_DWORD,
                                                 reinterpret_cast<const BYTE*>(&enable), sizeof(enable)));
         auto set_text = [&](const char16_t* name, const char16_t* value) {
@@ -86,7 +86,8 @@ protected:
             DATA_BLOB in{static_cast<DWORD>(text.size() * sizeof(char16_t)), reinterpret_cast<BYTE*>(text.data())};
             DATA_BLOB sealed{};
             ASSERT_TRUE(CryptProtectData(&in, u"proxy", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &sealed));
-            ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key, u"ProxyPassword", 0, REG_BINARY, sealed.pbData, sealed.cbData));
+            ASSERT_EQ(ERROR_SUCCESS,
+                      RegSetValueExW(key, u"ProxyPassword", 0, REG_BINARY, sealed.pbData, sealed.cbData));
             LocalFree(sealed.pbData);
         }
         RegCloseKey(key);
@@ -136,8 +137,9 @@ TEST_F(ProxySettings, PasswordInClearTextIsNotTaken) {
     HKEY key = nullptr;
     ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_ALL_ACCESS, &key));
     const std::u16string clear = u"plain";
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key, u"ProxyPassword", 0, REG_SZ, reinterpret_cast<const BYTE*>(clear.c_str()),
-                                            static_cast<DWORD>((clear.size() + 1) * sizeof(char16_t))));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegSetValueExW(key, u"ProxyPassword", 0, REG_SZ, reinterpret_cast<const BYTE*>(clear.c_str()),
+                             static_cast<DWORD>((clear.size() + 1) * sizeof(char16_t))));
     RegCloseKey(key);
     EXPECT_EQ(u"", Query().password);
 }

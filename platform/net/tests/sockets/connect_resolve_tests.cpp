@@ -192,7 +192,7 @@ TEST(AddressText, DottedForms) {
         ULONG host_order;
     };
     const Case cases[] = {
-        {"127.0.0.1", 0x7f000001u}, {"10.1.2.3", 0x0a010203u}, {"1.2.3", 0x01020003u},
+        {"127.0.0.1", 0x7f000001u}, {"10.1.2.3", 0x0a010203u},  {"1.2.3", 0x01020003u},
         {"1.65536", 0x01010000u},   {"0x7f.1", 0x7f000001u},    {"255.255.255.255", 0xffffffffu},
         {"", INADDR_NONE},          {"256.1.1.1", INADDR_NONE}, {"1.2.3.4 junk", INADDR_NONE},
         {"localhost", INADDR_NONE}, {"1.2.3.4.5", INADDR_NONE},

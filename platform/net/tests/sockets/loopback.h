@@ -53,7 +53,9 @@ private:
     SOCKET s_ = INVALID_SOCKET;
 };
 
-inline Socket TcpSocket() { return Socket(WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED)); }
+inline Socket TcpSocket() {
+    return Socket(WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED));
+}
 
 // A listener on 127.0.0.1 with a port of the kernel's choosing.
 inline Socket Listener(int backlog = 5) {

@@ -13,8 +13,8 @@ TEST_F(Options, CallerNumbersMapOrAreRefused) {
         int level;
         int name;
         int value;
-        int error;       // of setsockopt; 0 = taken
-        bool boolean;    // getsockopt answers 0/1
+        int error;     // of setsockopt; 0 = taken
+        bool boolean;  // getsockopt answers 0/1
     };
     const Case cases[] = {
         {SOL_SOCKET, SO_KEEPALIVE, 1, 0, true},
@@ -37,8 +37,8 @@ TEST_F(Options, CallerNumbersMapOrAreRefused) {
     nettest::Pair pair = nettest::Connected();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.level << "/" << c.name << "=" << c.value);
-        const int set = setsockopt(pair.client.get(), c.level, c.name, reinterpret_cast<const char*>(&c.value),
-                                   sizeof(c.value));
+        const int set =
+            setsockopt(pair.client.get(), c.level, c.name, reinterpret_cast<const char*>(&c.value), sizeof(c.value));
         int value = -1;
         int length = sizeof(value);
         const int got = getsockopt(pair.client.get(), c.level, c.name, reinterpret_cast<char*>(&value), &length);
@@ -51,8 +51,10 @@ TEST_F(Options, CallerNumbersMapOrAreRefused) {
         EXPECT_EQ(0, set);
         ASSERT_EQ(0, got);
         EXPECT_EQ(static_cast<int>(sizeof(int)), length);
-        if (c.boolean) EXPECT_EQ(c.value, value);
-        else EXPECT_GE(value, c.value);
+        if (c.boolean)
+            EXPECT_EQ(c.value, value);
+        else
+            EXPECT_GE(value, c.value);
     }
 }
 
