@@ -3,6 +3,7 @@
 // socket handles, error numbers, start-up data, overlapped I/O, network events. winsock2.h
 // includes this; the net layer's own sources include it beside <sys/socket.h>.
 
+#include "winfile.h"
 #include "winlasterror.h"
 #include "winsync.h"
 #include "wintypes.h"
@@ -102,15 +103,10 @@ struct WSABUF {
 };
 using LPWSABUF = WSABUF*;
 
-// Internal is WSA_IO_PENDING while the operation runs and then its WinSock error (0 = done);
-// InternalHigh is the number of bytes moved. Read them through WSAGetOverlappedResult.
-struct WSAOVERLAPPED {
-    ULONG_PTR Internal;
-    ULONG_PTR InternalHigh;
-    DWORD Offset;
-    DWORD OffsetHigh;
-    WSAEVENT hEvent;
-};
+// The platform's OVERLAPPED. For sockets, Internal is WSA_IO_PENDING while the operation runs
+// and then its WinSock error (0 = done); InternalHigh is the number of bytes moved. Read them
+// through WSAGetOverlappedResult.
+using WSAOVERLAPPED = OVERLAPPED;
 using LPWSAOVERLAPPED = WSAOVERLAPPED*;
 using LPWSAOVERLAPPED_COMPLETION_ROUTINE = void (*)(DWORD dwError, DWORD cbTransferred,
                                                     LPWSAOVERLAPPED lpOverlapped, DWORD dwFlags);
