@@ -99,7 +99,7 @@ uint32_t SelfSimilarity(const Kernels& kernels, Bytes afp, uint32_t minAcceptSco
     uint64_t repetitions = 0;
     for (int32_t q0 = 16; q0 <= sTicks - 16; q0 += kChunk) {
         const int32_t n = std::min(kChunk, sTicks - 16 - q0 + 1);
-        kernels.buildPlanes(ticks.data(), q0, n + 15, planes);
+        kernels.buildPlanes(ticks.data(), sTicks, q0, n + 15, planes);
         kernels.rowTriggers(ticks.data(), planes, q0, n, trigger.spec, row.data());
         for (int32_t x = kernels.firstNonZero(row.data(), 0, n); x < n; x = kernels.firstNonZero(row.data(), x + 1, n)) {
             repetitions += static_cast<uint64_t>((q0 + x) / 16);

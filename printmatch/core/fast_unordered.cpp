@@ -64,11 +64,6 @@ private:
         for (int32_t s = 0; s + 16 <= sTicks; s += 16) rows.push_back(s);
         if (sTicks % 16 != 0) rows.push_back(sTicks - 16);
 
-        // Stored value of each row value: block score x 16 of a median index, or the bit count.
-        int32_t valueOf[256];
-        for (int v = 0; v < 256; ++v) {
-            valueOf[v] = byBitCount_ ? v : static_cast<int32_t>(kAfpBlockScores[std::min(v, 8)]) * 16;
-        }
         constexpr int32_t kChunk = 4096;
         Planes planes;
         MapScratch scratch;
@@ -76,7 +71,6 @@ private:
         for (int32_t ja = 0; ja < tTicks; ja += kChunk) {
             MapRow mapRow;
             mapRow.row = row.data();
-            mapRow.valueOf = valueOf;
             mapRow.ja = ja;
             mapRow.jb = std::min(tTicks, ja + kChunk);
             mapRow.qa = std::max(0, ja - 15);
@@ -85,13 +79,17 @@ private:
             // closed form; the first ones take the rule block by block.
             mapRow.closedFrom = sTicks + 14;
             mapRow.targetTicks = tTicks;
-            k_.buildPlanes(tgt_.data(), mapRow.qa, mapRow.n + 15, planes);
+            k_.buildPlanes(tgt_.data(), tTicks, mapRow.qa, mapRow.n + 15, planes);
             for (const int32_t s : rows) {
                 k_.rowValues(src_.data() + s, planes, mapRow.qa, mapRow.n,
                              byBitCount_ ? RowMode::kBitCount : RowMode::kMedian, 0, row.data());
                 mapRow.s = s;
                 k_.settleRow(mapRow, scratch, value_.data(), source_.data());
             }
+        }
+        // From median indexes to block scores x 16.
+        if (!byBitCount_) {
+            for (int32_t& v : value_) v = v < 0 ? v : static_cast<int32_t>(kAfpBlockScores[v]) * 16;
         }
     }
 

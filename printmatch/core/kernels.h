@@ -31,15 +31,15 @@ struct TriggerSpec {
 
 // Working arrays of one map row, kept across rows and chunks.
 struct MapScratch {
-    std::vector<int32_t> blockValue;
     std::vector<uint32_t> key;
     std::vector<uint32_t> wide;
 };
 
-// One source row's blocks against a stretch of the target, to settle into the per-tick map.
+// One source row's blocks against a stretch of the target, to settle into the per-tick map. The
+// map holds row values (median index or bit count, -1 for none): the block score is monotonic in
+// the median index, so comparing indexes decides as comparing scores would.
 struct MapRow {
-    const uint8_t* row = nullptr;   // row values of the blocks at qa + x, x < n
-    const int32_t* valueOf = nullptr;  // stored value of each row value (256 entries)
+    const uint8_t* row = nullptr;  // row values of the blocks at qa + x, x < n
     int32_t n = 0;
     int32_t s = 0;           // source row start
     int32_t qa = 0;          // first block of the row values
@@ -55,8 +55,9 @@ struct BlockStats {
 };
 
 struct Kernels {
-    // Planes of ticks[first, first + length).
-    void (*buildPlanes)(const uint64_t* ticks, int32_t first, int32_t length, Planes& planes);
+    // Planes of ticks [first, first + length) of a fingerprint of tickCount ticks; ticks outside
+    // the fingerprint read as empty.
+    void (*buildPlanes)(const uint64_t* ticks, int32_t tickCount, int32_t first, int32_t length, Planes& planes);
     // out[x] = value of the 16 source ticks at block against the target block at q + x, for
     // x in [0, n). The planes must cover [q, q + n + 15); out must have room for n + 31 bytes.
     void (*rowValues)(const uint64_t* block, const Planes& planes, int32_t q, int32_t n, RowMode mode,
@@ -65,6 +66,14 @@ struct Kernels {
     // Rows that cannot reach the trigger any more stop counting early.
     void (*rowTriggers)(const uint64_t* block, const Planes& planes, int32_t q, int32_t n, const TriggerSpec& trigger,
                         uint8_t* out);
+    // Every trigger of the contiguous probes [firstProbe, firstProbe + probeCount) at target
+    // positions [c0, c1): lists[P - firstProbe] receives each position in ascending order. Each
+    // step takes the common bits of one source tick on 32 neighbouring diagonals at once, and a
+    // running window of 16 steps decides every block on those diagonals, so each pair count
+    // serves the 16 blocks that share it. The planes must cover target ticks
+    // [c0 - probeCount + 1, c1 + probeCount + 76).
+    void (*diagonalTriggers)(const uint64_t* source, int32_t firstProbe, int32_t probeCount, const Planes& planes,
+                             int32_t c0, int32_t c1, const TriggerSpec& trigger, std::vector<int32_t>* lists);
     // The first x in [from, n) with values[x] != 0, or n.
     int32_t (*firstNonZero)(const uint8_t* values, int32_t from, int32_t n);
     // Settles ticks [ja, jb) of the map (value, source) with one row, as the unordered map rule says.

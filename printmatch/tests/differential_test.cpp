@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <sstream>
 
 #include "test_fingerprints.h"
@@ -71,7 +72,7 @@ Generated Generate(std::mt19937& rng, int32_t maxSource, int32_t maxTarget, int 
     return g;
 }
 
-CompareRequest RandomRequest(const Generated& g, std::mt19937& rng, bool bitCount) {
+CompareRequest RandomRequest(const Generated& g, std::mt19937& rng, bool bitCount, std::optional<int32_t> offset) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     auto oneOf = [&](std::initializer_list<int64_t> values) {
         return *(values.begin() + pick(0, static_cast<int>(values.size()) - 1));
@@ -99,6 +100,7 @@ CompareRequest RandomRequest(const Generated& g, std::mt19937& rng, bool bitCoun
     r.lowFreqNonLowMinTicks = static_cast<int32_t>(oneOf({-1, 0, 1, 5, 40}));
     r.lowFreqNonLowBitCount = static_cast<uint32_t>(oneOf({0, 20, 43, 80, 128, 200}));
     r.maxUnorderedDisorder = static_cast<int32_t>(oneOf({-1, 0, 1, 3, 20, 1000}));
+    if (offset) r.sourceProbeOffset = *offset;
     r.wantSourceTicks = pick(0, 4) != 0;
     r.wantDetails = pick(0, 3) != 0;
     return r;
@@ -123,10 +125,10 @@ struct Coverage {
 };
 
 void CompareAll(const Engine& fast, const Generated& g, std::mt19937& rng, const std::string& where,
-                Coverage& coverage) {
+                Coverage& coverage, std::optional<int32_t> offset = std::nullopt) {
     const Engine& ref = ReferenceEngine();
-    const CompareRequest ordered = RandomRequest(g, rng, false);
-    const CompareRequest bits = RandomRequest(g, rng, true);
+    const CompareRequest ordered = RandomRequest(g, rng, false, offset);
+    const CompareRequest bits = RandomRequest(g, rng, true, offset);
     const CompareResult a = ref.CompareOrdered(ordered), b = fast.CompareOrdered(ordered);
     ASSERT_EQ(a, b) << where << " ordered: " << Describe(a) << " vs " << Describe(b);
     const CompareResult c = ref.CompareOrderedByBitCount(bits), d = fast.CompareOrderedByBitCount(bits);
@@ -173,6 +175,18 @@ TEST_P(DifferentialTest, LongTargetsAcrossChunkBordersAgreeWithTheReference) {
         Generated g = Generate(rng, 40, 9000, 0);
         if (g.target.size() < 2100 * 6) continue;
         CompareAll(*GetParam().engine, g, rng, "long case " + std::to_string(n), coverage);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_P(DifferentialTest, LongSourcesAcrossProbeTilesAgreeWithTheReference) {
+    // More than 256 contiguous probes: the diagonal scan takes them in several tiles.
+    std::mt19937 rng(20260103);
+    Coverage coverage;
+    for (int n = 0; n < 3; ++n) {
+        Generated g = Generate(rng, 700, 2600, 0);
+        if (g.source.size() < 300 * 6) continue;
+        CompareAll(*GetParam().engine, g, rng, "long source case " + std::to_string(n), coverage, kInfinitePasses);
         if (HasFatalFailure()) return;
     }
 }

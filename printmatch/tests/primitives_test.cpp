@@ -62,7 +62,7 @@ TEST_P(BlockScoreTest, LowerMedianAndBitCountAgreeEverywhere) {
         EXPECT_EQ(kAfpBlockScores[stats.median], c.score);
         EXPECT_EQ(stats.bitCount, c.bitCount);
         fast::Planes planes;
-        k->buildPlanes(t64.data(), 0, 16, planes);
+        k->buildPlanes(t64.data(), 16, 0, 16, planes);
         uint8_t out[64] = {};
         k->rowValues(s64.data(), planes, 0, 1, fast::RowMode::kMedian, 0, out);
         EXPECT_EQ(kAfpBlockScores[out[0]], c.score);
