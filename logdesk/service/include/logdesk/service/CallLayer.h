@@ -1,0 +1,33 @@
+#pragma once
+// What every service call does around the generated stubs, so the wire form, the result codes
+// and the context's memory hold to the service's rules whatever the runtime does by itself.
+
+#include "stdsoap2.h"
+
+namespace logdesk::service {
+
+// Makes a context speak to the service: the request header lines exactly as the service
+// expects them (no Accept-Encoding), narrow strings taken as UTF-8. Idempotent; BeginCall
+// applies it, so any context used through the call functions holds to it.
+void PrepareContext(struct soap* soap);
+
+// Start of a call: frees everything the previous call on this context decoded (its strings,
+// data sets, byte buffers and fault), so memory stays flat over a session. Callers copy what
+// they need from a response before the next call.
+void BeginCall(struct soap* soap);
+
+// End of a call: the result code the callers see. A SOAP fault the runtime could not classify
+// (code 12) is classified by its fault code whatever prefix the service bound the envelope
+// namespace to: Receiver/Server 2, Sender/Client 1, MustUnderstand 8, VersionMismatch 39.
+int EndCall(struct soap* soap, int result);
+
+// The result code for a fault code text as the runtime stored it ("SOAP-ENV:Server",
+// "\"http://...soap-envelope\":Receiver", "soap:Client.Auth", "Server"); 12 when the code
+// names no SOAP fault code.
+int FaultResultForCode(const char* code);
+
+// The fault code text of the context's last fault (SOAP 1.2 Value or SOAP 1.1 faultcode), or
+// null when the context holds no fault. Makes nothing.
+const char* LastFaultCode(const struct soap* soap);
+
+}  // namespace logdesk::service

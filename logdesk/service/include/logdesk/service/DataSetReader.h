@@ -1,0 +1,38 @@
+#pragma once
+// Data-set results as rows of named columns. The result's literal content (the data set after
+// its schema) is one XML document: its document element's first child element is the data
+// set, every child element of that is a row (whatever its name), every child element of a row
+// a column. Text is UTF-8. The rows are copies: they outlive the call that decoded them.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace logdesk::service {
+
+struct DataSetColumn {
+    std::string name;
+    std::optional<std::string> value;  // none when the element's first non-comment node is no text
+};
+
+class DataSetRow {
+public:
+    std::vector<DataSetColumn> columns;
+
+    // The first column of that exact name (letter case matters), or null.
+    const DataSetColumn* Find(std::string_view name) const;
+    // Its text, or none when the column is missing or has no text.
+    std::optional<std::string> Text(std::string_view name) const;
+    // Its text read as atol reads decimal text (leading blanks, sign, digits); 0 when missing.
+    long Long(std::string_view name) const;
+};
+
+// Reads the rows of a data-set result's literal content; null, malformed or element-less text
+// gives no rows.
+std::vector<DataSetRow> ReadDataSetRows(const char* literalXml);
+
+// atol's reading of decimal text, without the C library's undefined overflow.
+long DecimalLong(std::string_view text);
+
+}  // namespace logdesk::service

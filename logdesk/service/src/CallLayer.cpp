@@ -1,0 +1,81 @@
+#include "logdesk/service/CallLayer.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "soapH.h"
+#include "HttpHeaders.h"
+
+namespace logdesk::service {
+namespace {
+
+constexpr std::string_view kSoap12Envelope = "http://www.w3.org/2003/05/soap-envelope";
+constexpr std::string_view kSoap11Envelope = "http://schemas.xmlsoap.org/soap/envelope/";
+
+// Splits a stored QName into its namespace part and local part. The runtime rewrites a
+// prefix it can resolve to the table's prefix and writes an unknown namespace as "URI":local.
+bool InEnvelopeNamespace(std::string_view code, std::string_view& local) {
+    if (!code.empty() && code.front() == '"') {
+        const size_t close = code.find('"', 1);
+        if (close == std::string_view::npos || close + 1 >= code.size() || code[close + 1] != ':')
+            return false;
+        const std::string_view uri = code.substr(1, close - 1);
+        local = code.substr(close + 2);
+        return uri == kSoap12Envelope || uri == kSoap11Envelope;
+    }
+    const size_t colon = code.find(':');
+    if (colon == std::string_view::npos) {
+        local = code;
+        return true;
+    }
+    const std::string_view prefix = code.substr(0, colon);
+    local = code.substr(colon + 1);
+    // A prefix the table binds to another namespace is not the envelope's; one the runtime could
+    // not resolve at all is taken as the envelope's, as the service meant it.
+    return !(prefix == "SOAP-ENC" || prefix == "xsi" || prefix == "xsd" || prefix == "ns1");
+}
+
+}  // namespace
+
+void PrepareContext(struct soap* soap) {
+    if (!soap) return;
+    InstallHeaderFilter(soap);
+    soap_set_mode(soap, SOAP_C_UTFSTRING);
+}
+
+void BeginCall(struct soap* soap) {
+    if (!soap) return;
+    PrepareContext(soap);
+    soap_destroy(soap);
+    soap_end(soap);
+}
+
+int FaultResultForCode(const char* code) {
+    if (!code) return SOAP_FAULT;
+    std::string_view local;
+    if (!InEnvelopeNamespace(code, local)) return SOAP_FAULT;
+    // SOAP 1.1 codes may be refined with dots ("Client.Authentication").
+    local = local.substr(0, local.find('.'));
+    if (local == "Receiver" || local == "Server") return SOAP_SVR_FAULT;
+    if (local == "Sender" || local == "Client") return SOAP_CLI_FAULT;
+    if (local == "MustUnderstand") return SOAP_MUSTUNDERSTAND;
+    if (local == "VersionMismatch") return SOAP_VERSIONMISMATCH;
+    return SOAP_FAULT;
+}
+
+const char* LastFaultCode(const struct soap* soap) {
+    if (!soap || !soap->fault) return nullptr;
+    const SOAP_ENV__Fault* fault = soap->fault;
+    if (fault->SOAP_ENV__Code && fault->SOAP_ENV__Code->SOAP_ENV__Value)
+        return fault->SOAP_ENV__Code->SOAP_ENV__Value;
+    return fault->faultcode;
+}
+
+int EndCall(struct soap* soap, int result) {
+    if (!soap || result != SOAP_FAULT) return result;
+    const int mapped = FaultResultForCode(LastFaultCode(soap));
+    soap->error = mapped;
+    return mapped;
+}
+
+}  // namespace logdesk::service
