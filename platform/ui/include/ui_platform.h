@@ -1,0 +1,45 @@
+#pragma once
+// What tests and the display driver use to stand in for a person: message-box answers, beeps,
+// work that runs when the thread's queue is idle, synthesised keyboard and mouse input (the
+// same messages a keyboard and a mouse produce), and PNG snapshots of any window.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "winuser.h"
+
+namespace platform {
+
+// Answers every message box of the process instead of a person; nullptr restores the default
+// (the box's default button). The hook runs on the thread that shows the box.
+using MessageBoxHook = std::function<int(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type)>;
+PLATFORM_API void SetMessageBoxHook(MessageBoxHook hook);
+
+// Sees every MessageBeep of the process; nullptr drops beeps again.
+PLATFORM_API void SetBeepHook(std::function<void(UINT type)> hook);
+
+// Runs `task` on this thread the next time its queue has nothing to deliver (inside GetMessage,
+// a modal loop or a message box). Tasks run one at a time, in order, each after the messages the
+// previous one caused have been handled.
+PLATFORM_API void RunWhenIdle(std::function<void()> task);
+PLATFORM_API std::size_t PendingIdleTasks();
+
+// Input as a keyboard produces it, to this thread's focus window (else its active window):
+// a key press is WM_KEYDOWN then WM_KEYUP (TranslateMessage makes the WM_CHAR); text is WM_CHAR
+// per UTF-16 unit. Holding keys (VK_SHIFT, VK_CONTROL, VK_MENU) posts their downs and ups around.
+PLATFORM_API void PressKey(UINT virtualKey, std::initializer_list<UINT> held = {});
+PLATFORM_API void TypeText(std::u16string_view text);
+// A left click at the centre of a window: WM_LBUTTONDOWN then WM_LBUTTONUP.
+PLATFORM_API void Click(HWND hwnd);
+
+// Paints the window and its children now and writes the whole window (frame included) as a
+// PNG. False when the window does not exist or the file cannot be written.
+PLATFORM_API bool SnapshotPng(HWND hwnd, const std::filesystem::path& path);
+
+// The name the application error box is captioned with (the program's base name by default).
+PLATFORM_API void SetApplicationName(std::u16string_view name);
+PLATFORM_API std::u16string ApplicationName();
+
+}  // namespace platform

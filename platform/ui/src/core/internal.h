@@ -1,0 +1,31 @@
+#pragma once
+// Messages this layer sends to itself, and hooks between its parts.
+#include <functional>
+
+#include "winuser.h"
+
+namespace platform::ui {
+
+// Runs a std::function<void()>* (lParam) on the window's thread: how calls on another thread's
+// window (SetWindowText, MoveWindow, ShowWindow) become sends.
+constexpr UINT kRunOnWindowThread = 0x0060;
+// Posted by ShowWindowAsync: wParam is the show command.
+constexpr UINT kShowAsync = 0x0061;
+
+// Painting (gdi): the backing surface of a top-level window goes with it.
+void ReleaseBackingStore(HWND hwnd);
+// Default WM_PAINT / WM_ERASEBKGND handling.
+LRESULT DefaultPaint(HWND hwnd);
+LRESULT DefaultErase(HWND hwnd, HDC dc);
+
+// Dialog manager (dialog): WM_ERASEBKGND colour and the dialog's default handling.
+bool IsDialogWindow(HWND hwnd);
+
+// Control class procedures (controls).
+LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ComboProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK DialogClassProc(HWND, UINT, WPARAM, LPARAM);
+
+}  // namespace platform::ui

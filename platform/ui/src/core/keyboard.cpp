@@ -1,0 +1,133 @@
+// Key state, keyboard hooks and TranslateMessage.
+#include <atomic>
+
+#include "queue.h"
+#include "window.h"
+
+namespace platform::ui {
+
+void UpdateKeyState(ThreadQueue& q, const MSG& msg) {
+    BYTE vk = static_cast<BYTE>(msg.wParam);
+    bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    if (down) {
+        if (!(q.keys[vk] & 0x80)) q.keys[vk] ^= 0x01;
+        q.keys[vk] |= 0x80;
+    } else {
+        q.keys[vk] &= static_cast<BYTE>(~0x80);
+    }
+}
+
+bool RunKeyboardHooks(ThreadQueue& q, const MSG& msg) {
+    for (auto it = q.hooks.rbegin(); it != q.hooks.rend(); ++it) {
+        if (it->type != WH_KEYBOARD) continue;
+        // The first hook decides; it reaches the rest through CallNextHookEx.
+        return it->proc(HC_ACTION, msg.wParam, msg.lParam) != 0;
+    }
+    return false;
+}
+
+namespace {
+
+char16_t CharForKey(const BYTE* keys, UINT vk) {
+    bool shift = (keys[VK_SHIFT] & 0x80) != 0;
+    bool control = (keys[VK_CONTROL] & 0x80) != 0;
+    bool caps = (keys[VK_CAPITAL] & 0x01) != 0;
+    if (vk >= 'A' && vk <= 'Z') {
+        if (control) return static_cast<char16_t>(vk - 'A' + 1);
+        return (shift != caps) ? static_cast<char16_t>(vk) : static_cast<char16_t>(vk - 'A' + 'a');
+    }
+    if (vk >= '0' && vk <= '9') {
+        static const char16_t shifted[] = u")!@#$%^&*(";
+        return shift ? shifted[vk - '0'] : static_cast<char16_t>(vk);
+    }
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return static_cast<char16_t>('0' + vk - VK_NUMPAD0);
+    switch (vk) {
+    case VK_SPACE: return u' ';
+    case VK_RETURN: return u'\r';
+    case VK_BACK: return 8;
+    case VK_TAB: return u'\t';
+    case VK_ESCAPE: return 27;
+    case VK_ADD: return u'+';
+    case VK_SUBTRACT: return u'-';
+    case VK_MULTIPLY: return u'*';
+    case VK_DIVIDE: return u'/';
+    case VK_DECIMAL: return u'.';
+    default: return 0;
+    }
+}
+
+std::atomic<std::uintptr_t> g_nextHook{0x20000};
+
+}  // namespace
+}  // namespace platform::ui
+
+using namespace platform::ui;
+
+extern "C" {
+
+SHORT GetKeyState(int vk) {
+    auto q = CurrentQueue();
+    BYTE state = q->keys[static_cast<BYTE>(vk)];
+    if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) {
+        BYTE left = q->keys[vk == VK_SHIFT ? VK_LSHIFT : vk == VK_CONTROL ? VK_LCONTROL : VK_LMENU];
+        BYTE right = q->keys[vk == VK_SHIFT ? VK_RSHIFT : vk == VK_CONTROL ? VK_RCONTROL : VK_RMENU];
+        state |= static_cast<BYTE>((left | right) & 0x80);
+    }
+    return static_cast<SHORT>(((state & 0x80) ? 0xFF80 : 0) | (state & 0x01));
+}
+
+SHORT GetAsyncKeyState(int vk) { return GetKeyState(vk); }
+
+BOOL TranslateMessage(const MSG* msg) {
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+    auto q = CurrentQueue();
+    char16_t c = CharForKey(q->keys, static_cast<UINT>(msg->wParam));
+    if (!c) return FALSE;
+    UINT charMessage = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    {
+        std::lock_guard lock(q->lock);
+        // The character comes next, before anything posted after the key.
+        q->posted.push_front(MSG{msg->hwnd, charMessage, c, msg->lParam, msg->time, msg->pt});
+        q->version++;
+    }
+    return TRUE;
+}
+
+HHOOK SetWindowsHookExW(int type, HOOKPROC proc, HINSTANCE, DWORD threadId) {
+    if (!proc || type != WH_KEYBOARD || (threadId != 0 && threadId != GetCurrentThreadId())) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto q = CurrentQueue();
+    HHOOK h = reinterpret_cast<HHOOK>(g_nextHook.fetch_add(4));
+    q->hooks.push_back(Hook{h, type, proc});
+    return h;
+}
+HHOOK SetWindowsHookExA(int type, HOOKPROC proc, HINSTANCE module, DWORD threadId) {
+    return SetWindowsHookExW(type, proc, module, threadId);
+}
+
+BOOL UnhookWindowsHookEx(HHOOK hook) {
+    auto q = CurrentQueue();
+    auto before = q->hooks.size();
+    std::erase_if(q->hooks, [&](const Hook& h) { return h.handle == hook; });
+    if (q->hooks.size() == before) {
+        SetLastError(ERROR_INVALID_HOOK_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
+    auto q = CurrentQueue();
+    // The next hook is the one installed before this one.
+    int i = static_cast<int>(q->hooks.size()) - 1;
+    while (i >= 0 && q->hooks[static_cast<std::size_t>(i)].handle != hook) --i;
+    for (--i; i >= 0; --i) {
+        auto& h = q->hooks[static_cast<std::size_t>(i)];
+        if (h.type == WH_KEYBOARD) return h.proc(code, wParam, lParam);
+    }
+    return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,318 @@
+// Posting, sending, retrieving and dispatching messages.
+#include <exception>
+
+#include "internal.h"
+#include "queue.h"
+#include "ui_platform.h"
+#include "utf.h"
+#include "window.h"
+#include "winerror.h"
+
+namespace platform::ui {
+namespace {
+
+bool InRange(UINT message, UINT low, UINT high) {
+    if (low == 0 && high == 0) return true;
+    return message >= low && message <= high;
+}
+
+bool MatchesWindow(HWND msgWindow, HWND filter) {
+    if (!filter) return true;
+    if (filter == reinterpret_cast<HWND>(-1)) return msgWindow == nullptr;
+    return msgWindow == filter || IsChild(filter, msgWindow);
+}
+
+bool IsKeyMessage(UINT m) {
+    return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP;
+}
+
+bool PostTo(ThreadQueue& q, const MSG& msg) {
+    {
+        std::lock_guard lock(q.lock);
+        if (!q.alive) return false;
+        q.posted.push_back(msg);
+        q.version++;
+    }
+    q.wake.notify_all();
+    return true;
+}
+
+bool TakePaint(ThreadQueue& q, HWND filter, MSG* out) {
+    for (HWND h : WindowsOfThread(q.thread)) {
+        if (!MatchesWindow(h, filter)) continue;
+        auto w = FindWindowRecord(h);
+        if (!w) continue;
+        std::lock_guard lock(WindowLock());
+        if (!w->invalid) continue;
+        if (!IsWindowVisible(h)) continue;
+        *out = MSG{h, WM_PAINT, 0, 0, NowTicks(), {}};
+        return true;
+    }
+    return false;
+}
+
+// The heart of GetMessage and PeekMessage; `wait` blocks until something arrives.
+bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait) {
+    auto qp = CurrentQueue();
+    ThreadQueue& q = *qp;
+    const bool removing = (remove & PM_REMOVE) != 0;
+    for (;;) {
+        ServeSentMessages(q);
+        std::uint64_t seen;
+        bool found = false;
+        MSG msg{};
+        {
+            std::lock_guard lock(q.lock);
+            seen = q.version;
+            for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+                if (!InRange(it->message, low, high) || !MatchesWindow(it->hwnd, filter)) continue;
+                msg = *it;
+                if (removing) q.posted.erase(it);
+                found = true;
+                break;
+            }
+        }
+        if (found) {
+            q.messageTime = msg.time;
+            if (removing && IsKeyMessage(msg.message)) {
+                UpdateKeyState(q, msg);
+                if (RunKeyboardHooks(q, msg)) continue;
+            }
+            *out = msg;
+            return true;
+        }
+        {
+            std::lock_guard lock(q.lock);
+            if (q.quit && (filter == nullptr) && InRange(WM_QUIT, low, high)) {
+                *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, NowTicks(), {}};
+                if (removing) q.quit = false;
+                return true;
+            }
+        }
+        if (InRange(WM_PAINT, low, high) && TakePaint(q, filter, out)) return true;
+        if (InRange(WM_TIMER, low, high) && TakeDueTimer(q, filter, removing, out)) return true;
+        if (!wait) return false;
+        if (!q.idle.empty()) {
+            auto task = std::move(q.idle.front());
+            q.idle.pop_front();
+            task();
+            continue;
+        }
+        std::unique_lock lock(q.lock);
+        auto due = NextTimerDue(q);
+        auto arrived = [&] { return q.version != seen; };
+        if (due == std::chrono::steady_clock::time_point::max())
+            q.wake.wait(lock, arrived);
+        else
+            q.wake.wait_until(lock, due, arrived);
+    }
+}
+
+}  // namespace
+
+LRESULT CallWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    WNDPROC proc = nullptr;
+    {
+        auto w = FindWindowRecord(hwnd);
+        if (!w) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        std::lock_guard lock(WindowLock());
+        proc = w->proc;
+    }
+    if (message == kRunOnWindowThread) {
+        (*reinterpret_cast<std::function<void()>*>(lParam))();
+        return 1;
+    }
+    if (message == kShowAsync) return ShowWindow(hwnd, static_cast<int>(wParam));
+    return proc ? proc(hwnd, message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void ServeSentMessages(ThreadQueue& q) {
+    for (;;) {
+        std::shared_ptr<SentMessage> s;
+        {
+            std::lock_guard lock(q.lock);
+            if (q.sent.empty()) return;
+            s = q.sent.front();
+            q.sent.pop_front();
+        }
+        LRESULT result = 0;
+        q.sendDepth++;
+        try {
+            result = CallWindowProcedure(s->hwnd, s->message, s->wParam, s->lParam);
+        } catch (const std::exception& e) {
+            ReportUnhandledException(e.what());
+        } catch (...) {
+            ReportUnhandledException(nullptr);
+        }
+        q.sendDepth--;
+        {
+            std::lock_guard lock(s->sender->lock);
+            s->result = result;
+            s->done = true;
+            s->sender->version++;
+        }
+        s->sender->wake.notify_all();
+    }
+}
+
+void ReportUnhandledException(const char* what) {
+    std::u16string text = what && *what ? platform::Utf8ToUtf16(what) : std::u16string(u"Unhandled exception");
+    std::u16string caption = ApplicationName();
+    MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_ICONERROR | MB_TASKMODAL);
+}
+
+}  // namespace platform::ui
+
+using namespace platform::ui;
+
+extern "C" {
+
+BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!hwnd) return PostThreadMessageW(GetCurrentThreadId(), message, wParam, lParam);
+    auto w = FindWindowRecord(hwnd);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    auto q = QueueOfThread(w->thread);
+    if (!q || !PostTo(*q, MSG{hwnd, message, wParam, lParam, NowTicks(), {}})) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return PostMessageW(hwnd, message, wParam, lParam);
+}
+
+BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto q = QueueOfThread(threadId);
+    if (!q || !PostTo(*q, MSG{nullptr, message, wParam, lParam, NowTicks(), {}})) {
+        SetLastError(ERROR_INVALID_THREAD_ID);
+        return FALSE;
+    }
+    return TRUE;
+}
+BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+    return PostThreadMessageW(threadId, message, wParam, lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+    auto q = CurrentQueue();
+    {
+        std::lock_guard lock(q->lock);
+        q->quit = true;
+        q->quitCode = exitCode;
+        q->version++;
+    }
+    q->wake.notify_all();
+}
+
+LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto w = FindWindowRecord(hwnd);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (w->thread == GetCurrentThreadId()) return CallWindowProcedure(hwnd, message, wParam, lParam);
+
+    auto target = QueueOfThread(w->thread);
+    if (!target) return 0;
+    auto me = CurrentQueue();
+    auto s = std::make_shared<SentMessage>();
+    s->hwnd = hwnd;
+    s->message = message;
+    s->wParam = wParam;
+    s->lParam = lParam;
+    s->sender = me;
+    {
+        std::lock_guard lock(target->lock);
+        if (!target->alive) return 0;
+        target->sent.push_back(s);
+        target->version++;
+    }
+    target->wake.notify_all();
+    for (;;) {
+        {
+            std::unique_lock lock(me->lock);
+            me->wake.wait(lock, [&] { return s->done || !me->sent.empty(); });
+            if (s->done) return s->result;
+        }
+        // While waiting, this thread still answers what others send to its own windows.
+        ServeSentMessages(*me);
+    }
+}
+
+LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Narrow callers' text messages carry UTF-8; the windows keep UTF-16.
+    if (message == WM_SETTEXT && lParam) {
+        std::u16string text = platform::Utf8ToUtf16(reinterpret_cast<const char*>(lParam));
+        return SendMessageW(hwnd, message, wParam, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    if (message == WM_GETTEXT) {
+        return GetWindowTextA(hwnd, reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));
+    }
+    return SendMessageW(hwnd, message, wParam, lParam);
+}
+
+LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND item = GetDlgItem(dialog, id);
+    return item ? SendMessageW(item, message, wParam, lParam) : 0;
+}
+
+BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT low, UINT high) {
+    Retrieve(msg, hwnd, low, high, PM_REMOVE, true);
+    return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT low, UINT high) { return GetMessageW(msg, hwnd, low, high); }
+
+BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT low, UINT high, UINT remove) {
+    return Retrieve(msg, hwnd, low, high, remove, false) ? TRUE : FALSE;
+}
+BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT low, UINT high, UINT remove) {
+    return PeekMessageW(msg, hwnd, low, high, remove);
+}
+
+BOOL WaitMessage() {
+    MSG msg;
+    Retrieve(&msg, nullptr, 0, 0, PM_NOREMOVE, true);
+    return TRUE;
+}
+
+BOOL InSendMessage() { return CurrentQueue()->sendDepth > 0 ? TRUE : FALSE; }
+DWORD GetMessageTime() { return CurrentQueue()->messageTime; }
+
+LRESULT DispatchMessageW(const MSG* msg) {
+    if (!msg) return 0;
+    try {
+        if (msg->message == WM_TIMER && msg->lParam) {
+            auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+            proc(msg->hwnd, WM_TIMER, msg->wParam, NowTicks());
+            return 0;
+        }
+        if (!msg->hwnd) return 0;
+        LRESULT r = CallWindowProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+        if (msg->message == WM_PAINT) ValidateRect(msg->hwnd, nullptr);
+        return r;
+    } catch (const std::exception& e) {
+        if (msg->message == WM_PAINT) ValidateRect(msg->hwnd, nullptr);
+        ReportUnhandledException(e.what());
+    } catch (...) {
+        if (msg->message == WM_PAINT) ValidateRect(msg->hwnd, nullptr);
+        ReportUnhandledException(nullptr);
+    }
+    return 0;
+}
+LRESULT DispatchMessageA(const MSG* msg) { return DispatchMessageW(msg); }
+
+}  // extern "C"
+
+namespace platform {
+
+void RunWhenIdle(std::function<void()> task) { ui::CurrentQueue()->idle.push_back(std::move(task)); }
+std::size_t PendingIdleTasks() { return ui::CurrentQueue()->idle.size(); }
+
+}  // namespace platform

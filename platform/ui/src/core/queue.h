@@ -1,0 +1,94 @@
+#pragma once
+// One message queue per thread. Posted and sent messages arrive from any thread under the
+// queue's lock; timers, hooks, key state, focus and idle tasks belong to the owner thread only.
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "winuser.h"
+
+namespace platform::ui {
+
+struct ThreadQueue;
+
+struct SentMessage {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    LRESULT result = 0;
+    bool done = false;  // guarded by the sender's queue lock
+    std::shared_ptr<ThreadQueue> sender;
+};
+
+struct Timer {
+    HWND hwnd = nullptr;
+    UINT_PTR id = 0;
+    UINT elapse = 0;
+    TIMERPROC proc = nullptr;
+    std::chrono::steady_clock::time_point due;
+};
+
+struct Hook {
+    HHOOK handle = nullptr;
+    int type = 0;
+    HOOKPROC proc = nullptr;
+};
+
+struct ThreadQueue {
+    DWORD thread = 0;
+
+    // Shared with other threads.
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<MSG> posted;
+    std::deque<std::shared_ptr<SentMessage>> sent;
+    bool quit = false;
+    int quitCode = 0;
+    bool alive = true;
+    std::uint64_t version = 0;  // grows with every arrival, so a waiter never misses one
+
+    // Owner thread only.
+    std::vector<Timer> timers;
+    std::vector<Hook> hooks;  // in installation order; the last one runs first
+    BYTE keys[256] = {};
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    HWND capture = nullptr;
+    std::deque<std::function<void()>> idle;
+    int sendDepth = 0;
+    DWORD messageTime = 0;
+};
+
+// The calling thread's queue, made on first use.
+std::shared_ptr<ThreadQueue> CurrentQueue();
+// Another thread's queue, or nullptr when that thread has none (or has ended).
+std::shared_ptr<ThreadQueue> QueueOfThread(DWORD thread);
+
+// Wakes a waiting owner (new posted or sent message, invalidated window).
+void Poke(ThreadQueue& q);
+
+// Calls the window's procedure on this thread.
+LRESULT CallWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Handles the messages other threads have sent to this thread's windows.
+void ServeSentMessages(ThreadQueue& q);
+// Shows the application error box for an exception caught at dispatch.
+void ReportUnhandledException(const char* what);
+
+// Timers and hooks (owner thread).
+bool TakeDueTimer(ThreadQueue& q, HWND filter, bool remove, MSG* out);
+std::chrono::steady_clock::time_point NextTimerDue(ThreadQueue& q);
+void KillTimersOf(ThreadQueue& q, HWND hwnd);
+// True when a keyboard hook ate the key.
+bool RunKeyboardHooks(ThreadQueue& q, const MSG& msg);
+void UpdateKeyState(ThreadQueue& q, const MSG& msg);
+
+// Tick count in milliseconds for message times.
+DWORD NowTicks();
+
+}  // namespace platform::ui

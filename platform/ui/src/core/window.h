@@ -1,0 +1,101 @@
+#pragma once
+// The window table: one record per HWND, owned by the table and reached by handle. Fields are
+// guarded by WindowLock(); window procedures always run without it.
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "winuser.h"
+
+namespace platform::ui {
+
+// Per-control state that a built-in class keeps beside its window.
+struct ControlData {
+    virtual ~ControlData() = default;
+};
+
+struct WindowClass {
+    std::u16string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    int windowExtra = 0;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    DWORD thread = 0;
+    std::shared_ptr<const WindowClass> cls;
+    WNDPROC proc = nullptr;
+    std::u16string text;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    RECT rect{};  // in the parent's client coordinates (screen for top-level windows)
+    HWND parent = nullptr;
+    HWND owner = nullptr;
+    LONG_PTR id = 0;
+    HINSTANCE instance = nullptr;
+    LONG_PTR userData = 0;
+    std::map<int, LONG_PTR> extra;  // DWLP_* and cbWndExtra slots
+    std::vector<HWND> children;     // z-order and tab order: creation order
+    HFONT font = nullptr;
+    HICON iconBig = nullptr;
+    HICON iconSmall = nullptr;
+    bool invalid = false;
+    bool erase = false;
+    bool destroying = false;
+    bool minimized = false;
+    bool maximized = false;
+    std::unique_ptr<ControlData> control;
+};
+
+std::recursive_mutex& WindowLock();
+
+// The live window record, or nullptr (the pointer stays valid while the caller holds it).
+std::shared_ptr<Window> FindWindowRecord(HWND hwnd);
+HWND InsertWindowRecord(std::shared_ptr<Window> window);
+void RemoveWindowRecord(HWND hwnd);
+// Every window of a thread (for its queue's end and for paint scans), in creation order.
+std::vector<HWND> WindowsOfThread(DWORD thread);
+std::vector<HWND> TopLevelWindows();
+
+std::shared_ptr<const WindowClass> FindClass(std::u16string_view name);
+void RegisterBuiltInClasses();
+
+// Non-client sizes of a top-level window drawn by this layer.
+struct FrameMetrics {
+    int border = 0;
+    int caption = 0;
+};
+FrameMetrics FrameOf(DWORD style, DWORD exStyle, bool child);
+// The client rectangle relative to the window's own top-left corner.
+RECT ClientAreaOf(const Window& w);
+// The window's top-left corner in screen coordinates.
+POINT ScreenOrigin(HWND hwnd);
+
+template <class T>
+T* ControlOf(HWND hwnd) {
+    auto w = FindWindowRecord(hwnd);
+    if (!w) return nullptr;
+    std::lock_guard lock(WindowLock());
+    return dynamic_cast<T*>(w->control.get());
+}
+template <class T>
+T* EnsureControl(HWND hwnd) {
+    auto w = FindWindowRecord(hwnd);
+    if (!w) return nullptr;
+    std::lock_guard lock(WindowLock());
+    if (!w->control) w->control = std::make_unique<T>();
+    return dynamic_cast<T*>(w->control.get());
+}
+
+// Sends WM_COMMAND with a notification code to the control's parent.
+void NotifyParent(HWND control, UINT code);
+
+}  // namespace platform::ui

@@ -1,0 +1,482 @@
+// Window text, geometry, visibility, enabling, focus, activation and invalidation.
+#include <algorithm>
+
+#include "internal.h"
+#include "queue.h"
+#include "utf.h"
+#include "window.h"
+
+namespace platform::ui {
+LRESULT RunOnWindowThread(HWND hwnd, const std::function<void()>& fn);
+
+namespace {
+
+std::atomic<DWORD> g_foregroundThread{0};
+
+bool SameThread(const Window& w) { return w.thread == GetCurrentThreadId(); }
+
+void ApplyMove(HWND hwnd, int x, int y, int width, int height, bool repaint) {
+    auto w = FindWindowRecord(hwnd);
+    if (!w) return;
+    bool moved, sized;
+    {
+        std::lock_guard lock(WindowLock());
+        RECT old = w->rect;
+        w->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+        moved = old.left != x || old.top != y;
+        sized = (old.right - old.left) != width || (old.bottom - old.top) != height;
+    }
+    if (sized) {
+        RECT c;
+        GetClientRect(hwnd, &c);
+        SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
+    }
+    if (moved) SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(x, y));
+    if (repaint || sized) {
+        InvalidateRect(hwnd, nullptr, TRUE);
+        if (HWND p = GetParent(hwnd); p && (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD)) InvalidateRect(p, nullptr, TRUE);
+    }
+}
+
+BOOL ApplyShow(HWND hwnd, int command) {
+    auto w = FindWindowRecord(hwnd);
+    if (!w) return FALSE;
+    bool wasVisible, visible;
+    bool minimize = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE;
+    {
+        std::lock_guard lock(WindowLock());
+        wasVisible = (w->style & WS_VISIBLE) != 0;
+        if (command == SW_HIDE)
+            w->style &= ~static_cast<DWORD>(WS_VISIBLE);
+        else
+            w->style |= WS_VISIBLE;
+        visible = (w->style & WS_VISIBLE) != 0;
+        if (minimize) w->minimized = true;
+        if (command == SW_RESTORE || command == SW_SHOWNORMAL) w->minimized = w->maximized = false;
+        if (command == SW_MAXIMIZE) w->maximized = true, w->minimized = false;
+    }
+    if (wasVisible != visible) SendMessageW(hwnd, WM_SHOWWINDOW, visible, 0);
+    if (minimize) SendMessageW(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+    if (command == SW_RESTORE) {
+        RECT c;
+        GetClientRect(hwnd, &c);
+        SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
+    }
+    InvalidateRect(hwnd, nullptr, TRUE);
+    bool child = (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) != 0;
+    if (child) {
+        if (HWND p = GetParent(hwnd)) InvalidateRect(p, nullptr, TRUE);
+    } else if (visible && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE &&
+               !minimize) {
+        SetActiveWindow(hwnd);
+    }
+    return wasVisible ? TRUE : FALSE;
+}
+
+}  // namespace
+}  // namespace platform::ui
+
+using namespace platform::ui;
+
+extern "C" {
+
+BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
+    if (!IsWindow(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : u"")) ? TRUE : FALSE;
+}
+
+BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
+    std::u16string wide = platform::Utf8ToUtf16(text ? text : "");
+    return SetWindowTextW(hwnd, wide.c_str());
+}
+
+int GetWindowTextW(HWND hwnd, LPWSTR buffer, int size) {
+    auto w = FindWindowRecord(hwnd);
+    if (!w || !buffer || size <= 0) return 0;
+    if (SameThread(*w)) return static_cast<int>(SendMessageW(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+    // Another thread's window: read the stored text, never wait on that thread.
+    std::lock_guard lock(WindowLock());
+    int n = std::min<int>(static_cast<int>(w->text.size()), size - 1);
+    std::copy_n(w->text.begin(), n, buffer);
+    buffer[n] = 0;
+    return n;
+}
+
+int GetWindowTextLengthW(HWND hwnd) {
+    auto w = FindWindowRecord(hwnd);
+    if (!w) return 0;
+    if (SameThread(*w)) return static_cast<int>(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0));
+    std::lock_guard lock(WindowLock());
+    return static_cast<int>(w->text.size());
+}
+
+int GetWindowTextA(HWND hwnd, LPSTR buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    int length = GetWindowTextLengthW(hwnd);
+    std::u16string wide(static_cast<std::size_t>(length) + 1, u'\0');
+    int n = GetWindowTextW(hwnd, wide.data(), length + 1);
+    std::string narrow = platform::Utf16ToUtf8(std::u16string_view(wide.data(), static_cast<std::size_t>(n)));
+    if (narrow.size() > static_cast<std::size_t>(size - 1)) {
+        // Never cut a character in two.
+        std::size_t cut = static_cast<std::size_t>(size - 1);
+        while (cut > 0 && (static_cast<unsigned char>(narrow[cut]) & 0xC0) == 0x80) --cut;
+        narrow.resize(cut);
+    }
+    std::copy(narrow.begin(), narrow.end(), buffer);
+    buffer[narrow.size()] = 0;
+    return static_cast<int>(narrow.size());
+}
+
+int GetWindowTextLengthA(HWND hwnd) {
+    int length = GetWindowTextLengthW(hwnd);
+    std::u16string wide(static_cast<std::size_t>(length) + 1, u'\0');
+    int n = GetWindowTextW(hwnd, wide.data(), length + 1);
+    return static_cast<int>(platform::Utf16ToUtf8(std::u16string_view(wide.data(), static_cast<std::size_t>(n))).size());
+}
+
+BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text) {
+    HWND item = GetDlgItem(dialog, id);
+    return item ? SetWindowTextW(item, text) : FALSE;
+}
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {
+    HWND item = GetDlgItem(dialog, id);
+    return item ? SetWindowTextA(item, text) : FALSE;
+}
+UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR buffer, int size) {
+    HWND item = GetDlgItem(dialog, id);
+    if (!item) {
+        if (buffer && size > 0) buffer[0] = 0;
+        return 0;
+    }
+    return static_cast<UINT>(GetWindowTextW(item, buffer, size));
+}
+UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size) {
+    HWND item = GetDlgItem(dialog, id);
+    if (!item) {
+        if (buffer && size > 0) buffer[0] = 0;
+        return 0;
+    }
+    return static_cast<UINT>(GetWindowTextA(item, buffer, size));
+}
+
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
+    std::string text = isSigned ? std::to_string(static_cast<int>(value)) : std::to_string(value);
+    return SetDlgItemTextA(dialog, id, text.c_str());
+}
+
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
+    char buffer[64];
+    GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
+    std::string_view text = buffer;
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    bool negative = false;
+    if (isSigned && !text.empty() && text.front() == '-') negative = true, text.remove_prefix(1);
+    long long value = 0;
+    bool ok = !text.empty();
+    for (char c : text) {
+        if (c < '0' || c > '9') { ok = false; break; }
+        value = value * 10 + (c - '0');
+        if (value > 0xFFFFFFFFLL) { ok = false; break; }
+    }
+    if (ok && isSigned && value > (negative ? 2147483648LL : 2147483647LL)) ok = false;
+    if (translated) *translated = ok ? TRUE : FALSE;
+    if (!ok) return 0;
+    return static_cast<UINT>(negative ? -value : value);
+}
+
+BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
+    auto w = FindWindowRecord(hwnd);
+    if (!w || !rect) return FALSE;
+    POINT o = ScreenOrigin(hwnd);
+    std::lock_guard lock(WindowLock());
+    *rect = RECT{o.x, o.y, o.x + (w->rect.right - w->rect.left), o.y + (w->rect.bottom - w->rect.top)};
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, LPRECT rect) {
+    auto w = FindWindowRecord(hwnd);
+    if (!w || !rect) return FALSE;
+    std::lock_guard lock(WindowLock());
+    RECT c = ClientAreaOf(*w);
+    *rect = RECT{0, 0, c.right - c.left, c.bottom - c.top};
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
+    auto w = FindWindowRecord(hwnd);
+    if (!w || !point) return FALSE;
+    POINT o = ScreenOrigin(hwnd);
+    std::lock_guard lock(WindowLock());
+    RECT c = ClientAreaOf(*w);
+    point->x -= o.x + c.left;
+    point->y -= o.y + c.top;
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
+    auto w = FindWindowRecord(hwnd);
+    if (!w || !point) return FALSE;
+    POINT o = ScreenOrigin(hwnd);
+    std::lock_guard lock(WindowLock());
+    RECT c = ClientAreaOf(*w);
+    point->x += o.x + c.left;
+    point->y += o.y + c.top;
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+    if (!IsWindow(hwnd)) return FALSE;
+    return RunOnWindowThread(hwnd, [=] { ApplyMove(hwnd, x, y, width, height, repaint); }) ? TRUE : FALSE;
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
+    auto w = FindWindowRecord(hwnd);
+    if (!w) return FALSE;
+    RECT r;
+    {
+        std::lock_guard lock(WindowLock());
+        r = w->rect;
+    }
+    if (flags & SWP_NOMOVE) x = r.left, y = r.top;
+    if (flags & SWP_NOSIZE) cx = r.right - r.left, cy = r.bottom - r.top;
+    MoveWindow(hwnd, x, y, cx, cy, TRUE);
+    if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
+    return TRUE;
+}
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+    auto w = FindWindowRecord(hwnd);
+    if (!w || !placement) return FALSE;
+    std::lock_guard lock(WindowLock());
+    placement->flags = 0;
+    placement->showCmd = w->minimized ? SW_SHOWMINIMIZED : w->maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    placement->ptMinPosition = POINT{-1, -1};
+    placement->ptMaxPosition = POINT{-1, -1};
+    placement->rcNormalPosition = w->rect;
+    return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
+    if (!placement || !IsWindow(hwnd)) return FALSE;
+    const RECT& r = placement->rcNormalPosition;
+    MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    if (IsWindowVisible(hwnd) || placement->showCmd != SW_HIDE) ShowWindow(hwnd, static_cast<int>(placement->showCmd));
+    return TRUE;
+}
+
+BOOL ShowWindow(HWND hwnd, int command) {
+    auto w = FindWindowRecord(hwnd);
+    if (!w) return FALSE;
+    if (SameThread(*w)) return ApplyShow(hwnd, command);
+    BOOL result = FALSE;
+    RunOnWindowThread(hwnd, [&] { result = ApplyShow(hwnd, command); });
+    return result;
+}
+
+BOOL ShowWindowAsync(HWND hwnd, int command) { return PostMessageW(hwnd, kShowAsync, static_cast<WPARAM>(command), 0); }
+
+BOOL IsWindowVisible(HWND hwnd) {
+    std::lock_guard lock(WindowLock());
+    auto w = FindWindowRecord(hwnd);
+    if (!w) return FALSE;
+    while (w) {
+        if (!(w->style & WS_VISIBLE)) return FALSE;
+        if (!(w->style & WS_CHILD)) break;
+        w = FindWindowRecord(w->parent);
+    }
+    return TRUE;
+}
+
+BOOL IsIconic(HWND hwnd) {
+    auto w = FindWindowRecord(hwnd);
+    return w && w->minimized ? TRUE : FALSE;
+}
+BOOL IsZoomed(HWND hwnd) {
+    auto w = FindWindowRecord(hwnd);
+    return w && w->maximized ? TRUE : FALSE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+    auto w = FindWindowRecord(hwnd);
+    if (!w) return FALSE;
+    bool wasDisabled;
+    {
+        std::lock_guard lock(WindowLock());
+        wasDisabled = (w->style & WS_DISABLED) != 0;
+        if (enable)
+            w->style &= ~static_cast<DWORD>(WS_DISABLED);
+        else
+            w->style |= WS_DISABLED;
+    }
+    if (wasDisabled == !enable) return wasDisabled ? TRUE : FALSE;
+    if (!enable && SameThread(*w)) {
+        auto q = CurrentQueue();
+        if (q->focus == hwnd) SetFocus(nullptr);
+    }
+    SendMessageW(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+    auto w = FindWindowRecord(hwnd);
+    if (!w) return FALSE;
+    std::lock_guard lock(WindowLock());
+    return (w->style & WS_DISABLED) ? FALSE : TRUE;
+}
+
+BOOL BringWindowToTop(HWND hwnd) { return IsWindow(hwnd); }
+BOOL FlashWindow(HWND hwnd, BOOL) { return IsWindow(hwnd) ? FALSE : FALSE; }
+
+BOOL SetForegroundWindow(HWND hwnd) {
+    auto w = FindWindowRecord(hwnd);
+    if (!w) return FALSE;
+    if (SameThread(*w)) SetActiveWindow(GetAncestor(hwnd, 2));
+    g_foregroundThread = w->thread;
+    return TRUE;
+}
+
+HWND GetForegroundWindow() {
+    auto q = QueueOfThread(g_foregroundThread.load());
+    if (!q) return nullptr;
+    return q->thread == GetCurrentThreadId() ? q->active : nullptr;
+}
+
+HWND SetActiveWindow(HWND hwnd) {
+    auto q = CurrentQueue();
+    HWND old = q->active;
+    if (hwnd == old) return old;
+    if (hwnd) {
+        auto w = FindWindowRecord(hwnd);
+        if (!w || !SameThread(*w)) return nullptr;
+    }
+    q->active = hwnd;
+    g_foregroundThread = q->thread;
+    if (old && IsWindow(old)) SendMessageW(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hwnd));
+    if (hwnd) SendMessageW(hwnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
+    return old;
+}
+
+HWND GetActiveWindow() { return CurrentQueue()->active; }
+
+HWND SetFocus(HWND hwnd) {
+    auto q = CurrentQueue();
+    HWND old = q->focus;
+    if (hwnd) {
+        auto w = FindWindowRecord(hwnd);
+        if (!w || !SameThread(*w)) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return nullptr;
+        }
+        HWND top = GetAncestor(hwnd, 2);
+        if (q->active != top) SetActiveWindow(top);
+    }
+    g_foregroundThread = q->thread;
+    if (hwnd == q->focus) return old;
+    q->focus = hwnd;
+    if (old && IsWindow(old)) SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (hwnd && q->focus == hwnd) SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    return old;
+}
+
+HWND GetFocus() {
+    auto q = CurrentQueue();
+    // Another thread's window has the focus: this thread sees none.
+    if (g_foregroundThread.load() != q->thread) return nullptr;
+    return q->focus;
+}
+
+HWND SetCapture(HWND hwnd) {
+    auto q = CurrentQueue();
+    HWND old = q->capture;
+    q->capture = hwnd;
+    return old;
+}
+BOOL ReleaseCapture() {
+    CurrentQueue()->capture = nullptr;
+    return TRUE;
+}
+HWND GetCapture() { return CurrentQueue()->capture; }
+
+BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL erase) {
+    if (!hwnd) {
+        for (HWND h : TopLevelWindows()) InvalidateRect(h, nullptr, erase);
+        return TRUE;
+    }
+    auto w = FindWindowRecord(hwnd);
+    if (!w) return FALSE;
+    {
+        std::lock_guard lock(WindowLock());
+        w->invalid = true;
+        if (erase) w->erase = true;
+    }
+    if (auto q = QueueOfThread(w->thread)) Poke(*q);
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT*) {
+    auto w = FindWindowRecord(hwnd);
+    if (!w) return FALSE;
+    std::lock_guard lock(WindowLock());
+    w->invalid = false;
+    w->erase = false;
+    return TRUE;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+    auto w = FindWindowRecord(hwnd);
+    if (!w) return FALSE;
+    bool invalid;
+    {
+        std::lock_guard lock(WindowLock());
+        invalid = w->invalid;
+    }
+    if (invalid && IsWindowVisible(hwnd)) {
+        SendMessageW(hwnd, WM_PAINT, 0, 0);
+        ValidateRect(hwnd, nullptr);
+    }
+    return TRUE;
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
+    if (!IsWindow(hwnd)) return FALSE;
+    if (flags & RDW_INVALIDATE) InvalidateRect(hwnd, rect, (flags & RDW_ERASE) ? TRUE : FALSE);
+    std::vector<HWND> children;
+    if (flags & RDW_ALLCHILDREN) {
+        auto w = FindWindowRecord(hwnd);
+        std::lock_guard lock(WindowLock());
+        children = w->children;
+    }
+    if (flags & RDW_UPDATENOW) UpdateWindow(hwnd);
+    for (HWND c : children) RedrawWindow(c, nullptr, nullptr, flags);
+    return TRUE;
+}
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+    case SM_CXSCREEN: case SM_CXFULLSCREEN: return 1920;
+    case SM_CYSCREEN: return 1080;
+    case SM_CYFULLSCREEN: return 1080 - 40 - 20;
+    case SM_CXICON: case SM_CYICON: return 32;
+    case SM_CXSMICON: case SM_CYSMICON: return 16;
+    case SM_CYCAPTION: return 20;
+    case SM_CXBORDER: case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
+    case SM_CXVSCROLL: case SM_CYHSCROLL: return 17;
+    default: return 0;
+    }
+}
+
+BOOL SystemParametersInfoW(UINT action, UINT, PVOID value, UINT) {
+    if (action == SPI_GETWORKAREA && value) {
+        *static_cast<RECT*>(value) = RECT{0, 0, 1920, 1040};
+        return TRUE;
+    }
+    return FALSE;
+}
+
+}  // extern "C"

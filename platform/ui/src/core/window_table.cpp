@@ -1,0 +1,123 @@
+#include <algorithm>
+#include <unordered_map>
+
+#include "window.h"
+
+namespace platform::ui {
+namespace {
+
+struct Table {
+    std::unordered_map<HWND, std::shared_ptr<Window>> windows;
+    std::vector<HWND> order;  // creation order of live windows
+    std::uintptr_t next = 0x10010;
+};
+
+// Never destroyed: windows left at exit are not torn down one by one.
+Table& TheTable() {
+    static Table* table = new Table;
+    return *table;
+}
+
+}  // namespace
+
+std::recursive_mutex& WindowLock() {
+    static auto* lock = new std::recursive_mutex;
+    return *lock;
+}
+
+std::shared_ptr<Window> FindWindowRecord(HWND hwnd) {
+    if (!hwnd) return nullptr;
+    std::lock_guard lock(WindowLock());
+    auto& t = TheTable();
+    auto it = t.windows.find(hwnd);
+    return it == t.windows.end() ? nullptr : it->second;
+}
+
+HWND InsertWindowRecord(std::shared_ptr<Window> window) {
+    std::lock_guard lock(WindowLock());
+    auto& t = TheTable();
+    HWND h = reinterpret_cast<HWND>(t.next);
+    t.next += 4;
+    window->handle = h;
+    t.windows.emplace(h, std::move(window));
+    t.order.push_back(h);
+    return h;
+}
+
+void RemoveWindowRecord(HWND hwnd) {
+    std::shared_ptr<Window> keep;  // released outside the lock
+    {
+        std::lock_guard lock(WindowLock());
+        auto& t = TheTable();
+        auto it = t.windows.find(hwnd);
+        if (it == t.windows.end()) return;
+        keep = it->second;
+        t.windows.erase(it);
+        t.order.erase(std::remove(t.order.begin(), t.order.end(), hwnd), t.order.end());
+    }
+}
+
+std::vector<HWND> WindowsOfThread(DWORD thread) {
+    std::lock_guard lock(WindowLock());
+    std::vector<HWND> out;
+    auto& t = TheTable();
+    for (HWND h : t.order)
+        if (t.windows[h]->thread == thread) out.push_back(h);
+    return out;
+}
+
+std::vector<HWND> TopLevelWindows() {
+    std::lock_guard lock(WindowLock());
+    std::vector<HWND> out;
+    auto& t = TheTable();
+    for (HWND h : t.order)
+        if (!(t.windows[h]->style & WS_CHILD)) out.push_back(h);
+    return out;
+}
+
+FrameMetrics FrameOf(DWORD style, DWORD exStyle, bool child) {
+    FrameMetrics f;
+    if (child) return f;
+    if (style & WS_THICKFRAME)
+        f.border = 4;
+    else if ((style & WS_CAPTION) || (style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+        f.border = 3;
+    else if (style & WS_BORDER)
+        f.border = 1;
+    if ((style & WS_CAPTION) == WS_CAPTION) f.caption = 20;
+    return f;
+}
+
+RECT ClientAreaOf(const Window& w) {
+    FrameMetrics f = FrameOf(w.style, w.exStyle, (w.style & WS_CHILD) != 0);
+    LONG width = w.rect.right - w.rect.left, height = w.rect.bottom - w.rect.top;
+    RECT r{f.border, f.border + f.caption, width - f.border, height - f.border};
+    if (r.right < r.left) r.right = r.left;
+    if (r.bottom < r.top) r.bottom = r.top;
+    return r;
+}
+
+POINT ScreenOrigin(HWND hwnd) {
+    POINT p{0, 0};
+    std::lock_guard lock(WindowLock());
+    auto w = FindWindowRecord(hwnd);
+    while (w) {
+        p.x += w->rect.left;
+        p.y += w->rect.top;
+        auto parent = FindWindowRecord(w->parent);
+        if (!parent || !(w->style & WS_CHILD)) break;
+        RECT c = ClientAreaOf(*parent);
+        p.x += c.left;
+        p.y += c.top;
+        w = parent;
+    }
+    return p;
+}
+
+void NotifyParent(HWND control, UINT code) {
+    auto w = FindWindowRecord(control);
+    if (!w || !w->parent) return;
+    SendMessageW(w->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->id), code), reinterpret_cast<LPARAM>(control));
+}
+
+}  // namespace platform::ui

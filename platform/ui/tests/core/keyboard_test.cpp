@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "test_window.h"
+#include "ui_platform.h"
+
+using uitest::Pump;
+using uitest::RecordingWindow;
+
+namespace {
+
+struct HookLog {
+    std::vector<std::pair<WPARAM, LPARAM>> keys;
+    std::vector<bool> controlDown;
+    HHOOK hook = nullptr;
+    WPARAM eat = 0;
+};
+HookLog* g_log = nullptr;
+std::vector<int>* g_order = nullptr;
+
+LRESULT CALLBACK RecordingHook(int code, WPARAM vk, LPARAM data) {
+    if (code == HC_ACTION) {
+        g_log->keys.emplace_back(vk, data);
+        g_log->controlDown.push_back(GetKeyState(VK_CONTROL) < 0);
+        if (vk == g_log->eat) return 1;
+    }
+    return CallNextHookEx(g_log->hook, code, vk, data);
+}
+
+HHOOK g_first = nullptr, g_second = nullptr;
+LRESULT CALLBACK FirstHook(int code, WPARAM vk, LPARAM data) {
+    g_order->push_back(1);
+    return CallNextHookEx(g_first, code, vk, data);
+}
+LRESULT CALLBACK SecondHook(int code, WPARAM vk, LPARAM data) {
+    g_order->push_back(2);
+    return CallNextHookEx(g_second, code, vk, data);
+}
+
+}  // namespace
+
+TEST(KeyboardHook, SeesKeysBeforeTheFocusWindowAndCanEatThem) {
+    RecordingWindow w;
+    SetFocus(w.hwnd);
+    HookLog log;
+    g_log = &log;
+    log.eat = 'X';
+    log.hook = SetWindowsHookExW(WH_KEYBOARD, RecordingHook, nullptr, GetCurrentThreadId());
+    ASSERT_NE(log.hook, nullptr);
+
+    platform::PressKey('C', {VK_CONTROL});
+    platform::PressKey('X');
+    Pump();
+
+    // Ctrl down, C down, C up, Ctrl up, X down, X up.
+    ASSERT_EQ(log.keys.size(), 6u);
+    EXPECT_EQ(log.keys[1].first, static_cast<WPARAM>('C'));
+    EXPECT_TRUE(log.controlDown[1]);  // the hook sees Ctrl held during Ctrl+C
+    EXPECT_FALSE(log.controlDown[5]);
+    EXPECT_NE(log.keys[2].second & (LPARAM(1) << 31), 0);  // bit 31 marks a release
+    // The window got Ctrl and C, and never X.
+    std::vector<WPARAM> seen;
+    for (auto& r : w.log)
+        if (r.message == WM_KEYDOWN) seen.push_back(r.wParam);
+    EXPECT_EQ(seen, (std::vector<WPARAM>{VK_CONTROL, 'C'}));
+    // Ctrl+C translates to the control character 3.
+    std::vector<WPARAM> chars;
+    for (auto& r : w.log)
+        if (r.message == WM_CHAR) chars.push_back(r.wParam);
+    EXPECT_EQ(chars, (std::vector<WPARAM>{3}));
+
+    EXPECT_TRUE(UnhookWindowsHookEx(log.hook));
+    EXPECT_FALSE(UnhookWindowsHookEx(log.hook));
+}
+
+TEST(KeyboardHook, TheLastInstalledRunsFirstAndPassesOnThroughCallNextHookEx) {
+    RecordingWindow w;
+    SetFocus(w.hwnd);
+    std::vector<int> order;
+    g_order = &order;
+    g_first = SetWindowsHookExW(WH_KEYBOARD, FirstHook, nullptr, GetCurrentThreadId());
+    g_second = SetWindowsHookExW(WH_KEYBOARD, SecondHook, nullptr, GetCurrentThreadId());
+    PostMessageW(w.hwnd, WM_KEYDOWN, VK_F5, 1);
+    Pump();
+    EXPECT_EQ(order, (std::vector<int>{2, 1}));
+    UnhookWindowsHookEx(g_first);
+    UnhookWindowsHookEx(g_second);
+}
+
+TEST(KeyState, FollowsKeysAsTheyAreRetrieved) {
+    RecordingWindow w;
+    SHORT during = 0;
+    w.handler = [&](UINT m, WPARAM vk, LPARAM, LRESULT&) {
+        if (m == WM_KEYDOWN && vk == 'A') during = GetKeyState(VK_SHIFT);
+        return false;
+    };
+    PostMessageW(w.hwnd, WM_KEYDOWN, VK_SHIFT, 1);
+    PostMessageW(w.hwnd, WM_KEYDOWN, 'A', 1);
+    // Nothing retrieved yet: Shift is not down.
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    Pump();
+    EXPECT_LT(during, 0);
+    // A shifted letter translates to upper case.
+    std::vector<WPARAM> chars;
+    for (auto& r : w.log)
+        if (r.message == WM_CHAR) chars.push_back(r.wParam);
+    EXPECT_EQ(chars, (std::vector<WPARAM>{'A'}));
+    PostMessageW(w.hwnd, WM_KEYUP, VK_SHIFT, LPARAM(0xC0000001));
+    Pump();
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+}
+
+TEST(KeyState, ASignedWParamReadsBackAsInt) {
+    RecordingWindow w;
+    PostMessageW(w.hwnd, WM_APP + 8, static_cast<WPARAM>(-3), 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(static_cast<int>(msg.wParam), -3);
+}
+
+TEST(Focus, MovesWithKillAndSetFocusAndIsNullForAnotherThreadsFocus) {
+    RecordingWindow a, b;
+    SetFocus(a.hwnd);
+    EXPECT_EQ(GetFocus(), a.hwnd);
+    EXPECT_EQ(SetFocus(b.hwnd), a.hwnd);
+    EXPECT_EQ(a.Messages(WM_KILLFOCUS, WM_KILLFOCUS).size(), 1u);
+    EXPECT_EQ(b.Messages(WM_SETFOCUS, WM_SETFOCUS).size(), 1u);
+    std::thread other([] {
+        RecordingWindow c;
+        SetFocus(c.hwnd);
+    });
+    other.join();
+    EXPECT_EQ(GetFocus(), nullptr);
+    SetFocus(b.hwnd);
+    EXPECT_EQ(GetFocus(), b.hwnd);
+}

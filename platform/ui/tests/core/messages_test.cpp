@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "test_window.h"
+#include "ui_platform.h"
+
+using uitest::Pump;
+using uitest::RecordingWindow;
+
+TEST(CrossThreadSend, BlocksUntilTheOwnerHandlesItAndReturnsItsResult) {
+    RecordingWindow w;
+    w.handler = [](UINT m, WPARAM wp, LPARAM, LRESULT& r) {
+        if (m != WM_APP) return false;
+        r = static_cast<LRESULT>(wp * 2);
+        return true;
+    };
+    std::atomic<LRESULT> result{0};
+    std::atomic<bool> finished{false};
+    DWORD ownerThread = GetCurrentThreadId();
+    std::thread sender([&] {
+        result = SendMessageW(w.hwnd, WM_APP, 21, 0);
+        finished = true;
+        PostThreadMessageW(ownerThread, WM_QUIT + 0x7000, 0, 0);
+    });
+    // The owner handles the send inside GetMessage, before the post the sender makes after it.
+    MSG msg;
+    GetMessageW(&msg, nullptr, 0, 0);
+    sender.join();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(result, 42);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT + 0x7000));
+    EXPECT_EQ(w.Messages(WM_APP, WM_APP).size(), 1u);
+}
+
+TEST(CrossThreadSend, WaitingSenderServesSendsToItsOwnWindows) {
+    // Main thread sends to the worker's window; the worker's handler sends back to a main-thread
+    // window while the main thread is still waiting: the main thread must answer it.
+    RecordingWindow mainWindow;
+    mainWindow.handler = [](UINT m, WPARAM, LPARAM, LRESULT& r) {
+        if (m != WM_APP + 1) return false;
+        r = 7;
+        return true;
+    };
+    std::atomic<HWND> workerWindow{nullptr};
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        RecordingWindow w;
+        HWND back = mainWindow.hwnd;
+        w.handler = [back](UINT m, WPARAM, LPARAM, LRESULT& r) {
+            if (m != WM_APP) return false;
+            r = SendMessageW(back, WM_APP + 1, 0, 0) + 100;
+            return true;
+        };
+        workerWindow = w.hwnd;
+        MSG msg;
+        while (!stop && GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+    });
+    while (!workerWindow) std::this_thread::yield();
+    EXPECT_EQ(SendMessageW(workerWindow, WM_APP, 0, 0), 107);
+    // SetWindowText on another thread's window is a send too: the text is there on return.
+    EXPECT_TRUE(SetWindowTextW(workerWindow, u"from main"));
+    char16_t text[32];
+    GetWindowTextW(workerWindow, text, 32);
+    EXPECT_EQ(std::u16string(text), u"from main");
+    stop = true;
+    PostMessageW(workerWindow, WM_NULL, 0, 0);
+    worker.join();
+    EXPECT_FALSE(IsWindow(workerWindow));
+}
+
+TEST(CrossThreadSend, ToAnEndedThreadsWindowReturnsZero) {
+    HWND gone = nullptr;
+    std::thread t([&] {
+        RecordingWindow w;
+        gone = w.hwnd;
+        w.hwnd = nullptr;  // left alive: the thread's end takes it
+    });
+    t.join();
+    EXPECT_FALSE(IsWindow(gone));
+    EXPECT_EQ(SendMessageW(gone, WM_APP, 0, 0), 0);
+}
+
+TEST(PeekMessage, RemovesOnlyTheRangeAndKeepsTheRestInOrder) {
+    RecordingWindow w;
+    for (UINT i = 0; i < 6; ++i) PostMessageW(w.hwnd, WM_USER + i, i, 0);
+    PostMessageW(w.hwnd, WM_APP, 99, 0);
+    MSG msg;
+    std::vector<UINT> removed;
+    while (PeekMessageW(&msg, nullptr, WM_USER + 2, WM_USER + 4, PM_REMOVE)) removed.push_back(msg.message);
+    EXPECT_EQ(removed, (std::vector<UINT>{WM_USER + 2, WM_USER + 3, WM_USER + 4}));
+    // PM_NOREMOVE looks without taking.
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));
+    std::vector<UINT> rest;
+    while (PeekMessageW(&msg, w.hwnd, WM_USER, WM_APP, PM_REMOVE)) rest.push_back(msg.message);
+    EXPECT_EQ(rest, (std::vector<UINT>{WM_USER, WM_USER + 1, WM_USER + 5, WM_APP}));
+}
+
+TEST(PeekMessage, DiscardingTypedKeysLeavesPaintingAlone) {
+    RecordingWindow w;
+    ShowWindow(w.hwnd, SW_SHOW);
+    PostMessageW(w.hwnd, WM_KEYDOWN, 'A', 1);
+    PostMessageW(w.hwnd, WM_CHAR, 'a', 1);
+    MSG msg;
+    int discarded = 0;
+    while (PeekMessageW(&msg, nullptr, WM_KEYDOWN, WM_UNICHAR, PM_REMOVE)) ++discarded;
+    EXPECT_EQ(discarded, 2);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_PAINT));
+}
+
+TEST(Quit, ComesAfterPostedMessagesAndEndsGetMessage) {
+    RecordingWindow w;
+    PostQuitMessage(3);
+    PostMessageW(w.hwnd, WM_APP, 0, 0);
+    MSG msg;
+    EXPECT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_APP));
+    EXPECT_FALSE(GetMessageW(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.wParam, 3u);
+}
+
+TEST(NestedLoops, AnInnerLoopKeepsDispatchingOtherWindowsMessages) {
+    RecordingWindow outer, other;
+    int timerTicks = 0;
+    other.handler = [&](UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m == WM_TIMER) ++timerTicks;
+        return false;
+    };
+    bool innerDone = false;
+    outer.handler = [&](UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m != WM_APP) return false;
+        // A modal loop inside a handler, as a dialog or a message box runs one.
+        MSG msg;
+        while (!innerDone && GetMessageW(&msg, nullptr, 0, 0)) {
+            if (msg.message == WM_APP + 5) innerDone = true;
+            DispatchMessageW(&msg);
+        }
+        return true;
+    };
+    SetTimer(other.hwnd, 1, 10, nullptr);
+    PostMessageW(other.hwnd, WM_APP + 2, 0, 0);
+    PostMessageW(outer.hwnd, WM_APP, 0, 0);
+    platform::RunWhenIdle([&] {
+        // Only once the queue has been idle: the timer has ticked inside the inner loop by now.
+        PostMessageW(other.hwnd, WM_APP + 5, 0, 0);
+    });
+    Sleep(30);
+    MSG msg;
+    ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.hwnd, other.hwnd);
+    DispatchMessageW(&msg);  // WM_APP+2
+    ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+    DispatchMessageW(&msg);  // WM_APP to outer: runs the inner loop
+    EXPECT_TRUE(innerDone);
+    EXPECT_GE(timerTicks, 1);
+    EXPECT_EQ(other.Messages(WM_APP + 2, WM_APP + 5), (std::vector<UINT>{WM_APP + 2, WM_APP + 5}));
+}
+
+TEST(Timers, OneMessageOnlyWhenTheQueueIsOtherwiseEmpty) {
+    RecordingWindow w;
+    ASSERT_EQ(SetTimer(w.hwnd, 5, 10, nullptr), 5u);
+    PostMessageW(w.hwnd, WM_APP, 0, 0);
+    Sleep(60);  // several periods pass
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_APP));
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 5u);
+    // Missed periods do not pile up.
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_TRUE(KillTimer(w.hwnd, 5));
+    Sleep(20);
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_FALSE(KillTimer(w.hwnd, 5));
+}
+
+TEST(Timers, AnIdInUseRestartsAndTimerProcsAreCalledAtDispatch) {
+    static int calls = 0;
+    calls = 0;
+    RecordingWindow w;
+    SetTimer(w.hwnd, 9, 10, nullptr);
+    Sleep(20);
+    // Setting the same id again restarts it: nothing is due straight away.
+    SetTimer(w.hwnd, 9, 100000, [](HWND, UINT, UINT_PTR, DWORD) { ++calls; });
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    SetTimer(w.hwnd, 9, 10, [](HWND, UINT, UINT_PTR, DWORD) { ++calls; });
+    Sleep(20);
+    ASSERT_TRUE(GetMessageW(&msg, nullptr, WM_TIMER, WM_TIMER));
+    DispatchMessageW(&msg);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(w.Messages(WM_TIMER, WM_TIMER).empty());
+    // Destroying the window ends its timers.
+    DestroyWindow(w.hwnd);
+    Sleep(20);
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+}
+
+TEST(MessageBoxes, AnswersThroughTheHookOrTheDefaultButton) {
+    struct Case {
+        UINT type;
+        int answer;
+    } cases[] = {{MB_OK, IDOK},           {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL}, {MB_YESNO, IDYES},
+                 {MB_YESNO | MB_DEFBUTTON2, IDNO}, {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL}};
+    for (auto& c : cases) EXPECT_EQ(MessageBoxW(nullptr, u"text", u"caption", c.type), c.answer) << c.type;
+
+    std::u16string seenCaption, seenText;
+    platform::SetMessageBoxHook([&](HWND, std::u16string_view text, std::u16string_view caption, UINT) {
+        seenText = text;
+        seenCaption = caption;
+        return IDNO;
+    });
+    EXPECT_EQ(MessageBoxA(nullptr, "n\xC3\xA4rrow", nullptr, MB_YESNO), IDNO);
+    EXPECT_EQ(seenCaption, u"Error");  // a NULL caption says "Error"
+    EXPECT_EQ(seenText, u"n\u00e4rrow");
+    platform::SetMessageBoxHook(nullptr);
+}
+
+TEST(Dispatch, AnExceptionFromAHandlerIsShownInTheErrorBoxAndGoesNoFurther) {
+    RecordingWindow w;
+    w.handler = [](UINT m, WPARAM, LPARAM, LRESULT&) -> bool {
+        if (m == WM_APP) throw std::runtime_error("handler failed");
+        return false;
+    };
+    std::u16string text;
+    UINT type = 0;
+    platform::SetApplicationName(u"UiTests");
+    std::u16string caption;
+    platform::SetMessageBoxHook([&](HWND, std::u16string_view t, std::u16string_view c, UINT ty) {
+        text = t, caption = c, type = ty;
+        return IDOK;
+    });
+    PostMessageW(w.hwnd, WM_APP, 0, 0);
+    EXPECT_NO_THROW(Pump());
+    EXPECT_EQ(text, u"handler failed");
+    EXPECT_EQ(caption, u"UiTests");
+    EXPECT_EQ(type & MB_ICONMASK, MB_ICONERROR);
+    platform::SetMessageBoxHook(nullptr);
+}
