@@ -1,0 +1,180 @@
+// Node lists (childNodes, selectNodes) and attribute maps.
+#include <mutex>
+#include <new>
+
+#include "document.h"
+
+namespace platform::xml {
+
+namespace {
+
+// Reference counting and QueryInterface for a collection object answering Interface.
+template <class Interface>
+class Collection : public Interface {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        *ppv = nullptr;
+        if (riid != IID_IUnknown && riid != IID_IDispatch && riid != __uuidof(Interface)) return E_NOINTERFACE;
+        *ppv = static_cast<Interface*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+    XML_DISPATCH_WITHOUT_TABLE()
+
+protected:
+    Collection(DomDocument* owner, TreePtr tree) : owner_(owner), tree_(std::move(tree)) { owner_->AddRef(); }
+    virtual ~Collection() { owner_->Release(); }
+
+    // Index of the next node for nextNode; starts at 0, reset() rewinds.
+    std::size_t Advance() {
+        std::lock_guard guard(cursorLock_);
+        return cursor_++;
+    }
+    void Rewind() {
+        std::lock_guard guard(cursorLock_);
+        cursor_ = 0;
+    }
+
+    DomDocument* owner_;
+    TreePtr tree_;
+
+private:
+    std::atomic<ULONG> refs_{1};
+    std::mutex cursorLock_;
+    std::size_t cursor_ = 0;
+};
+
+class NodeList final : public Collection<IXMLDOMNodeList> {
+public:
+    NodeList(DomDocument* owner, TreePtr tree, std::vector<const tinyxml2::XMLNode*> nodes)
+        : Collection(owner, std::move(tree)), nodes_(std::move(nodes)) {}
+
+    HRESULT STDMETHODCALLTYPE get_item(long index, IXMLDOMNode** item) override {
+        if (!item) return E_INVALIDARG;
+        *item = nullptr;
+        if (index < 0 || static_cast<std::size_t>(index) >= nodes_.size()) return S_FALSE;
+        return At(static_cast<std::size_t>(index), item);
+    }
+    HRESULT STDMETHODCALLTYPE get_length(long* length) override {
+        if (!length) return E_INVALIDARG;
+        *length = static_cast<long>(nodes_.size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE nextNode(IXMLDOMNode** item) override {
+        if (!item) return E_INVALIDARG;
+        *item = nullptr;
+        const std::size_t index = Advance();
+        if (index >= nodes_.size()) return S_FALSE;
+        return At(index, item);
+    }
+    HRESULT STDMETHODCALLTYPE reset() override {
+        Rewind();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get__newEnum(IUnknown** unknown) override {
+        if (unknown) *unknown = nullptr;
+        return E_NOTIMPL;
+    }
+
+private:
+    HRESULT At(std::size_t index, IXMLDOMNode** item) {
+        return MakeNode(owner_, tree_, {nodes_[index], nullptr}, IID_IXMLDOMNode, reinterpret_cast<void**>(item));
+    }
+
+    const std::vector<const tinyxml2::XMLNode*> nodes_;
+};
+
+class AttributeMap final : public Collection<IXMLDOMNamedNodeMap> {
+public:
+    AttributeMap(DomDocument* owner, TreePtr tree, const tinyxml2::XMLElement& element)
+        : Collection(owner, std::move(tree)), element_(element) {
+        for (const tinyxml2::XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) attributes_.push_back(a);
+    }
+
+    HRESULT STDMETHODCALLTYPE getNamedItem(BSTR name, IXMLDOMNode** item) override {
+        if (!item) return E_INVALIDARG;
+        *item = nullptr;
+        const std::string wanted = Utf8Of(name);
+        for (std::size_t i = 0; i < attributes_.size(); ++i)
+            if (wanted == attributes_[i]->Name()) return At(i, item);
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE setNamedItem(IXMLDOMNode*, IXMLDOMNode**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE removeNamedItem(BSTR, IXMLDOMNode**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_item(long index, IXMLDOMNode** item) override {
+        if (!item) return E_INVALIDARG;
+        *item = nullptr;
+        if (index < 0 || static_cast<std::size_t>(index) >= attributes_.size()) return S_FALSE;
+        return At(static_cast<std::size_t>(index), item);
+    }
+    HRESULT STDMETHODCALLTYPE get_length(long* length) override {
+        if (!length) return E_INVALIDARG;
+        *length = static_cast<long>(attributes_.size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE getQualifiedItem(BSTR, BSTR, IXMLDOMNode**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE removeQualifiedItem(BSTR, BSTR, IXMLDOMNode**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE nextNode(IXMLDOMNode** item) override {
+        if (!item) return E_INVALIDARG;
+        *item = nullptr;
+        const std::size_t index = Advance();
+        if (index >= attributes_.size()) return S_FALSE;
+        return At(index, item);
+    }
+    HRESULT STDMETHODCALLTYPE reset() override {
+        Rewind();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get__newEnum(IUnknown** unknown) override {
+        if (unknown) *unknown = nullptr;
+        return E_NOTIMPL;
+    }
+
+private:
+    HRESULT At(std::size_t index, IXMLDOMNode** item) {
+        return MakeNode(owner_, tree_, {&element_, attributes_[index]}, IID_IXMLDOMNode,
+                        reinterpret_cast<void**>(item));
+    }
+
+    const tinyxml2::XMLElement& element_;
+    std::vector<const tinyxml2::XMLAttribute*> attributes_;
+};
+
+template <class Object, class Out, class... Args>
+HRESULT Create(Out** out, Args&&... args) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    Object* object = nullptr;
+    try {
+        object = new (std::nothrow) Object(std::forward<Args>(args)...);
+    } catch (...) {
+    }
+    if (!object) return E_OUTOFMEMORY;
+    *out = object;  // takes over the initial reference
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT MakeNodeList(DomDocument* owner, const TreePtr& tree, std::vector<const tinyxml2::XMLNode*> nodes,
+                     IXMLDOMNodeList** out) {
+    return Create<NodeList>(out, owner, tree, std::move(nodes));
+}
+
+HRESULT MakeAttributeMap(DomDocument* owner, const TreePtr& tree, const tinyxml2::XMLElement& element,
+                         IXMLDOMNamedNodeMap** out) {
+    try {
+        return Create<AttributeMap>(out, owner, tree, element);
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+}  // namespace platform::xml
