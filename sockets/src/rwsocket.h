@@ -1,0 +1,111 @@
+#pragma once
+// CRWSocket: one connected TCP stream (coclass RWSocket). The factory connects it (client form of
+// Init, with the SOCKS proxy fallback); the server socket wraps an accepted connection in it.
+#include <atomic>
+#include <optional>
+#include <string>
+
+#include "atlbase.h"
+#include "atlcom.h"
+#include "sockets/sockets.h"
+#include "winsock2.h"
+
+namespace sockets {
+
+extern const char kRWSocketScript[];
+
+class ATL_NO_VTABLE CRWSocket : public CComObjectRootEx<CComMultiThreadModel>,
+                                public CComCoClass<CRWSocket, &CLSID_RWSocket>,
+                                public ISupportErrorInfoImpl<&IID_IRWSocket>,
+                                public IRWSocket {
+public:
+    DECLARE_REGISTRY_SCRIPT(kRWSocketScript)
+    DECLARE_PROTECT_FINAL_CONSTRUCT()
+    DECLARE_GET_CONTROLLING_UNKNOWN()
+
+    BEGIN_COM_MAP(CRWSocket)
+    COM_INTERFACE_ENTRY(IRWSocket)
+    COM_INTERFACE_ENTRY(ISupportErrorInfo)
+    COM_INTERFACE_ENTRY_AGGREGATE(IID_IMarshal, m_pUnkMarshaler.p)
+    END_COM_MAP()
+
+    HRESULT FinalConstruct();
+    void FinalRelease();
+
+    // Client form: connects to host:port (directly, else through the SOCKS proxy of the
+    // Internet settings) while holding a slot of the session's connect limit.
+    HRESULT Init(BSTR host, LONG port, LONG readTimeout, LONG writeTimeout);
+    // Accepted form: takes over an accepted connection.
+    HRESULT Init(SOCKET socket, const sockaddr_in& peer, LONG readTimeout, LONG writeTimeout);
+
+    // IRWSocket
+    STDMETHOD(GetInetAddress)(BSTR* aAddress) override;
+    STDMETHOD(Read)(BYTE* aBuffer, LONG aBufferSize) override;
+    STDMETHOD(Write)(BYTE* aBuffer, LONG aBufferSize) override;
+    STDMETHOD(Close)() override;
+    STDMETHOD(IsClosed)(VARIANT_BOOL* IsClosed) override;
+    STDMETHOD(SetBoolOption)(int level, int optname, int set) override;
+    STDMETHOD(SetEventOnStateChange)(LONG eventHandle, LONG stateChangeFlags) override;
+    STDMETHOD(SetEventOnStateChange64)(LONGLONG eventHandle, LONG stateChangeFlags) override;
+    STDMETHOD(get_ReadTimeout)(LONG* pVal) override;
+    STDMETHOD(put_ReadTimeout)(LONG pVal) override;
+    STDMETHOD(get_WriteTimeout)(LONG* pVal) override;
+    STDMETHOD(put_WriteTimeout)(LONG pVal) override;
+    STDMETHOD(GetAndResetActiveEvents)(LONGLONG eventHandle, LONG* activeEventsFlags) override;
+    STDMETHOD(GetReadBytesAvailable)(ULONG* pBytesAvailable) override;
+
+    CComPtr<IUnknown> m_pUnkMarshaler;
+
+private:
+    enum class Direction { Receive, Send };
+    // What a failed transfer does to the object: the public Read and Write close it for good;
+    // the SOCKS exchange only drops the connection, so the fallback can connect again.
+    enum class OnFailure { CloseObject, DropConnection };
+
+    HRESULT Transfer(Direction direction, BYTE* buffer, LONG size, OnFailure onFailure);
+    // Closes the connection (not the object): the handle becomes INVALID_SOCKET.
+    void DropConnection();
+    // A new overlapped socket with the options of a client connection, in m_socket.
+    HRESULT MakeClientSocket(const std::string& host, LONG port);
+    HRESULT ConnectDirect(const std::string& host, LONG port);
+    HRESULT Report(const std::string& text, HRESULT hr);
+
+    // Proxy connect (proxy_connect.cpp). nullopt when no SOCKS proxy is configured.
+    std::optional<HRESULT> TryProxy(const std::string& targetHost, LONG targetPort);
+    HRESULT SocksConnect(const std::string& proxyHost, const std::optional<std::string>& proxyPort,
+                         const std::string& user, const std::optional<std::string>& password,
+                         const std::string& targetHost, LONG targetPort);
+    HRESULT Socks5Exchange(const std::string& user, const std::optional<std::string>& password,
+                           const std::string& targetHost, LONG targetPort);
+    HRESULT Socks4aFallback(HRESULT socks5Result, const sockaddr_in& proxyAddress, const std::string& user,
+                            const std::string& targetHost, LONG targetPort);
+    HRESULT ExchangeWrite(const void* bytes, std::size_t size);
+    HRESULT ExchangeRead(void* bytes, std::size_t size);
+
+    LONG m_readInProgress = 0;
+    LONG m_writeInProgress = 0;
+    std::atomic<DWORD> m_readTimeout{INFINITE};
+    std::atomic<DWORD> m_writeTimeout{INFINITE};
+    HANDLE m_readEvent = nullptr;
+    HANDLE m_writeEvent = nullptr;
+    std::atomic<bool> m_closing{false};
+    std::atomic<SOCKET> m_socket{INVALID_SOCKET};
+    std::string m_peer;  // "host:port", at most 259 characters
+    CComAutoCriticalSection m_closeLock;
+};
+
+// Negative time-outs mean none.
+inline DWORD TimeoutFromLong(LONG value) { return value < 0 ? INFINITE : static_cast<DWORD>(value); }
+inline LONG TimeoutToLong(DWORD value) { return value == INFINITE ? -1 : static_cast<LONG>(value); }
+
+}  // namespace sockets
+
+namespace sockets {
+
+// The network-event and readable-bytes queries that CRWSocket and CUDPSocket share; failures
+// report with the given class and interface.
+HRESULT EnumerateActiveEvents(SOCKET socket, LONGLONG eventHandle, LONG* activeEventsFlags, const CLSID& clsid,
+                              const IID& iid);
+HRESULT ReadBytesAvailable(SOCKET socket, ULONG* pBytesAvailable, const CLSID& clsid, const IID& iid);
+
+}  // namespace sockets
