@@ -23,14 +23,15 @@
 // percent sign); a replacement is literal text and never changes the script's structure.
 //
 // Registering creates every key and sets every value; ForceRemove deletes the key with all it
-// holds first. Registering twice gives the same state. Unregistering removes the values the
-// script names and each key it names once nothing else is under it, except NoRemove keys,
-// which stay; a ForceRemove key goes whole. Keys that are already gone are skipped.
+// holds first; Delete only deletes the key (an entry left by an older version). Registering
+// twice gives the same state. Unregistering removes the values the script names and each key
+// it names once nothing else is under it, except NoRemove keys, which stay; a ForceRemove key
+// goes whole; Delete keys are left alone. Keys that are already gone are skipped.
 //
 // The script is parsed whole before anything is written: a script error writes nothing and
 // gives DISP_E_EXCEPTION with a description naming the line; a registry failure gives
-// HRESULT_FROM_WIN32 of the registry's error. Both set the thread's error info when the
-// automation layer is present, and fill *errorText when asked.
+// HRESULT_FROM_WIN32 of the registry's error. Both set the thread's error info and fill
+// *errorText when asked.
 
 #include <string>
 #include <string_view>

@@ -18,7 +18,7 @@ struct ScriptValue {
     int line = 0;
 };
 
-enum class KeyFlag { None, NoRemove, ForceRemove };
+enum class KeyFlag { None, NoRemove, ForceRemove, Delete };
 
 struct ScriptKey {
     std::u16string name;

@@ -54,12 +54,13 @@ bool IsGone(LONG status) { return status == ERROR_FILE_NOT_FOUND || status == ER
 
 LONG RegisterKey(HKEY parent, const ScriptKey& key, const std::u16string& parentPath, std::u16string& error) {
     const std::u16string path = parentPath + u"\\" + key.name;
-    if (key.flag == KeyFlag::ForceRemove) {
+    if (key.flag == KeyFlag::ForceRemove || key.flag == KeyFlag::Delete) {
         const LONG status = RegDeleteTreeW(parent, key.name.c_str());
         if (status != ERROR_SUCCESS && !IsGone(status)) {
             error = Failure(u"remove the old key", path, status);
             return status;
         }
+        if (key.flag == KeyFlag::Delete) return ERROR_SUCCESS;
     }
     KeyHandle handle;
     LONG status = RegCreateKeyExW(parent, key.name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
@@ -80,6 +81,7 @@ LONG RegisterKey(HKEY parent, const ScriptKey& key, const std::u16string& parent
 LONG UnregisterKey(HKEY parent, const ScriptKey& key, const std::u16string& parentPath, std::u16string& error) {
     const std::u16string path = parentPath + u"\\" + key.name;
     LONG status;
+    if (key.flag == KeyFlag::Delete) return ERROR_SUCCESS;  // removed at registration already
     if (key.flag == KeyFlag::ForceRemove) {
         status = RegDeleteTreeW(parent, key.name.c_str());
         if (status != ERROR_SUCCESS && !IsGone(status)) {

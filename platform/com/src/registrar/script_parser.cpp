@@ -271,6 +271,7 @@ private:
             key.line = token.line;
             if (token.kind == Token::Word && EqualsNoCase(token.text, u"NoRemove")) key.flag = KeyFlag::NoRemove;
             if (token.kind == Token::Word && EqualsNoCase(token.text, u"ForceRemove")) key.flag = KeyFlag::ForceRemove;
+            if (token.kind == Token::Word && EqualsNoCase(token.text, u"Delete")) key.flag = KeyFlag::Delete;
             if (key.flag != KeyFlag::None && !lexer_.Next(token, error_)) return false;
             if (!IsName(token))
                 return Fail(token.line, u"expected a key name in '" + owner + u"', found " + Describe(token) + u".");

@@ -180,6 +180,16 @@ TEST_F(Registrar, NamedValuesAreRemovedFromNoRemoveKeys) {
     RegCloseKey(key);
 }
 
+TEST_F(Registrar, DeleteRemovesAnOldKeyAndCreatesNothing) {
+    ASSERT_EQ(platform::RegistryWriteString(HKEY_CLASSES_ROOT, u"Orvix.Old\\CLSID", u"", u"{x}"), ERROR_SUCCESS);
+    constexpr char script[] = "HKCR { Delete Orvix.Old { CLSID = s 'y' } Orvix.New = s 'n' }";
+    ASSERT_EQ(platform::RunRegistrationScript(std::string_view(script), true, {}), S_OK);
+    EXPECT_FALSE(KeyExists(u"Orvix.Old"));
+    EXPECT_EQ(ReadString(u"Orvix.New"), u"n");
+    ASSERT_EQ(platform::RunRegistrationScript(std::string_view(script), false, {}), S_OK);
+    EXPECT_FALSE(KeyExists(u"Orvix.New"));
+}
+
 TEST_F(Registrar, ReplacementsAreLiteralTextAndEscapesWork) {
     constexpr char script[] = "HKCR { Odd = s '%MODULE%' { val Quote = s 'it''s 100%%' } }";
     const std::vector<platform::RegistrarReplacement> replacements = {{u"module", u"/x/it's } { = s 'y'"}};
