@@ -6,12 +6,14 @@
 
 namespace platform::xml {
 
-namespace {
-
+// Not in an unnamed namespace: the compiler would then see that nothing here overrides Read
+// and turn the call into a pure-virtual call.
 struct SequentialStream : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Read(void* pv, ULONG cb, ULONG* pcbRead) = 0;
     virtual HRESULT STDMETHODCALLTYPE Write(const void* pv, ULONG cb, ULONG* pcbWritten) = 0;
 };
+
+namespace {
 
 constexpr GUID kIidStream = ::platform::guid_from_text("0000000C-0000-0000-C000-000000000046");
 constexpr GUID kIidSequentialStream = ::platform::guid_from_text("0C733A30-2A1C-11CE-ADE5-00AA0044773D");
