@@ -25,6 +25,8 @@ SOAP_SOCKET FakeTransport::Open(struct soap* soap, const char*, const char*, int
     auto* self = static_cast<FakeTransport*>(soap->user);
     ++self->connects_;
     self->offset_ = 0;
+    self->requestStart_ = self->sent_.size();
+    self->replying_ = false;
     return 1000;  // a valid-looking descriptor that no real I/O ever touches
 }
 
@@ -35,6 +37,10 @@ int FakeTransport::Send(struct soap* soap, const char* data, size_t length) {
 
 size_t FakeTransport::Receive(struct soap* soap, char* buffer, size_t length) {
     auto* self = static_cast<FakeTransport*>(soap->user);
+    if (self->responder_ && !self->replying_) {
+        self->reply_ = self->responder_(self->sent_.substr(self->requestStart_));
+        self->replying_ = true;
+    }
     const size_t n = std::min(length, self->reply_.size() - self->offset_);
     std::memcpy(buffer, self->reply_.data() + self->offset_, n);
     self->offset_ += n;

@@ -2,6 +2,7 @@
 // A context whose connection is a pair of strings: what the stubs send is kept, and what they
 // read is a canned reply. No socket is opened.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ public:
 
     struct soap* soap() const { return soap_; }
     void SetReply(std::string reply) { reply_ = std::move(reply); offset_ = 0; }
+    // Computes each reply from the request just sent (HTTP head and body); replaces SetReply.
+    void SetResponder(std::function<std::string(const std::string& request)> responder) {
+        responder_ = std::move(responder);
+    }
     const std::string& Sent() const { return sent_; }
     void ClearSent() { sent_.clear(); }
     int Connects() const { return connects_; }
@@ -42,6 +47,9 @@ private:
 
     struct soap* soap_;
     std::string reply_;
+    std::function<std::string(const std::string&)> responder_;
+    size_t requestStart_ = 0;
+    bool replying_ = false;
     size_t offset_ = 0;
     std::string sent_;
     int connects_ = 0;

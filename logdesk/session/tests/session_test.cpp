@@ -1,0 +1,76 @@
+// The service session: context, endpoint and the callers' error texts.
+
+#include <gtest/gtest.h>
+
+#include "fake_transport.h"
+#include "logdesk/service/ServiceCalls.h"
+#include "logdesk/session/ServiceErrors.h"
+#include "logdesk/session/ServiceSession.h"
+#include "winreg.h"
+
+namespace {
+
+TEST(ServiceSession, EndpointIsTheSiteFollowedByThePath) {
+    const std::pair<const char16_t*, const char*> cases[] = {
+        {u"https://svc.example", "https://svc.example/Sonitrak_DB_WS/Service1.asmx"},
+        {u"https://svc.example/", "https://svc.example//Sonitrak_DB_WS/Service1.asmx"},
+    };
+    for (const auto& [site, endpoint] : cases) {
+        logdesk::EstablishSession(_bstr_t(site), _bstr_t(u"user"), _bstr_t(u"pw"));
+        EXPECT_STREQ(static_cast<const char*>(g_bstrEndpoint), endpoint);
+        EXPECT_EQ(g_bstrServiceSite, _bstr_t(site));
+    }
+    logdesk::ReplaceSessionPassword(_bstr_t(u"new"));
+    EXPECT_EQ(g_bstrPassword, _bstr_t(u"new"));
+    EXPECT_EQ(g_bstrUserName, _bstr_t(u"user"));
+}
+
+TEST(ServiceSession, ContextLivesFromStartUpToShutDown) {
+    {
+        logdesk::SoapContextOwner owner = logdesk::CreateServiceContext();
+        ASSERT_TRUE(owner);
+        EXPECT_EQ(g_pSoap, owner.get());
+        logdesk::DetachServiceContext();
+        EXPECT_EQ(g_pSoap, nullptr);
+    }
+}
+
+TEST(ServiceSession, UnreadableCaFileSettingStillGivesAContext) {
+    ASSERT_EQ(platform::RegistryWriteString(HKEY_CURRENT_USER, logdesk::kWebServiceKey,
+                                            logdesk::kTrustedCaFileValue, u"/nonexistent/ca.pem"), 0);
+    EXPECT_EQ(logdesk::TrustedCaFileSetting(), "/nonexistent/ca.pem");
+    logdesk::SoapContextOwner owner = logdesk::CreateServiceContext();
+    EXPECT_TRUE(owner);
+    logdesk::DetachServiceContext();
+}
+
+TEST(ServiceErrors, Texts) {
+    EXPECT_EQ(logdesk::ServiceCallErrorText("Could not load stations", 404, "http://h/e"),
+              "Could not load stations; gsoap error 404 Endpoint: http://h/e");
+    EXPECT_EQ(logdesk::ServiceCallShownText("Could not untitle", 2, "http://h/e"),
+              "Could not untitle\r\ngsoap error 2\r\nEndpoint:\r\nhttp://h/e");
+    logdesk::EstablishSession(_bstr_t(u"http://h"), _bstr_t(u"u"), _bstr_t(u"p"));
+    try {
+        logdesk::ThrowServiceCallError("Words", 28);
+        FAIL();
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Words; gsoap error 28 Endpoint: http://h/Sonitrak_DB_WS/Service1.asmx");
+    }
+}
+
+TEST(ServiceErrors, VerifyFailedCarriesTheFaultLines) {
+    wiretest::FakeTransport transport(wiretest::FakeTransport::HttpReply(500, "application/soap+xml",
+        "<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body><e:Fault>"
+        "<e:Code><e:Value>e:Sender</e:Value></e:Code><e:Reason><e:Text xml:lang=\"en\">Bad login</e:Text></e:Reason>"
+        "</e:Fault></e:Body></e:Envelope>"));
+    _ns1__Verify request;
+    _ns1__VerifyResponse response;
+    const int code = soap_call___ns1__Verify(transport.soap(), "http://h/e", nullptr, &request, response);
+    ASSERT_EQ(code, 1);
+    const std::string text = logdesk::VerifyFailedText(transport.soap(), code, "http://h/e");
+    EXPECT_EQ(text.rfind("Verify failed\r\ngsoap error 1\r\nSOAP 1.2 fault SOAP-ENV:Sender", 0), 0u) << text;
+    EXPECT_NE(text.find("\"Bad login\"\n"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("\n\r\nEndpoint:\r\nhttp://h/e")) << text;
+}
+
+}  // namespace
