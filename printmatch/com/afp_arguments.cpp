@@ -17,9 +17,14 @@ ArrayBytes::ArrayBytes(SAFEARRAY* array) : array_(array) {
         status_ = E_POINTER;
         return;
     }
+    if (SafeArrayGetDim(array) != 1 || SafeArrayGetElemsize(array) != 1) {
+        status_ = E_INVALIDARG;
+        return;
+    }
+    // The element type is only asked of arrays that carry one.
     VARTYPE vt = VT_UI1;
-    if (FAILED(SafeArrayGetVartype(array, &vt))) vt = VT_UI1;
-    if (SafeArrayGetDim(array) != 1 || SafeArrayGetElemsize(array) != 1 || (vt != VT_UI1 && vt != VT_I1)) {
+    if ((array->fFeatures & FADF_HAVEVARTYPE) && FAILED(SafeArrayGetVartype(array, &vt))) vt = VT_UI1;
+    if (vt != VT_UI1 && vt != VT_I1) {
         status_ = E_INVALIDARG;
         return;
     }

@@ -152,12 +152,21 @@ void CompareAll(const Engine& fast, const Generated& g, std::mt19937& rng, const
     }
 }
 
+// Debug and sanitizer builds run the reference some hundred times slower: they take fewer and
+// smaller cases, still crossing every chunk and tile border.
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+constexpr bool kSlowBuild = true;
+#else
+constexpr bool kSlowBuild = false;
+#endif
+
 class DifferentialTest : public ::testing::TestWithParam<NamedEngine> {};
 
 TEST_P(DifferentialTest, SmallFingerprintsAgreeWithTheReference) {
     std::mt19937 rng(20260101);
     Coverage coverage;
-    for (int n = 0; n < 2000; ++n) {
+    const int cases = kSlowBuild ? 100 : 2000;
+    for (int n = 0; n < cases; ++n) {
         const Generated g = Generate(rng, 80, 200, n % 10 == 0 ? 10 : 0);
         CompareAll(*GetParam().engine, g, rng, "case " + std::to_string(n), coverage);
         if (HasFatalFailure()) return;
@@ -171,9 +180,11 @@ TEST_P(DifferentialTest, SmallFingerprintsAgreeWithTheReference) {
 TEST_P(DifferentialTest, LongTargetsAcrossChunkBordersAgreeWithTheReference) {
     std::mt19937 rng(20260102);
     Coverage coverage;
-    for (int n = 0; n < 8; ++n) {
-        Generated g = Generate(rng, 40, 9000, 0);
-        if (g.target.size() < 2100 * 6) continue;
+    const int cases = kSlowBuild ? 2 : 8;
+    for (int n = 0; n < cases; ++n) {
+        Generated g;
+        do g = Generate(rng, 40, kSlowBuild ? 4500 : 9000, 0);
+        while (g.target.size() < 2100 * 6);
         CompareAll(*GetParam().engine, g, rng, "long case " + std::to_string(n), coverage);
         if (HasFatalFailure()) return;
     }
@@ -183,9 +194,11 @@ TEST_P(DifferentialTest, LongSourcesAcrossProbeTilesAgreeWithTheReference) {
     // More than 256 contiguous probes: the diagonal scan takes them in several tiles.
     std::mt19937 rng(20260103);
     Coverage coverage;
-    for (int n = 0; n < 3; ++n) {
-        Generated g = Generate(rng, 700, 2600, 0);
-        if (g.source.size() < 300 * 6) continue;
+    const int cases = kSlowBuild ? 1 : 3;
+    for (int n = 0; n < cases; ++n) {
+        Generated g;
+        do g = Generate(rng, kSlowBuild ? 400 : 700, kSlowBuild ? 800 : 2600, 0);
+        while (g.source.size() < 280 * 6);
         CompareAll(*GetParam().engine, g, rng, "long source case " + std::to_string(n), coverage, kInfinitePasses);
         if (HasFatalFailure()) return;
     }

@@ -2,6 +2,9 @@
 // called through its vtable, errors through the thread's error info.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "com_test_support.h"
 #include "oaidl.h"
 #include "winreg.h"
@@ -334,6 +337,32 @@ TEST_F(PrintmatchTest, UnorderedFormsFindSwappedHalves) {
     EXPECT_EQ(score, 128u);
     SafeArrayDestroy(as);
     SafeArrayDestroy(at);
+}
+
+TEST_F(PrintmatchTest, CallsOnManyThreadsRunSideBySide) {
+    // The class is free-threaded and keeps no state: one object serves every thread at once.
+    std::mt19937 rng(12);
+    const Afp source = RandomAfp(rng, 64);
+    const Afp target = Concat(RandomAfp(rng, 200), source);
+    std::vector<std::thread> threads;
+    std::atomic<int> matches{0};
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&] {
+            CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+            Afp src = source, tgt = target;
+            for (int i = 0; i < 20; ++i) {
+                LONG offset = -1, ticks = -1;
+                ULONG score = 0;
+                const HRESULT hr = pm_->CompareBytes(src.data(), static_cast<LONG>(src.size()), tgt.data(),
+                                                    static_cast<LONG>(tgt.size()), PrintmatchConstants::INFINITE_PASSES,
+                                                    700, 800, 1, 8, 1, nullptr, nullptr, &offset, &ticks, &score);
+                if (hr == S_OK && offset == 200 && ticks == 64 && score == 1000) matches += 1;
+            }
+            CoUninitialize();
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(matches.load(), 120);
 }
 
 }  // namespace
