@@ -1,0 +1,370 @@
+// Combo boxes: simple, drop-down (with an edit) and drop-down list; sorted lists (ignoring case);
+// item data that follows its item; CBN_SELCHANGE for selections a person makes (never for
+// CB_SETCURSEL) and CBN_EDITCHANGE for typing in the edit (never for text set by code).
+#include <algorithm>
+
+#include "../core/internal.h"
+#include "paint_helpers.h"
+#include "wintext.h"
+
+namespace platform::ui {
+namespace {
+
+constexpr int kEditId = 1001;
+
+struct Item {
+    std::u16string text;
+    LONG_PTR data = 0;
+};
+
+struct ComboData : ControlData {
+    std::vector<Item> items;
+    int current = CB_ERR;
+    bool dropped = false;
+    bool focused = false;
+    bool settingEdit = false;  // text set by code: no CBN_EDITCHANGE
+    HWND edit = nullptr;
+};
+
+ComboData* Data(HWND hwnd) { return EnsureControl<ComboData>(hwnd); }
+UINT Kind(HWND hwnd) { return StyleOf(hwnd) & 3; }
+bool HasEdit(HWND hwnd) { return Kind(hwnd) != CBS_DROPDOWNLIST; }
+
+void StoreText(HWND hwnd, const std::u16string& text) {
+    auto w = FindWindowRecord(hwnd);
+    std::lock_guard lock(WindowLock());
+    w->text = text;
+}
+
+void ShowCurrentText(HWND hwnd) {
+    auto* d = Data(hwnd);
+    std::u16string text = d->current >= 0 ? d->items[static_cast<std::size_t>(d->current)].text : std::u16string();
+    StoreText(hwnd, text);
+    if (d->edit) {
+        d->settingEdit = true;
+        SetWindowTextW(d->edit, text.c_str());
+        SendMessageW(d->edit, EM_SETSEL, 0, -1);
+        d->settingEdit = false;
+    }
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+int Find(HWND hwnd, int after, std::u16string_view text, bool exact) {
+    auto* d = Data(hwnd);
+    int n = static_cast<int>(d->items.size());
+    if (n == 0) return CB_ERR;
+    int start = (after < 0 || after >= n) ? 0 : after + 1;
+    for (int k = 0; k < n; ++k) {
+        int i = (start + k) % n;
+        const auto& item = d->items[static_cast<std::size_t>(i)].text;
+        if (exact ? (item.size() == text.size() && CompareUserLocale(item, text, NORM_IGNORECASE) == 0)
+                  : (item.size() >= text.size() && CompareUserLocale(std::u16string_view(item).substr(0, text.size()), text, NORM_IGNORECASE) == 0))
+            return i;
+    }
+    return CB_ERR;
+}
+
+// A selection a person made: shows it and tells the parent.
+void SelectByUser(HWND hwnd, int index) {
+    auto* d = Data(hwnd);
+    if (index < 0 || index >= static_cast<int>(d->items.size()) || index == d->current) return;
+    d->current = index;
+    ShowCurrentText(hwnd);
+    NotifyParent(hwnd, CBN_SELCHANGE);
+}
+
+void Drop(HWND hwnd, bool open) {
+    auto* d = Data(hwnd);
+    if (d->dropped == open) return;
+    if (open) NotifyParent(hwnd, CBN_DROPDOWN);
+    d->dropped = open;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    if (!open) {
+        NotifyParent(hwnd, CBN_SELENDOK);
+        NotifyParent(hwnd, CBN_CLOSEUP);
+    }
+}
+
+
+void LayoutEdit(HWND hwnd) {
+    auto* d = Data(hwnd);
+    if (!d->edit) return;
+    RECT c;
+    GetClientRect(hwnd, &c);
+    MoveWindow(d->edit, 3, 3, std::max<int>(0, c.right - 20), std::max<int>(0, c.bottom - 6), FALSE);
+}
+
+void Paint(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    DeviceContext* ctx = FindDC(dc);
+    auto* d = Data(hwnd);
+    RECT c;
+    GetClientRect(hwnd, &c);
+    bool enabled = IsWindowEnabled(hwnd);
+    FillRectColor(ctx->cr, c, enabled ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE));
+    DrawSunkenEdge(ctx->cr, c);
+    RECT button{c.right - 19, 2, c.right - 2, c.bottom - 2};
+    FillRectColor(ctx->cr, button, GetSysColor(COLOR_BTNFACE));
+    DrawRaisedEdge(ctx->cr, button, d->dropped);
+    double cx = (button.left + button.right) / 2.0, cy = (button.top + button.bottom) / 2.0;
+    SetSourceColor(ctx->cr, enabled ? 0 : GetSysColor(COLOR_GRAYTEXT));
+    cairo_move_to(ctx->cr, cx - 3.5, cy - 1.5);
+    cairo_line_to(ctx->cr, cx + 3.5, cy - 1.5);
+    cairo_line_to(ctx->cr, cx, cy + 2);
+    cairo_close_path(ctx->cr);
+    cairo_fill(ctx->cr);
+    if (!HasEdit(hwnd)) {
+        auto font = FontOfWindow(hwnd);
+        std::u16string text = WindowText(hwnd);
+        SIZE s = MeasureText(*font, text);
+        RECT field{3, 3, button.left - 1, c.bottom - 3};
+        COLORREF color = enabled ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT);
+        if (d->focused && !d->dropped) {
+            FillRectColor(ctx->cr, field, GetSysColor(COLOR_HIGHLIGHT));
+            color = GetSysColor(COLOR_HIGHLIGHTTEXT);
+        }
+        DrawTextLine(ctx->cr, *font, text, 5, (c.bottom - s.cy) / 2.0, color);
+        if (d->focused) DrawDottedFocus(ctx->cr, field);
+    }
+    EndPaint(hwnd, &ps);
+}
+
+}  // namespace
+
+LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* d = Data(hwnd);
+    switch (message) {
+    case WM_CREATE: {
+        // The template height includes the drop-down list; the box itself is one line high.
+        auto w = FindWindowRecord(hwnd);
+        {
+            std::lock_guard lock(WindowLock());
+            w->rect.bottom = w->rect.top + MetricsOf(*DefaultGuiFont()).height + 8;
+        }
+        if (HasEdit(hwnd)) {
+            DWORD editStyle = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
+            d->edit = CreateWindowExW(0, WC_EDITW, u"", editStyle, 0, 0, 10, 10, hwnd,
+                                      reinterpret_cast<HMENU>(static_cast<LONG_PTR>(kEditId)), nullptr, nullptr);
+            LayoutEdit(hwnd);
+        }
+        return 0;
+    }
+    case WM_SETFONT: {
+        DefWindowProcW(hwnd, message, wParam, lParam);
+        auto w = FindWindowRecord(hwnd);
+        auto font = FontOfWindow(hwnd);
+        {
+            std::lock_guard lock(WindowLock());
+            w->rect.bottom = w->rect.top + MetricsOf(*font).height + 8;
+        }
+        if (d->edit) SendMessageW(d->edit, WM_SETFONT, wParam, lParam);
+        LayoutEdit(hwnd);
+        return 0;
+    }
+    case WM_SIZE:
+        LayoutEdit(hwnd);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_COMMAND:
+        if (reinterpret_cast<HWND>(lParam) == d->edit && d->edit) {
+            switch (HIWORD(wParam)) {
+            case EN_CHANGE:
+                StoreText(hwnd, WindowText(d->edit));
+                if (!d->settingEdit) {
+                    NotifyParent(hwnd, CBN_EDITUPDATE);
+                    NotifyParent(hwnd, CBN_EDITCHANGE);
+                }
+                break;
+            case EN_SETFOCUS:
+                d->focused = true;
+                NotifyParent(hwnd, CBN_SETFOCUS);
+                break;
+            case EN_KILLFOCUS:
+                d->focused = false;
+                Drop(hwnd, false);
+                NotifyParent(hwnd, CBN_KILLFOCUS);
+                break;
+            default: break;
+            }
+        }
+        return 0;
+    case WM_SETFOCUS:
+        if (d->edit) {
+            SetFocus(d->edit);
+            SendMessageW(d->edit, EM_SETSEL, 0, -1);
+            return 0;
+        }
+        d->focused = true;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        NotifyParent(hwnd, CBN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        if (d->edit && reinterpret_cast<HWND>(wParam) == d->edit) return 0;
+        d->focused = false;
+        Drop(hwnd, false);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        NotifyParent(hwnd, CBN_KILLFOCUS);
+        return 0;
+    case WM_KEYDOWN: {
+        int n = static_cast<int>(d->items.size());
+        switch (wParam) {
+        case VK_DOWN:
+            if (GetKeyState(VK_MENU) < 0) Drop(hwnd, !d->dropped);
+            else SelectByUser(hwnd, d->current < 0 ? 0 : std::min(d->current + 1, n - 1));
+            break;
+        case VK_UP: SelectByUser(hwnd, d->current <= 0 ? 0 : d->current - 1); break;
+        case VK_HOME: if (!d->edit) SelectByUser(hwnd, 0); break;
+        case VK_END: if (!d->edit) SelectByUser(hwnd, n - 1); break;
+        case VK_F4: Drop(hwnd, !d->dropped); break;
+        case VK_RETURN: case VK_ESCAPE: Drop(hwnd, false); break;
+        default: break;
+        }
+        return 0;
+    }
+    case WM_CHAR:
+        if (!d->edit && wParam >= 32) {
+            char16_t c = static_cast<char16_t>(wParam);
+            SelectByUser(hwnd, Find(hwnd, d->current, std::u16string_view(&c, 1), false));
+        }
+        return 0;
+    case WM_LBUTTONDOWN:
+        SetFocus(hwnd);
+        Drop(hwnd, !d->dropped);
+        return 0;
+    case WM_SETTEXT: {
+        auto* text = reinterpret_cast<LPCWSTR>(lParam);
+        std::u16string value = text ? text : u"";
+        if (d->edit) {
+            d->settingEdit = true;
+            SetWindowTextW(d->edit, value.c_str());
+            d->settingEdit = false;
+            StoreText(hwnd, value);
+            return TRUE;
+        }
+        int i = Find(hwnd, -1, value, true);
+        if (i < 0) return CB_ERR;
+        d->current = i;
+        ShowCurrentText(hwnd);
+        return TRUE;
+    }
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING: {
+        auto* text = reinterpret_cast<LPCWSTR>(lParam);
+        Item item{text ? std::u16string(text) : std::u16string(), 0};
+        std::size_t at;
+        if (message == CB_ADDSTRING && (StyleOf(hwnd) & CBS_SORT)) {
+            auto it = std::upper_bound(d->items.begin(), d->items.end(), item, [](const Item& a, const Item& b) {
+                return CompareUserLocale(a.text, b.text, NORM_IGNORECASE) < 0;
+            });
+            at = static_cast<std::size_t>(it - d->items.begin());
+        } else if (message == CB_INSERTSTRING && static_cast<int>(wParam) >= 0) {
+            at = static_cast<std::size_t>(wParam);
+            if (at > d->items.size()) return CB_ERR;
+        } else {
+            at = d->items.size();
+        }
+        d->items.insert(d->items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
+        if (d->current >= static_cast<int>(at)) d->current++;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return static_cast<LRESULT>(at);
+    }
+    case CB_DELETESTRING: {
+        int i = static_cast<int>(wParam);
+        if (i < 0 || i >= static_cast<int>(d->items.size())) return CB_ERR;
+        d->items.erase(d->items.begin() + i);
+        if (d->current == i) {
+            d->current = CB_ERR;
+            if (!d->edit) ShowCurrentText(hwnd);
+        } else if (d->current > i) {
+            d->current--;
+        }
+        return static_cast<LRESULT>(d->items.size());
+    }
+    case CB_RESETCONTENT:
+        d->items.clear();
+        d->current = CB_ERR;
+        ShowCurrentText(hwnd);
+        return CB_OKAY;
+    case CB_GETCOUNT:
+        return static_cast<LRESULT>(d->items.size());
+    case CB_GETCURSEL:
+        return d->current;
+    case CB_SETCURSEL: {  // by code: no notification
+        int i = static_cast<int>(wParam);
+        if (i < 0 || i >= static_cast<int>(d->items.size())) {
+            d->current = CB_ERR;
+            ShowCurrentText(hwnd);
+            return CB_ERR;
+        }
+        d->current = i;
+        ShowCurrentText(hwnd);
+        return i;
+    }
+    case CB_GETLBTEXT: {
+        int i = static_cast<int>(wParam);
+        if (i < 0 || i >= static_cast<int>(d->items.size()) || !lParam) return CB_ERR;
+        const auto& text = d->items[static_cast<std::size_t>(i)].text;
+        auto* out = reinterpret_cast<LPWSTR>(lParam);
+        std::copy(text.begin(), text.end(), out);
+        out[text.size()] = 0;
+        return static_cast<LRESULT>(text.size());
+    }
+    case CB_GETLBTEXTLEN: {
+        int i = static_cast<int>(wParam);
+        if (i < 0 || i >= static_cast<int>(d->items.size())) return CB_ERR;
+        return static_cast<LRESULT>(d->items[static_cast<std::size_t>(i)].text.size());
+    }
+    case CB_SETITEMDATA: {
+        int i = static_cast<int>(wParam);
+        if (i < 0 || i >= static_cast<int>(d->items.size())) return CB_ERR;
+        d->items[static_cast<std::size_t>(i)].data = lParam;
+        return CB_OKAY;
+    }
+    case CB_GETITEMDATA: {
+        int i = static_cast<int>(wParam);
+        if (i < 0 || i >= static_cast<int>(d->items.size())) return CB_ERR;
+        return d->items[static_cast<std::size_t>(i)].data;
+    }
+    case CB_FINDSTRING:
+    case CB_FINDSTRINGEXACT: {
+        auto* text = reinterpret_cast<LPCWSTR>(lParam);
+        return Find(hwnd, static_cast<int>(wParam), text ? std::u16string_view(text) : std::u16string_view(),
+                    message == CB_FINDSTRINGEXACT);
+    }
+    case CB_SELECTSTRING: {
+        auto* text = reinterpret_cast<LPCWSTR>(lParam);
+        int i = Find(hwnd, static_cast<int>(wParam), text ? std::u16string_view(text) : std::u16string_view(), false);
+        if (i >= 0) {
+            d->current = i;
+            ShowCurrentText(hwnd);
+        }
+        return i;
+    }
+    case CB_SHOWDROPDOWN:
+        Drop(hwnd, wParam != 0);
+        return TRUE;
+    case CB_GETDROPPEDSTATE:
+        return d->dropped ? TRUE : FALSE;
+    case CB_SETEDITSEL:
+        if (!d->edit) return CB_ERR;
+        SendMessageW(d->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<SHORT>(LOWORD(lParam))),
+                     static_cast<LPARAM>(static_cast<SHORT>(HIWORD(lParam))));
+        return TRUE;
+    case CB_GETEDITSEL:
+        return d->edit ? SendMessageW(d->edit, EM_GETSEL, wParam, lParam) : CB_ERR;
+    case CB_LIMITTEXT:
+        if (d->edit) SendMessageW(d->edit, EM_LIMITTEXT, wParam, 0);
+        return TRUE;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        Paint(hwnd);
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+}  // namespace platform::ui

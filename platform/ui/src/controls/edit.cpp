@@ -1,0 +1,334 @@
+// Edit controls: single and multi-line, password characters, read-only, limits, selection, and
+// EN_CHANGE at the moments the platform sends it (typing, EM_REPLACESEL, and SetWindowText on a
+// single-line edit; never for SetWindowText on a multi-line edit).
+#include <algorithm>
+
+#include "../core/internal.h"
+#include "paint_helpers.h"
+
+namespace platform::ui {
+namespace {
+
+constexpr std::size_t kNoLimit = 0x7FFFFFFE;
+
+struct EditData : ControlData {
+    std::size_t selStart = 0;
+    std::size_t selEnd = 0;  // the caret
+    std::size_t anchor = 0;
+    std::size_t limit = kNoLimit;
+    char16_t passwordChar = 0;
+    bool modified = false;
+    bool focused = false;
+};
+
+EditData* Data(HWND hwnd) { return EnsureControl<EditData>(hwnd); }
+
+void StoreText(HWND hwnd, std::u16string text) {
+    auto w = FindWindowRecord(hwnd);
+    std::lock_guard lock(WindowLock());
+    w->text = std::move(text);
+}
+
+bool IsMultiLine(HWND hwnd) { return (StyleOf(hwnd) & ES_MULTILINE) != 0; }
+
+void Changed(HWND hwnd) {
+    Data(hwnd)->modified = true;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    NotifyParent(hwnd, EN_UPDATE);
+    NotifyParent(hwnd, EN_CHANGE);
+}
+
+// Replaces the selection with `insert` as typing does; false (and a beep) when the limit or the
+// control's rules refuse it.
+bool ReplaceSelection(HWND hwnd, std::u16string insert, bool typed) {
+    auto* d = Data(hwnd);
+    std::u16string text = WindowText(hwnd);
+    std::size_t a = std::min(d->selStart, text.size()), b = std::min(d->selEnd, text.size());
+    if (a > b) std::swap(a, b);
+    DWORD style = StyleOf(hwnd);
+    if (style & ES_UPPERCASE)
+        for (auto& c : insert) c = ToUpperW(c);
+    if (style & ES_LOWERCASE)
+        for (auto& c : insert) c = ToLowerW(c);
+    if (!IsMultiLine(hwnd)) std::erase_if(insert, [](char16_t c) { return c == u'\r' || c == u'\n'; });
+    std::size_t newLength = text.size() - (b - a) + insert.size();
+    if (newLength > d->limit && newLength > text.size() - (b - a)) {
+        // The limit applies to what is typed or inserted, never to text set by code.
+        std::size_t room = d->limit > text.size() - (b - a) ? d->limit - (text.size() - (b - a)) : 0;
+        if (room == 0 || typed) {
+            MessageBeep(0);
+            NotifyParent(hwnd, EN_MAXTEXT);
+            return false;
+        }
+        insert.resize(room);
+    }
+    text.replace(a, b - a, insert);
+    StoreText(hwnd, std::move(text));
+    d->selStart = d->selEnd = d->anchor = a + insert.size();
+    Changed(hwnd);
+    return true;
+}
+
+void SetSelection(HWND hwnd, long start, long end) {
+    auto* d = Data(hwnd);
+    std::size_t length = WindowText(hwnd).size();
+    if (start == -1) {  // remove the selection, keep the caret
+        d->selStart = d->anchor = d->selEnd;
+    } else {
+        auto clamp = [&](long v) { return v < 0 ? length : std::min<std::size_t>(static_cast<std::size_t>(v), length); };
+        std::size_t s = clamp(start), e = clamp(end);
+        d->anchor = s;
+        d->selStart = std::min(s, e);
+        d->selEnd = std::max(s, e);
+    }
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void MoveCaret(HWND hwnd, std::size_t to, bool extend) {
+    auto* d = Data(hwnd);
+    if (extend) {
+        d->selStart = std::min(d->anchor, to);
+        d->selEnd = std::max(d->anchor, to);
+    } else {
+        d->selStart = d->selEnd = d->anchor = to;
+    }
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void OnKeyDown(HWND hwnd, WPARAM vk) {
+    auto* d = Data(hwnd);
+    std::size_t length = WindowText(hwnd).size();
+    bool shift = GetKeyState(VK_SHIFT) < 0;
+    std::size_t caret = (d->selEnd == d->anchor) ? d->selStart : d->selEnd;
+    if (d->selStart == d->selEnd) caret = d->selEnd;
+    // A combo box's edit leaves the list keys to its combo box.
+    HWND parent = GetParent(hwnd);
+    if (parent && (vk == VK_UP || vk == VK_DOWN || vk == VK_F4 || vk == VK_PRIOR || vk == VK_NEXT)) {
+        char16_t cls[16];
+        if (GetClassNameW(parent, cls, 16) && std::u16string_view(cls) == WC_COMBOBOXW) {
+            SendMessageW(parent, WM_KEYDOWN, vk, 0);
+            return;
+        }
+    }
+    switch (vk) {
+    case VK_LEFT: MoveCaret(hwnd, caret > 0 ? caret - 1 : 0, shift); break;
+    case VK_RIGHT: MoveCaret(hwnd, std::min(caret + 1, length), shift); break;
+    case VK_HOME: MoveCaret(hwnd, 0, shift); break;
+    case VK_END: MoveCaret(hwnd, length, shift); break;
+    case VK_DELETE:
+        if (StyleOf(hwnd) & ES_READONLY) break;
+        if (d->selStart == d->selEnd) {
+            if (d->selEnd >= length) break;
+            d->selEnd++;
+        }
+        ReplaceSelection(hwnd, u"", true);
+        break;
+    default: break;
+    }
+}
+
+void OnChar(HWND hwnd, char16_t c) {
+    auto* d = Data(hwnd);
+    DWORD style = StyleOf(hwnd);
+    if (c == 1) {  // Ctrl+A
+        SetSelection(hwnd, 0, -1);
+        return;
+    }
+    if (c == 3) {
+        SendMessageW(hwnd, WM_COPY, 0, 0);
+        return;
+    }
+    if (c == 22) {
+        SendMessageW(hwnd, WM_PASTE, 0, 0);
+        return;
+    }
+    if (c == 24) {
+        SendMessageW(hwnd, WM_CUT, 0, 0);
+        return;
+    }
+    if (style & ES_READONLY) {
+        MessageBeep(0);
+        return;
+    }
+    if (c == 8) {
+        if (d->selStart == d->selEnd) {
+            if (d->selStart == 0) return;
+            d->selStart--;
+        }
+        ReplaceSelection(hwnd, u"", true);
+        return;
+    }
+    if (c == u'\r') {
+        if (IsMultiLine(hwnd)) ReplaceSelection(hwnd, u"\r\n", true);
+        return;
+    }
+    if (c < 32 && c != u'\t') return;
+    if (c == u'\t' && !IsMultiLine(hwnd)) return;
+    if ((style & ES_NUMBER) && (c < u'0' || c > u'9')) {
+        MessageBeep(0);
+        return;
+    }
+    ReplaceSelection(hwnd, std::u16string(1, c), true);
+}
+
+void Paint(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    DeviceContext* ctx = FindDC(dc);
+    auto* d = Data(hwnd);
+    DWORD style = StyleOf(hwnd);
+    bool enabled = IsWindowEnabled(hwnd);
+    bool grey = !enabled || (style & ES_READONLY);
+    COLORREF text = enabled ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT);
+    text = PrepareControlColours(hwnd, dc, grey ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
+                                 grey ? GetSysColor(COLOR_BTNFACE) : GetSysColor(COLOR_WINDOW), text);
+    RECT c;
+    GetClientRect(hwnd, &c);
+    bool border = (style & WS_BORDER) || (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    int inset = border ? 3 : 1;
+    if (border) DrawSunkenEdge(ctx->cr, c);
+    std::u16string shown = WindowText(hwnd);
+    if (d->passwordChar) shown.assign(shown.size(), d->passwordChar);
+    auto font = FontOfWindow(hwnd);
+    cairo_save(ctx->cr);
+    cairo_rectangle(ctx->cr, inset, inset, c.right - 2 * inset, c.bottom - 2 * inset);
+    cairo_clip(ctx->cr);
+    SIZE full = MeasureText(*font, shown);
+    double y = IsMultiLine(hwnd) ? inset : (c.bottom - full.cy) / 2.0;
+    double x = inset + 1;
+    // Keep the caret in view for auto-scrolling edits.
+    double caretX = MeasureText(*font, std::u16string_view(shown).substr(0, std::min(d->selEnd, shown.size()))).cx;
+    double room = c.right - 2 * inset - 3;
+    if (caretX > room) x -= caretX - room;
+    if (d->focused && d->selStart != d->selEnd) {
+        double a = MeasureText(*font, std::u16string_view(shown).substr(0, d->selStart)).cx;
+        double b = MeasureText(*font, std::u16string_view(shown).substr(0, std::min(d->selEnd, shown.size()))).cx;
+        FillRectColor(ctx->cr, RECT{static_cast<LONG>(x + a), static_cast<LONG>(y), static_cast<LONG>(x + b), static_cast<LONG>(y + full.cy)},
+                      GetSysColor(COLOR_HIGHLIGHT));
+    }
+    DrawTextLine(ctx->cr, *font, shown, x, y, text);
+    if (d->focused && d->selStart == d->selEnd) {
+        SetSourceColor(ctx->cr, 0);
+        cairo_set_line_width(ctx->cr, 1);
+        cairo_move_to(ctx->cr, x + caretX + 0.5, y);
+        cairo_line_to(ctx->cr, x + caretX + 0.5, y + full.cy);
+        cairo_stroke(ctx->cr);
+    }
+    cairo_restore(ctx->cr);
+    EndPaint(hwnd, &ps);
+}
+
+}  // namespace
+
+LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_NCCREATE: {
+        auto* d = Data(hwnd);
+        if (StyleOf(hwnd) & ES_PASSWORD) d->passwordChar = u'*';
+        if (!IsMultiLine(hwnd)) d->limit = kNoLimit;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    case WM_GETDLGCODE: {
+        LRESULT code = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
+        auto* msg = reinterpret_cast<MSG*>(lParam);
+        // A multi-line edit with ES_WANTRETURN keeps Enter.
+        if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && IsMultiLine(hwnd) &&
+            (StyleOf(hwnd) & ES_WANTRETURN))
+            code |= DLGC_WANTALLKEYS;
+        return code;
+    }
+    case WM_SETTEXT: {
+        auto* text = reinterpret_cast<LPCWSTR>(lParam);
+        StoreText(hwnd, text ? std::u16string(text) : std::u16string());
+        auto* d = Data(hwnd);
+        d->selStart = d->selEnd = d->anchor = 0;
+        d->modified = false;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        if (!IsMultiLine(hwnd)) {
+            NotifyParent(hwnd, EN_UPDATE);
+            NotifyParent(hwnd, EN_CHANGE);
+        }
+        return TRUE;
+    }
+    case WM_CHAR:
+        OnChar(hwnd, static_cast<char16_t>(wParam));
+        return 0;
+    case WM_KEYDOWN:
+        OnKeyDown(hwnd, wParam);
+        return 0;
+    case WM_LBUTTONDOWN:
+        SetFocus(hwnd);
+        MoveCaret(hwnd, WindowText(hwnd).size(), false);
+        return 0;
+    case WM_SETFOCUS:
+        Data(hwnd)->focused = true;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        NotifyParent(hwnd, EN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        Data(hwnd)->focused = false;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        NotifyParent(hwnd, EN_KILLFOCUS);
+        return 0;
+    case EM_SETSEL:
+        SetSelection(hwnd, static_cast<long>(static_cast<int>(wParam)), static_cast<long>(static_cast<int>(lParam)));
+        return 0;
+    case EM_GETSEL: {
+        auto* d = Data(hwnd);
+        if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(d->selStart);
+        if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(d->selEnd);
+        return MAKELRESULT(d->selStart, d->selEnd);
+    }
+    case EM_REPLACESEL: {
+        auto* text = reinterpret_cast<LPCWSTR>(lParam);
+        ReplaceSelection(hwnd, text ? std::u16string(text) : std::u16string(), false);
+        return 0;
+    }
+    case EM_LIMITTEXT:
+        Data(hwnd)->limit = wParam ? static_cast<std::size_t>(wParam) : kNoLimit;
+        return 0;
+    case EM_GETLIMITTEXT:
+        return static_cast<LRESULT>(Data(hwnd)->limit);
+    case EM_SETPASSWORDCHAR: {
+        Data(hwnd)->passwordChar = static_cast<char16_t>(wParam);
+        DWORD style = StyleOf(hwnd);
+        SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(wParam ? (style | ES_PASSWORD) : (style & ~static_cast<DWORD>(ES_PASSWORD))));
+        return 0;
+    }
+    case EM_GETPASSWORDCHAR:
+        return Data(hwnd)->passwordChar;
+    case EM_SETREADONLY: {
+        DWORD style = StyleOf(hwnd);
+        SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(wParam ? (style | ES_READONLY) : (style & ~static_cast<DWORD>(ES_READONLY))));
+        return TRUE;
+    }
+    case EM_GETMODIFY:
+        return Data(hwnd)->modified ? TRUE : FALSE;
+    case EM_SETMODIFY:
+        Data(hwnd)->modified = wParam != 0;
+        return 0;
+    case EM_SCROLLCARET:
+        return TRUE;
+    case EM_GETLINECOUNT: {
+        std::u16string text = WindowText(hwnd);
+        return IsMultiLine(hwnd) ? 1 + static_cast<LRESULT>(std::count(text.begin(), text.end(), u'\n')) : 1;
+    }
+    case WM_CLEAR:
+        if (!(StyleOf(hwnd) & ES_READONLY) && Data(hwnd)->selStart != Data(hwnd)->selEnd) ReplaceSelection(hwnd, u"", false);
+        return 0;
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+        // No clipboard text moves through a password edit; the clipboard itself is not kept here.
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        Paint(hwnd);
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,15 @@
+#pragma once
+// What every built-in control does around its painting.
+#include "../core/window.h"
+#include "../gdi/gdi.h"
+
+namespace platform::ui {
+
+// Asks the parent for the colours (WM_CTLCOLOR*): fills the client with the brush it returns,
+// else with `fallback`; returns the text colour to use.
+COLORREF PrepareControlColours(HWND hwnd, HDC dc, UINT ctlColorMessage, COLORREF fallback, COLORREF text);
+
+std::u16string WindowText(HWND hwnd);
+DWORD StyleOf(HWND hwnd);
+
+}  // namespace platform::ui

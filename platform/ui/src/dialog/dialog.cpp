@@ -1,0 +1,432 @@
+// Dialogs: creation from templates, the modal loop, the default dialog procedure and the dialog
+// manager's keyboard handling.
+#include <algorithm>
+#include <cstring>
+
+#include "../core/internal.h"
+#include "../core/queue.h"
+#include "../core/window.h"
+#include "../gdi/gdi.h"
+#include "dialog_template.h"
+#include "ui_platform.h"
+#include "wingdi.h"
+
+namespace platform::ui {
+namespace {
+
+struct DialogData : ControlData {
+    DLGPROC proc = nullptr;
+    INT_PTR result = 0;
+    bool ended = false;
+    HFONT font = nullptr;
+    bool ownFont = false;
+    int baseX = 6;
+    int baseY = 13;
+    int defaultId = IDOK;
+    HWND savedFocus = nullptr;
+    ~DialogData() override {
+        if (ownFont) DeleteObject(font);
+    }
+};
+
+thread_local DialogData* t_creating = nullptr;
+
+DialogData* DataOf(HWND dialog) { return ControlOf<DialogData>(dialog); }
+
+UINT DialogCode(HWND control, MSG* msg) {
+    return static_cast<UINT>(SendMessageW(control, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg)));
+}
+
+bool IsTabStop(HWND h) {
+    DWORD style = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE));
+    return (style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
+
+// Moves the focus to a control as the dialog manager does: an edit gets all its text selected.
+void FocusControl(HWND dialog, HWND control) {
+    if (!control) return;
+    SetFocus(control);
+    if (DialogCode(control, nullptr) & DLGC_HASSETSEL) SendMessageW(control, EM_SETSEL, 0, -1);
+    if (auto* d = DataOf(dialog)) d->savedFocus = control;
+}
+
+// The control whose id Enter sends: a focused push button, else the default id.
+void PressDefault(HWND dialog, HWND focus) {
+    int id;
+    HWND button = nullptr;
+    UINT code = focus ? DialogCode(focus, nullptr) : 0;
+    if (focus && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+        id = GetDlgCtrlID(focus);
+        button = focus;
+    } else {
+        LRESULT def = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+        id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+        button = GetDlgItem(dialog, id);
+    }
+    // Only a disabled control with that id stops Enter.
+    if (button && !IsWindowEnabled(button)) {
+        MessageBeep(0);
+        return;
+    }
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+void PressCancel(HWND dialog) {
+    HWND button = GetDlgItem(dialog, IDCANCEL);
+    if (button && !IsWindowEnabled(button)) {
+        MessageBeep(0);
+        return;
+    }
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+void SetDefaultId(HWND dialog, int id) {
+    auto* d = DataOf(dialog);
+    if (!d) return;
+    int old = d->defaultId;
+    d->defaultId = id;
+    auto restyle = [](HWND b, bool def) {
+        if (!b || !(DialogCode(b, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) return;
+        SendMessageW(b, BM_SETSTYLE, def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    };
+    if (old != id) restyle(GetDlgItem(dialog, old), false);
+    restyle(GetDlgItem(dialog, id), true);
+}
+
+HFONT TemplateFont(const DialogTemplate& t, bool& own) {
+    own = false;
+    if (!(t.style & DS_SETFONT) || t.fontFace.empty()) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    LOGFONTW lf{};
+    lf.lfHeight = -static_cast<LONG>((t.pointSize * 96 + 36) / 72);
+    lf.lfWeight = FW_NORMAL;
+    std::size_t n = std::min<std::size_t>(t.fontFace.size(), LF_FACESIZE - 1);
+    std::memcpy(lf.lfFaceName, t.fontFace.data(), n * sizeof(char16_t));
+    own = true;
+    return CreateFontIndirectW(&lf);
+}
+
+}  // namespace
+
+bool IsDialogWindow(HWND hwnd) { return DataOf(hwnd) != nullptr; }
+
+LRESULT CALLBACK DialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE && t_creating) {
+        auto w = FindWindowRecord(hwnd);
+        std::lock_guard lock(WindowLock());
+        w->control.reset(t_creating);
+        t_creating = nullptr;
+    }
+    DialogData* d = DataOf(hwnd);
+    if (d && d->proc) {
+        INT_PTR handled = d->proc(hwnd, message, wParam, lParam);
+        if (message == WM_INITDIALOG) return handled;  // FALSE: the procedure placed the focus
+        if (handled) {
+            switch (message) {
+            // These return the procedure's own value; the rest return DWLP_MSGRESULT.
+            case WM_INITDIALOG: case WM_QUERYDRAGICON: case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT:
+            case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN: case WM_CTLCOLORDLG: case WM_CTLCOLORSTATIC:
+            case WM_CTLCOLORSCROLLBAR:
+                return handled;
+            default:
+                return GetWindowLongPtrW(hwnd, DWLP_MSGRESULT);
+            }
+        }
+    }
+    return DefDlgProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace platform::ui
+
+using namespace platform::ui;
+using platform::DialogTemplate;
+
+HWND CreateDialogIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPROC proc, LPARAM param) {
+    if (!t) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
+    auto data = std::make_unique<DialogData>();
+    data->proc = proc;
+    data->font = TemplateFont(*t, data->ownFont);
+    auto font = GdiAs<Font>(data->font);
+    TextMetrics m = MetricsOf(font ? *font : *DefaultGuiFont());
+    data->baseX = m.averageWidth;
+    data->baseY = m.height;
+    int baseX = data->baseX, baseY = data->baseY;
+    auto px = [&](int v) { return v * baseX / 4; };
+    auto py = [&](int v) { return v * baseY / 8; };
+
+    DWORD style = t->style & ~static_cast<DWORD>(WS_VISIBLE);
+    if (!(style & WS_CHILD)) style |= WS_POPUP;
+    FrameMetrics f = FrameOf(style, t->exStyle | ((style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0), (style & WS_CHILD) != 0);
+    int width = px(t->cx) + 2 * f.border, height = py(t->cy) + 2 * f.border + f.caption;
+    int x = px(t->x), y = py(t->y);
+    if (!(style & WS_CHILD)) {
+        // Centred on the owner, or on the work area.
+        RECT area{0, 0, 1920, 1040};
+        if (owner && IsWindow(owner)) GetWindowRect(GetAncestor(owner, 2), &area);
+        x = area.left + ((area.right - area.left) - width) / 2;
+        y = area.top + ((area.bottom - area.top) - height) / 2;
+    }
+    DWORD exStyle = t->exStyle | ((style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0) | WS_EX_CONTROLPARENT;
+    t_creating = data.release();
+    HWND dialog = CreateWindowExW(exStyle, WC_DIALOGW, t->caption.c_str(), style, x, y, width, height, owner,
+                                  nullptr, instance, nullptr);
+    if (t_creating) {  // the window never took it
+        delete t_creating;
+        t_creating = nullptr;
+    }
+    if (!dialog) return nullptr;
+    try {
+        HFONT dialogFont = DataOf(dialog)->font;
+        SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont), FALSE);
+        for (const auto& item : t->items) {
+            DWORD itemStyle = item.style | WS_CHILD;
+            HWND control = CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, item.className.c_str(), item.text.c_str(),
+                                           itemStyle, px(item.x), py(item.y), px(item.cx), py(item.cy), dialog,
+                                           reinterpret_cast<HMENU>(static_cast<LONG_PTR>(item.id)), instance, nullptr);
+            if (!control) {
+                DestroyWindow(dialog);
+                return nullptr;
+            }
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont), FALSE);
+            if (item.className == WC_BUTTONW && (itemStyle & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+                DataOf(dialog)->defaultId = item.id;
+        }
+        HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+        if (SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && IsWindow(dialog)) {
+            first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+            if (first) FocusControl(dialog, first);
+        }
+    } catch (...) {
+        if (IsWindow(dialog)) DestroyWindow(dialog);
+        throw;
+    }
+    if (!IsWindow(dialog)) return nullptr;
+    if (t->style & WS_VISIBLE) ShowWindow(dialog, SW_SHOW);
+    return dialog;
+}
+
+INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPROC proc, LPARAM param) {
+    if (owner && !IsWindow(owner)) owner = nullptr;
+    HWND ownerTop = owner ? GetAncestor(owner, 2) : nullptr;
+    bool ownerWasEnabled = ownerTop && IsWindowEnabled(ownerTop);
+    if (ownerWasEnabled) EnableWindow(ownerTop, FALSE);
+    struct Restore {
+        HWND owner;
+        bool enable;
+        ~Restore() {
+            if (enable && IsWindow(owner)) EnableWindow(owner, TRUE);
+        }
+    } restore{ownerTop, ownerWasEnabled};
+
+    HWND dialog = CreateDialogIndirectParamW(instance, t, owner, proc, param);
+    if (!dialog) return -1;
+    DialogData* d = DataOf(dialog);
+    if (!d->ended) {
+        ShowWindow(dialog, SW_SHOW);
+        UpdateWindow(dialog);
+    }
+    MSG msg;
+    bool quit = false;
+    while (IsWindow(dialog) && !DataOf(dialog)->ended) {
+        if (!GetMessageW(&msg, nullptr, 0, 0)) {
+            quit = true;
+            break;
+        }
+        if (!IsDialogMessageW(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    INT_PTR result = IsWindow(dialog) ? DataOf(dialog)->result : -1;
+    if (quit) PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop sees the quit too
+    // The owner is enabled again before the dialog goes, so the activation returns to it.
+    if (ownerWasEnabled && IsWindow(ownerTop)) EnableWindow(ownerTop, TRUE);
+    restore.enable = false;
+    if (IsWindow(dialog)) DestroyWindow(dialog);
+    if (ownerTop && IsWindow(ownerTop)) SetActiveWindow(ownerTop);
+    return result;
+}
+
+extern "C" {
+
+INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param) {
+    const DialogTemplate* t = platform::FindDialogTemplate(instance, name);
+    if (!t) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return -1;
+    }
+    return DialogBoxIndirectParamW(instance, t, owner, proc, param);
+}
+
+HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param) {
+    const DialogTemplate* t = platform::FindDialogTemplate(instance, name);
+    if (!t) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
+    return CreateDialogIndirectParamW(instance, t, owner, proc, param);
+}
+
+BOOL EndDialog(HWND dialog, INT_PTR result) {
+    DialogData* d = DataOf(dialog);
+    if (!d) return FALSE;
+    d->result = result;
+    d->ended = true;
+    ShowWindow(dialog, SW_HIDE);
+    // Wake the modal loop, which checks after every message.
+    PostMessageW(dialog, WM_NULL, 0, 0);
+    return TRUE;
+}
+
+LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    DialogData* d = DataOf(dialog);
+    switch (message) {
+    case WM_CLOSE: {
+        // The close box is Cancel unless the dialog handles WM_CLOSE itself.
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+        return 0;
+    }
+    case DM_GETDEFID:
+        return d ? MAKELRESULT(d->defaultId, DC_HASDEFID) : 0;
+    case DM_SETDEFID:
+        SetDefaultId(dialog, static_cast<int>(wParam));
+        return TRUE;
+    case WM_NEXTDLGCTL: {
+        HWND target = lParam ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0);
+        FocusControl(dialog, target);
+        return 0;
+    }
+    case WM_ACTIVATE:
+        if (d && LOWORD(wParam) != WA_INACTIVE && d->savedFocus && IsWindow(d->savedFocus)) SetFocus(d->savedFocus);
+        else if (d && LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(dialog, focus)) d->savedFocus = focus;
+        }
+        return 0;
+    case WM_SETFOCUS: {
+        HWND target = d && d->savedFocus && IsWindow(d->savedFocus) ? d->savedFocus : GetNextDlgTabItem(dialog, nullptr, FALSE);
+        if (target) FocusControl(dialog, target);
+        return 0;
+    }
+    case WM_ERASEBKGND: {
+        RECT c;
+        GetClientRect(dialog, &c);
+        FillRect(reinterpret_cast<HDC>(wParam), &c, GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(d ? d->font : nullptr);
+    case WM_SETFONT:
+        if (d) d->font = reinterpret_cast<HFONT>(wParam);
+        return 0;
+    case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR: case WM_CTLCOLORSTATIC:
+        return 0;
+    case WM_INITDIALOG:
+        return TRUE;
+    default:
+        return DefWindowProcW(dialog, message, wParam, lParam);
+    }
+}
+
+BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
+    if (!msg || !dialog || !IsWindow(dialog)) return FALSE;
+    if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
+    if (msg->message == WM_KEYDOWN) {
+        HWND focus = GetFocus();
+        HWND target = msg->hwnd;
+        UINT code = DialogCode(target, msg);
+        switch (msg->wParam) {
+        case VK_TAB:
+            if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) break;
+            FocusControl(dialog, GetNextDlgTabItem(dialog, focus, GetKeyState(VK_SHIFT) < 0));
+            return TRUE;
+        case VK_RETURN:
+            if (code & DLGC_WANTALLKEYS) break;
+            PressDefault(dialog, focus && IsChild(dialog, focus) ? focus : nullptr);
+            return TRUE;
+        case VK_ESCAPE:
+            if (code & DLGC_WANTALLKEYS) break;
+            PressCancel(dialog);
+            return TRUE;
+        default:
+            break;
+        }
+    }
+    if (msg->message == WM_CHAR && (msg->wParam == u'\t' || msg->wParam == u'\r' || msg->wParam == 27)) {
+        // Characters of keys the dialog manager took are never typed.
+        UINT code = DialogCode(msg->hwnd, msg);
+        if (!(code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE | (msg->wParam == u'\t' ? DLGC_WANTTAB : 0)))) return TRUE;
+    }
+    TranslateMessage(msg);
+    DispatchMessageW(msg);
+    return TRUE;
+}
+
+BOOL MapDialogRect(HWND dialog, LPRECT rect) {
+    DialogData* d = DataOf(dialog);
+    if (!d || !rect) return FALSE;
+    rect->left = rect->left * d->baseX / 4;
+    rect->right = rect->right * d->baseX / 4;
+    rect->top = rect->top * d->baseY / 8;
+    rect->bottom = rect->bottom * d->baseY / 8;
+    return TRUE;
+}
+
+LONG GetDialogBaseUnits() {
+    TextMetrics m = MetricsOf(*DefaultGuiFont());
+    return MAKELONG(m.averageWidth, m.height);
+}
+
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
+    std::vector<HWND> stops;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (IsTabStop(c)) stops.push_back(c);
+    if (stops.empty()) return control;
+    // A control inside a child of the dialog (a combo box's edit) counts as that child.
+    while (control && GetParent(control) != dialog && (GetWindowLongW(control, GWL_STYLE) & WS_CHILD)) control = GetParent(control);
+    auto it = std::find(stops.begin(), stops.end(), control);
+    if (it == stops.end()) {
+        if (!control) return previous ? stops.back() : stops.front();
+        // Start from the control's place in the child order.
+        std::vector<HWND> all;
+        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) all.push_back(c);
+        auto pos = std::find(all.begin(), all.end(), control);
+        if (pos == all.end()) return previous ? stops.back() : stops.front();
+        if (!previous) {
+            for (auto p = pos + 1; p != all.end(); ++p)
+                if (IsTabStop(*p)) return *p;
+            return stops.front();
+        }
+        for (auto p = pos; p != all.begin();)
+            if (IsTabStop(*--p)) return *p;
+        return stops.back();
+    }
+    std::size_t i = static_cast<std::size_t>(it - stops.begin());
+    std::size_t n = stops.size();
+    return stops[previous ? (i + n - 1) % n : (i + 1) % n];
+}
+
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) { return GetNextDlgTabItem(dialog, control, previous); }
+
+BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
+    HWND b = GetDlgItem(dialog, id);
+    if (!b) return FALSE;
+    SendMessageW(b, BM_SETCHECK, check, 0);
+    return TRUE;
+}
+
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+    HWND b = GetDlgItem(dialog, id);
+    return b ? static_cast<UINT>(SendMessageW(b, BM_GETCHECK, 0, 0)) : 0;
+}
+
+BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
+    for (int id = first; id <= last; ++id)
+        if (HWND b = GetDlgItem(dialog, id)) SendMessageW(b, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
+    return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,151 @@
+// Resource tables: dialog templates, strings, icons and cursors, by module and id.
+#include <map>
+#include <mutex>
+
+#include "../core/window.h"
+#include "dialog_template.h"
+#include "utf.h"
+#include "wintext.h"
+
+namespace platform {
+namespace {
+
+struct Resources {
+    std::mutex lock;
+    std::map<std::pair<HINSTANCE, int>, DialogTemplate> dialogs;
+    std::map<std::pair<HINSTANCE, UINT>, std::u16string> strings;
+    std::map<std::pair<HINSTANCE, int>, HICON> icons;
+};
+Resources& TheResources() {
+    static auto* r = new Resources;
+    return *r;
+}
+
+template <class Map, class Key>
+auto FindIn(Map& map, HINSTANCE module, Key id) -> decltype(&map.begin()->second) {
+    auto it = map.find({module, id});
+    if (it != map.end()) return &it->second;
+    for (auto& [key, value] : map)
+        if (key.second == id) return &value;
+    return nullptr;
+}
+
+HICON NewIconHandle() {
+    static std::uintptr_t next = 0x50000;
+    next += 4;
+    return reinterpret_cast<HICON>(next);
+}
+
+}  // namespace
+
+void RegisterDialogTemplate(HINSTANCE module, int id, DialogTemplate dialog) {
+    auto& r = TheResources();
+    std::lock_guard lock(r.lock);
+    r.dialogs[{module, id}] = std::move(dialog);
+}
+
+const DialogTemplate* FindDialogTemplate(HINSTANCE module, LPCWSTR name) {
+    if (!IS_INTRESOURCE(name)) return nullptr;
+    auto& r = TheResources();
+    std::lock_guard lock(r.lock);
+    return FindIn(r.dialogs, module, static_cast<int>(reinterpret_cast<ULONG_PTR>(name)));
+}
+
+void RegisterString(HINSTANCE module, UINT id, std::u16string text) {
+    auto& r = TheResources();
+    std::lock_guard lock(r.lock);
+    r.strings[{module, id}] = std::move(text);
+}
+
+void RegisterIcon(HINSTANCE module, int id) {
+    auto& r = TheResources();
+    std::lock_guard lock(r.lock);
+    r.icons[{module, id}] = NewIconHandle();
+}
+
+}  // namespace platform
+
+using namespace platform;
+
+extern "C" {
+
+int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int size) {
+    auto& r = TheResources();
+    std::lock_guard lock(r.lock);
+    const std::u16string* text = FindIn(r.strings, instance, id);
+    if (!text) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        if (buffer && size > 0) buffer[0] = 0;
+        return 0;
+    }
+    if (size == 0 && buffer) {  // a read-only pointer to the text itself
+        *reinterpret_cast<LPCWSTR*>(buffer) = text->c_str();
+        return static_cast<int>(text->size());
+    }
+    if (!buffer || size <= 0) return 0;
+    int n = std::min<int>(static_cast<int>(text->size()), size - 1);
+    std::copy_n(text->begin(), n, buffer);
+    buffer[n] = 0;
+    return n;
+}
+
+int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    LPCWSTR text = nullptr;
+    int length = LoadStringW(instance, id, reinterpret_cast<LPWSTR>(&text), 0);
+    if (!text) {
+        buffer[0] = 0;
+        return 0;
+    }
+    std::string narrow = Utf16ToUtf8(std::u16string_view(text, static_cast<std::size_t>(length)));
+    std::size_t n = std::min<std::size_t>(narrow.size(), static_cast<std::size_t>(size - 1));
+    while (n > 0 && n < narrow.size() && (static_cast<unsigned char>(narrow[n]) & 0xC0) == 0x80) --n;
+    std::copy_n(narrow.begin(), n, buffer);
+    buffer[n] = 0;
+    return static_cast<int>(n);
+}
+
+HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
+    if (!IS_INTRESOURCE(name)) return nullptr;
+    int id = static_cast<int>(reinterpret_cast<ULONG_PTR>(name));
+    if (id == 32512) return reinterpret_cast<HICON>(0x5FFF0);  // IDI_APPLICATION
+    auto& r = TheResources();
+    std::lock_guard lock(r.lock);
+    HICON* icon = FindIn(r.icons, instance, id);
+    if (!icon) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
+    return *icon;
+}
+
+BOOL DestroyIcon(HICON) { return TRUE; }
+
+}  // extern "C"
+
+namespace {
+thread_local HCURSOR t_cursor = nullptr;
+}
+
+extern "C" {
+
+HCURSOR LoadCursorW(HINSTANCE, LPCWSTR name) {
+    // Cursors are their resource number; the display driver maps them to its own.
+    if (!IS_INTRESOURCE(name)) return nullptr;
+    return reinterpret_cast<HCURSOR>(reinterpret_cast<ULONG_PTR>(name));
+}
+
+HCURSOR LoadCursorFromFileW(LPCWSTR file) {
+    // Animated cursor files become the busy cursor.
+    return file ? LoadCursorW(nullptr, IDC_WAIT) : nullptr;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    HCURSOR old = t_cursor;
+    t_cursor = cursor;
+    return old;
+}
+
+HCURSOR GetCursor() { return t_cursor; }
+
+}  // extern "C"

@@ -1,0 +1,102 @@
+#pragma once
+// GDI objects and device contexts over cairo; text through pango.
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+
+#include "wingdi.h"
+
+namespace platform::ui {
+
+struct GdiObject {
+    explicit GdiObject(int t) : type(t) {}
+    virtual ~GdiObject() = default;
+    int type;
+    bool stock = false;
+};
+
+struct Pen : GdiObject {
+    Pen(int s, int w, COLORREF c) : GdiObject(OBJ_PEN), style(s), width(w), color(c) {}
+    int style;
+    int width;
+    COLORREF color;
+};
+
+struct Brush : GdiObject {
+    Brush(COLORREF c, bool h) : GdiObject(OBJ_BRUSH), color(c), hollow(h) {}
+    COLORREF color;
+    bool hollow;
+};
+
+struct Font : GdiObject {
+    explicit Font(const LOGFONTW& l);
+    LOGFONTW lf;
+    std::string family;
+    double pixelSize;  // character height in pixels
+    int weight;
+    bool italic;
+};
+
+struct Bitmap : GdiObject {
+    Bitmap(int w, int h, int bits);
+    ~Bitmap() override;
+    cairo_surface_t* surface;
+    int width;
+    int height;
+    int bitsPerPixel;
+};
+
+struct DeviceContext {
+    ~DeviceContext();
+    cairo_t* cr = nullptr;
+    HWND hwnd = nullptr;
+    HBITMAP bitmap = nullptr;
+    HFONT font = nullptr;
+    HPEN pen = nullptr;
+    HBRUSH brush = nullptr;
+    COLORREF textColor = 0;
+    COLORREF bkColor = 0xFFFFFF;
+    int bkMode = OPAQUE;
+    POINT position{};
+};
+
+std::shared_ptr<GdiObject> FindGdiObject(HGDIOBJ handle);
+template <class T>
+std::shared_ptr<T> GdiAs(HGDIOBJ handle) {
+    return std::dynamic_pointer_cast<T>(FindGdiObject(handle));
+}
+DeviceContext* FindDC(HDC dc);
+HDC InsertDC(std::unique_ptr<DeviceContext> dc);
+void RemoveDC(HDC dc);
+
+// The font a window draws with: its WM_GETFONT font, else the dialog font.
+std::shared_ptr<Font> FontOfWindow(HWND hwnd);
+std::shared_ptr<Font> DefaultGuiFont();
+
+void SetSourceColor(cairo_t* cr, COLORREF color);
+
+struct TextMetrics {
+    int ascent;
+    int descent;
+    int height;
+    int averageWidth;  // of the 52 Latin letters, as dialog base units are made
+};
+TextMetrics MetricsOf(const Font& font);
+SIZE MeasureText(const Font& font, std::u16string_view text);
+// Draws one line with its top-left corner at (x, y).
+void DrawTextLine(cairo_t* cr, const Font& font, std::u16string_view text, double x, double y, COLORREF color);
+// Removes '&' mnemonic markers ("&&" stays as one '&').
+std::u16string StripMnemonics(std::u16string_view text);
+
+// The backing store of the window's top-level window and the offset of the window's client area
+// in it; the cairo context is clipped to the client area without the visible children.
+cairo_t* CreateWindowContext(HWND hwnd, bool clipChildren);
+
+// Simple classic drawing helpers for the controls.
+void FillRectColor(cairo_t* cr, const RECT& r, COLORREF color);
+void DrawSunkenEdge(cairo_t* cr, const RECT& r);
+void DrawRaisedEdge(cairo_t* cr, const RECT& r, bool pressed);
+void DrawDottedFocus(cairo_t* cr, const RECT& r);
+
+}  // namespace platform::ui

@@ -1,0 +1,86 @@
+// Text through pango: metrics, measuring and drawing one line.
+#include "gdi.h"
+#include "utf.h"
+
+// After the platform headers: glib defines TRUE and FALSE only when they are not defined yet.
+#include <pango/pangocairo.h>
+
+namespace platform::ui {
+namespace {
+
+PangoFontDescription* Describe(const Font& font) {
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, font.family.c_str());
+    pango_font_description_set_absolute_size(d, font.pixelSize * PANGO_SCALE);
+    pango_font_description_set_weight(d, font.weight >= 600 ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(d, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    return d;
+}
+
+PangoLayout* LayoutFor(cairo_t* cr, const Font& font, std::u16string_view text) {
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* d = Describe(font);
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+    std::string utf8 = platform::Utf16ToUtf8(text);
+    pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+    return layout;
+}
+
+// A small context for measuring outside any DC.
+cairo_t* MeasureContext() {
+    thread_local cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 4, 4);
+    thread_local cairo_t* cr = cairo_create(surface);
+    return cr;
+}
+
+}  // namespace
+
+TextMetrics MetricsOf(const Font& font) {
+    PangoLayout* layout = LayoutFor(MeasureContext(), font, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    PangoContext* context = pango_layout_get_context(layout);
+    PangoFontDescription* d = Describe(font);
+    PangoFontMetrics* m = pango_context_get_metrics(context, d, nullptr);
+    pango_font_description_free(d);
+    TextMetrics out;
+    out.ascent = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(m));
+    out.descent = PANGO_PIXELS_CEIL(pango_font_metrics_get_descent(m));
+    out.height = out.ascent + out.descent;
+    pango_font_metrics_unref(m);
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    // The platform's rule for dialog base units: half of (width / 26 + 1).
+    out.averageWidth = (width / 26 + 1) / 2;
+    g_object_unref(layout);
+    return out;
+}
+
+SIZE MeasureText(const Font& font, std::u16string_view text) {
+    PangoLayout* layout = LayoutFor(MeasureContext(), font, text);
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    g_object_unref(layout);
+    return SIZE{width, MetricsOf(font).height};
+}
+
+void DrawTextLine(cairo_t* cr, const Font& font, std::u16string_view text, double x, double y, COLORREF color) {
+    PangoLayout* layout = LayoutFor(cr, font, text);
+    SetSourceColor(cr, color);
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+}
+
+std::u16string StripMnemonics(std::u16string_view text) {
+    std::u16string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&') {
+            if (i + 1 < text.size() && text[i + 1] == u'&') out += u'&', ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+}  // namespace platform::ui
