@@ -1,0 +1,46 @@
+#pragma once
+// What this platform's media layer lets hosts and tests choose: the audio back end, where the
+// null device's sound goes, and the pace of the system reference clock.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "mmreg.h"
+#include "strmif.h"
+
+namespace platform::dshow {
+
+// Choice: the audio renderer's device. Null takes the PCM and hands it to the null sink (it
+// still plays at the clock's pace unless the graph has no clock); Sdl plays through SDL2 (so
+// SDL_AUDIODRIVER=disk writes the PCM to SDL's file); Absent has no device, so the audio
+// renderer refuses to connect. The default comes from SONITRAK_AUDIO_BACKEND ("null", "sdl",
+// "absent"), else Null.
+enum class AudioBackend { Null, Sdl, Absent };
+PLATFORM_API void SetAudioBackend(AudioBackend backend);
+PLATFORM_API AudioBackend GetAudioBackend();
+
+// Receives what the null device plays (on the streaming thread), in order.
+using NullAudioSink = std::function<void(const WAVEFORMATEX& format, const BYTE* data, size_t length)>;
+PLATFORM_API void SetNullAudioSink(NullAudioSink sink);
+
+// The system reference clock runs `rate` times real time (tests play long material quickly).
+PLATFORM_API void SetSystemClockRateForTesting(double rate);
+// The process's system reference clock (AddRef'd).
+PLATFORM_API HRESULT GetSystemClock(IReferenceClock** ppClock);
+
+// A filter registered with the filter mapper (HKCR\CLSID\{083863F1-...}\Instance\{clsid}).
+struct RegisteredPin {
+    std::u16string name;
+    bool output;
+    bool rendered;
+    std::vector<std::pair<GUID, GUID>> types;  // major, subtype (GUID_NULL: any)
+};
+struct RegisteredFilter {
+    CLSID clsid;
+    std::u16string name;
+    DWORD merit;
+    std::vector<RegisteredPin> pins;
+};
+PLATFORM_API std::vector<RegisteredFilter> EnumRegisteredFilters();
+
+}  // namespace platform::dshow
