@@ -1,0 +1,131 @@
+#include "nfutil/async_command_queue.h"
+
+#include "comdef.h"
+#include "nfutil/com_ptr_copy.h"
+#include "nfutil/database_command.h"
+#include "nfutil/database_connection.h"
+#include "nfutil/event_log_reporter.h"
+#include "nfutil/secret_mask.h"
+#include "objbase.h"
+#include "wineventlog.h"
+#include "winhandle.h"
+#include "winlasterror.h"
+#include "winsync.h"
+
+namespace nfutil {
+
+ASyncCommandQueue::ASyncCommandQueue(const _bstr_t& connectionString) : connectionString_(connectionString) {
+    workEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!workEvent_) _com_issue_error(HRESULT_FROM_WIN32(GetLastError()));
+    try {
+        worker_ = std::make_shared<CallbackThread>([this] { return ThreadProc(); }, 0);
+    } catch (...) {
+        CloseHandle(workEvent_);
+        throw;
+    }
+}
+
+ASyncCommandQueue::~ASyncCommandQueue() {
+    stop_ = true;
+    SetEvent(workEvent_);
+    worker_->Wait(INFINITE);
+    worker_.reset();
+    commands_.clear();
+    CloseHandle(workEvent_);
+}
+
+void ASyncCommandQueue::QueueCommand(const _CommandPtr& command, LONG options, ErrorCallback onError,
+                                     CompletionCallback onComplete, int longRunningSeconds) {
+    {
+        std::lock_guard guard(lock_);
+        if (stop_) return;
+        commands_.push_back({command, options, std::move(onError), std::move(onComplete), longRunningSeconds});
+    }
+    SetEvent(workEvent_);
+}
+
+DWORD ASyncCommandQueue::WorkerThreadId() const { return worker_ ? worker_->ThreadId() : 0; }
+
+bool ASyncCommandQueue::OpenWorkerConnection(_ConnectionPtr& connection) {
+    try {
+        const HRESULT hr = connection.CreateInstance(__uuidof(Connection));
+        if (FAILED(hr)) _com_issue_error(hr);
+        connection->Open(connectionString_, _bstr_t(u""), _bstr_t(u""), adConnectUnspecified);
+        return true;
+    } catch (const _com_error& error) {
+        const std::u16string masked = MaskConnectionStringSecrets(
+            connectionString_.length() ? static_cast<const char16_t*>(connectionString_) : u"");
+        const _bstr_t text = DatabaseErrorText(connection, error, _bstr_t((u"Could not open " + masked).c_str()));
+        // The command waiting first hears of it; a caller that gives up drops that command.
+        QueuedCommand first;
+        bool dropped = false;
+        {
+            std::lock_guard guard(lock_);
+            if (!commands_.empty() && commands_.front().onError) first = commands_.front();
+        }
+        if (first.onError && first.onError(text)) {
+            std::lock_guard guard(lock_);
+            if (!commands_.empty() && commands_.front().command == first.command) {
+                commands_.pop_front();
+                dropped = true;
+            }
+        }
+        if (!first.onError)
+            LogToEventLog(EVENTLOG_ERROR_TYPE, u"" __FILE__, __LINE__, u"Command queue could not open its connection: %s",
+                          static_cast<const char16_t*>(text));
+        if (dropped && first.onComplete) first.onComplete(nullptr);
+        return false;
+    }
+}
+
+DWORD ASyncCommandQueue::ThreadProc() {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    {
+        _ConnectionPtr connection;
+        while (!stop_) {
+            WaitForSingleObject(workEvent_, INFINITE);
+            for (;;) {
+                if (stop_) break;
+                {
+                    std::lock_guard guard(lock_);
+                    if (commands_.empty()) break;
+                }
+                if (!connection || connection->GetState() == adStateClosed) {
+                    if (!OpenWorkerConnection(connection)) {
+                        // Try again after a pause; the destructor's signal ends the pause early.
+                        WaitForSingleObject(workEvent_, GetDatabaseRetryPolicy().pauseMilliseconds);
+                        SetEvent(workEvent_);
+                        break;
+                    }
+                }
+                QueuedCommand queued;
+                {
+                    std::lock_guard guard(lock_);
+                    if (commands_.empty()) break;
+                    queued = commands_.front();
+                    commands_.pop_front();
+                }
+                _CommandPtr command = queued.command;
+                try {
+                    if (!queued.onComplete) {
+                        ExecuteCommand(connection, command, queued.options | adExecuteNoRecords, queued.onError,
+                                       queued.longRunningSeconds);
+                    } else {
+                        const _RecordsetPtr recordset =
+                            ExecuteCommand(connection, command, queued.options, queued.onError, queued.longRunningSeconds);
+                        queued.onComplete(recordset);
+                    }
+                } catch (const _com_error& error) {
+                    // A command whose snapshot could not be read; the queue goes on with the next.
+                    LogToEventLog(EVENTLOG_ERROR_TYPE, u"" __FILE__, __LINE__, u"Command queue: %s",
+                                  static_cast<const char16_t*>(DatabaseErrorText(connection, error, u" execution error")));
+                    if (queued.onComplete) queued.onComplete(nullptr);
+                }
+            }
+        }
+    }
+    CoUninitialize();
+    return 0;
+}
+
+}  // namespace nfutil
