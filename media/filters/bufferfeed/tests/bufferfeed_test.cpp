@@ -379,3 +379,34 @@ TEST_F(Bufferfeed, StopsAtOnceWhileTheStreamIsPaced) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Bufferfeed, TheSdlOutputWritesTheSamePcmThroughItsDiskDriver) {
+    const auto file = scratch_.path() / "sdl-audio.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    platform::dshow::SetAudioBackend(platform::dshow::AudioBackend::Sdl);
+    platform::dshow::SetSystemClockRateForTesting(4.0);
+    const std::string frames = EncodeGsm(ToneSweep(55));  // one second
+    const std::vector<int16_t> expected = DecodeGsm(frames);
+    ASSERT_EQ(Feed(frames), S_OK);
+    MakeGraph();
+    ASSERT_EQ(graph_->Render(pin_), S_OK);
+    ASSERT_EQ(control_->Run(), S_OK);
+    ASSERT_EQ(WaitForEnd(), EC_COMPLETE);
+    ASSERT_EQ(control_->Stop(), S_OK);  // plays out what was queued and closes the device
+
+    FILE* f = fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<int16_t> written;
+    int16_t sample;
+    while (fread(&sample, sizeof(sample), 1, f) == 1) written.push_back(sample);
+    fclose(f);
+    // The device writes silence around what it was given; the PCM itself comes through whole.
+    EXPECT_NE(std::search(written.begin(), written.end(), expected.begin(), expected.end()), written.end())
+        << "written " << written.size() << " samples, expected " << expected.size();
+    EXPECT_TRUE(TakePcm().empty());  // nothing went to the null device
+}
+
+}  // namespace
