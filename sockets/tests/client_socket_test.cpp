@@ -1,0 +1,272 @@
+// TCP client sockets made by the factory: data both ways, time-outs, Close from another thread,
+// concurrent use, peers that go away, options and event selection.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+#include "support/com_helpers.h"
+#include "support/peers.h"
+#include "utf.h"
+#include "winsync.h"
+#include "wineventlog.h"
+
+namespace sockettest {
+namespace {
+
+constexpr HRESULT kConnectionRefused = static_cast<HRESULT>(0x8007274D);
+
+using ClientSocket = SocketsTest;
+
+TEST_F(ClientSocket, MovesLargeBuffersBothWaysAndNamesItsPeer) {
+    LoopbackServer echo(Echo);
+    CComPtr<IRWSocket> socket;
+    ASSERT_EQ(Connect(echo.port(), socket), S_OK);
+
+    CComBSTR address;
+    ASSERT_EQ(socket->GetInetAddress(&address), S_OK);
+    EXPECT_EQ(platform::Utf16ToUtf8(address.m_str), "127.0.0.1:" + std::to_string(echo.port()));
+
+    // More than one chunk of 0xF800 bytes each way.
+    std::vector<BYTE> sent(100000);
+    std::iota(sent.begin(), sent.end(), 0);
+    auto writer = std::async(std::launch::async, [&] { return socket->Write(sent.data(), static_cast<LONG>(sent.size())); });
+    std::vector<BYTE> received(sent.size());
+    EXPECT_EQ(socket->Read(received.data(), static_cast<LONG>(received.size())), S_OK);
+    EXPECT_EQ(writer.get(), S_OK);
+    EXPECT_EQ(received, sent);
+
+    // Nothing to move: done at once.
+    EXPECT_EQ(socket->Read(received.data(), 0), S_OK);
+    EXPECT_EQ(socket->Write(nullptr, 0), S_OK);
+
+    VARIANT_BOOL closed = VARIANT_TRUE;
+    EXPECT_EQ(socket->IsClosed(&closed), S_OK);
+    EXPECT_EQ(closed, VARIANT_FALSE);
+    EXPECT_EQ(socket->Close(), S_OK);
+    EXPECT_EQ(socket->Close(), S_OK);  // nothing left to close
+    EXPECT_EQ(socket->IsClosed(&closed), S_OK);
+    EXPECT_EQ(closed, VARIANT_TRUE);
+    BYTE byte = 0;
+    EXPECT_EQ(socket->Write(&byte, 1), E_FAIL);
+    EXPECT_EQ(TakeErrorInfo().description, "CRWSocket::Write: socket closed during write!");
+}
+
+struct ConnectFailure {
+    std::u16string host;
+    bool refusedPort;
+    HRESULT result;
+    std::string text;  // with PORT for the port
+};
+
+TEST_F(ClientSocket, FailedConnectsReturnTheWinSockErrorWithTextAndRecord) {
+    const int port = FreePort();
+    const std::string portText = std::to_string(port);
+    const ConnectFailure cases[] = {
+        {u"127.0.0.1", true, kConnectionRefused, "Connect to 127.0.0.1:" + portText + " failed, error 10061"},
+        {u"nohost.invalid", true, HRESULT_FROM_WIN32(11001),
+         "Address lookup for nohost.invalid:" + portText + " failed, error 11001"},
+    };
+    for (const auto& c : cases) {
+        IRWSocket* socket = reinterpret_cast<IRWSocket*>(0x1);
+        CComBSTR host(c.host.c_str());
+        EXPECT_EQ(factory_->CreateClientSocket(host, port, &socket), c.result) << c.text;
+        EXPECT_EQ(socket, nullptr);
+        const ErrorInfo info = TakeErrorInfo();
+        EXPECT_EQ(info.description, c.text);
+        EXPECT_EQ(info.source, "Orvix.RWSocket.1");
+        EXPECT_EQ(info.guid, IID_IRWSocket);
+        EXPECT_TRUE(HasRecord(EVENTLOG_ERROR_TYPE, c.text)) << RecordTexts();
+    }
+}
+
+TEST_F(ClientSocket, ReadTimeOutEndsTheReadAndClosesTheSocket) {
+    LoopbackServer silent([](int fd) { ReadBytes(fd, 1); });
+    CComPtr<IRWSocket> socket;
+    ASSERT_EQ(Connect(silent.port(), socket, 300, -1), S_OK);
+    BYTE buffer[16];
+    EXPECT_EQ(socket->Read(buffer, sizeof(buffer)), E_PENDING);
+    EXPECT_EQ(TakeErrorInfo().description, "CRWSocket::Read: timeout");
+    VARIANT_BOOL closed = VARIANT_FALSE;
+    socket->IsClosed(&closed);
+    EXPECT_EQ(closed, VARIANT_TRUE);
+    // A timed-out socket cannot be used again.
+    EXPECT_EQ(socket->Read(buffer, sizeof(buffer)), E_FAIL);
+    EXPECT_EQ(TakeErrorInfo().description, "CRWSocket::Read: socket closed during read!");
+}
+
+TEST_F(ClientSocket, WriteTimeOutEndsAWriteThePeerNeverReads) {
+    std::atomic<bool> done{false};
+    LoopbackServer sink([&](int) {
+        while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    CComPtr<IRWSocket> socket;
+    ASSERT_EQ(Connect(sink.port(), socket, -1, 300), S_OK);
+    std::vector<BYTE> lots(64 * 1024 * 1024);
+    EXPECT_EQ(socket->Write(lots.data(), static_cast<LONG>(lots.size())), E_PENDING);
+    EXPECT_EQ(TakeErrorInfo().description, "CRWSocket::Write: timeout");
+    VARIANT_BOOL closed = VARIANT_FALSE;
+    socket->IsClosed(&closed);
+    EXPECT_EQ(closed, VARIANT_TRUE);
+    done = true;
+}
+
+TEST_F(ClientSocket, ConnectToAStalledListenerGivesUpWithTimedOut) {
+    StalledListener stalled;
+    CComPtr<IRWSocket> socket;
+    EXPECT_EQ(Connect(stalled.port(), socket, 1000, 1000), HRESULT_FROM_WIN32(10060));
+    EXPECT_EQ(socket, nullptr);
+    EXPECT_EQ(TakeErrorInfo().description,
+              "Connect to 127.0.0.1:" + std::to_string(stalled.port()) + " failed, error 10060");
+}
+
+TEST_F(ClientSocket, CloseFromAnotherThreadEndsAWaitingReadAndRefusesASecondRead) {
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    LoopbackServer peer([released](int fd) {
+        released.wait();
+        const BYTE byte = 7;
+        WriteAll(fd, &byte, 1);
+    });
+    CComPtr<IRWSocket> socket;
+    ASSERT_EQ(Connect(peer.port(), socket), S_OK);
+
+    auto reader = std::async(std::launch::async, [&] {
+        BYTE buffer[4];
+        const HRESULT hr = socket->Read(buffer, sizeof(buffer));
+        return std::make_pair(hr, TakeErrorInfo().description);
+    });
+    // A second read while the first waits is refused at once and does not disturb it.
+    BYTE other = 0;
+    HRESULT second = S_OK;
+    std::string secondText;
+    // Give the reader time to start: a probe that ran first would hold the flag itself.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (int i = 0; i < 2000 && secondText != "CRWSocket::Read: read already in progress"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        second = socket->Read(&other, 0);  // 0 bytes: returns at once when no read runs
+        if (second == S_OK) continue;
+        secondText = TakeErrorInfo().description;
+    }
+    EXPECT_EQ(second, E_FAIL);
+    EXPECT_EQ(secondText, "CRWSocket::Read: read already in progress");
+    EXPECT_TRUE(HasRecord(EVENTLOG_ERROR_TYPE, "CRWSocket::Read: read already in progress"));
+    EXPECT_EQ(reader.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+
+    EXPECT_EQ(socket->Close(), S_OK);  // returns after the read has left
+    EXPECT_EQ(reader.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    const auto [hr, text] = reader.get();
+    EXPECT_EQ(hr, E_FAIL);
+    EXPECT_EQ(text, "CRWSocket::Read: socket closed during read!");
+    EXPECT_TRUE(HasRecord(EVENTLOG_WARNING_TYPE,
+                          "CRWSocket::Read: 127.0.0.1:" + std::to_string(peer.port()) + " aborted by release"))
+        << RecordTexts();
+    release.set_value();
+}
+
+TEST_F(ClientSocket, ReadAndWriteRunTogetherOnTwoThreads) {
+    LoopbackServer echo(Echo);
+    CComPtr<IRWSocket> socket;
+    ASSERT_EQ(Connect(echo.port(), socket, 10000, 10000), S_OK);
+    std::vector<BYTE> sent(300000, 0x5A);
+    std::vector<BYTE> received(sent.size());
+    auto reader = std::async(std::launch::async, [&] { return socket->Read(received.data(), static_cast<LONG>(received.size())); });
+    EXPECT_EQ(socket->Write(sent.data(), static_cast<LONG>(sent.size())), S_OK);
+    EXPECT_EQ(reader.get(), S_OK);
+    EXPECT_EQ(received, sent);
+}
+
+TEST_F(ClientSocket, PeerThatGoesAwayEndsReadsAndWritesWithAFailure) {
+    LoopbackServer closer([](int fd) {
+        const BYTE two[2] = {1, 2};
+        WriteAll(fd, two, 2);
+    });
+    CComPtr<IRWSocket> socket;
+    ASSERT_EQ(Connect(closer.port(), socket, 5000, 5000), S_OK);
+    BYTE buffer[4];
+    EXPECT_EQ(socket->Read(buffer, sizeof(buffer)), E_FAIL);
+    EXPECT_EQ(TakeErrorInfo().description, "CRWSocket::Read: disconnected.");
+    VARIANT_BOOL closed = VARIANT_FALSE;
+    socket->IsClosed(&closed);
+    EXPECT_EQ(closed, VARIANT_TRUE);
+
+    // A peer that resets: the writes fail with a WinSock error, and nothing raises SIGPIPE.
+    LoopbackServer resetter([](int fd) {
+        BYTE byte;
+        ReadExact(fd, &byte, 1);
+        ResetConnection(dup(fd));
+    });
+    ASSERT_EQ(Connect(resetter.port(), socket, 5000, 5000), S_OK);
+    std::vector<BYTE> data(1 << 20, 1);
+    HRESULT hr = S_OK;
+    for (int i = 0; i < 50 && hr == S_OK; ++i) hr = socket->Write(data.data(), static_cast<LONG>(data.size()));
+    EXPECT_TRUE(FAILED(hr));
+    EXPECT_FALSE(TakeErrorInfo().description.empty());
+}
+
+TEST_F(ClientSocket, TimeOutsOptionsAndNetworkEvents) {
+    LoopbackServer echo(Echo);
+    CComPtr<IRWSocket> socket;
+    ASSERT_EQ(Connect(echo.port(), socket, 5000, 5000), S_OK);
+    LONG value = 0;
+    EXPECT_EQ(socket->get_ReadTimeout(&value), S_OK);
+    EXPECT_EQ(value, 5000);
+    EXPECT_EQ(socket->put_ReadTimeout(-5), S_OK);
+    EXPECT_EQ(socket->get_ReadTimeout(&value), S_OK);
+    EXPECT_EQ(value, -1);
+
+    // Event selection is refused while a time-out is set.
+    const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const LONGLONG eventValue = static_cast<LONGLONG>(reinterpret_cast<UINT_PTR>(event));
+    EXPECT_EQ(socket->SetEventOnStateChange64(eventValue, 0x01 | 0x20), E_FAIL);
+    EXPECT_EQ(TakeErrorInfo().description, "SetEventOnStateChange illegal on sockets with timeouts");
+    EXPECT_TRUE(HasRecord(EVENTLOG_ERROR_TYPE, "CRWSocket::SetEventOnStateChange: illegal on sockets with timeouts"));
+
+    EXPECT_EQ(socket->put_WriteTimeout(-1), S_OK);
+    EXPECT_EQ(socket->SetEventOnStateChange64(eventValue, 0x01 | 0x20), S_OK);
+    BYTE ping[3] = {1, 2, 3};
+    EXPECT_EQ(socket->Write(ping, 3), S_OK);
+    EXPECT_EQ(WaitForSingleObject(event, 10000), WAIT_OBJECT_0);
+    LONG active = 0;
+    EXPECT_EQ(socket->GetAndResetActiveEvents(eventValue, &active), S_OK);
+    EXPECT_EQ(active & 0x01, 0x01);  // FD_READ
+    ULONG available = 0;
+    for (int i = 0; i < 1000 && available < 3; ++i) {
+        EXPECT_EQ(socket->GetReadBytesAvailable(&available), S_OK);
+        if (available < 3) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(available, 3u);
+    CloseHandle(event);
+
+    EXPECT_EQ(socket->SetBoolOption(0xFFFF, 8, 1), S_OK);  // SOL_SOCKET, SO_KEEPALIVE
+    // An option the stack does not know fails and drops the connection.
+    EXPECT_EQ(socket->SetBoolOption(0xFFFF, 0x7777, 1), HRESULT_FROM_WIN32(10042));
+    EXPECT_TRUE(HasRecord(EVENTLOG_ERROR_TYPE, "CRWSocket::SetBoolOption: Unable to setsockopt 65535,30583,1 for 127.0.0.1:"))
+        << RecordTexts();
+    VARIANT_BOOL closed = VARIANT_FALSE;
+    socket->IsClosed(&closed);
+    EXPECT_EQ(closed, VARIANT_TRUE);
+    EXPECT_EQ(socket->GetReadBytesAvailable(&available), HRESULT_FROM_WIN32(10038));
+    EXPECT_EQ(TakeErrorInfo().description, "ioctrlsocket Bad socket");
+    EXPECT_EQ(socket->GetAndResetActiveEvents(0, &active), HRESULT_FROM_WIN32(10038));
+    EXPECT_EQ(TakeErrorInfo().description, "WSAEnumNetworkEvents Bad socket");
+}
+
+TEST_F(ClientSocket, SocketWithoutTimeOutsTakesAnEventSelection) {
+    LoopbackServer echo(Echo);
+    CComPtr<IRWSocket> socket;
+    CComBSTR host(u"127.0.0.1");
+    ASSERT_EQ(factory_->CreateClientSocket(host, echo.port(), &socket), S_OK);
+    const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    EXPECT_EQ(socket->SetEventOnStateChange(static_cast<LONG>(reinterpret_cast<UINT_PTR>(event)), 0x21), S_OK);
+    CloseHandle(event);
+}
+
+}  // namespace
+}  // namespace sockettest

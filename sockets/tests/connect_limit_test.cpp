@@ -1,0 +1,106 @@
+// The connect limit shared by every process of the platform root: nine connects under way in
+// another process make a tenth wait; a slot comes back when its connect ends or its process is
+// killed.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "support/com_helpers.h"
+#include "support/peers.h"
+#include "testsupport/temp_root.h"
+
+namespace sockettest {
+namespace {
+
+// A SOCKS proxy that reads the greeting and never answers, so a connect through it holds its
+// slot until the proxy lets go. After Release(n), the next n connections it gets are closed at
+// once.
+class StallingProxy {
+public:
+    StallingProxy()
+        : server_([this](int fd) {
+              if (closeNext_ > 0) {
+                  --closeNext_;
+                  return;
+              }
+              ReadBytes(fd, 1 << 20);  // until the test drops the connection
+          }) {}
+    int port() const { return server_.port(); }
+    LoopbackServer& server() { return server_; }
+    void CloseNext(int n) { closeNext_ = n; }
+
+private:
+    std::atomic<int> closeNext_{0};
+    LoopbackServer server_;
+};
+
+class ConnectLimit : public SocketsTest {
+protected:
+    void SetUp() override {
+        SocketsTest::SetUp();
+        // The holder process finds the proxy through the environment; its direct connect is
+        // refused, so each of its connects holds a slot inside the SOCKS exchange.
+        refusedPort_ = FreePort();
+        proxyEnvironment_ = "ALL_PROXY=socks5://127.0.0.1:" + std::to_string(proxy_.port());
+    }
+
+    std::unique_ptr<Program> StartHolder(int count) {
+        auto holder = std::make_unique<Program>(testsupport::BuildBinDir() / "sockets_connect_holder",
+                                                std::vector<std::string>{std::to_string(count), "127.0.0.1",
+                                                                         std::to_string(refusedPort_)},
+                                                std::vector<std::string>{proxyEnvironment_});
+        return holder;
+    }
+
+    // Starts the tenth connect, to a live echo server, on its own thread.
+    std::future<HRESULT> StartTenth(LoopbackServer& target) {
+        return std::async(std::launch::async, [this, &target] {
+            CComPtr<IRWSocket> socket;
+            return Connect(target.port(), socket);
+        });
+    }
+
+    StallingProxy proxy_;
+    int refusedPort_ = 0;
+    std::string proxyEnvironment_;
+};
+
+TEST_F(ConnectLimit, TenthConnectWaitsUntilAKilledHolderFreesItsSlots) {
+    auto holder = StartHolder(9);
+    ASSERT_TRUE(proxy_.server().WaitForAccepted(9, 30000)) << holder->Output();
+
+    LoopbackServer target(Echo);
+    auto tenth = StartTenth(target);
+    // All nine slots are taken: the tenth does not even reach its target.
+    EXPECT_EQ(tenth.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+    EXPECT_EQ(target.accepted(), 0);
+
+    holder->Kill();  // dies holding nine slots: they come back
+    ASSERT_EQ(tenth.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(tenth.get(), S_OK);
+    EXPECT_EQ(target.accepted(), 1);
+}
+
+TEST_F(ConnectLimit, TenthConnectGoesAheadWhenOneOfNineEnds) {
+    auto holder = StartHolder(9);
+    ASSERT_TRUE(proxy_.server().WaitForAccepted(9, 30000)) << holder->Output();
+
+    LoopbackServer target(Echo);
+    auto tenth = StartTenth(target);
+    EXPECT_EQ(tenth.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+
+    // Ends one holder's connect: the proxy drops all nine and closes the fallback connections
+    // that follow, so every held connect fails and gives its slot back.
+    proxy_.CloseNext(1000);
+    proxy_.server().DropConnections();
+    ASSERT_EQ(tenth.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(tenth.get(), S_OK);
+    EXPECT_EQ(holder->Wait(30000), 0) << holder->Output();
+    EXPECT_NE(holder->Output().find("result=0x80004005"), std::string::npos) << holder->Output();
+}
+
+}  // namespace
+}  // namespace sockettest

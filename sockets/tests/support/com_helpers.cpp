@@ -1,0 +1,73 @@
+#include "com_helpers.h"
+
+#include <cstdlib>
+
+#include "objbase.h"
+#include "oaidl.h"
+#include "peers.h"
+#include "platform_net.h"
+#include "testsupport/temp_root.h"
+#include "utf.h"
+#include "wineventlog.h"
+
+namespace sockettest {
+
+std::filesystem::path ModulePath() { return (testsupport::BuildLibDir() / "libsockets.so").lexically_normal(); }
+
+::testing::AssertionResult RegisterModule() {
+    Program regsvr(testsupport::BuildBinDir() / "regsvr", {"/s", ModulePath().string()});
+    const int exitCode = regsvr.Wait(60000);
+    if (exitCode == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "regsvr exit " << exitCode << ": " << regsvr.Output();
+}
+
+ErrorInfo TakeErrorInfo() {
+    ErrorInfo result;
+    CComPtr<IErrorInfo> info;
+    if (GetErrorInfo(0, &info) != S_OK || !info) return result;
+    BSTR text = nullptr;
+    if (SUCCEEDED(info->GetSource(&text)) && text) result.source = platform::Utf16ToUtf8(text);
+    SysFreeString(text);
+    text = nullptr;
+    if (SUCCEEDED(info->GetDescription(&text)) && text) result.description = platform::Utf16ToUtf8(text);
+    SysFreeString(text);
+    info->GetGUID(&result.guid);
+    return result;
+}
+
+bool HasRecord(WORD type, const std::string& part) {
+    for (const auto& record : platform::ReadEventLog())
+        if (record.type == type && !record.strings.empty() && record.strings[0].find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string RecordTexts() {
+    std::string texts;
+    for (const auto& record : platform::ReadEventLog()) {
+        texts += std::to_string(record.type) + " [" + record.source + "] ";
+        if (!record.strings.empty()) texts += record.strings[0];
+        texts += "\n";
+    }
+    return texts;
+}
+
+void SocketsTest::SetUp() {
+    setenv("SONITRAK_NO_SYSLOG", "1", 1);
+    platform::SetProxySettingsForTesting(platform::ProxySettings{});
+    ASSERT_TRUE(RegisterModule());
+    ASSERT_EQ(factory_.CoCreateInstance(kSocketFactoryProgId), S_OK);
+}
+
+void SocketsTest::TearDown() {
+    factory_.Release();
+    platform::SetProxySettingsForTesting(std::nullopt);
+}
+
+HRESULT SocketsTest::Connect(int port, CComPtr<IRWSocket>& socket, LONG readTimeout, LONG writeTimeout) {
+    CComBSTR host(u"127.0.0.1");
+    socket.Release();
+    return factory_->CreateClientSocketWithTimeouts(host, port, readTimeout, writeTimeout, &socket);
+}
+
+}  // namespace sockettest

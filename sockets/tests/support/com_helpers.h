@@ -1,0 +1,45 @@
+#pragma once
+// The Sockets module as the tests reach it: registered with regsvr into the test's platform
+// root, the factory created by ProgID, and the error info and event-log records a call left.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "atlbase.h"
+#include "sockets/sockets.h"
+
+namespace sockettest {
+
+std::filesystem::path ModulePath();
+
+// Registers the module with regsvr; false (with regsvr's output) when it failed.
+::testing::AssertionResult RegisterModule();
+
+// The thread's error info, taken (and so cleared) by the call.
+struct ErrorInfo {
+    std::string source;
+    std::string description;
+    GUID guid{};
+};
+ErrorInfo TakeErrorInfo();
+
+// Whether the event log holds a record of the type whose text contains part.
+bool HasRecord(WORD type, const std::string& part);
+// Every record text of the log joined by new lines (for failure messages).
+std::string RecordTexts();
+
+// A test with the module registered, the factory created by ProgID and direct proxy settings
+// (so the machine's proxy environment never reaches a test).
+class SocketsTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The factory's CreateClientSocketWithTimeouts for 127.0.0.1:port.
+    HRESULT Connect(int port, CComPtr<IRWSocket>& socket, LONG readTimeout = -1, LONG writeTimeout = -1);
+
+    CComPtr<ISocketFactory> factory_;
+};
+
+}  // namespace sockettest
