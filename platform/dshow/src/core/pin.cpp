@@ -104,6 +104,8 @@ STDMETHODIMP CBasePin::Connect(IPin* pReceivePin, const AM_MEDIA_TYPE* pmt) {
     CAutoLock lock(m_pLock);
     if (m_Connected) return VFW_E_ALREADY_CONNECTED;
     if (!IsStopped()) return VFW_E_NOT_STOPPED;
+    PIN_DIRECTION other;
+    if (SUCCEEDED(pReceivePin->QueryDirection(&other)) && other == m_dir) return VFW_E_INVALID_DIRECTION;
     CMediaType mt;
     const CMediaType* wanted = nullptr;
     if (pmt) {

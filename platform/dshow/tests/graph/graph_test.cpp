@@ -1,0 +1,203 @@
+// The graph manager and the base classes together: state changes, events, end of stream,
+// failures, clock and connection rules.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "dshow_platform.h"
+#include "test_filters.h"
+
+namespace {
+
+using namespace dshowtest;
+
+class Graph : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(graph_.CoCreateInstance(CLSID_FilterGraph), S_OK);
+        graph_.QueryInterface(&control_);
+        graph_.QueryInterface(&events_);
+        graph_.QueryInterface(&mediaFilter_);
+    }
+    void TearDown() override {
+        if (control_) control_->Stop();
+    }
+    struct Chain {
+        TestSource* source;
+        TestRenderer* renderer;
+        CComPtr<IBaseFilter> sourceFilter, rendererFilter;
+    };
+    Chain Connect(const SourcePlan& plan, const char16_t* sourceName = u"Source", const char16_t* rendererName = u"Renderer") {
+        HRESULT hr = S_OK;
+        Chain c;
+        c.source = new TestSource(&hr, plan);
+        c.renderer = new TestRenderer(&hr);
+        c.sourceFilter.Attach(AsFilter(c.source).Detach());
+        c.rendererFilter.Attach(AsFilter(c.renderer).Detach());
+        EXPECT_EQ(graph_->AddFilter(c.sourceFilter, sourceName), S_OK);
+        EXPECT_EQ(graph_->AddFilter(c.rendererFilter, rendererName), S_OK);
+        CComPtr<IPin> out, in;
+        c.sourceFilter->FindPin(u"1", &out);
+        c.rendererFilter->FindPin(u"In", &in);
+        EXPECT_EQ(graph_->ConnectDirect(out, in, nullptr), S_OK);
+        return c;
+    }
+    std::vector<std::pair<long, LONG_PTR>> Events(long untilCode, DWORD waitMs = 10000) {
+        std::vector<std::pair<long, LONG_PTR>> got;
+        long code;
+        LONG_PTR p1, p2;
+        while (events_->GetEvent(&code, &p1, &p2, static_cast<long>(waitMs)) == S_OK) {
+            got.emplace_back(code, p1);
+            if (code == untilCode) break;
+        }
+        return got;
+    }
+
+    CComPtr<IGraphBuilder> graph_;
+    CComPtr<IMediaControl> control_;
+    CComPtr<IMediaEventEx> events_;
+    CComPtr<IMediaFilter> mediaFilter_;
+};
+
+TEST_F(Graph, PlaysEverySampleInOrderAndCompletesOnce) {
+    Chain c = Connect(SourcePlan{5});
+    mediaFilter_->SetSyncSource(nullptr);
+    ASSERT_EQ(control_->Run(), S_OK);
+    const auto got = Events(EC_COMPLETE);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().first, EC_COMPLETE);
+    std::lock_guard lock(c.renderer->mutex);
+    ASSERT_EQ(c.renderer->rendered.size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(c.renderer->rendered[static_cast<size_t>(i)].firstByte, i + 1);
+    long code;
+    LONG_PTR p1, p2;
+    EXPECT_EQ(events_->GetEvent(&code, &p1, &p2, 100), E_ABORT);  // only one completion
+}
+
+TEST_F(Graph, CompletesOnlyWhenEveryRendererHasFinished) {
+    HANDLE hold = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    Connect(SourcePlan{2}, u"Quick", u"Quick renderer");
+    Connect(SourcePlan{2, S_OK, hold}, u"Slow", u"Slow renderer");
+    mediaFilter_->SetSyncSource(nullptr);
+    ASSERT_EQ(control_->Run(), S_OK);
+    long code = 0;
+    EXPECT_EQ(events_->WaitForCompletion(300, &code), E_ABORT);
+    SetEvent(hold);
+    EXPECT_EQ(events_->WaitForCompletion(10000, &code), S_OK);
+    EXPECT_EQ(code, EC_COMPLETE);
+    CloseHandle(hold);
+}
+
+TEST_F(Graph, AFailingSourceEndsTheStreamAndReportsItsError) {
+    constexpr HRESULT kFailure = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+    Connect(SourcePlan{1, kFailure});
+    mediaFilter_->SetSyncSource(nullptr);
+    ASSERT_EQ(control_->Run(), S_OK);
+    const auto got = Events(EC_ERRORABORT);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().first, EC_ERRORABORT);
+    EXPECT_EQ(got.back().second, kFailure);
+}
+
+TEST_F(Graph, PausesFromStoppedFirstAndIsIntermediateUntilDataArrives) {
+    HANDLE hold = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    Connect(SourcePlan{3, S_OK, hold});
+    mediaFilter_->SetSyncSource(nullptr);
+    EXPECT_EQ(control_->Pause(), S_FALSE);  // the renderer has nothing yet
+    OAFilterState state = -1;
+    EXPECT_EQ(control_->GetState(50, &state), VFW_S_STATE_INTERMEDIATE);
+    EXPECT_EQ(state, State_Paused);
+    SetEvent(hold);
+    EXPECT_EQ(control_->GetState(5000, &state), S_OK);
+    ASSERT_EQ(control_->Run(), S_OK);
+    EXPECT_EQ(control_->GetState(0, &state), S_OK);
+    EXPECT_EQ(state, State_Running);
+    long code = 0;
+    EXPECT_EQ(events_->WaitForCompletion(10000, &code), S_OK);
+    CloseHandle(hold);
+}
+
+TEST_F(Graph, TheEventHandleStaysSetWhileEventsWait) {
+    CComPtr<IMediaEventSink> sink;
+    ASSERT_EQ(graph_.QueryInterface(&sink), S_OK);
+    OAEVENT handle = 0;
+    ASSERT_EQ(events_->GetEventHandle(&handle), S_OK);
+    const HANDLE event = reinterpret_cast<HANDLE>(handle);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+    sink->Notify(EC_USER, 1, 0);
+    sink->Notify(EC_USER, 2, 0);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);  // manual reset
+    long code;
+    LONG_PTR p1, p2;
+    ASSERT_EQ(events_->GetEvent(&code, &p1, &p2, 0), S_OK);
+    EXPECT_EQ(p1, 1);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+    ASSERT_EQ(events_->GetEvent(&code, &p1, &p2, 0), S_OK);
+    EXPECT_EQ(p1, 2);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+}
+
+TEST_F(Graph, ANonRenderableOutputIsRefusedAndLeavesTheGraphAsItWas) {
+    HRESULT hr = S_OK;
+    SourcePlan plan;
+    plan.subtype = MEDIASUBTYPE_MJPG;  // nothing registered takes it
+    auto* source = new TestSource(&hr, plan);
+    CComPtr<IBaseFilter> filter = AsFilter(source);
+    ASSERT_EQ(graph_->AddFilter(filter, u"Source"), S_OK);
+    CComPtr<IPin> out;
+    filter->FindPin(u"1", &out);
+    EXPECT_EQ(graph_->Render(out), VFW_E_CANNOT_RENDER);
+    CComPtr<IEnumFilters> e;
+    graph_->EnumFilters(&e);
+    IBaseFilter* all[4] = {};
+    ULONG n = 0;
+    e->Next(4, all, &n);
+    EXPECT_EQ(n, 1u);
+    for (ULONG i = 0; i < n; ++i) all[i]->Release();
+}
+
+TEST_F(Graph, RenderAddsTheAudioRendererForPcm) {
+    platform::dshow::SetAudioBackend(platform::dshow::AudioBackend::Null);
+    HRESULT hr = S_OK;
+    auto* source = new TestSource(&hr, SourcePlan{2});
+    CComPtr<IBaseFilter> filter = AsFilter(source);
+    ASSERT_EQ(graph_->AddFilter(filter, u"Source"), S_OK);
+    CComPtr<IPin> out, peer;
+    filter->FindPin(u"1", &out);
+    ASSERT_EQ(graph_->Render(out), S_OK);
+    ASSERT_EQ(out->ConnectedTo(&peer), S_OK);
+    PIN_INFO info{};
+    peer->QueryPinInfo(&info);
+    CLSID clsid{};
+    info.pFilter->GetClassID(&clsid);
+    info.pFilter->Release();
+    EXPECT_EQ(clsid, CLSID_DSoundRender);
+    EXPECT_EQ(graph_->Render(out), VFW_E_ALREADY_CONNECTED);
+}
+
+TEST_F(Graph, StopEndsAStreamWaitingForTheClock) {
+    Chain c = Connect(SourcePlan{1000});  // 100 s at the clock's pace
+    ASSERT_EQ(control_->Run(), S_OK);
+    Sleep(150);
+    ASSERT_EQ(control_->Stop(), S_OK);
+    std::lock_guard lock(c.renderer->mutex);
+    EXPECT_LT(c.renderer->rendered.size(), 100u);
+}
+
+TEST_F(Graph, NamesAreMadeUniqueAndFiltersFoundByName) {
+    Connect(SourcePlan{1}, u"Same", u"Renderer");
+    HRESULT hr = S_OK;
+    auto* second = new TestRenderer(&hr);
+    CComPtr<IBaseFilter> f = AsFilter(second);
+    EXPECT_EQ(graph_->AddFilter(f, u"Same"), VFW_S_DUPLICATE_NAME);
+    EXPECT_EQ(graph_->AddFilter(f, u"Other"), VFW_E_DUPLICATE_NAME);  // already in the graph
+    CComPtr<IBaseFilter> found;
+    EXPECT_EQ(graph_->FindFilterByName(u"Same 0001", &found), S_OK);
+    EXPECT_TRUE(found.IsEqualObject(f));
+    EXPECT_EQ(graph_->RemoveFilter(f), S_OK);
+    found.Release();
+    EXPECT_EQ(graph_->FindFilterByName(u"Same 0001", &found), VFW_E_NOT_FOUND);
+}
+
+}  // namespace

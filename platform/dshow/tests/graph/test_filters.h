@@ -1,0 +1,105 @@
+#pragma once
+// Small filters for the layer's tests: a PCM source whose samples and failures are chosen by
+// the test, and a renderer that records what it renders.
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "atlbase.h"
+#include "streams.h"
+
+namespace dshowtest {
+
+inline void FillPcmType(CMediaType* mt) {
+    mt->InitMediaType();
+    mt->SetType(&MEDIATYPE_Audio);
+    mt->SetSubtype(&MEDIASUBTYPE_PCM);
+    mt->SetFormatType(&FORMAT_WaveFormatEx);
+    const WAVEFORMATEX wfx{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
+    mt->SetFormat(reinterpret_cast<const BYTE*>(&wfx), sizeof(wfx));
+}
+
+struct SourcePlan {
+    int samples = 3;              // samples before the end of the stream
+    HRESULT failWith = S_OK;      // returned after the samples instead of S_FALSE
+    HANDLE holdFirst = nullptr;   // the first FillBuffer waits for this event when given
+    GUID subtype = MEDIASUBTYPE_PCM;
+};
+
+class TestStream final : public CSourceStream {
+public:
+    TestStream(HRESULT* phr, CSource* filter, const SourcePlan& plan, LPCWSTR name)
+        : CSourceStream("test stream", phr, filter, name), plan_(plan) {}
+    HRESULT GetMediaType(CMediaType* mt) override {
+        FillPcmType(mt);
+        mt->SetSubtype(&plan_.subtype);
+        return S_OK;
+    }
+    using CSourceStream::GetMediaType;
+    HRESULT DecideBufferSize(IMemAllocator* alloc, ALLOCATOR_PROPERTIES* request) override {
+        ALLOCATOR_PROPERTIES want{2, 1600, 1, 0}, actual{};
+        (void)request;
+        return alloc->SetProperties(&want, &actual);
+    }
+    HRESULT FillBuffer(IMediaSample* sample) override {
+        if (produced_ == 0 && plan_.holdFirst) WaitForSingleObject(plan_.holdFirst, INFINITE);
+        if (produced_ >= plan_.samples) return plan_.failWith == S_OK ? S_FALSE : plan_.failWith;
+        BYTE* data = nullptr;
+        sample->GetPointer(&data);
+        std::memset(data, produced_ + 1, 1600);
+        sample->SetActualDataLength(1600);
+        REFERENCE_TIME start = produced_ * UNITS / 10, end = (produced_ + 1) * UNITS / 10;
+        sample->SetTime(&start, &end);
+        ++produced_;
+        return S_OK;
+    }
+    HRESULT OnThreadStartPlay() override {
+        produced_ = 0;
+        return S_OK;
+    }
+
+private:
+    SourcePlan plan_;
+    int produced_ = 0;
+};
+
+class TestSource final : public CSource {
+public:
+    TestSource(HRESULT* phr, const SourcePlan& plan) : CSource("test source", nullptr, GUID_NULL, phr) {
+        new TestStream(phr, this, plan, u"Out");
+    }
+    void AddAnotherPin(HRESULT* phr) { new TestStream(phr, this, SourcePlan{}, u"Out2"); }
+};
+
+struct Rendered {
+    BYTE firstByte;
+    long length;
+};
+
+class TestRenderer final : public CBaseRenderer {
+public:
+    explicit TestRenderer(HRESULT* phr) : CBaseRenderer(GUID_NULL, "test renderer", nullptr, phr) {}
+    HRESULT CheckMediaType(const CMediaType* mt) override {
+        return mt->majortype == MEDIATYPE_Audio && mt->subtype == MEDIASUBTYPE_PCM ? S_OK : E_INVALIDARG;
+    }
+    HRESULT DoRenderSample(IMediaSample* sample) override {
+        BYTE* data = nullptr;
+        sample->GetPointer(&data);
+        std::lock_guard lock(mutex);
+        rendered.push_back({data[0], sample->GetActualDataLength()});
+        return S_OK;
+    }
+    std::mutex mutex;
+    std::vector<Rendered> rendered;
+};
+
+// The filter's IBaseFilter, holding a reference.
+template <class Filter>
+CComPtr<IBaseFilter> AsFilter(Filter* filter) {
+    CComPtr<IBaseFilter> f;
+    filter->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&f));
+    return f;
+}
+
+}  // namespace dshowtest
