@@ -7,7 +7,7 @@
 // class becomes available). Choices of this platform:
 //   - load(VARIANT) takes an absolute file path (VT_BSTR), a byte array (VT_ARRAY | VT_UI1) or
 //     an object answering IStream / ISequentialStream (VT_UNKNOWN, VT_DISPATCH; read to its
-//     end). A relative path is refused, so the current directory is never consulted: callers
+//     end; xml_stream.h declares them). platform::LoadXmlFromBytes (xml_dom.h) loads a buffer. A relative path is refused, so the current directory is never consulted: callers
 //     resolve bare names against their own folders. URLs are not fetched.
 //   - Input is UTF-8 (a UTF-8 byte-order mark is skipped) or UTF-16 with a byte-order mark.
 //     Anything larger than platform::kMaxXmlDocumentBytes is refused. A DOCTYPE (and with it
@@ -36,6 +36,7 @@
 #include "comip.h"
 #include "oaidl.h"
 #include "objbase.h"
+#include "xml_stream.h"
 
 struct IXMLDOMNode;
 struct IXMLDOMNodeList;

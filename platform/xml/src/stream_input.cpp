@@ -1,34 +1,30 @@
-// Reading a reply stream handed to load(): any object answering IStream or ISequentialStream.
-// Both begin with ISequentialStream's Read and Write after IUnknown, so Read is reached the same
-// way through either interface; nothing else of the stream is used.
+// Reading a stream handed to load(): any object answering IStream or ISequentialStream.
 #include "document.h"
 #include "xml_dom.h"
+#include "xml_stream.h"
 
 namespace platform::xml {
 
-// Not in an unnamed namespace: the compiler would then see that nothing here overrides Read
-// and turn the call into a pure-virtual call.
-struct SequentialStream : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE Read(void* pv, ULONG cb, ULONG* pcbRead) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Write(const void* pv, ULONG cb, ULONG* pcbWritten) = 0;
-};
-
 namespace {
 
-constexpr GUID kIidStream = ::platform::guid_from_text("0000000C-0000-0000-C000-000000000046");
-constexpr GUID kIidSequentialStream = ::platform::guid_from_text("0C733A30-2A1C-11CE-ADE5-00AA0044773D");
-
 constexpr ULONG kChunkBytes = 64 * 1024;
+
+// The object's ISequentialStream: through IStream when it has one, so that a stream answering
+// only IStream works too.
+ISequentialStream* SequentialOf(IUnknown* unknown) {
+    IStream* stream = nullptr;
+    if (SUCCEEDED(unknown->QueryInterface(IID_IStream, reinterpret_cast<void**>(&stream))) && stream) return stream;
+    ISequentialStream* sequential = nullptr;
+    if (SUCCEEDED(unknown->QueryInterface(IID_ISequentialStream, reinterpret_cast<void**>(&sequential))))
+        return sequential;
+    return nullptr;
+}
 
 }  // namespace
 
 HRESULT ReadStream(IUnknown* unknown, std::string& bytes) {
-    SequentialStream* stream = nullptr;
-    if (FAILED(unknown->QueryInterface(kIidStream, reinterpret_cast<void**>(&stream))) || !stream) {
-        stream = nullptr;
-        if (FAILED(unknown->QueryInterface(kIidSequentialStream, reinterpret_cast<void**>(&stream))) || !stream)
-            return E_NOINTERFACE;
-    }
+    ISequentialStream* stream = SequentialOf(unknown);
+    if (!stream) return E_NOINTERFACE;
     HRESULT result = S_OK;
     try {
         bytes.clear();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dom_test_util.h"
+#include "xml_stream.h"
 
 namespace {
 
@@ -59,18 +60,12 @@ TEST(DocumentClass, NodesAnswerTheirInterfacesAndKeepTheirTreeAfterAReload) {
     EXPECT_TRUE(owner == doc);
 }
 
-// A reply stream as the SOAP connector hands it over: it answers IStream and reads in small
-// pieces.
-struct SequentialStream : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE Read(void* pv, ULONG cb, ULONG* pcbRead) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Write(const void* pv, ULONG cb, ULONG* pcbWritten) = 0;
-};
-
-class ReplyStream final : public SequentialStream {
+// A reply stream that answers only ISequentialStream and reads in small pieces.
+class ReplyStream final : public ISequentialStream {
 public:
     explicit ReplyStream(std::string bytes) : bytes_(std::move(bytes)) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IUnknown || riid == platform::guid_from_text("0000000C-0000-0000-C000-000000000046")) {
+        if (riid == IID_IUnknown || riid == IID_ISequentialStream) {
             *ppv = this;
             AddRef();
             return S_OK;
