@@ -38,6 +38,11 @@ PLATFORM_API void Click(HWND hwnd);
 // PNG. False when the window does not exist or the file cannot be written.
 PLATFORM_API bool SnapshotPng(HWND hwnd, const std::filesystem::path& path);
 
+// Runs before the dialog manager in every modal loop of the process (the MFC layer's
+// PreTranslateMessage walk); true means the message was handled and is not dispatched.
+PLATFORM_API void SetPreTranslateHook(std::function<bool(MSG& msg)> hook);
+PLATFORM_API bool RunPreTranslateHook(MSG& msg);
+
 // The name the application error box is captioned with (the program's base name by default).
 PLATFORM_API void SetApplicationName(std::u16string_view name);
 PLATFORM_API std::u16string ApplicationName();

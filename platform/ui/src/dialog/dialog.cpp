@@ -140,6 +140,18 @@ LRESULT CALLBACK DialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 using namespace platform::ui;
 using platform::DialogTemplate;
 
+namespace platform {
+namespace {
+std::function<bool(MSG&)>& PreTranslateSlot() {
+    static auto* hook = new std::function<bool(MSG&)>;
+    return *hook;
+}
+}  // namespace
+// Set once by the MFC layer at start-up, before any loop runs.
+void SetPreTranslateHook(std::function<bool(MSG&)> hook) { PreTranslateSlot() = std::move(hook); }
+bool RunPreTranslateHook(MSG& msg) { return PreTranslateSlot() && PreTranslateSlot()(msg); }
+}  // namespace platform
+
 HWND CreateDialogIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPROC proc, LPARAM param) {
     if (!t) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -234,6 +246,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWN
             quit = true;
             break;
         }
+        if (platform::RunPreTranslateHook(msg)) continue;
         if (!IsDialogMessageW(dialog, &msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);

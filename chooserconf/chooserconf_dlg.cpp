@@ -1,0 +1,155 @@
+#include "chooserconf_dlg.h"
+
+#include <string>
+
+#include "secret_text.h"
+#include "shlobj.h"
+#include "utf.h"
+
+namespace {
+
+constexpr char kFileName[] = "SpotPickList.config";
+constexpr char16_t kFileNameW[] = u"SpotPickList.config";
+constexpr char kDefaultDocument[] = "<SpotSearchServer></SpotSearchServer>";
+
+std::string Narrow(const CEdit& edit) {
+    CStringW text;
+    edit.GetWindowText(text);
+    return platform::Utf16ToUtf8(text.Str());
+}
+
+void Show(CEdit& edit, const char* value) {
+    std::u16string wide = platform::Utf8ToUtf16(value ? value : "");
+    edit.SetWindowText(wide.c_str());
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CChooserconfDlg, CDialog)
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_BN_CLICKED(IDOK, &CChooserconfDlg::OnBnClickedOk)
+END_MESSAGE_MAP()
+
+CChooserconfDlg::CChooserconfDlg(CWnd* parent) : CDialog(IDD, parent), m_hIcon(AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : LoadIconW(nullptr, MAKEINTRESOURCEW(IDR_MAINFRAME))) {}
+
+void CChooserconfDlg::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_EDIT_SERVER, m_server);
+    DDX_Control(dx, IDC_EDIT_USER, m_user);
+    DDX_Control(dx, IDC_EDIT_PASSWORD, m_password);
+    DDX_Control(dx, IDC_EDIT_DOMAIN, m_domain);
+}
+
+BOOL CChooserconfDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+    PrepareFolder();
+    LoadConfiguration();
+    ShowValues();
+    return TRUE;
+}
+
+// Makes the "Northfold" folder under the common application data and works inside it. The folder
+// is writable by its owner only (readable by everyone), never writable by everyone.
+void CChooserconfDlg::PrepareFolder() {
+    char16_t path[MAX_PATH];
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, path))) return;
+    std::u16string folder = path;
+    folder += u"\\Northfold";
+    if (folder.size() >= MAX_PATH) {
+        CStringW message;
+        message.Format(u"CreateDirectory Error %u", static_cast<unsigned>(ERROR_FILENAME_EXCED_RANGE));
+        AfxMessageBox(message.GetString(), MB_ICONERROR);
+        return;
+    }
+    if (!CreateDirectoryW(folder.c_str(), nullptr)) {
+        DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS) {
+            CStringW message;
+            message.Format(u"CreateDirectory Error %u", static_cast<unsigned>(error));
+            AfxMessageBox(message.GetString(), MB_ICONERROR);
+        }
+    }
+    SetCurrentDirectoryW(folder.c_str());  // a failure leaves the starting directory
+}
+
+void CChooserconfDlg::LoadConfiguration() {
+    if (m_document.LoadFile(kFileName) != tinyxml2::XML_SUCCESS) {
+        m_document.Clear();
+        m_document.Parse(kDefaultDocument);
+    }
+}
+
+void CChooserconfDlg::ShowValues() {
+    const tinyxml2::XMLElement* element = m_document.FirstChildElement();
+    if (!element) return;
+    const tinyxml2::XMLNode* first = element->FirstChild();
+    Show(m_server, first && first->ToText() ? first->Value() : "");
+    if (const char* user = element->Attribute("user")) Show(m_user, user);
+    if (const char* password = element->Attribute("password")) {
+        std::u16string clear = chooserconf::RevealPassword(password);
+        m_password.SetWindowText(clear.c_str());
+    }
+    if (const char* domain = element->Attribute("domain")) Show(m_domain, domain);
+}
+
+bool CChooserconfDlg::SaveConfiguration() {
+    CStringW password;
+    m_password.GetWindowText(password);
+    std::string sealed;
+    if (!chooserconf::ProtectPassword(password.Str(), sealed)) return false;
+
+    tinyxml2::XMLElement* element = m_document.FirstChildElement();
+    if (!element) {
+        // A document without any element gets the one the spot plug-in reads.
+        element = m_document.NewElement("SpotSearchServer");
+        m_document.InsertEndChild(element);
+    }
+    std::string host = Narrow(m_server);
+    tinyxml2::XMLNode* first = element->FirstChild();
+    if (first && first->ToText())
+        first->SetValue(host.c_str());
+    else
+        element->InsertFirstChild(m_document.NewText(host.c_str()));
+    element->SetAttribute("user", Narrow(m_user).c_str());
+    element->SetAttribute("password", sealed.c_str());
+    element->SetAttribute("domain", Narrow(m_domain).c_str());
+
+    tinyxml2::XMLPrinter printer(nullptr, false);
+    m_document.Print(&printer);
+    // Written as a text-mode file is: every line break as CR LF.
+    std::string text;
+    for (const char* p = printer.CStr(); *p; ++p) {
+        if (*p == '\n') text += '\r';
+        text += *p;
+    }
+    HANDLE file = CreateFileW(kFileNameW, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;  // not written, and not shown
+    DWORD written = 0;
+    BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    return ok && written == text.size();
+}
+
+void CChooserconfDlg::OnBnClickedOk() {
+    SaveConfiguration();
+    CDialog::OnOK();
+}
+
+void CChooserconfDlg::OnPaint() {
+    if (IsIconic()) {
+        CPaintDC dc(this);
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+        int cxIcon = GetSystemMetrics(SM_CXICON);
+        int cyIcon = GetSystemMetrics(SM_CYICON);
+        CRect rect;
+        GetClientRect(&rect);
+        dc.DrawIcon((rect.Width() - cxIcon + 1) / 2, (rect.Height() - cyIcon + 1) / 2, m_hIcon);
+    } else {
+        CDialog::OnPaint();
+    }
+}
+
+HCURSOR CChooserconfDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }

@@ -1,0 +1,4 @@
+// The application object of the Chooserconf program.
+#include "chooserconf_app.h"
+
+CChooserconfApp theApp;

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cairo.h>
+#include <tinyxml2.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "chooserconf_app.h"
+#include "chooserconf_dlg.h"
+#include "platform_root.h"
+#include "secret_text.h"
+#include "testsupport/temp_root.h"
+#include "ui_platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Folder() { return platform::PlatformRoot() / "ProgramData" / "Northfold"; }
+fs::path ConfigFile() { return Folder() / "SpotPickList.config"; }
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::u16string Text(int id) {
+    char16_t buffer[512];
+    GetDlgItemTextW(GetActiveWindow(), id, buffer, 512);
+    return buffer;
+}
+
+// Runs the dialog as a person would use it: each step once the previous one has been handled.
+class ChooserconfTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view, UINT type) {
+            boxes.emplace_back(text);
+            boxTypes.push_back(type);
+            return IDOK;
+        });
+    }
+    void TearDown() override { platform::SetMessageBoxHook(nullptr); }
+    void Then(std::function<void()> step) { platform::RunWhenIdle(std::move(step)); }
+    INT_PTR Run() {
+        CChooserconfDlg dialog;
+        return dialog.DoModal();
+    }
+    void TypeInto(int id, std::u16string_view text) {
+        Then([id, text = std::u16string(text)] {
+            SetFocus(GetDlgItem(GetActiveWindow(), id));
+            SendDlgItemMessageW(GetActiveWindow(), id, EM_SETSEL, 0, -1);
+            platform::TypeText(text);
+        });
+    }
+    std::vector<std::u16string> boxes;
+    std::vector<UINT> boxTypes;
+};
+
+// The element as written: attributes in place, the host as text, CR LF at the end.
+const std::regex kWritten(R"re(<SpotSearchServer user="([^"]*)" password="([^"]*)" domain="([^"]*)">(.*)</SpotSearchServer>\r\n)re");
+
+TEST_F(ChooserconfTest, FirstRunMakesTheFolderAndWritesTheTypedValuesWithThePasswordSealed) {
+    ASSERT_FALSE(fs::exists(Folder()));
+    std::vector<std::u16string> shown;
+    Then([&] {
+        for (int id : {IDC_EDIT_SERVER, IDC_EDIT_USER, IDC_EDIT_PASSWORD, IDC_EDIT_DOMAIN}) shown.push_back(Text(id));
+        // The server edit has the focus: type as a person would, moving with Tab.
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_EDIT_SERVER);
+        platform::TypeText(u"  spot.example  ");
+        platform::PressKey(VK_TAB);
+    });
+    Then([] { platform::TypeText(u"admin"); platform::PressKey(VK_TAB); });
+    Then([] {
+        EXPECT_NE(SendDlgItemMessageW(GetActiveWindow(), IDC_EDIT_PASSWORD, EM_GETPASSWORDCHAR, 0, 0), 0);
+        platform::TypeText(u"s3cr\u00e9t");
+        platform::PressKey(VK_TAB);
+    });
+    Then([] { platform::TypeText(u"CORP"); platform::PressKey(VK_RETURN); });
+    EXPECT_EQ(Run(), IDOK);
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"", u"", u"", u""}));
+    EXPECT_TRUE(boxes.empty());
+
+    std::string written = ReadFile(ConfigFile());
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(written, m, kWritten)) << written;
+    EXPECT_EQ(m[1], "admin");
+    EXPECT_EQ(m[3], "CORP");
+    EXPECT_EQ(m[4], "  spot.example  ");
+    EXPECT_EQ(written.find("s3cr"), std::string::npos);  // never in clear
+    EXPECT_EQ(chooserconf::RevealPassword(m[2].str()), u"s3cr\u00e9t");
+
+    // The folder and the file are never writable by others.
+    struct stat st{};
+    ASSERT_EQ(stat(Folder().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 022, 0u);
+    ASSERT_EQ(stat(ConfigFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 022, 0u);
+
+    // The spot plug-in's reading: the text of the SpotSearchServer element.
+    tinyxml2::XMLDocument doc;
+    ASSERT_EQ(doc.LoadFile(ConfigFile().c_str()), tinyxml2::XML_SUCCESS);
+    EXPECT_STREQ(doc.FirstChildElement("SpotSearchServer")->GetText(), "  spot.example  ");
+}
+
+TEST_F(ChooserconfTest, SecondRunShowsTheStoredValuesAndCancelWritesNothing) {
+    std::string sealed;
+    ASSERT_TRUE(chooserconf::ProtectPassword(u"pw", sealed));
+    std::string stored = "<SpotSearchServer user=\"u1\" password=\"" + sealed + "\" domain=\"D\">host.lan</SpotSearchServer>\r\n";
+    WriteFile(ConfigFile(), stored);
+    std::vector<std::u16string> shown;
+    Then([&] {
+        for (int id : {IDC_EDIT_SERVER, IDC_EDIT_USER, IDC_EDIT_PASSWORD, IDC_EDIT_DOMAIN}) shown.push_back(Text(id));
+        platform::TypeText(u"changed");
+    });
+    Then([] { platform::PressKey(VK_ESCAPE); });
+    EXPECT_EQ(Run(), IDCANCEL);
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"host.lan", u"u1", u"pw", u"D"}));
+    EXPECT_TRUE(boxes.empty());  // the folder was there: no message
+    EXPECT_EQ(ReadFile(ConfigFile()), stored);
+}
+
+TEST_F(ChooserconfTest, HandWrittenFilesKeepTheirNodesAndGainTheMissingAttributesAtTheEnd) {
+    struct Case {
+        const char* file;
+        std::u16string shownHost;
+        std::u16string shownPassword;
+        const char* expectedPrefix;  // everything before the password value
+        const char* expectedRest;    // everything after it
+    } cases[] = {
+        {"<SpotSearchServer>host.lan</SpotSearchServer>", u"host.lan", u"",
+         "<SpotSearchServer user=\"\" password=\"", "\" domain=\"\">host.lan</SpotSearchServer>\r\n"},
+        // A password written by hand in clear is taken as it is, and sealed when written back.
+        {"<SpotSearchServer domain=\"d\" user=\"u\" password=\"plain\">h</SpotSearchServer>", u"h", u"plain",
+         "<SpotSearchServer domain=\"d\" user=\"u\" password=\"", "\">h</SpotSearchServer>\r\n"},
+        {"<?xml version=\"1.0\"?>\n<!-- kept -->\n<Other user=\"x\"><child/></Other>", u"", u"",
+         "<?xml version=\"1.0\"?>\r\n<!-- kept -->\r\n<Other user=\"x\" password=\"", "\" domain=\"\"><child/></Other>\r\n"},
+        {"<SpotSearchServer>not closed", u"", u"",
+         "<SpotSearchServer user=\"\" password=\"", "\" domain=\"\"></SpotSearchServer>\r\n"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(ConfigFile(), c.file);
+        std::u16string host, password;
+        Then([&] {
+            host = Text(IDC_EDIT_SERVER);
+            password = Text(IDC_EDIT_PASSWORD);
+            platform::PressKey(VK_RETURN);
+        });
+        EXPECT_EQ(Run(), IDOK);
+        EXPECT_EQ(host, c.shownHost) << c.file;
+        EXPECT_EQ(password, c.shownPassword) << c.file;
+        std::string written = ReadFile(ConfigFile());
+        std::string prefix = c.expectedPrefix, rest = c.expectedRest;
+        ASSERT_GE(written.size(), prefix.size() + rest.size()) << written;
+        EXPECT_EQ(written.substr(0, prefix.size()), prefix) << written;
+        EXPECT_EQ(written.substr(written.size() - rest.size()), rest) << written;
+        std::string value = written.substr(prefix.size(), written.size() - prefix.size() - rest.size());
+        EXPECT_EQ(chooserconf::RevealPassword(value), c.shownPassword) << written;
+        if (!c.shownPassword.empty()) {
+            EXPECT_EQ(value.find("plain"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(ChooserconfTest, MarkupCharactersAreWrittenAsEntitiesAndReadBack) {
+    TypeInto(IDC_EDIT_SERVER, u"a&b<c");
+    TypeInto(IDC_EDIT_DOMAIN, u"x\"y");
+    Then([] { platform::PressKey(VK_RETURN); });
+    ASSERT_EQ(Run(), IDOK);
+    std::string written = ReadFile(ConfigFile());
+    EXPECT_NE(written.find(">a&amp;b&lt;c</SpotSearchServer>"), std::string::npos) << written;
+    EXPECT_NE(written.find("domain=\"x&quot;y\""), std::string::npos) << written;
+    std::u16string host, domain;
+    Then([&] {
+        host = Text(IDC_EDIT_SERVER);
+        domain = Text(IDC_EDIT_DOMAIN);
+        platform::PressKey(VK_ESCAPE);
+    });
+    Run();
+    EXPECT_EQ(host, u"a&b<c");
+    EXPECT_EQ(domain, u"x\"y");
+}
+
+TEST_F(ChooserconfTest, AFolderThatCannotBeMadeIsReportedAndTheStartingDirectoryIsUsed) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+    testsupport::TempDir start("chooserconf-start");
+    ASSERT_EQ(chdir(start.path().c_str()), 0);
+    fs::create_directories(Folder().parent_path());
+    fs::permissions(Folder().parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    Then([] { platform::PressKey(VK_RETURN); });
+    EXPECT_EQ(Run(), IDOK);
+    fs::permissions(Folder().parent_path(), fs::perms::owner_all);
+    EXPECT_EQ(boxes, (std::vector<std::u16string>{u"CreateDirectory Error 5"}));
+    EXPECT_EQ(boxTypes[0] & MB_ICONMASK, MB_ICONERROR);
+    EXPECT_TRUE(fs::exists(start.path() / "SpotPickList.config"));
+}
+
+TEST_F(ChooserconfTest, SnapshotHasTheTemplatesSizeAndShowsItsTexts) {
+    RECT client{}, unit{0, 0, 321, 105}, window{};
+    fs::path artifacts = testsupport::BuildBinDir() / "test-artifacts";
+    fs::create_directories(artifacts);
+    fs::path png = artifacts / "chooserconf.png";
+    Then([&] {
+        HWND dialog = GetActiveWindow();
+        GetClientRect(dialog, &client);
+        MapDialogRect(dialog, &unit);
+        GetWindowRect(dialog, &window);
+        SetDlgItemTextW(dialog, IDC_EDIT_SERVER, u"spot.example");
+        EXPECT_TRUE(platform::SnapshotPng(dialog, png));
+        platform::PressKey(VK_ESCAPE);
+    });
+    Run();
+    EXPECT_EQ(client.right, unit.right);
+    EXPECT_EQ(client.bottom, unit.bottom);
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(image), window.right - window.left);
+    EXPECT_EQ(cairo_image_surface_get_height(image), window.bottom - window.top);
+    // Text of the labels: dark pixels on the face colour left of the edits.
+    int stride = cairo_image_surface_get_stride(image), dark = 0;
+    auto* data = cairo_image_surface_get_data(image);
+    for (int y = 0; y < cairo_image_surface_get_height(image); ++y)
+        for (int x = 0; x < 80; ++x) dark += (reinterpret_cast<std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF) < 0x404040;
+    EXPECT_GT(dark, 40);
+    cairo_surface_destroy(image);
+}
+
+TEST_F(ChooserconfTest, TheApplicationRunsTheDialogAndEndsWhateverClosedIt) {
+    CChooserconfApp app;
+    Then([] { platform::PressKey(VK_ESCAPE); });
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_EQ(platform::PendingIdleTasks(), 0u);
+}
+
+}  // namespace
