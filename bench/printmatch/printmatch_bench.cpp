@@ -137,6 +137,7 @@ void RegisterComparisons() {
                     const printmatch::CompareResult result = Run(*engine, form, r);
                     state.counters["pairs/s"] =
                         benchmark::Counter(NominalPairs(form, probes), benchmark::Counter::kIsIterationInvariantRate);
+                    state.counters["pairs"] = NominalPairs(form, probes);
                     state.counters["matched"] = result.status == printmatch::CompareStatus::kMatch;
                     state.counters["ticks"] = result.best.targetTicks;
                 })->Unit(benchmark::kMillisecond);
@@ -189,20 +190,26 @@ public:
             const size_t slash = name.rfind('/');
             const std::string impl = name.substr(slash + 1);
             Entry& entry = entries_[name.substr(0, slash)];
-            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            // CPU time: the benchmarks are single-threaded, and it stays meaningful on a busy machine.
+            const double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             (impl == "reference" ? entry.reference : entry.fast) = seconds;
-            const auto pairs = run.counters.find("pairs/s");
-            if (pairs != run.counters.end() && impl == "fast") entry.fastPairsPerSecond = pairs->second.value;
+            const auto pairs = run.counters.find("pairs");
+            if (pairs != run.counters.end() && impl == "fast") entry.fastPairsPerSecond = pairs->second.value / seconds;
         }
     }
 
     void Summary() const {
-        std::printf("\n%-40s %14s %14s %10s %18s\n", "reference / fast", "reference ms", "fast ms", "ratio",
-                    "fast pairs/s");
+        std::printf("\n%-40s %14s %14s %10s %18s\n", "reference / fast (CPU time)", "reference ms", "fast ms",
+                    "ratio", "fast pairs/s");
         for (const auto& [name, e] : entries_) {
             if (e.reference <= 0 || e.fast <= 0) continue;
-            std::printf("%-40s %14.3f %14.3f %9.1fx %18.3g\n", name.c_str(), e.reference * 1e3, e.fast * 1e3,
-                        e.reference / e.fast, e.fastPairsPerSecond);
+            if (e.fastPairsPerSecond > 0) {
+                std::printf("%-40s %14.3f %14.3f %9.1fx %18.3g\n", name.c_str(), e.reference * 1e3, e.fast * 1e3,
+                            e.reference / e.fast, e.fastPairsPerSecond);
+            } else {
+                std::printf("%-40s %14.3f %14.3f %9.1fx\n", name.c_str(), e.reference * 1e3, e.fast * 1e3,
+                            e.reference / e.fast);
+            }
         }
     }
 
