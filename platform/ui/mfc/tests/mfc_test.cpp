@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "afxwin.h"
+#include "ui_platform.h"
+
+namespace {
+
+TEST(CStringTest, FormatFollowsThePlatformsRulesInBothWidths) {
+    CStringW wide;
+    wide.Format(u"%s=%d %S %I64d", u"n\u00e4me", -5, "narrow", static_cast<long long>(1) << 40);
+    EXPECT_EQ(wide.Str(), u"n\u00e4me=-5 narrow 1099511627776");
+    CStringA narrow;
+    narrow.Format("%s|%5.2f|%x", "t\xC3\xA9xt", 3.14159, 255u);
+    EXPECT_EQ(narrow.Str(), "t\xC3\xA9xt| 3.14|ff");
+    CStringW inserts;
+    inserts.FormatMessageW(u"%2 then %1", u"first", u"second");
+    EXPECT_EQ(inserts.Str(), u"second then first");
+    EXPECT_EQ(CStringW("UTF-8 \xC3\xA9").Str(), u"UTF-8 \u00e9");
+}
+
+TEST(CStringTest, TrimTokenizeAndFriends) {
+    CStringW s(u" \t padded \u00a0");
+    EXPECT_EQ(s.Trim().Str(), u"padded");
+    CStringW list(u"a,,b;c");
+    std::vector<std::u16string> tokens;
+    int at = 0;
+    for (CStringW t = list.Tokenize(u",;", at); at != -1; t = list.Tokenize(u",;", at)) tokens.push_back(t.Str());
+    EXPECT_EQ(tokens, (std::vector<std::u16string>{u"a", u"b", u"c"}));
+    EXPECT_EQ(CStringW(u"Hello").Mid(1, 3).Str(), u"ell");
+    EXPECT_EQ(CStringW(u"Hello").Right(2).Str(), u"lo");
+    EXPECT_EQ(CStringW(u"ABC").CompareNoCase(u"abc"), 0);
+    CStringW r(u"a-b-c");
+    EXPECT_EQ(r.Replace(u"-", u"--"), 2);
+    EXPECT_EQ(r.Str(), u"a--b--c");
+    platform::RegisterString(nullptr, 61001, u"from the table");
+    CStringW loaded;
+    EXPECT_TRUE(loaded.LoadStringW(61001));
+    EXPECT_EQ(loaded.Str(), u"from the table");
+    EXPECT_FALSE(loaded.LoadStringW(61002));
+}
+
+constexpr int kDialog = 7100, kEdit = 7101, kCheck = 7102;
+
+const platform::ResourceRegistration registration([] {
+    platform::RegisterDialogTemplate(nullptr, kDialog,
+                                     platform::DialogTemplate{u"Map", DS_SETFONT | WS_POPUP | WS_CAPTION, 0, 0, 0, 150, 60, u"MS Shell Dlg", 8,
+                                                              {
+                                                                  {kEdit, u"Edit", u"", WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 5, 5, 100, 12},
+                                                                  {kCheck, u"Button", u"Check", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 5, 20, 60, 10},
+                                                                  {IDOK, u"Button", u"OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 5, 40, 40, 14},
+                                                                  {IDCANCEL, u"Button", u"Cancel", WS_VISIBLE | WS_TABSTOP, 0, 60, 40, 40, 14},
+                                                              }});
+});
+
+class CMapDlg : public CDialog {
+public:
+    CMapDlg() : CDialog(kDialog) {}
+    CStringW m_text{u"initial"};
+    int m_check = 1;
+    int m_changes = 0;
+    LRESULT m_lastApp = 0;
+    bool m_throwInInit = false;
+    CEdit m_edit;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override {
+        DDX_Control(dx, kEdit, m_edit);
+        DDX_Text(dx, kEdit, m_text);
+        DDX_Check(dx, kCheck, m_check);
+    }
+    BOOL OnInitDialog() override {
+        if (m_throwInInit) throw std::runtime_error("no list");
+        return CDialog::OnInitDialog();
+    }
+    afx_msg void OnEditChange() { ++m_changes; }
+    afx_msg LRESULT OnApp(WPARAM w, LPARAM) {
+        m_lastApp = static_cast<LRESULT>(static_cast<int>(w));
+        return 42;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CMapDlg, CDialog)
+    ON_EN_CHANGE(kEdit, &CMapDlg::OnEditChange)
+    ON_MESSAGE(WM_APP + 3, &CMapDlg::OnApp)
+END_MESSAGE_MAP()
+
+TEST(CDialogTest, MessageMapsDataExchangeAndTheDefaultOk) {
+    CMapDlg dialog;
+    LRESULT sent = 0;
+    std::u16string shown;
+    platform::RunWhenIdle([&] {
+        HWND h = GetActiveWindow();
+        char16_t buffer[64];
+        GetDlgItemTextW(h, kEdit, buffer, 64);
+        shown = buffer;
+        EXPECT_EQ(dialog.m_edit.m_hWnd, GetDlgItem(h, kEdit));
+        EXPECT_EQ(CWnd::FromHandle(h), &dialog);
+        sent = SendMessageW(h, WM_APP + 3, static_cast<WPARAM>(-3), 0);
+        platform::TypeText(u"xy");
+    });
+    platform::RunWhenIdle([] {
+        platform::Click(GetDlgItem(GetActiveWindow(), kCheck));
+        platform::PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(shown, u"initial");
+    EXPECT_EQ(sent, 42);
+    EXPECT_EQ(dialog.m_lastApp, -3);
+    // Setting the text at start counts as a change, as each typed character does.
+    EXPECT_EQ(dialog.m_changes, 3);
+    EXPECT_EQ(dialog.m_text.Str(), u"xy");  // typing replaced the selected text
+    EXPECT_EQ(dialog.m_check, 0);
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
+}
+
+TEST(CDialogTest, AnExceptionFromOnInitDialogLeavesDoModal) {
+    CMapDlg dialog;
+    dialog.m_throwInInit = true;
+    EXPECT_THROW(dialog.DoModal(), std::runtime_error);
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+}
+
+class CTestApp : public CWinApp {
+public:
+    CTestApp() : CWinApp(u"TestApp") {}
+};
+
+TEST(AfxMessageBoxTest, IsCaptionedWithTheApplicationName) {
+    CTestApp app;
+    std::u16string caption;
+    platform::SetMessageBoxHook([&](HWND, std::u16string_view, std::u16string_view c, UINT) {
+        caption = c;
+        return IDOK;
+    });
+    AfxMessageBox(u"text", MB_ICONERROR);
+    EXPECT_EQ(caption, u"TestApp");
+    platform::SetMessageBoxHook(nullptr);
+}
+
+}  // namespace
