@@ -41,6 +41,8 @@ void PrepareContext(struct soap* soap) {
     if (!soap) return;
     InstallHeaderFilter(soap);
     soap_set_mode(soap, SOAP_C_UTFSTRING);
+    // A peer that resets the connection fails the call instead of ending the program.
+    soap->socket_flags = MSG_NOSIGNAL;
 }
 
 void BeginCall(struct soap* soap) {

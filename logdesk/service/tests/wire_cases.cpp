@@ -7,6 +7,16 @@
 
 namespace wiretest {
 
+namespace {
+std::string& CurrentEndpoint() {
+    static std::string endpoint = kEndpoint;
+    return endpoint;
+}
+}  // namespace
+
+const char* Endpoint() { return CurrentEndpoint().c_str(); }
+void SetEndpoint(const char* endpoint) { CurrentEndpoint() = endpoint; }
+
 std::vector<WireCase> AllWireCases() {
     std::vector<WireCase> cases;
     cases.push_back({"Verify", false, [](struct soap* soap) {
@@ -14,7 +24,7 @@ std::vector<WireCase> AllWireCases() {
         request.username = Text("s1.0");
         request.password = Text("s1.1");
         _ns1__VerifyResponse response;
-        return soap_call___ns1__Verify(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__Verify(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s1.0"},
         {"password", "s1.1"},
@@ -25,7 +35,7 @@ std::vector<WireCase> AllWireCases() {
         request.password = Text("s2.1");
         request.userName2 = Text("s2.2");
         _ns1__get_user_infoResponse response;
-        return soap_call___ns1__get_user_info(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__get_user_info(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s2.0"},
         {"password", "s2.1"},
@@ -37,7 +47,7 @@ std::vector<WireCase> AllWireCases() {
         request.password = Text("s3.1");
         request.newPassword = Text("s3.2");
         _ns1__ChangeUserPasswordResponse response;
-        return soap_call___ns1__ChangeUserPassword(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__ChangeUserPassword(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s3.0"},
         {"password", "s3.1"},
@@ -49,7 +59,7 @@ std::vector<WireCase> AllWireCases() {
         request.password = Text("s4.1");
         request.applicationName = Text("s4.2");
         _ns1__GetApplicationVersionResponse response;
-        return soap_call___ns1__GetApplicationVersion(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__GetApplicationVersion(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s4.0"},
         {"password", "s4.1"},
@@ -61,7 +71,7 @@ std::vector<WireCase> AllWireCases() {
         request.password = Text("s5.1");
         request.parameter_name_parm = Text("s5.2");
         _ns1__load_admin_id_valueResponse response;
-        return soap_call___ns1__load_admin_id_value(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__load_admin_id_value(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s5.0"},
         {"password", "s5.1"},
@@ -72,7 +82,7 @@ std::vector<WireCase> AllWireCases() {
         request.username = Text("s6.0");
         request.password = Text("s6.1");
         _ns1__get_all_stations_with_markets3Response response;
-        return soap_call___ns1__get_all_stations_with_markets3(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__get_all_stations_with_markets3(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s6.0"},
         {"password", "s6.1"},
@@ -83,7 +93,7 @@ std::vector<WireCase> AllWireCases() {
         request.password = Text("s7.1");
         request.subset = 7002;
         _ns1__get_all_formats2Response response;
-        return soap_call___ns1__get_all_formats2(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__get_all_formats2(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s7.0"},
         {"password", "s7.1"},
@@ -94,7 +104,7 @@ std::vector<WireCase> AllWireCases() {
         request.username = Text("s8.0");
         request.password = Text("s8.1");
         _ns1__get_all_marketsResponse response;
-        return soap_call___ns1__get_all_markets(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__get_all_markets(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s8.0"},
         {"password", "s8.1"},
@@ -104,7 +114,7 @@ std::vector<WireCase> AllWireCases() {
         request.username = Text("s9.0");
         request.password = Text("s9.1");
         _ns1__GetMediaSetsResponse response;
-        return soap_call___ns1__GetMediaSets(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__GetMediaSets(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s9.0"},
         {"password", "s9.1"},
@@ -114,7 +124,7 @@ std::vector<WireCase> AllWireCases() {
         request.username = Text("s10.0");
         request.password = Text("s10.1");
         _ns1__GetAudioRetentionForStationsResponse response;
-        return soap_call___ns1__GetAudioRetentionForStations(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__GetAudioRetentionForStations(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s10.0"},
         {"password", "s10.1"},
@@ -125,7 +135,7 @@ std::vector<WireCase> AllWireCases() {
         request.password = Text("s11.1");
         request.sonitrak_id = 11002;
         _ns1__GetSourceNameString2Response response;
-        return soap_call___ns1__GetSourceNameString2(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__GetSourceNameString2(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s11.0"},
         {"password", "s11.1"},
@@ -137,7 +147,7 @@ std::vector<WireCase> AllWireCases() {
         request.password = Text("s12.1");
         request.sonitrak_id = 12002;
         _ns1__IsThisImportedFingerprintResponse response;
-        return soap_call___ns1__IsThisImportedFingerprint(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__IsThisImportedFingerprint(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s12.0"},
         {"password", "s12.1"},
@@ -149,7 +159,7 @@ std::vector<WireCase> AllWireCases() {
         request.password = Text("s13.1");
         request.sonitrakID = 13002;
         _ns1__NR_Get_Audio_From_FingerprintsResponse response;
-        return soap_call___ns1__NR_Get_Audio_From_Fingerprints(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__NR_Get_Audio_From_Fingerprints(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s13.0"},
         {"password", "s13.1"},
@@ -161,7 +171,7 @@ std::vector<WireCase> AllWireCases() {
         request.password = Text("s14.1");
         request.sonitrakID = 14002;
         _ns1__GetAudioTrackMapIDForSonitrakIDResponse response;
-        return soap_call___ns1__GetAudioTrackMapIDForSonitrakID(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__GetAudioTrackMapIDForSonitrakID(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s14.0"},
         {"password", "s14.1"},
@@ -174,7 +184,7 @@ std::vector<WireCase> AllWireCases() {
         request.sonitrakID = 15002;
         request.audioTrackMapID = -15003;
         _ns1__SetAudioTrackMapIDForSonitrakIDResponse response;
-        return soap_call___ns1__SetAudioTrackMapIDForSonitrakID(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__SetAudioTrackMapIDForSonitrakID(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s15.0"},
         {"password", "s15.1"},
@@ -187,7 +197,7 @@ std::vector<WireCase> AllWireCases() {
         request.password = Text("s16.1");
         request.sonitrakID = 16002;
         _ns1__GetTitlerVerifierForSonitrakIDResponse response;
-        return soap_call___ns1__GetTitlerVerifierForSonitrakID(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__GetTitlerVerifierForSonitrakID(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s16.0"},
         {"password", "s16.1"},
@@ -199,7 +209,7 @@ std::vector<WireCase> AllWireCases() {
         request.password = Text("s17.1");
         request.sonitrak_id = 17002;
         _ns1__get_title_id_and_type_for_sonitrak_idResponse response;
-        return soap_call___ns1__get_title_id_and_type_for_sonitrak_id(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__get_title_id_and_type_for_sonitrak_id(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s17.0"},
         {"password", "s17.1"},
@@ -213,7 +223,7 @@ std::vector<WireCase> AllWireCases() {
         request.start_no_earlier_than_2_string = Text("s18.3");
         request.start_no_later_than_3_string = Text("s18.4");
         _ns1__get_airplay_with_titles2Response response;
-        return soap_call___ns1__get_airplay_with_titles2(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__get_airplay_with_titles2(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s18.0"},
         {"password", "s18.1"},
@@ -227,7 +237,7 @@ std::vector<WireCase> AllWireCases() {
         request.password = Text("s19.1");
         request.station_id = 19002;
         _ns1__GetEarliestStartTimeForStationResponse response;
-        return soap_call___ns1__GetEarliestStartTimeForStation(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__GetEarliestStartTimeForStation(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s19.0"},
         {"password", "s19.1"},
@@ -239,7 +249,7 @@ std::vector<WireCase> AllWireCases() {
         request.password = Text("s20.1");
         request.station_id = 20002;
         _ns1__GetLastStartTimeForStationResponse response;
-        return soap_call___ns1__GetLastStartTimeForStation(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__GetLastStartTimeForStation(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s20.0"},
         {"password", "s20.1"},
@@ -251,7 +261,7 @@ std::vector<WireCase> AllWireCases() {
         request.password = Text("s21.1");
         request.sonitrakID = 21002;
         _ns1__get_longest_airplay_of_sonitrak_idResponse response;
-        return soap_call___ns1__get_longest_airplay_of_sonitrak_id(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__get_longest_airplay_of_sonitrak_id(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s21.0"},
         {"password", "s21.1"},
@@ -264,7 +274,7 @@ std::vector<WireCase> AllWireCases() {
         request.sonitrak_id = 22002;
         request.since_string = Text("s22.3");
         _ns1__get_longest_airplay_of_sonitrak_id_since2Response response;
-        return soap_call___ns1__get_longest_airplay_of_sonitrak_id_since2(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__get_longest_airplay_of_sonitrak_id_since2(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s22.0"},
         {"password", "s22.1"},
@@ -279,7 +289,7 @@ std::vector<WireCase> AllWireCases() {
         request.segmentTypeID = -23003;
         request.imports = 23004;
         _ns1__get_longest_airplay_of_title_id2Response response;
-        return soap_call___ns1__get_longest_airplay_of_title_id2(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__get_longest_airplay_of_title_id2(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s23.0"},
         {"password", "s23.1"},
@@ -294,7 +304,7 @@ std::vector<WireCase> AllWireCases() {
         request.sonitrakID = 24002;
         request.verifierID = -24003;
         _ns1__GetAirplayForVerifyVerifierResponse response;
-        return soap_call___ns1__GetAirplayForVerifyVerifier(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__GetAirplayForVerifyVerifier(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s24.0"},
         {"password", "s24.1"},
@@ -307,7 +317,7 @@ std::vector<WireCase> AllWireCases() {
         request.password = Text("s25.1");
         request.sonitrakID = 25002;
         _ns1__get_all_airplays_for_sonitrak_id_with_audio_indicatorResponse response;
-        return soap_call___ns1__get_all_airplays_for_sonitrak_id_with_audio_indicator(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__get_all_airplays_for_sonitrak_id_with_audio_indicator(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s25.0"},
         {"password", "s25.1"},
@@ -322,7 +332,7 @@ std::vector<WireCase> AllWireCases() {
         request.imports = 26004;
         request.onlyWithAudio = 26005;
         _ns1__get_all_airplays_for_title_with_audio_indicator3Response response;
-        return soap_call___ns1__get_all_airplays_for_title_with_audio_indicator3(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__get_all_airplays_for_title_with_audio_indicator3(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s26.0"},
         {"password", "s26.1"},
@@ -338,7 +348,7 @@ std::vector<WireCase> AllWireCases() {
         request.titleID = 27002;
         request.segmentType = -27003;
         _ns1__GetCountAirplaysForTitleResponse response;
-        return soap_call___ns1__GetCountAirplaysForTitle(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__GetCountAirplaysForTitle(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s27.0"},
         {"password", "s27.1"},
@@ -356,7 +366,7 @@ std::vector<WireCase> AllWireCases() {
         request.source_id = -28006;
         request.title_id = 28007;
         _ns1__InsertAirplayEntry2Response response;
-        return soap_call___ns1__InsertAirplayEntry2(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__InsertAirplayEntry2(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s28.0"},
         {"password", "s28.1"},
@@ -375,7 +385,7 @@ std::vector<WireCase> AllWireCases() {
         request.user_id = -29003;
         request.application_name = Text("s29.4");
         _ns1__DeleteAirplaysResponse response;
-        return soap_call___ns1__DeleteAirplays(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__DeleteAirplays(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s29.0"},
         {"password", "s29.1"},
@@ -394,7 +404,7 @@ std::vector<WireCase> AllWireCases() {
         request.user_id = -30006;
         request.application_name = Text("s30.7");
         _ns1__ChangeAirplaySTIDResponse response;
-        return soap_call___ns1__ChangeAirplaySTID(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__ChangeAirplaySTID(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s30.0"},
         {"password", "s30.1"},
@@ -419,7 +429,7 @@ std::vector<WireCase> AllWireCases() {
         request.sourceID = -31009;
         request.verifyVerifierSequence = 31010;
         _ns1__DiscoverySplitResponse response;
-        return soap_call___ns1__DiscoverySplit(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__DiscoverySplit(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s31.0"},
         {"password", "s31.1"},
@@ -447,7 +457,7 @@ std::vector<WireCase> AllWireCases() {
         request.sourceID = -32009;
         request.verifyVerifierSequence = 32010;
         _ns1__DiscoverySplitOldMethodResponse response;
-        return soap_call___ns1__DiscoverySplitOldMethod(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__DiscoverySplitOldMethod(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s32.0"},
         {"password", "s32.1"},
@@ -473,7 +483,7 @@ std::vector<WireCase> AllWireCases() {
         request.startStr = Text("s33.7");
         request.endStr = Text("s33.8");
         _ns1__SonitrakFingerprint_Add2Response response;
-        return soap_call___ns1__SonitrakFingerprint_Add2(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__SonitrakFingerprint_Add2(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s33.0"},
         {"password", "s33.1"},
@@ -491,7 +501,7 @@ std::vector<WireCase> AllWireCases() {
         request.password = Text("s34.1");
         request.sonitrakID = 34002;
         _ns1__SonitrakFingerprint_RemoveFromAllStationsResponse response;
-        return soap_call___ns1__SonitrakFingerprint_RemoveFromAllStations(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__SonitrakFingerprint_RemoveFromAllStations(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s34.0"},
         {"password", "s34.1"},
@@ -518,7 +528,7 @@ std::vector<WireCase> AllWireCases() {
         request.application_name = Text("s35.16");
         request.verifyVerifierSequence = 35017;
         _ns1__ChangeSTIDTypeTitleResponse response;
-        return soap_call___ns1__ChangeSTIDTypeTitle(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__ChangeSTIDTypeTitle(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s35.0"},
         {"password", "s35.1"},
@@ -552,7 +562,7 @@ std::vector<WireCase> AllWireCases() {
         request.newspaper = true;
         request.delete_title = false;
         _ns1__ChangeTitleForSonitrakID2Response response;
-        return soap_call___ns1__ChangeTitleForSonitrakID2(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__ChangeTitleForSonitrakID2(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s36.0"},
         {"password", "s36.1"},
@@ -575,7 +585,7 @@ std::vector<WireCase> AllWireCases() {
         request.user_id = 37005;
         request.newFormatID = -37006;
         _ns1__retitle_sonitrak_id5Response response;
-        return soap_call___ns1__retitle_sonitrak_id5(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__retitle_sonitrak_id5(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s37.0"},
         {"password", "s37.1"},
@@ -600,7 +610,7 @@ std::vector<WireCase> AllWireCases() {
         request.user_id = 38010;
         request.application_name = Text("s38.11");
         _ns1__RetitleSonitrakIDAndDescendantsResponse response;
-        return soap_call___ns1__RetitleSonitrakIDAndDescendants(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__RetitleSonitrakIDAndDescendants(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s38.0"},
         {"password", "s38.1"},
@@ -623,7 +633,7 @@ std::vector<WireCase> AllWireCases() {
         request.user_id = -39003;
         request.application_name = Text("s39.4");
         _ns1__UntitleSonitrakIDAndDescendants2Response response;
-        return soap_call___ns1__UntitleSonitrakIDAndDescendants2(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__UntitleSonitrakIDAndDescendants2(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s39.0"},
         {"password", "s39.1"},
@@ -641,7 +651,7 @@ std::vector<WireCase> AllWireCases() {
         request.user_id = 40005;
         request.application_name = Text("s40.6");
         _ns1__CreateNewSTIDForRetitlesResponse response;
-        return soap_call___ns1__CreateNewSTIDForRetitles(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__CreateNewSTIDForRetitles(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s40.0"},
         {"password", "s40.1"},
@@ -663,7 +673,7 @@ std::vector<WireCase> AllWireCases() {
         request.userID = 41007;
         request.appName = Text("s41.8");
         _ns1__ChangeNFArtistTitleForHLArtistTitleResponse response;
-        return soap_call___ns1__ChangeNFArtistTitleForHLArtistTitle(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__ChangeNFArtistTitleForHLArtistTitle(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s41.0"},
         {"password", "s41.1"},
@@ -683,7 +693,7 @@ std::vector<WireCase> AllWireCases() {
         request.segment_type1 = -42003;
         request.segment_type2 = 42004;
         _ns1__get_num_sonitrak_ids_for_title_idResponse response;
-        return soap_call___ns1__get_num_sonitrak_ids_for_title_id(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__get_num_sonitrak_ids_for_title_id(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s42.0"},
         {"password", "s42.1"},
@@ -697,7 +707,7 @@ std::vector<WireCase> AllWireCases() {
         request.password = Text("s43.1");
         request.titleID = 43002;
         _ns1__GetNumNewspaperSpotsWithTitleResponse response;
-        return soap_call___ns1__GetNumNewspaperSpotsWithTitle(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__GetNumNewspaperSpotsWithTitle(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s43.0"},
         {"password", "s43.1"},
@@ -711,7 +721,7 @@ std::vector<WireCase> AllWireCases() {
         request.segmentType = -44003;
         request.userID = 44004;
         _ns1__UnlockTitleResponse response;
-        return soap_call___ns1__UnlockTitle(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__UnlockTitle(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s44.0"},
         {"password", "s44.1"},
@@ -739,7 +749,7 @@ std::vector<WireCase> AllWireCases() {
         request.newAudioEndTimeString = Text("s45.15");
         request.verifyVerifierSequence = 45016;
         _ns1__SetReviewed3Response response;
-        return soap_call___ns1__SetReviewed3(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__SetReviewed3(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s45.0"},
         {"password", "s45.1"},
@@ -778,7 +788,7 @@ std::vector<WireCase> AllWireCases() {
         request.newAudioEndTimeString = Text("s46.14");
         request.verifyVerifierSequence = -46015;
         _ns1__SetReviewed4Response response;
-        return soap_call___ns1__SetReviewed4(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__SetReviewed4(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s46.0"},
         {"password", "s46.1"},
@@ -808,7 +818,7 @@ std::vector<WireCase> AllWireCases() {
         request.dtEndProcessStr = Text("s47.6");
         request.application_name = Text("s47.7");
         _ns1__SetIsDRForSonitrakIDWithProductivityResponse response;
-        return soap_call___ns1__SetIsDRForSonitrakIDWithProductivity(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__SetIsDRForSonitrakIDWithProductivity(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s47.0"},
         {"password", "s47.1"},
@@ -828,7 +838,7 @@ std::vector<WireCase> AllWireCases() {
         request.application_name = Text("s48.4");
         request.verifyVerifierSequence = 48005;
         _ns1__ReCrossCheckSonitrakIDResponse response;
-        return soap_call___ns1__ReCrossCheckSonitrakID(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__ReCrossCheckSonitrakID(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s48.0"},
         {"password", "s48.1"},
@@ -846,7 +856,7 @@ std::vector<WireCase> AllWireCases() {
         request.application_name = Text("s49.4");
         request.verifyVerifierSequence = 49005;
         _ns1__ReCrossCheckRelated2Response response;
-        return soap_call___ns1__ReCrossCheckRelated2(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__ReCrossCheckRelated2(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s49.0"},
         {"password", "s49.1"},
@@ -865,7 +875,7 @@ std::vector<WireCase> AllWireCases() {
         request.user_id = 50005;
         request.application_name = Text("s50.6");
         _ns1__UnverifyAndAddProductivityResponse response;
-        return soap_call___ns1__UnverifyAndAddProductivity(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__UnverifyAndAddProductivity(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s50.0"},
         {"password", "s50.1"},
@@ -894,7 +904,7 @@ std::vector<WireCase> AllWireCases() {
         request.maxNumberToReview = 51014;
         request.verifyAI = true;
         _ns1__InsertReviewSessions2Response response;
-        return soap_call___ns1__InsertReviewSessions2(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__InsertReviewSessions2(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s51.0"},
         {"password", "s51.1"},
@@ -936,7 +946,7 @@ std::vector<WireCase> AllWireCases() {
         request.new_audio_end_time_string = Text("s52.18");
         request.changed_sonitrak_id = 52019;
         request.VerifyVerifierSequence = 52020;
-        return soap_send___ns1__insert_productivity_item4(soap, kEndpoint, nullptr, &request);
+        return soap_send___ns1__insert_productivity_item4(soap, Endpoint(), nullptr, &request);
     }, {
         {"username", "s52.0"},
         {"password", "s52.1"},
@@ -985,7 +995,7 @@ std::vector<WireCase> AllWireCases() {
         request.VerifyVerifierSequence = 53020;
         request.old_review_status = -53021;
         request.new_review_status = 53022;
-        return soap_send___ns1__insert_productivity_item5(soap, kEndpoint, nullptr, &request);
+        return soap_send___ns1__insert_productivity_item5(soap, Endpoint(), nullptr, &request);
     }, {
         {"username", "s53.0"},
         {"password", "s53.1"},
@@ -1027,7 +1037,7 @@ std::vector<WireCase> AllWireCases() {
         request.newestTitlesFirst = false;
         request.verifyAI = true;
         _ns1__GetTitlesToReview6Response response;
-        return soap_call___ns1__GetTitlesToReview6(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__GetTitlesToReview6(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s54.0"},
         {"password", "s54.1"},
@@ -1056,7 +1066,7 @@ std::vector<WireCase> AllWireCases() {
         request.imports = 55008;
         request.verifyAI = true;
         _ns1__get_sonitrakids_for_review7Response response;
-        return soap_call___ns1__get_sonitrakids_for_review7(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__get_sonitrakids_for_review7(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s55.0"},
         {"password", "s55.1"},
@@ -1082,7 +1092,7 @@ std::vector<WireCase> AllWireCases() {
         request.mediaSetID = 56008;
         request.imports = -56009;
         _ns1__get_songs_in_format_for_review6Response response;
-        return soap_call___ns1__get_songs_in_format_for_review6(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__get_songs_in_format_for_review6(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s56.0"},
         {"password", "s56.1"},
@@ -1107,7 +1117,7 @@ std::vector<WireCase> AllWireCases() {
         request.onlyAudio = 57007;
         request.imports = 57008;
         _ns1__get_songs_in_format_for_review5Response response;
-        return soap_call___ns1__get_songs_in_format_for_review5(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__get_songs_in_format_for_review5(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s57.0"},
         {"password", "s57.1"},
@@ -1132,7 +1142,7 @@ std::vector<WireCase> AllWireCases() {
         request.mediaSetID = 58008;
         request.verifyAI = false;
         _ns1__get_spots_in_market_for_review5Response response;
-        return soap_call___ns1__get_spots_in_market_for_review5(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__get_spots_in_market_for_review5(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s58.0"},
         {"password", "s58.1"},
@@ -1151,7 +1161,7 @@ std::vector<WireCase> AllWireCases() {
         request.password = Text("s59.1");
         request.sonitrakID = 59002;
         _ns1__get_one_sonitrakID_for_review2Response response;
-        return soap_call___ns1__get_one_sonitrakID_for_review2(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__get_one_sonitrakID_for_review2(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s59.0"},
         {"password", "s59.1"},
@@ -1171,7 +1181,7 @@ std::vector<WireCase> AllWireCases() {
         request.format_id = -60009;
         request.verifyAI = true;
         _ns1__GetSonitrakIDsForTitleLock6Response response;
-        return soap_call___ns1__GetSonitrakIDsForTitleLock6(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__GetSonitrakIDsForTitleLock6(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s60.0"},
         {"password", "s60.1"},
@@ -1199,7 +1209,7 @@ std::vector<WireCase> AllWireCases() {
         request.imports = -61009;
         request.verifyAI = false;
         _ns1__GetSonitrakIDsForTitleLockMediaSet3Response response;
-        return soap_call___ns1__GetSonitrakIDsForTitleLockMediaSet3(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__GetSonitrakIDsForTitleLockMediaSet3(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s61.0"},
         {"password", "s61.1"},
@@ -1220,7 +1230,7 @@ std::vector<WireCase> AllWireCases() {
         request.metaTitleID = 62002;
         request.verifier = -62003;
         _ns1__GetSonitrakIDsForMetaTitleResponse response;
-        return soap_call___ns1__GetSonitrakIDsForMetaTitle(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__GetSonitrakIDsForMetaTitle(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s62.0"},
         {"password", "s62.1"},
@@ -1236,7 +1246,7 @@ std::vector<WireCase> AllWireCases() {
         request.maxRows = 63004;
         request.oldPacketID = 63005;
         _ns1__NextJunkMultiModeSTIDs2Response response;
-        return soap_call___ns1__NextJunkMultiModeSTIDs2(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__NextJunkMultiModeSTIDs2(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s63.0"},
         {"password", "s63.1"},
@@ -1254,7 +1264,7 @@ std::vector<WireCase> AllWireCases() {
         request.oldPacketID = 64004;
         request.allPacketIDsStr = Text("s64.5");
         _ns1__ClearJunkMultiModeSTIDs2Response response;
-        return soap_call___ns1__ClearJunkMultiModeSTIDs2(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__ClearJunkMultiModeSTIDs2(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s64.0"},
         {"password", "s64.1"},
@@ -1271,7 +1281,7 @@ std::vector<WireCase> AllWireCases() {
         request.userID = -65003;
         request.mediasetID = 65004;
         _ns1__GetVerifierToVerify2Response response;
-        return soap_call___ns1__GetVerifierToVerify2(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__GetVerifierToVerify2(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s65.0"},
         {"password", "s65.1"},
@@ -1288,7 +1298,7 @@ std::vector<WireCase> AllWireCases() {
         request.mediasetID = 66004;
         request.maxRows = 66005;
         _ns1__GetListTitledToVerifyVerifiers3Response response;
-        return soap_call___ns1__GetListTitledToVerifyVerifiers3(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__GetListTitledToVerifyVerifiers3(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s66.0"},
         {"password", "s66.1"},
@@ -1305,7 +1315,7 @@ std::vector<WireCase> AllWireCases() {
         request.mediasetID = -67003;
         request.maxRows = 67004;
         _ns1__GetListJunkedToVerifyVerifiers3Response response;
-        return soap_call___ns1__GetListJunkedToVerifyVerifiers3(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__GetListJunkedToVerifyVerifiers3(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s67.0"},
         {"password", "s67.1"},
@@ -1322,7 +1332,7 @@ std::vector<WireCase> AllWireCases() {
         request.mediasetID = 68004;
         request.segmentType = 68005;
         _ns1__INS_VerifyVerifierResponse response;
-        return soap_call___ns1__INS_VerifyVerifier(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__INS_VerifyVerifier(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s68.0"},
         {"password", "s68.1"},
@@ -1338,7 +1348,7 @@ std::vector<WireCase> AllWireCases() {
         request.sequence = 69002;
         request.completed = true;
         _ns1__upd_VerifyVerifier_endTimeResponse response;
-        return soap_call___ns1__upd_VerifyVerifier_endTime(soap, kEndpoint, nullptr, &request, response);
+        return soap_call___ns1__upd_VerifyVerifier_endTime(soap, Endpoint(), nullptr, &request, response);
     }, {
         {"username", "s69.0"},
         {"password", "s69.1"},

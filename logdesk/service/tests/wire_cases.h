@@ -12,6 +12,10 @@ namespace wiretest {
 
 inline constexpr const char* kEndpoint = "http://localhost:8080/Sonitrak_DB_WS/Service1.asmx";
 
+// The endpoint the table's calls use: kEndpoint unless a test points them at a live service.
+const char* Endpoint();
+void SetEndpoint(const char* endpoint);
+
 // A request member's text lives as long as the program (the stubs keep only the pointer).
 inline char* Text(const char* literal) { return const_cast<char*>(literal); }
 

@@ -7,7 +7,8 @@
 namespace logdesk::service {
 
 // Makes a context speak to the service: the request header lines exactly as the service
-// expects them (no Accept-Encoding), narrow strings taken as UTF-8. Idempotent; BeginCall
+// expects them (no Accept-Encoding), narrow strings taken as UTF-8, no SIGPIPE on plain
+// sockets. Idempotent; BeginCall
 // applies it, so any context used through the call functions holds to it.
 void PrepareContext(struct soap* soap);
 

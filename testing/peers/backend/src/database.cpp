@@ -1,0 +1,96 @@
+#include "database.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace backend {
+namespace {
+
+constexpr const char* kSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS users(user_id INTEGER PRIMARY KEY, login TEXT UNIQUE NOT NULL, password TEXT NOT NULL,
+  enabled INTEGER NOT NULL DEFAULT 1, firstname TEXT, lastname TEXT, rights INTEGER NOT NULL DEFAULT 2047);
+CREATE TABLE IF NOT EXISTS markets(market_id INTEGER PRIMARY KEY, market TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS formats(format_id INTEGER PRIMARY KEY, format TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS mediasets(mediaset_id INTEGER PRIMARY KEY, description TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS stations(station_id INTEGER PRIMARY KEY, station TEXT NOT NULL, market_id INTEGER,
+  mediaset_id INTEGER, processing_config_id INTEGER, format_id INTEGER, original_market_id INTEGER,
+  min_hours_audio_retention INTEGER NOT NULL DEFAULT 72);
+CREATE TABLE IF NOT EXISTS admin_parameters(name TEXT NOT NULL, id INTEGER NOT NULL, parameter_value TEXT);
+CREATE TABLE IF NOT EXISTS application_versions(application TEXT PRIMARY KEY, minVersion TEXT, maxVersion TEXT);
+CREATE TABLE IF NOT EXISTS titles(title_id INTEGER PRIMARY KEY, segment_type_id INTEGER NOT NULL, title TEXT NOT NULL,
+  artist TEXT, meta_title_id INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS sonitrak_ids(sonitrak_id INTEGER PRIMARY KEY, segment_type_id INTEGER NOT NULL,
+  title_id INTEGER NOT NULL DEFAULT 0, reviewed INTEGER NOT NULL DEFAULT 0, num_times_reviewed INTEGER NOT NULL DEFAULT 0,
+  IsDR INTEGER NOT NULL DEFAULT 0, audio_track_map_id INTEGER NOT NULL DEFAULT 0, source_type TEXT NOT NULL DEFAULT 'detection');
+CREATE TABLE IF NOT EXISTS airplays(station_id INTEGER NOT NULL, start_time TEXT NOT NULL, end_time TEXT NOT NULL,
+  sonitrak_id INTEGER NOT NULL, segment_type_id INTEGER NOT NULL, title_id INTEGER NOT NULL DEFAULT 0,
+  source_id INTEGER NOT NULL DEFAULT 1, PRIMARY KEY(station_id, start_time));
+CREATE TABLE IF NOT EXISTS fingerprints(sonitrak_id INTEGER NOT NULL, station_id INTEGER, start_time TEXT, end_time TEXT);
+CREATE TABLE IF NOT EXISTS productivity(id INTEGER PRIMARY KEY, operation TEXT NOT NULL, user_id INTEGER,
+  sonitrak_id INTEGER, change_info INTEGER, received TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS review_sessions(id INTEGER PRIMARY KEY, user_id INTEGER, received TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS verify_verifier(sequence INTEGER PRIMARY KEY, reviewer INTEGER, reviewed INTEGER,
+  mediaset_id INTEGER, segment_type INTEGER, completed INTEGER);
+CREATE TABLE IF NOT EXISTS requests(id INTEGER PRIMARY KEY, operation TEXT NOT NULL, body TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS planned_faults(id INTEGER PRIMARY KEY, operation TEXT NOT NULL, http_status INTEGER NOT NULL,
+  content_type TEXT NOT NULL, body TEXT NOT NULL);
+)SQL";
+
+}  // namespace
+
+Database::Database(const std::string& path) {
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
+        const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        throw std::runtime_error("Cannot open the back-end database " + path + ": " + message);
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    ExecuteScript(kSchema);
+}
+
+Database::~Database() { sqlite3_close(db_); }
+
+void Database::ExecuteScript(const std::string& sql) {
+    std::lock_guard lock(mutex_);
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw std::runtime_error("Back-end database: " + message);
+    }
+}
+
+Table Database::Query(const std::string& sql, const Params& params) {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(std::string("Back-end database: ") + sqlite3_errmsg(db_));
+    for (size_t i = 0; i < params.size(); ++i) {
+        if (params[i]) sqlite3_bind_text(statement, static_cast<int>(i + 1), params[i]->c_str(), -1, SQLITE_TRANSIENT);
+        else sqlite3_bind_null(statement, static_cast<int>(i + 1));
+    }
+    Table table;
+    const int count = sqlite3_column_count(statement);
+    for (int c = 0; c < count; ++c) table.columns.emplace_back(sqlite3_column_name(statement, c));
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        auto& row = table.rows.emplace_back();
+        for (int c = 0; c < count; ++c) {
+            const unsigned char* text = sqlite3_column_text(statement, c);
+            row.push_back(text ? Value(reinterpret_cast<const char*>(text)) : std::nullopt);
+        }
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) throw std::runtime_error(std::string("Back-end database: ") + sqlite3_errmsg(db_));
+    return table;
+}
+
+void Database::Execute(const std::string& sql, const Params& params) { Query(sql, params); }
+
+long long Database::LastInsertId() {
+    std::lock_guard lock(mutex_);
+    return sqlite3_last_insert_rowid(db_);
+}
+
+}  // namespace backend

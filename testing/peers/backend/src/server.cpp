@@ -1,0 +1,91 @@
+#include "server.h"
+
+#include <csignal>
+#include <stdexcept>
+
+#include "backend_call.h"
+#include "soapH.h"
+
+namespace backend {
+
+struct BackendServer::Listener {
+    struct soap* soap = nullptr;
+    bool tls = false;
+    std::thread thread;
+    ~Listener() {
+        if (soap) {
+            soap_destroy(soap);
+            soap_end(soap);
+            soap_free(soap);
+        }
+    }
+};
+
+namespace {
+
+int BoundPort(struct soap* soap) {
+    struct sockaddr_storage address;
+    socklen_t length = sizeof address;
+    if (getsockname(soap->master, reinterpret_cast<struct sockaddr*>(&address), &length) != 0) return 0;
+    if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<struct sockaddr_in6*>(&address)->sin6_port);
+    return ntohs(reinterpret_cast<struct sockaddr_in*>(&address)->sin_port);
+}
+
+std::unique_ptr<BackendServer::Listener> Bind(int port, const std::string& keyFile, bool tls) {
+    auto listener = std::make_unique<BackendServer::Listener>();
+    listener->soap = soap_new1(SOAP_C_UTFSTRING);
+    listener->tls = tls;
+    listener->soap->bind_flags = SO_REUSEADDR;
+    listener->soap->socket_flags = MSG_NOSIGNAL;
+    listener->soap->accept_timeout = -100000;  // 100 ms: wake up to notice Stop
+    listener->soap->recv_timeout = 30;
+    listener->soap->send_timeout = 30;
+    if (tls && soap_ssl_server_context(listener->soap, SOAP_SSL_DEFAULT, keyFile.c_str(), nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr))
+        throw std::runtime_error("Cannot use the server key " + keyFile);
+    if (!soap_valid_socket(soap_bind(listener->soap, "127.0.0.1", port, 16)))
+        throw std::runtime_error("Cannot listen on loopback port " + std::to_string(port));
+    return listener;
+}
+
+}  // namespace
+
+BackendServer::BackendServer(const ServerOptions& options) : db_(std::make_unique<Database>(options.database)) {
+    // A client that drops its connection (a refused certificate, a test that stops early)
+    // must not end the service: writes to it fail instead.
+    std::signal(SIGPIPE, SIG_IGN);
+    http_ = Bind(options.httpPort, "", false);
+    httpPort_ = BoundPort(http_->soap);
+    http_->thread = std::thread([this] { Serve(*http_); });
+    if (options.httpsPort >= 0) {
+        https_ = Bind(options.httpsPort, options.keyFile, true);
+        httpsPort_ = BoundPort(https_->soap);
+        https_->thread = std::thread([this] { Serve(*https_); });
+    }
+}
+
+BackendServer::~BackendServer() { Stop(); }
+
+void BackendServer::Stop() {
+    stopping_ = true;
+    if (http_ && http_->thread.joinable()) http_->thread.join();
+    if (https_ && https_->thread.joinable()) https_->thread.join();
+}
+
+void BackendServer::Serve(Listener& listener) {
+    while (!stopping_) {
+        if (!soap_valid_socket(soap_accept(listener.soap))) continue;  // time-out or refused
+        struct soap* request = soap_copy(listener.soap);
+        if (!request) continue;
+        Connection connection;
+        connection.db = db_.get();
+        request->user = &connection;
+        request->fpreparerecv = KeepReceived;
+        if (!listener.tls || soap_ssl_accept(request) == SOAP_OK) soap_serve(request);
+        soap_destroy(request);
+        soap_end(request);
+        soap_free(request);
+    }
+}
+
+}  // namespace backend

@@ -1,0 +1,34 @@
+#pragma once
+// A back-end on loopback with a fresh database, and a client context that calls it.
+
+#include <memory>
+#include <string>
+
+#include "server.h"
+#include "stdsoap2.h"
+#include "testsupport/temp_root.h"
+
+namespace backendtest {
+
+class BackendFixture {
+public:
+    explicit BackendFixture(bool seed = true, int httpsPort = -1, const std::string& keyFile = "");
+    ~BackendFixture();
+
+    backend::BackendServer& Server() { return *server_; }
+    backend::Database& Db() { return server_->Db(); }
+    struct soap* Client() const { return client_; }
+    std::string Endpoint() const;
+    std::string HttpsEndpoint(const std::string& host) const;
+    const std::string& Folder() const { return folder_; }
+    // The body of the last request the back-end received for an operation ("" when none).
+    std::string LastRequest(const std::string& operation);
+
+private:
+    testsupport::TempDir temp_;
+    std::string folder_;
+    std::unique_ptr<backend::BackendServer> server_;
+    struct soap* client_;
+};
+
+}  // namespace backendtest
