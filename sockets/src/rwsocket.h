@@ -7,6 +7,7 @@
 
 #include "atlbase.h"
 #include "atlcom.h"
+#include "script_dispatch.h"
 #include "sockets/sockets.h"
 #include "winsock2.h"
 
@@ -17,7 +18,8 @@ extern const char kRWSocketScript[];
 class ATL_NO_VTABLE CRWSocket : public CComObjectRootEx<CComMultiThreadModel>,
                                 public CComCoClass<CRWSocket, &CLSID_RWSocket>,
                                 public ISupportErrorInfoImpl<&IID_IRWSocket>,
-                                public IRWSocket {
+                                public IRWSocketScript,
+                                public ScriptDispatch<IRWSocketScript, sockets_dispatch::kRWSocketMembers> {
 public:
     DECLARE_REGISTRY_SCRIPT(kRWSocketScript)
     DECLARE_PROTECT_FINAL_CONSTRUCT()
@@ -27,6 +29,7 @@ public:
     COM_INTERFACE_ENTRY(IRWSocket)
     COM_INTERFACE_ENTRY(ISupportErrorInfo)
     COM_INTERFACE_ENTRY_AGGREGATE(IID_IMarshal, m_pUnkMarshaler.p)
+    COM_INTERFACE_ENTRY(IDispatch)
     END_COM_MAP()
 
     HRESULT FinalConstruct();
@@ -54,7 +57,14 @@ public:
     STDMETHOD(GetAndResetActiveEvents)(LONGLONG eventHandle, LONG* activeEventsFlags) override;
     STDMETHOD(GetReadBytesAvailable)(ULONG* pBytesAvailable) override;
 
+    // IRWSocketScript (script_forms.cpp)
+    STDMETHOD(ReadForScript)(LONG aBufferSize, VARIANT* aBytes) override;
+    STDMETHOD(WriteForScript)(SAFEARRAY* aBytes, LONG aBufferSize) override;
+
     CComPtr<IUnknown> m_pUnkMarshaler;
+
+protected:
+    IRWSocketScript* ScriptTarget() override { return this; }
 
 private:
     enum class Direction { Receive, Send };

@@ -5,6 +5,7 @@
 
 #include "atlbase.h"
 #include "atlcom.h"
+#include "script_dispatch.h"
 #include "sockets/sockets.h"
 #include "winsock2.h"
 
@@ -15,7 +16,8 @@ extern const char kServerSocketScript[];
 class ATL_NO_VTABLE CServerSocket : public CComObjectRootEx<CComMultiThreadModel>,
                                     public CComCoClass<CServerSocket, &CLSID_ServerSocket>,
                                     public ISupportErrorInfoImpl<&IID_IServerSocket>,
-                                    public IServerSocket {
+                                    public IServerSocketScript,
+                                    public ScriptDispatch<IServerSocketScript, sockets_dispatch::kServerSocketMembers> {
 public:
     DECLARE_REGISTRY_SCRIPT(kServerSocketScript)
     DECLARE_PROTECT_FINAL_CONSTRUCT()
@@ -25,6 +27,7 @@ public:
     COM_INTERFACE_ENTRY(IServerSocket)
     COM_INTERFACE_ENTRY(ISupportErrorInfo)
     COM_INTERFACE_ENTRY_AGGREGATE(IID_IMarshal, m_pUnkMarshaler.p)
+    COM_INTERFACE_ENTRY(IDispatch)
     END_COM_MAP()
 
     HRESULT FinalConstruct();
@@ -38,7 +41,13 @@ public:
     STDMETHOD(Close)() override;
     STDMETHOD(IsClosed)(VARIANT_BOOL* IsClosed) override;
 
+    // IServerSocketScript (script_forms.cpp)
+    STDMETHOD(AcceptForScript)(IDispatch** aSocket) override;
+
     CComPtr<IUnknown> m_pUnkMarshaler;
+
+protected:
+    IServerSocketScript* ScriptTarget() override { return this; }
 
 private:
     HRESULT Report(const char* text, HRESULT hr);

@@ -4,6 +4,7 @@
 // initialisation succeeded.
 #include "atlbase.h"
 #include "atlcom.h"
+#include "script_dispatch.h"
 #include "sockets/sockets.h"
 
 namespace sockets {
@@ -13,7 +14,8 @@ extern const char kSocketFactoryScript[];
 class ATL_NO_VTABLE CSocketFactory : public CComObjectRootEx<CComMultiThreadModel>,
                                      public CComCoClass<CSocketFactory, &CLSID_SocketFactory>,
                                      public ISupportErrorInfoImpl<&IID_ISocketFactory>,
-                                     public ISocketFactory {
+                                     public ISocketFactoryScript,
+                                     public ScriptDispatch<ISocketFactoryScript, sockets_dispatch::kSocketFactoryMembers> {
 public:
     DECLARE_REGISTRY_SCRIPT(kSocketFactoryScript)
     DECLARE_PROTECT_FINAL_CONSTRUCT()
@@ -23,6 +25,7 @@ public:
     COM_INTERFACE_ENTRY(ISocketFactory)
     COM_INTERFACE_ENTRY(ISupportErrorInfo)
     COM_INTERFACE_ENTRY_AGGREGATE(IID_IMarshal, m_pUnkMarshaler.p)
+    COM_INTERFACE_ENTRY(IDispatch)
     END_COM_MAP()
 
     HRESULT FinalConstruct();
@@ -52,7 +55,36 @@ public:
                                                     LONG writeTTL, LONG totalBufferSize, LONG bufferParallelism,
                                                     IUDPSocket** aSocket) override;
 
+    // ISocketFactoryScript (script_forms.cpp)
+    STDMETHOD(CreateServerSocketForScript)(LONG aPort, IDispatch** aSocket) override;
+    STDMETHOD(CreateServerSocketWithTimeoutForScript)(LONG aPort, LONG aWriteTimeOut, IDispatch** aSocket) override;
+    STDMETHOD(CreateServerSocketWithBacklogLimitForScript)(LONG aPort, LONG aLimit, IDispatch** aSocket) override;
+    STDMETHOD(CreateClientSocketForScript)(BSTR aAddress, LONG aPort, IDispatch** aSocket) override;
+    STDMETHOD(CreateClientSocketWithTimeoutForScript)(BSTR aAddress, LONG aPort, LONG aWriteTimeOut,
+                                                      IDispatch** aSocket) override;
+    STDMETHOD(CreateClientSocketWithTimeoutsForScript)(BSTR aAddress, LONG aPort, LONG aReadTimeout,
+                                                       LONG aWriteTimeOut, IDispatch** aSocket) override;
+    STDMETHOD(CreateServerSocketWithBacklogLimitAndTimeoutsForScript)(LONG aPort, LONG aLimit, LONG aReadTimeout,
+                                                                      LONG aWriteTimeOut, IDispatch** aSocket) override;
+    STDMETHOD(CreateUDPSocketForScript)(LONG aReadPort, LONG aLocalInterface, BSTR aReadMulticastGroup,
+                                        BSTR aWriteAddress, LONG aWritePort, LONG writeTTL, IDispatch** aSocket) override;
+    STDMETHOD(CreateUDPSocketWithTimeoutForScript)(LONG aReadPort, LONG aLocalInterface, BSTR aReadMulticastGroup,
+                                                   LONG aReadTimeout, BSTR aWriteAddress, LONG aWritePort,
+                                                   LONG writeTTL, IDispatch** aSocket) override;
+    STDMETHOD(CreateUDPSocketWithBuffersForScript)(LONG aReadPort, LONG aLocalInterface, BSTR aReadMulticastGroup,
+                                                   BSTR aWriteAddress, LONG aWritePort, LONG writeTTL,
+                                                   LONG totalBufferSize, LONG bufferParallelism,
+                                                   IDispatch** aSocket) override;
+    STDMETHOD(CreateUDPSocketWithTimeoutAndBuffersForScript)(LONG aReadPort, LONG aLocalInterface,
+                                                             BSTR aReadMulticastGroup, LONG aReadTimeout,
+                                                             BSTR aWriteAddress, LONG aWritePort, LONG writeTTL,
+                                                             LONG totalBufferSize, LONG bufferParallelism,
+                                                             IDispatch** aSocket) override;
+
     CComPtr<IUnknown> m_pUnkMarshaler;
+
+protected:
+    ISocketFactoryScript* ScriptTarget() override { return this; }
 
 private:
     int m_startup = -1;  // WSAStartup's result; 0 when WinSock was started

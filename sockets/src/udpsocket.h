@@ -6,6 +6,7 @@
 
 #include "atlbase.h"
 #include "atlcom.h"
+#include "script_dispatch.h"
 #include "sockets/sockets.h"
 #include "winsock2.h"
 
@@ -16,7 +17,8 @@ extern const char kUDPSocketScript[];
 class ATL_NO_VTABLE CUDPSocket : public CComObjectRootEx<CComMultiThreadModel>,
                                  public CComCoClass<CUDPSocket, &CLSID_UDPSocket>,
                                  public ISupportErrorInfoImpl<&IID_IUDPSocket>,
-                                 public IUDPSocket {
+                                 public IUDPSocketScript,
+                                 public ScriptDispatch<IUDPSocketScript, sockets_dispatch::kUDPSocketMembers> {
 public:
     DECLARE_REGISTRY_SCRIPT(kUDPSocketScript)
     DECLARE_PROTECT_FINAL_CONSTRUCT()
@@ -26,6 +28,7 @@ public:
     COM_INTERFACE_ENTRY(IUDPSocket)
     COM_INTERFACE_ENTRY(ISupportErrorInfo)
     COM_INTERFACE_ENTRY_AGGREGATE(IID_IMarshal, m_pUnkMarshaler.p)
+    COM_INTERFACE_ENTRY(IDispatch)
     END_COM_MAP()
 
     HRESULT FinalConstruct();
@@ -54,7 +57,14 @@ public:
     STDMETHOD(GetAndResetActiveEvents)(LONGLONG eventHandle, LONG* activeEventsFlags) override;
     STDMETHOD(GetReadBytesAvailable)(ULONG* pBytesAvailable) override;
 
+    // IUDPSocketScript (script_forms.cpp)
+    STDMETHOD(ReadForScript)(LONG aBufferSize, BSTR* aSender, VARIANT* aBytes) override;
+    STDMETHOD(WriteForScript)(SAFEARRAY* aBytes, LONG aBufferSize) override;
+
     CComPtr<IUnknown> m_pUnkMarshaler;
+
+protected:
+    IUDPSocketScript* ScriptTarget() override { return this; }
 
 private:
     LONG m_readPort = -1;
