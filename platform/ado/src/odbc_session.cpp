@@ -326,6 +326,7 @@ void Session::Disconnect() {
         connection_ = nullptr;
     }
     connected_ = false;
+    broken_ = false;
     if (environment_) {
         SQLFreeHandle(SQL_HANDLE_ENV, environment_);
         environment_ = nullptr;
@@ -334,14 +335,14 @@ void Session::Disconnect() {
 
 bool Session::Connected() const {
     std::lock_guard guard(mutex_);
-    return connected_;
+    return connected_ && !broken_;
 }
 
 bool Session::Execute(const std::string& sql, std::vector<BoundParameter>& parameters, long timeoutSeconds,
                       bool wantRows, ResultSet& result, std::vector<Diagnostic>& diagnostics) {
-    std::unique_lock guard(mutex_);
+    std::lock_guard guard(mutex_);
     result = ResultSet{};
-    if (!connected_) {
+    if (!connected_ || broken_) {
         AddDiagnostic(diagnostics, "08003", "The connection is not open.");
         return false;
     }
@@ -354,10 +355,9 @@ bool Session::Execute(const std::string& sql, std::vector<BoundParameter>& param
     const auto fail = [&] {
         CollectDiagnostics(SQL_HANDLE_STMT, statement.get(), diagnostics);
         if (diagnostics.empty()) AddDiagnostic(diagnostics, "HY000", "The statement failed without a diagnostic.");
-        if (ConnectionLost(diagnostics)) {
-            guard.unlock();
-            Disconnect();
-        }
+        // A broken link reads as closed; the handles are freed when the session goes away, after
+        // this statement's handle.
+        if (ConnectionLost(diagnostics)) broken_ = true;
         return false;
     };
     SQLSetStmtAttr(statement.get(), SQL_ATTR_QUERY_TIMEOUT,
@@ -409,7 +409,7 @@ bool Session::ProcedureColumns(const std::string& procedure, std::vector<Procedu
                                std::vector<Diagnostic>& diagnostics) {
     std::lock_guard guard(mutex_);
     columns.clear();
-    if (!connected_) {
+    if (!connected_ || broken_) {
         AddDiagnostic(diagnostics, "08003", "The connection is not open.");
         return false;
     }

@@ -74,7 +74,8 @@ public:
     bool Connected() const;
 
     // Runs sql with the parameters bound by position; reads every row of the first result set
-    // when wantRows. A failure whose diagnostics say the connection broke disconnects.
+    // when wantRows. A failure whose diagnostics say the connection broke leaves the session
+    // reading as not connected.
     bool Execute(const std::string& sql, std::vector<BoundParameter>& parameters, long timeoutSeconds, bool wantRows,
                  ResultSet& result, std::vector<Diagnostic>& diagnostics);
 
@@ -86,6 +87,7 @@ private:
     void* environment_ = nullptr;
     void* connection_ = nullptr;
     bool connected_ = false;
+    bool broken_ = false;  // the driver reported the link lost (SQLSTATE 08...)
 };
 
 // A value of an odbc.ini data source (the user file named by ODBCINI, then the system file in
