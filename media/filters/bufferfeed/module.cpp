@@ -1,5 +1,6 @@
 // Bufferfeed's module: its class factory and its registration with the filter mapper.
 #include "bufferfeed.h"
+#include "properties.h"
 
 namespace {
 
@@ -13,6 +14,8 @@ const AMOVIESETUP_FILTER kFilter = {&CLSID_Bufferfeed, u"Northfold Memory Source
 
 CFactoryTemplate g_Templates[] = {
     {u"Northfold Memory Source Filter", &CLSID_Bufferfeed, CBufferfeed::CreateInstance, nullptr, &kFilter},
+    {u"Northfold Memory Source Filter Properties", &CLSID_BufferfeedProperties, CBufferfeedProperties::CreateInstance,
+     nullptr, nullptr},
 };
 int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
 

@@ -1,4 +1,5 @@
 // Samplesink's module: its class factory and its registration with the filter mapper.
+#include "properties.h"
 #include "samplesink.h"
 
 namespace {
@@ -19,6 +20,8 @@ const AMOVIESETUP_FILTER kFilter = {&CLSID_Samplesink, u"Orvix Samplesink filter
 
 CFactoryTemplate g_Templates[] = {
     {u"Samplesink Filter", &CLSID_Samplesink, CSamplesink::CreateInstance, nullptr, &kFilter},
+    {u"Samplesink Filter Properties", &CLSID_SamplesinkProperties, CSamplesinkProperties::CreateInstance, nullptr,
+     nullptr},
 };
 int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
 

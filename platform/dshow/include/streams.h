@@ -3,6 +3,7 @@
 #include "amfilter.h"
 #include "combase.h"
 #include "control.h"
+#include "cprop.h"
 #include "ctlutil.h"
 #include "dllsetup.h"
 #include "mmreg.h"

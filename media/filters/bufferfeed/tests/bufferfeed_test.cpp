@@ -409,4 +409,30 @@ TEST_F(Bufferfeed, TheSdlOutputWritesTheSamePcmThroughItsDiskDriver) {
     EXPECT_TRUE(TakePcm().empty());  // nothing went to the null device
 }
 
+TEST_F(Bufferfeed, ThePropertyPageConnectsToTheFilterAndMarksItselfChanged) {
+    CComPtr<IPropertyPage> page;
+    ASSERT_EQ(page.CoCreateInstance(CLSID_BufferfeedProperties), S_OK);
+    IUnknown* objects[] = {filter_};
+    ASSERT_EQ(page->SetObjects(1, objects), S_OK);
+    PROPPAGEINFO info{};
+    ASSERT_EQ(page->GetPageInfo(&info), S_OK);
+    EXPECT_EQ(std::u16string(info.pszTitle), u"Bufferfeed");
+    CoTaskMemFree(info.pszTitle);
+    CComPtr<IHeadlessPropertyPage> controls;
+    ASSERT_EQ(page.QueryInterface(&controls), S_OK);
+    ASSERT_EQ(page->Activate(nullptr, nullptr, TRUE), S_OK);
+    controls->SetItemText(1005, u"anything");
+    controls->SendPageMessage(WM_COMMAND, 1005, 0, nullptr);
+    EXPECT_EQ(page->IsPageDirty(), S_OK);
+    EXPECT_EQ(page->Apply(), S_OK);  // changes nothing in the filter
+    AM_MEDIA_TYPE held{};
+    AM_MEDIA_TYPE* out = &held;
+    feed_->GetMediaType(&out);
+    EXPECT_EQ(out, nullptr);
+    page->Deactivate();
+    page->SetObjects(0, nullptr);
+    IUnknown* wrong[] = {pin_};
+    EXPECT_EQ(page->SetObjects(1, wrong), E_NOINTERFACE);
+}
+
 }  // namespace

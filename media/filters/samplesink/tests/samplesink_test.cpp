@@ -340,4 +340,92 @@ TEST_F(Samplesink, AcceptsTypesByItsRules) {
     for (ULONG i = 0; i < fetched; ++i) DeleteMediaType(offered[i]);
 }
 
+// A page site that counts what the page tells it.
+class CountingSite final : public IPropertyPageSite {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (riid == IID_IUnknown || riid == IID_IPropertyPageSite) {
+            *ppv = static_cast<IPropertyPageSite*>(this);
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE OnStatusChange(DWORD flags) override {
+        lastFlags = flags;
+        ++changes;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetLocaleID(LCID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetPageContainer(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE TranslateAccelerator(MSG*) override { return E_NOTIMPL; }
+    int changes = 0;
+    DWORD lastFlags = 0;
+};
+
+TEST_F(Samplesink, ThePropertyPageShowsTheFormatAndAppliesTheCheckBoxes) {
+    CComPtr<ISpecifyPropertyPages> pages;
+    ASSERT_EQ(sinkFilter_.QueryInterface(&pages), S_OK);
+    CAUUID ids{};
+    ASSERT_EQ(pages->GetPages(&ids), S_OK);
+    ASSERT_EQ(ids.cElems, 1u);
+    CComPtr<IPropertyPage> page;
+    ASSERT_EQ(page.CoCreateInstance(ids.pElems[0]), S_OK);
+    CoTaskMemFree(ids.pElems);
+    CComPtr<IHeadlessPropertyPage> controls;
+    ASSERT_EQ(page.QueryInterface(&controls), S_OK);
+
+    MakeGraph(Pcm(1));  // an audio connection: 1 channel at 8820 samples/s, 16 bits
+    CountingSite site;
+    ASSERT_EQ(page->SetPageSite(&site), S_OK);
+    IUnknown* objects[] = {sinkFilter_};
+    ASSERT_EQ(page->SetObjects(1, objects), S_OK);
+    auto text = [&](int id) {
+        CComBSTR value;
+        controls->GetItemText(id, &value);
+        return std::u16string(value.m_str ? value.m_str : u"");
+    };
+    EXPECT_EQ(text(1005), u"1");
+    EXPECT_EQ(text(1006), u"8820");
+    EXPECT_EQ(text(1010), u"16");
+    EXPECT_EQ(text(1007), u"0");
+    BOOL checked = FALSE;
+    controls->GetItemCheck(1013, &checked);
+    EXPECT_TRUE(checked);
+    PROPPAGEINFO info{};
+    ASSERT_EQ(page->GetPageInfo(&info), S_OK);
+    EXPECT_EQ(std::u16string(info.pszTitle), u"Samplesink");
+    CoTaskMemFree(info.pszTitle);
+
+    // A command before activation changes nothing; while active it makes the page dirty.
+    controls->SendPageMessage(WM_COMMAND, 1013, 0, nullptr);
+    EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+    ASSERT_EQ(page->Activate(nullptr, nullptr, TRUE), S_OK);
+    controls->SetItemCheck(1013, FALSE);
+    controls->SetItemCheck(1014, TRUE);
+    controls->SendPageMessage(WM_COMMAND, 1013, 0, nullptr);
+    EXPECT_EQ(page->IsPageDirty(), S_OK);
+    EXPECT_EQ(site.changes, 1);
+    EXPECT_EQ(site.lastFlags, DWORD(PROPPAGESTATUS_DIRTY));
+    ASSERT_EQ(page->Apply(), S_OK);
+    EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+    BOOL allow = TRUE, decompressed = FALSE;
+    sink_->GetAllowDroppedFrames(&allow);
+    sink_->GetDecompressedFrames(&decompressed);
+    EXPECT_FALSE(allow);
+    EXPECT_TRUE(decompressed);
+    ASSERT_EQ(page->Deactivate(), S_OK);
+    ASSERT_EQ(page->SetObjects(0, nullptr), S_OK);
+    EXPECT_EQ(page->SetObjects(0, nullptr), E_UNEXPECTED);  // nothing held any more
+
+    // An object without the filter's interface is refused.
+    CComPtr<IUnknown> graphUnknown;
+    graph_.QueryInterface(&graphUnknown);
+    IUnknown* wrong[] = {graphUnknown};
+    EXPECT_EQ(page->SetObjects(1, wrong), E_NOINTERFACE);
+    page->SetPageSite(nullptr);
+}
+
 }  // namespace
