@@ -60,6 +60,20 @@ TEST_F(DatabaseConnection, OnlyDsnStringsBecomeTheFirstConnectionString) {
     EXPECT_TRUE(Records(EVENTLOG_ERROR_TYPE).empty());
 }
 
+TEST_F(DatabaseConnection, ResolvedDataSourcesOpenThroughTheProviderString) {
+    // The driver named by the data source becomes the provider; its Database the catalog.
+    source_.WriteDataSources("[resolved]\nDriver=SQLite3\nServer=local\nDatabase=" + source_.database().string() + "\n");
+    nfutil::ResolveDsnConnections = true;
+    _ConnectionPtr connection;
+    nfutil::OpenConnection(connection, u"DSN=resolved", nfutil::ErrorCallback());
+    nfutil::ResolveDsnConnections = false;
+    const std::string expected = "Provider=SQLite3;Data Source=local;Initial Catalog=" + source_.database().string();
+    EXPECT_EQ(Narrow(nfutil::FirstConnectionString()), expected);
+    ASSERT_EQ(connection->GetState(), adStateOpen);
+    EXPECT_EQ(Narrow(connection->GetConnectionString()), expected);
+    EXPECT_EQ(static_cast<LONG>(connection->Execute(u"select count(*) from spots", nullptr, 0)->GetCollect(0L)), 0);
+}
+
 TEST_F(DatabaseConnection, FailureWithoutCallbackWritesOneRecordAndMasksThePassword) {
     nfutil::TraceDatabaseCalls = true;
     _ConnectionPtr connection;
