@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "comdef.h"
+#include "logdesk/session/ErrorBox.h"
+#include "logdesk/session/LoginDlg.h"
+#include "objbase.h"
+#include "platform_root.h"
+#include "shlobj.h"
+#include "ui_platform.h"
+#include "utf.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char16_t kKey[] = u"Software\\Orvix\\Sonitrak\\Zodezoviz\\WebService";
+
+fs::path UserConnections() {
+    char16_t folder[MAX_PATH];
+    SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, folder);
+    return fs::path(platform::Utf16ToUtf8(folder)) / "Orvix" / "Sonitrak" / "Connections.xml";
+}
+
+void WriteConnections(const std::string& xml) {
+    fs::create_directories(UserConnections().parent_path());
+    std::ofstream(UserConnections(), std::ios::binary) << xml;
+}
+
+const char kTwoSites[] =
+    "<Connections><OneConnection name=\"North\" serviceSite=\"https://north.example\"/>"
+    "<Group><OneConnection name=\"South\" serviceSite=\"https://south.example\"/></Group></Connections>";
+
+void Remember(const char16_t* name, const std::u16string& value) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), static_cast<DWORD>((value.size() + 1) * 2));
+    RegCloseKey(key);
+}
+
+// The raw value: its type and bytes.
+std::pair<DWORD, std::vector<BYTE>> Stored(const char16_t* name) {
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+    std::vector<BYTE> data(8192);
+    DWORD size = static_cast<DWORD>(data.size()), type = 0;
+    LSTATUS status = RegQueryValueExW(key, name, nullptr, &type, data.data(), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS) return {};
+    data.resize(size);
+    return {type, data};
+}
+
+std::u16string StoredText(const char16_t* name) {
+    auto [type, data] = Stored(name);
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+        char16_t c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+        if (!c) break;
+        text += c;
+    }
+    return text;
+}
+
+class LoginDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CoInitialize(nullptr);
+        logdesk::SetErrorBoxPresenter([this](const std::u16string& text) {
+            boxes.push_back(text);
+            return IDOK;
+        });
+    }
+    void TearDown() override {
+        logdesk::SetErrorBoxPresenter(nullptr);
+        CoUninitialize();
+    }
+    void Then(std::function<void()> step) { platform::RunWhenIdle(std::move(step)); }
+    static HWND Item(int id) { return GetDlgItem(GetActiveWindow(), id); }
+    static std::u16string Text(int id) {
+        char16_t buffer[600];
+        GetWindowTextW(Item(id), buffer, 600);
+        return buffer;
+    }
+    static bool OkEnabled() { return IsWindowEnabled(Item(IDOK)) != FALSE; }
+    std::vector<std::u16string> boxes;
+};
+
+TEST_F(LoginDialogTest, TypedCredentialsAndAChosenSiteEnableOkAndAreHandedOver) {
+    WriteConnections(kTwoSites);
+    std::vector<bool> okStates;
+    Then([&] {
+        okStates.push_back(OkEnabled());
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_USER_NAME);  // the first tab stop
+        EXPECT_EQ(SendMessageW(Item(IDC_SERVICE_SITE), CB_GETCOUNT, 0, 0), 3);
+        EXPECT_EQ(Text(IDC_SERVICE_SITE), u"-- Select system --");
+        platform::TypeText(u"  bob  ");
+        platform::PressKey(VK_TAB);
+    });
+    Then([&] {
+        okStates.push_back(OkEnabled());
+        platform::TypeText(u" p w ");
+    });
+    Then([&] {
+        okStates.push_back(OkEnabled());  // still no site
+        SetFocus(Item(IDC_SERVICE_SITE));
+        platform::PressKey(VK_DOWN);
+        platform::PressKey(VK_DOWN);
+    });
+    Then([&] {
+        okStates.push_back(OkEnabled());
+        EXPECT_EQ(Text(IDC_SERVICE_SITE), u"South");
+        platform::PressKey(VK_RETURN);
+    });
+    CLoginDlg dialog;
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(okStates, (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(dialog.UserName())), u"bob");
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(dialog.Password())), u" p w ");
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(dialog.ServiceSite())), u"https://south.example");
+    // Save Values unticked: the user name is kept, the password and the site are emptied.
+    EXPECT_EQ(StoredText(u"UserName"), u"bob");
+    EXPECT_EQ(StoredText(u"Password"), u"");
+    EXPECT_EQ(StoredText(u"ServiceSite"), u"");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(LoginDialogTest, SavedValuesAreRememberedWithThePasswordSealedAndComeBackNextTime) {
+    WriteConnections(kTwoSites);
+    Then([] {
+        platform::TypeText(u"alice");
+        platform::PressKey(VK_TAB);
+    });
+    Then([] {
+        platform::TypeText(u"secret");
+        platform::PressKey(VK_TAB);  // to Save Values
+    });
+    Then([] {
+        platform::PressKey(VK_SPACE);
+        SetFocus(Item(IDC_SERVICE_SITE));
+        platform::PressKey(VK_DOWN);
+    });
+    Then([] { platform::PressKey(VK_RETURN); });
+    {
+        CLoginDlg dialog;
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+    }
+    auto [type, sealed] = Stored(u"Password");
+    EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+    std::u16string clear = u"secret";
+    EXPECT_EQ(std::search(sealed.begin(), sealed.end(), reinterpret_cast<const BYTE*>(clear.data()),
+                          reinterpret_cast<const BYTE*>(clear.data() + clear.size())),
+              sealed.end());
+    EXPECT_EQ(StoredText(u"ServiceSite"), u"https://north.example");
+
+    std::vector<std::u16string> shown;
+    bool ticked = false, ok = false;
+    Then([&] {
+        shown = {Text(IDC_USER_NAME), Text(IDC_PASSWORD), Text(IDC_SERVICE_SITE)};
+        ticked = IsDlgButtonChecked(GetActiveWindow(), IDC_SAVE_VALUES) == BST_CHECKED;
+        ok = OkEnabled();
+        platform::PressKey(VK_ESCAPE);
+    });
+    CLoginDlg again;
+    EXPECT_EQ(again.DoModal(), IDCANCEL);
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"alice", u"secret", u"North"}));
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(ok);
+}
+
+TEST_F(LoginDialogTest, RememberedValuesDecideTheStartingState) {
+    struct Case {
+        const char* xml;
+        std::u16string user, password, site;
+        std::u16string shownSite;
+        bool ticked;
+        bool ok;
+    } cases[] = {
+        // A site that matches no entry: the placeholder, and OK stays off.
+        {kTwoSites, u"u", u"p", u"https://elsewhere", u"-- Select system --", true, false},
+        // Two entries with the site in any letter case: the later one.
+        {"<r><OneConnection name=\"A\" serviceSite=\"HTTP://X\"/><OneConnection name=\"B\" serviceSite=\"http://x\"/></r>",
+         u"u", u"p", u"http://X", u"B", true, true},
+        // A user name without a password: Save Values starts unticked.
+        {kTwoSites, u"u", u"", u"https://north.example", u"North", false, false},
+        // A value longer than 511 characters starts empty.
+        {kTwoSites, std::u16string(600, u'x'), u"p", u"https://north.example", u"North", false, false},
+    };
+    for (const auto& c : cases) {
+        WriteConnections(c.xml);
+        Remember(u"UserName", c.user);
+        Remember(u"Password", c.password);
+        Remember(u"ServiceSite", c.site);
+        std::u16string site, user;
+        bool ticked = false, ok = false;
+        Then([&] {
+            site = Text(IDC_SERVICE_SITE);
+            user = Text(IDC_USER_NAME);
+            ticked = IsDlgButtonChecked(GetActiveWindow(), IDC_SAVE_VALUES) == BST_CHECKED;
+            ok = OkEnabled();
+            platform::PressKey(VK_ESCAPE);
+        });
+        CLoginDlg dialog;
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(site, c.shownSite) << c.xml;
+        EXPECT_EQ(user, c.user.size() > 511 ? u"" : c.user);
+        EXPECT_EQ(ticked, c.ticked);
+        EXPECT_EQ(ok, c.ok);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(LoginDialogTest, AMissingFileOffersOnlyThePlaceholderAndIsNeverTakenFromTheCurrentDirectory) {
+    fs::remove(UserConnections());
+    // A file in the current directory is not the connections file.
+    std::ofstream("Connections.xml") << kTwoSites;
+    int count = 0;
+    bool ok = true;
+    Then([&] {
+        count = static_cast<int>(SendMessageW(Item(IDC_SERVICE_SITE), CB_GETCOUNT, 0, 0));
+        platform::TypeText(u"user");
+        platform::PressKey(VK_TAB);
+    });
+    Then([&] {
+        platform::TypeText(u"pw");
+        platform::RunWhenIdle([&] {
+            ok = OkEnabled();
+            platform::PressKey(VK_ESCAPE);
+        });
+    });
+    CLoginDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    fs::remove("Connections.xml");
+    EXPECT_EQ(boxes, (std::vector<std::u16string>{u"Error loading xml from file Connections.xml\r\n"}));
+    EXPECT_EQ(count, 1);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(Stored(u"UserName").second.empty());  // Cancel writes nothing
+}
+
+TEST_F(LoginDialogTest, AnEntryWithoutANameFailsTheWholeListAndTheDialogDoesNotOpen) {
+    WriteConnections("<r><OneConnection name=\"A\" serviceSite=\"s\"/><OneConnection serviceSite=\"t\"/></r>");
+    CLoginDlg dialog;
+    EXPECT_THROW(dialog.DoModal(), _com_error);
+    EXPECT_EQ(boxes, (std::vector<std::u16string>{u"Could not get the list of connections from the xml file.\r\n"}));
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+}
+
+TEST_F(LoginDialogTest, SnapshotHasTheTemplatesSize) {
+    WriteConnections(kTwoSites);
+    RECT client{}, expected{0, 0, 283, 170};
+    fs::path png = fs::temp_directory_path() / ("login-" + std::to_string(GetCurrentProcessId()) + ".png");
+    bool written = false;
+    Then([&] {
+        GetClientRect(GetActiveWindow(), &client);
+        MapDialogRect(GetActiveWindow(), &expected);
+        written = platform::SnapshotPng(GetActiveWindow(), png);
+        platform::PressKey(VK_ESCAPE);
+    });
+    CLoginDlg dialog;
+    dialog.DoModal();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(client.right, expected.right);
+    EXPECT_EQ(client.bottom, expected.bottom);
+    fs::remove(png);
+}
+
+}  // namespace
