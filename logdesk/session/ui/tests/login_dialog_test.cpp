@@ -214,6 +214,7 @@ TEST_F(LoginDialogTest, RememberedValuesDecideTheStartingState) {
 
 TEST_F(LoginDialogTest, AMissingFileOffersOnlyThePlaceholderAndIsNeverTakenFromTheCurrentDirectory) {
     fs::remove(UserConnections());
+    RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
     // A file in the current directory is not the connections file.
     std::ofstream("Connections.xml") << kTwoSites;
     int count = 0;
