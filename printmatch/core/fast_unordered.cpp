@@ -82,7 +82,7 @@ private:
             k_.buildPlanes(tgt_.data(), tTicks, mapRow.qa, mapRow.n + 15, planes);
             for (const int32_t s : rows) {
                 k_.rowValues(src_.data() + s, planes, mapRow.qa, mapRow.n,
-                             byBitCount_ ? RowMode::kBitCount : RowMode::kMedian, 0, row.data());
+                             byBitCount_ ? RowMode::kBitCount : RowMode::kMedian, row.data());
                 mapRow.s = s;
                 k_.settleRow(mapRow, scratch, value_.data(), source_.data());
             }

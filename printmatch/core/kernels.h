@@ -19,7 +19,6 @@ struct Planes {
 enum class RowMode {
     kMedian,    // lower median index (0-8) of the block's 16 common-bit counts
     kBitCount,  // sum of the 16 common-bit counts, each clamped to 8 (0-128)
-    kAtLeast,   // how many of the 16 common-bit counts reach kmin (0-16)
 };
 
 // When a row value triggers a probe: AtLeast mode reaching 9, or BitCount mode reaching threshold.
@@ -60,8 +59,7 @@ struct Kernels {
     void (*buildPlanes)(const uint64_t* ticks, int32_t tickCount, int32_t first, int32_t length, Planes& planes);
     // out[x] = value of the 16 source ticks at block against the target block at q + x, for
     // x in [0, n). The planes must cover [q, q + n + 15); out must have room for n + 31 bytes.
-    void (*rowValues)(const uint64_t* block, const Planes& planes, int32_t q, int32_t n, RowMode mode,
-                      uint8_t kmin, uint8_t* out);
+    void (*rowValues)(const uint64_t* block, const Planes& planes, int32_t q, int32_t n, RowMode mode, uint8_t* out);
     // out[x] = 1 when the block at q + x triggers, else 0; same coverage rules as rowValues.
     // Rows that cannot reach the trigger any more stop counting early.
     void (*rowTriggers)(const uint64_t* block, const Planes& planes, int32_t q, int32_t n, const TriggerSpec& trigger,

@@ -60,11 +60,6 @@ struct Run {
 // reaches the threshold. nullopt when there is no strong run.
 std::optional<Run> BestBridgedRun(const int32_t* values, int32_t begin, int32_t end, int64_t threshold);
 
-// Bit count of x's bytes 2 to 5 (bits 16-47 of a tick).
-inline int HighBits(uint64_t tick) { return __builtin_popcountll((tick >> 16) & 0xFFFFFFFFull); }
-// Bit count of x's first byte.
-inline int FirstByteBits(uint64_t tick) { return __builtin_popcount(static_cast<uint32_t>(tick & 0xFF)); }
-
 // The bit-count forms' low-frequency test: rejects when the shared bits of bytes 2 to 5 are fewer
 // than lowFreqNonLowBitCount/128 of the larger side's total.
 bool LowFrequencyBitCountRejects(uint64_t a, uint64_t b, uint64_t c, uint32_t lowFreqNonLowBitCount);

@@ -64,9 +64,9 @@ TEST_P(BlockScoreTest, LowerMedianAndBitCountAgreeEverywhere) {
         fast::Planes planes;
         k->buildPlanes(t64.data(), 16, 0, 16, planes);
         uint8_t out[64] = {};
-        k->rowValues(s64.data(), planes, 0, 1, fast::RowMode::kMedian, 0, out);
+        k->rowValues(s64.data(), planes, 0, 1, fast::RowMode::kMedian, out);
         EXPECT_EQ(kAfpBlockScores[out[0]], c.score);
-        k->rowValues(s64.data(), planes, 0, 1, fast::RowMode::kBitCount, 0, out);
+        k->rowValues(s64.data(), planes, 0, 1, fast::RowMode::kBitCount, out);
         EXPECT_EQ(out[0], c.bitCount);
     }
 }
