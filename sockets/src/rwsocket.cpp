@@ -232,12 +232,13 @@ HRESULT CRWSocket::Transfer(Direction direction, BYTE* buffer, LONG size, OnFail
         SOCKETS_LOG(EVENTLOG_ERROR_TYPE, texts.busyRecord);
         return Report(texts.busy, E_FAIL);
     }
-    const HANDLE event = receive ? m_readEvent : m_writeEvent;
     LONG total = 0;
     HRESULT hr = S_OK;
     if (!buffer && size > 0) hr = Report(texts.nullBuffer, E_POINTER);
 
     while (!m_closing && SUCCEEDED(hr) && total < size) {
+        // Read only after closing was seen clear: Close frees the events once no call is inside.
+        const HANDLE event = receive ? m_readEvent : m_writeEvent;
         const LONG chunk = std::min(size - total, kChunkBytes);
         WSABUF piece{static_cast<ULONG>(chunk), reinterpret_cast<CHAR*>(buffer + total)};
         WSAOVERLAPPED overlapped{};

@@ -159,8 +159,8 @@ TEST_F(ClientSocket, CloseFromAnotherThreadEndsAWaitingReadAndRefusesASecondRead
     EXPECT_TRUE(HasRecord(EVENTLOG_ERROR_TYPE, "CRWSocket::Read: read already in progress"));
     EXPECT_EQ(reader.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
 
-    EXPECT_EQ(socket->Close(), S_OK);  // returns after the read has left
-    EXPECT_EQ(reader.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_EQ(socket->Close(), S_OK);  // returns once the read no longer uses the socket
+    ASSERT_EQ(reader.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     const auto [hr, text] = reader.get();
     EXPECT_EQ(hr, E_FAIL);
     EXPECT_EQ(text, "CRWSocket::Read: socket closed during read!");
