@@ -23,10 +23,20 @@ Trigger BitCountTrigger(uint64_t threshold) {
     return Trigger{TriggerSpec{true, 0, static_cast<uint8_t>(threshold)}, false};
 }
 
+#if PRINTMATCH_HAVE_AVX2
+// Safe to ask from anywhere, static initialisers included.
+bool CpuHasAvx2() {
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    }();
+    return avx2;
+}
+#endif
+
 const Kernels& SelectKernels(KernelLevel level) {
 #if PRINTMATCH_HAVE_AVX2
-    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-    if (level == KernelLevel::kAvx2 || (level == KernelLevel::kBest && avx2)) return Avx2Kernels();
+    if (level == KernelLevel::kAvx2 || (level == KernelLevel::kBest && CpuHasAvx2())) return Avx2Kernels();
 #endif
     return GenericKernels();
 }
@@ -63,7 +73,7 @@ private:
 bool KernelLevelSupported(KernelLevel level) {
     if (level != KernelLevel::kAvx2) return true;
 #if PRINTMATCH_HAVE_AVX2
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return fast::CpuHasAvx2();
 #else
     return false;
 #endif
