@@ -82,6 +82,8 @@ HRESULT CPrintmatch::Compare(Form form, const BYTE* source, int64_t sourceLength
         }
     } catch (const std::bad_alloc&) {
         return Fail(u"Not enough memory to compare the fingerprints", E_OUTOFMEMORY);
+    } catch (...) {
+        return Fail(u"The fingerprints could not be compared", E_UNEXPECTED);
     }
     if (result.status == CompareStatus::kInvalidProbeOffset) return Fail(kInvalidOffset, E_INVALIDARG);
 

@@ -59,7 +59,7 @@ STDMETHODIMP CPrintmatch::GetBestProbesAsBytes(BYTE* afp, LONG afpLengthInBytes,
         *probes = block;
         *numberOfProbes = static_cast<LONG>(result.probes.size());
         return S_OK;
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
         return Fail(kNoProbes, E_OUTOFMEMORY);
     }
 }
@@ -85,7 +85,7 @@ STDMETHODIMP CPrintmatch::GetBestProbesAsArray(SAFEARRAY* source, LONG maxProbes
         for (size_t i = 0; i < result.probes.size(); ++i) values[i] = result.probes[i];
         SafeArrayUnaccessData(array);
         return S_OK;
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
         return Fail(kNoProbes, E_OUTOFMEMORY);
     }
 }
@@ -99,6 +99,8 @@ HRESULT CPrintmatch::SelfSimilarity(const BYTE* source, int64_t length, ULONG mi
         *repetitions = FastEngine().SelfSimilarity(Bytes{source, static_cast<uint32_t>(length)}, minAcceptScore);
     } catch (const std::bad_alloc&) {
         return Fail(u"Not enough memory to compare the fingerprint with itself", E_OUTOFMEMORY);
+    } catch (...) {
+        return Fail(u"The fingerprint could not be compared with itself", E_UNEXPECTED);
     }
     return S_OK;
 }
