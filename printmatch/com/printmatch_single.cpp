@@ -29,8 +29,12 @@ HRESULT CPrintmatch::SanityCheck(const BYTE* afp, int64_t length) {
     if (!afp) return Fail(kMissingAfp, E_POINTER);
     if (!ValidLength(length) || length % 6 != 0) return Fail(kInvalidLength, E_INVALIDARG);
     const SanityResult result = FastEngine().SanityCheck(Bytes{afp, static_cast<uint32_t>(length)});
-    if (result.status == SanityStatus::kCorrupt) return Fail(CorruptText(result.tickNumber, result.bitCount).c_str(), E_FAIL);
-    return S_OK;
+    if (result.status != SanityStatus::kCorrupt) return S_OK;
+    try {
+        return Fail(CorruptText(result.tickNumber, result.bitCount).c_str(), E_FAIL);
+    } catch (...) {
+        return E_FAIL;
+    }
 }
 
 STDMETHODIMP CPrintmatch::SanityCheckBytes(BYTE* afp, LONG afpLengthInBytes) { return SanityCheck(afp, afpLengthInBytes); }
