@@ -162,7 +162,7 @@ int __ns1__get_USCORElongest_USCOREairplay_USCOREof_USCOREsonitrak_USCOREid(stru
 int __ns1__get_USCORElongest_USCOREairplay_USCOREof_USCOREsonitrak_USCOREid_USCOREsince2(struct soap* soap, _ns1__get_USCORElongest_USCOREairplay_USCOREof_USCOREsonitrak_USCOREid_USCOREsince2* request, _ns1__get_USCORElongest_USCOREairplay_USCOREof_USCOREsonitrak_USCOREid_USCOREsince2Response& response) {
     return backend::Serve(soap, "get_longest_airplay_of_sonitrak_id_since2", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__get_USCORElongest_USCOREairplay_USCOREof_USCOREsonitrak_USCOREid_USCOREsince2Response_get_USCORElongest_USCOREairplay_USCOREof_USCOREsonitrak_USCOREid_USCOREsince2Result(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::get_longest_airplay_of_sonitrak_id_since2(call, *request), result->xsd__schema, result->__any);
         response.get_longest_airplay_of_sonitrak_id_since2Result = result;
     });
 }
@@ -170,7 +170,7 @@ int __ns1__get_USCORElongest_USCOREairplay_USCOREof_USCOREsonitrak_USCOREid_USCO
 int __ns1__get_USCORElongest_USCOREairplay_USCOREof_USCOREtitle_USCOREid2(struct soap* soap, _ns1__get_USCORElongest_USCOREairplay_USCOREof_USCOREtitle_USCOREid2* request, _ns1__get_USCORElongest_USCOREairplay_USCOREof_USCOREtitle_USCOREid2Response& response) {
     return backend::Serve(soap, "get_longest_airplay_of_title_id2", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__get_USCORElongest_USCOREairplay_USCOREof_USCOREtitle_USCOREid2Response_get_USCORElongest_USCOREairplay_USCOREof_USCOREtitle_USCOREid2Result(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::get_longest_airplay_of_title_id2(call, *request), result->xsd__schema, result->__any);
         response.get_longest_airplay_of_title_id2Result = result;
     });
 }
@@ -178,7 +178,7 @@ int __ns1__get_USCORElongest_USCOREairplay_USCOREof_USCOREtitle_USCOREid2(struct
 int __ns1__GetAirplayForVerifyVerifier(struct soap* soap, _ns1__GetAirplayForVerifyVerifier* request, _ns1__GetAirplayForVerifyVerifierResponse& response) {
     return backend::Serve(soap, "GetAirplayForVerifyVerifier", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__GetAirplayForVerifyVerifierResponse_GetAirplayForVerifyVerifierResult(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::GetAirplayForVerifyVerifier(call, *request), result->xsd__schema, result->__any);
         response.GetAirplayForVerifyVerifierResult = result;
     });
 }
@@ -186,7 +186,7 @@ int __ns1__GetAirplayForVerifyVerifier(struct soap* soap, _ns1__GetAirplayForVer
 int __ns1__get_USCOREall_USCOREairplays_USCOREfor_USCOREsonitrak_USCOREid_USCOREwith_USCOREaudio_USCOREindicator(struct soap* soap, _ns1__get_USCOREall_USCOREairplays_USCOREfor_USCOREsonitrak_USCOREid_USCOREwith_USCOREaudio_USCOREindicator* request, _ns1__get_USCOREall_USCOREairplays_USCOREfor_USCOREsonitrak_USCOREid_USCOREwith_USCOREaudio_USCOREindicatorResponse& response) {
     return backend::Serve(soap, "get_all_airplays_for_sonitrak_id_with_audio_indicator", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__get_USCOREall_USCOREairplays_USCOREfor_USCOREsonitrak_USCOREid_USCOREwith_USCOREaudio_USCOREindicatorResponse_get_USCOREall_USCOREairplays_USCOREfor_USCOREsonitrak_USCOREid_USCOREwith_USCOREaudio_USCOREindicatorResult(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::get_all_airplays_for_sonitrak_id_with_audio_indicator(call, *request), result->xsd__schema, result->__any);
         response.get_all_airplays_for_sonitrak_id_with_audio_indicatorResult = result;
     });
 }
@@ -194,7 +194,7 @@ int __ns1__get_USCOREall_USCOREairplays_USCOREfor_USCOREsonitrak_USCOREid_USCORE
 int __ns1__get_USCOREall_USCOREairplays_USCOREfor_USCOREtitle_USCOREwith_USCOREaudio_USCOREindicator3(struct soap* soap, _ns1__get_USCOREall_USCOREairplays_USCOREfor_USCOREtitle_USCOREwith_USCOREaudio_USCOREindicator3* request, _ns1__get_USCOREall_USCOREairplays_USCOREfor_USCOREtitle_USCOREwith_USCOREaudio_USCOREindicator3Response& response) {
     return backend::Serve(soap, "get_all_airplays_for_title_with_audio_indicator3", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__get_USCOREall_USCOREairplays_USCOREfor_USCOREtitle_USCOREwith_USCOREaudio_USCOREindicator3Response_get_USCOREall_USCOREairplays_USCOREfor_USCOREtitle_USCOREwith_USCOREaudio_USCOREindicator3Result(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::get_all_airplays_for_title_with_audio_indicator3(call, *request), result->xsd__schema, result->__any);
         response.get_all_airplays_for_title_with_audio_indicator3Result = result;
     });
 }
@@ -202,7 +202,7 @@ int __ns1__get_USCOREall_USCOREairplays_USCOREfor_USCOREtitle_USCOREwith_USCOREa
 int __ns1__GetCountAirplaysForTitle(struct soap* soap, _ns1__GetCountAirplaysForTitle* request, _ns1__GetCountAirplaysForTitleResponse& response) {
     return backend::Serve(soap, "GetCountAirplaysForTitle", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__GetCountAirplaysForTitleResponse_GetCountAirplaysForTitleResult(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::GetCountAirplaysForTitle(call, *request), result->xsd__schema, result->__any);
         response.GetCountAirplaysForTitleResult = result;
     });
 }
@@ -221,7 +221,7 @@ int __ns1__DeleteAirplays(struct soap* soap, _ns1__DeleteAirplays* request, _ns1
 
 int __ns1__ChangeAirplaySTID(struct soap* soap, _ns1__ChangeAirplaySTID* request, _ns1__ChangeAirplaySTIDResponse& response) {
     return backend::Serve(soap, "ChangeAirplaySTID", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
-        (void)call;
+        backend::ops::ChangeAirplaySTID(call, *request);
     });
 }
 
@@ -243,25 +243,25 @@ int __ns1__DiscoverySplitOldMethod(struct soap* soap, _ns1__DiscoverySplitOldMet
 
 int __ns1__SonitrakFingerprint_USCOREAdd2(struct soap* soap, _ns1__SonitrakFingerprint_USCOREAdd2* request, _ns1__SonitrakFingerprint_USCOREAdd2Response& response) {
     return backend::Serve(soap, "SonitrakFingerprint_Add2", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
-        response.SonitrakFingerprint_Add2Result = call.DefaultInt();
+        response.SonitrakFingerprint_Add2Result = backend::ops::SonitrakFingerprint_Add2(call, *request);
     });
 }
 
 int __ns1__SonitrakFingerprint_USCORERemoveFromAllStations(struct soap* soap, _ns1__SonitrakFingerprint_USCORERemoveFromAllStations* request, _ns1__SonitrakFingerprint_USCORERemoveFromAllStationsResponse& response) {
     return backend::Serve(soap, "SonitrakFingerprint_RemoveFromAllStations", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
-        response.SonitrakFingerprint_RemoveFromAllStationsResult = call.DefaultInt();
+        response.SonitrakFingerprint_RemoveFromAllStationsResult = backend::ops::SonitrakFingerprint_RemoveFromAllStations(call, *request);
     });
 }
 
 int __ns1__ChangeSTIDTypeTitle(struct soap* soap, _ns1__ChangeSTIDTypeTitle* request, _ns1__ChangeSTIDTypeTitleResponse& response) {
     return backend::Serve(soap, "ChangeSTIDTypeTitle", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
-        (void)call;
+        backend::ops::ChangeSTIDTypeTitle(call, *request);
     });
 }
 
 int __ns1__ChangeTitleForSonitrakID2(struct soap* soap, _ns1__ChangeTitleForSonitrakID2* request, _ns1__ChangeTitleForSonitrakID2Response& response) {
     return backend::Serve(soap, "ChangeTitleForSonitrakID2", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
-        (void)call;
+        backend::ops::ChangeTitleForSonitrakID2(call, *request);
     });
 }
 
@@ -276,7 +276,7 @@ int __ns1__retitle_USCOREsonitrak_USCOREid5(struct soap* soap, _ns1__retitle_USC
 int __ns1__RetitleSonitrakIDAndDescendants(struct soap* soap, _ns1__RetitleSonitrakIDAndDescendants* request, _ns1__RetitleSonitrakIDAndDescendantsResponse& response) {
     return backend::Serve(soap, "RetitleSonitrakIDAndDescendants", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__RetitleSonitrakIDAndDescendantsResponse_RetitleSonitrakIDAndDescendantsResult(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::RetitleSonitrakIDAndDescendants(call, *request), result->xsd__schema, result->__any);
         response.RetitleSonitrakIDAndDescendantsResult = result;
     });
 }
@@ -284,14 +284,14 @@ int __ns1__RetitleSonitrakIDAndDescendants(struct soap* soap, _ns1__RetitleSonit
 int __ns1__UntitleSonitrakIDAndDescendants2(struct soap* soap, _ns1__UntitleSonitrakIDAndDescendants2* request, _ns1__UntitleSonitrakIDAndDescendants2Response& response) {
     return backend::Serve(soap, "UntitleSonitrakIDAndDescendants2", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__UntitleSonitrakIDAndDescendants2Response_UntitleSonitrakIDAndDescendants2Result(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::UntitleSonitrakIDAndDescendants2(call, *request), result->xsd__schema, result->__any);
         response.UntitleSonitrakIDAndDescendants2Result = result;
     });
 }
 
 int __ns1__CreateNewSTIDForRetitles(struct soap* soap, _ns1__CreateNewSTIDForRetitles* request, _ns1__CreateNewSTIDForRetitlesResponse& response) {
     return backend::Serve(soap, "CreateNewSTIDForRetitles", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
-        response.CreateNewSTIDForRetitlesResult = call.DefaultInt();
+        response.CreateNewSTIDForRetitlesResult = backend::ops::CreateNewSTIDForRetitles(call, *request);
     });
 }
 
@@ -304,14 +304,14 @@ int __ns1__ChangeNFArtistTitleForHLArtistTitle(struct soap* soap, _ns1__ChangeNF
 int __ns1__get_USCOREnum_USCOREsonitrak_USCOREids_USCOREfor_USCOREtitle_USCOREid(struct soap* soap, _ns1__get_USCOREnum_USCOREsonitrak_USCOREids_USCOREfor_USCOREtitle_USCOREid* request, _ns1__get_USCOREnum_USCOREsonitrak_USCOREids_USCOREfor_USCOREtitle_USCOREidResponse& response) {
     return backend::Serve(soap, "get_num_sonitrak_ids_for_title_id", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__get_USCOREnum_USCOREsonitrak_USCOREids_USCOREfor_USCOREtitle_USCOREidResponse_get_USCOREnum_USCOREsonitrak_USCOREids_USCOREfor_USCOREtitle_USCOREidResult(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::get_num_sonitrak_ids_for_title_id(call, *request), result->xsd__schema, result->__any);
         response.get_num_sonitrak_ids_for_title_idResult = result;
     });
 }
 
 int __ns1__GetNumNewspaperSpotsWithTitle(struct soap* soap, _ns1__GetNumNewspaperSpotsWithTitle* request, _ns1__GetNumNewspaperSpotsWithTitleResponse& response) {
     return backend::Serve(soap, "GetNumNewspaperSpotsWithTitle", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
-        response.GetNumNewspaperSpotsWithTitleResult = call.DefaultInt();
+        response.GetNumNewspaperSpotsWithTitleResult = backend::ops::GetNumNewspaperSpotsWithTitle(call, *request);
     });
 }
 
@@ -324,7 +324,7 @@ int __ns1__UnlockTitle(struct soap* soap, _ns1__UnlockTitle* request, _ns1__Unlo
 int __ns1__SetReviewed3(struct soap* soap, _ns1__SetReviewed3* request, _ns1__SetReviewed3Response& response) {
     return backend::Serve(soap, "SetReviewed3", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__SetReviewed3Response_SetReviewed3Result(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::SetReviewed3(call, *request), result->xsd__schema, result->__any);
         response.SetReviewed3Result = result;
     });
 }
@@ -337,20 +337,20 @@ int __ns1__SetReviewed4(struct soap* soap, _ns1__SetReviewed4* request, _ns1__Se
 
 int __ns1__SetIsDRForSonitrakIDWithProductivity(struct soap* soap, _ns1__SetIsDRForSonitrakIDWithProductivity* request, _ns1__SetIsDRForSonitrakIDWithProductivityResponse& response) {
     return backend::Serve(soap, "SetIsDRForSonitrakIDWithProductivity", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
-        (void)call;
+        backend::ops::SetIsDRForSonitrakIDWithProductivity(call, *request);
     });
 }
 
 int __ns1__ReCrossCheckSonitrakID(struct soap* soap, _ns1__ReCrossCheckSonitrakID* request, _ns1__ReCrossCheckSonitrakIDResponse& response) {
     return backend::Serve(soap, "ReCrossCheckSonitrakID", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
-        (void)call;
+        backend::ops::ReCrossCheckSonitrakID(call, *request);
     });
 }
 
 int __ns1__ReCrossCheckRelated2(struct soap* soap, _ns1__ReCrossCheckRelated2* request, _ns1__ReCrossCheckRelated2Response& response) {
     return backend::Serve(soap, "ReCrossCheckRelated2", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__ReCrossCheckRelated2Response_ReCrossCheckRelated2Result(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::ReCrossCheckRelated2(call, *request), result->xsd__schema, result->__any);
         response.ReCrossCheckRelated2Result = result;
     });
 }
@@ -363,26 +363,26 @@ int __ns1__UnverifyAndAddProductivity(struct soap* soap, _ns1__UnverifyAndAddPro
 
 int __ns1__InsertReviewSessions2(struct soap* soap, _ns1__InsertReviewSessions2* request, _ns1__InsertReviewSessions2Response& response) {
     return backend::Serve(soap, "InsertReviewSessions2", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
-        (void)call;
+        backend::ops::InsertReviewSessions2(call, *request);
     });
 }
 
 int __ns1__insert_USCOREproductivity_USCOREitem4(struct soap* soap, _ns1__insert_USCOREproductivity_USCOREitem4* request) {
     return backend::Serve(soap, "insert_productivity_item4", request ? request->username : nullptr, request ? request->password : nullptr, true, [&](backend::Call& call) {
-        (void)call;
+        backend::ops::insert_productivity_item4(call, *request);
     });
 }
 
 int __ns1__insert_USCOREproductivity_USCOREitem5(struct soap* soap, _ns1__insert_USCOREproductivity_USCOREitem5* request) {
     return backend::Serve(soap, "insert_productivity_item5", request ? request->username : nullptr, request ? request->password : nullptr, true, [&](backend::Call& call) {
-        (void)call;
+        backend::ops::insert_productivity_item5(call, *request);
     });
 }
 
 int __ns1__GetTitlesToReview6(struct soap* soap, _ns1__GetTitlesToReview6* request, _ns1__GetTitlesToReview6Response& response) {
     return backend::Serve(soap, "GetTitlesToReview6", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__GetTitlesToReview6Response_GetTitlesToReview6Result(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::GetTitlesToReview6(call, *request), result->xsd__schema, result->__any);
         response.GetTitlesToReview6Result = result;
     });
 }
@@ -398,7 +398,7 @@ int __ns1__get_USCOREsonitrakids_USCOREfor_USCOREreview7(struct soap* soap, _ns1
 int __ns1__get_USCOREsongs_USCOREin_USCOREformat_USCOREfor_USCOREreview6(struct soap* soap, _ns1__get_USCOREsongs_USCOREin_USCOREformat_USCOREfor_USCOREreview6* request, _ns1__get_USCOREsongs_USCOREin_USCOREformat_USCOREfor_USCOREreview6Response& response) {
     return backend::Serve(soap, "get_songs_in_format_for_review6", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__get_USCOREsongs_USCOREin_USCOREformat_USCOREfor_USCOREreview6Response_get_USCOREsongs_USCOREin_USCOREformat_USCOREfor_USCOREreview6Result(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::get_songs_in_format_for_review6(call, *request), result->xsd__schema, result->__any);
         response.get_songs_in_format_for_review6Result = result;
     });
 }
@@ -406,7 +406,7 @@ int __ns1__get_USCOREsongs_USCOREin_USCOREformat_USCOREfor_USCOREreview6(struct 
 int __ns1__get_USCOREsongs_USCOREin_USCOREformat_USCOREfor_USCOREreview5(struct soap* soap, _ns1__get_USCOREsongs_USCOREin_USCOREformat_USCOREfor_USCOREreview5* request, _ns1__get_USCOREsongs_USCOREin_USCOREformat_USCOREfor_USCOREreview5Response& response) {
     return backend::Serve(soap, "get_songs_in_format_for_review5", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__get_USCOREsongs_USCOREin_USCOREformat_USCOREfor_USCOREreview5Response_get_USCOREsongs_USCOREin_USCOREformat_USCOREfor_USCOREreview5Result(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::get_songs_in_format_for_review5(call, *request), result->xsd__schema, result->__any);
         response.get_songs_in_format_for_review5Result = result;
     });
 }
@@ -414,7 +414,7 @@ int __ns1__get_USCOREsongs_USCOREin_USCOREformat_USCOREfor_USCOREreview5(struct 
 int __ns1__get_USCOREspots_USCOREin_USCOREmarket_USCOREfor_USCOREreview5(struct soap* soap, _ns1__get_USCOREspots_USCOREin_USCOREmarket_USCOREfor_USCOREreview5* request, _ns1__get_USCOREspots_USCOREin_USCOREmarket_USCOREfor_USCOREreview5Response& response) {
     return backend::Serve(soap, "get_spots_in_market_for_review5", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__get_USCOREspots_USCOREin_USCOREmarket_USCOREfor_USCOREreview5Response_get_USCOREspots_USCOREin_USCOREmarket_USCOREfor_USCOREreview5Result(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::get_spots_in_market_for_review5(call, *request), result->xsd__schema, result->__any);
         response.get_spots_in_market_for_review5Result = result;
     });
 }
@@ -422,7 +422,7 @@ int __ns1__get_USCOREspots_USCOREin_USCOREmarket_USCOREfor_USCOREreview5(struct 
 int __ns1__get_USCOREone_USCOREsonitrakID_USCOREfor_USCOREreview2(struct soap* soap, _ns1__get_USCOREone_USCOREsonitrakID_USCOREfor_USCOREreview2* request, _ns1__get_USCOREone_USCOREsonitrakID_USCOREfor_USCOREreview2Response& response) {
     return backend::Serve(soap, "get_one_sonitrakID_for_review2", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__get_USCOREone_USCOREsonitrakID_USCOREfor_USCOREreview2Response_get_USCOREone_USCOREsonitrakID_USCOREfor_USCOREreview2Result(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::get_one_sonitrakID_for_review2(call, *request), result->xsd__schema, result->__any);
         response.get_one_sonitrakID_for_review2Result = result;
     });
 }
@@ -430,7 +430,7 @@ int __ns1__get_USCOREone_USCOREsonitrakID_USCOREfor_USCOREreview2(struct soap* s
 int __ns1__GetSonitrakIDsForTitleLock6(struct soap* soap, _ns1__GetSonitrakIDsForTitleLock6* request, _ns1__GetSonitrakIDsForTitleLock6Response& response) {
     return backend::Serve(soap, "GetSonitrakIDsForTitleLock6", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__GetSonitrakIDsForTitleLock6Response_GetSonitrakIDsForTitleLock6Result(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::GetSonitrakIDsForTitleLock6(call, *request), result->xsd__schema, result->__any);
         response.GetSonitrakIDsForTitleLock6Result = result;
     });
 }
@@ -438,7 +438,7 @@ int __ns1__GetSonitrakIDsForTitleLock6(struct soap* soap, _ns1__GetSonitrakIDsFo
 int __ns1__GetSonitrakIDsForTitleLockMediaSet3(struct soap* soap, _ns1__GetSonitrakIDsForTitleLockMediaSet3* request, _ns1__GetSonitrakIDsForTitleLockMediaSet3Response& response) {
     return backend::Serve(soap, "GetSonitrakIDsForTitleLockMediaSet3", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__GetSonitrakIDsForTitleLockMediaSet3Response_GetSonitrakIDsForTitleLockMediaSet3Result(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::GetSonitrakIDsForTitleLockMediaSet3(call, *request), result->xsd__schema, result->__any);
         response.GetSonitrakIDsForTitleLockMediaSet3Result = result;
     });
 }
@@ -468,7 +468,7 @@ int __ns1__ClearJunkMultiModeSTIDs2(struct soap* soap, _ns1__ClearJunkMultiModeS
 int __ns1__GetVerifierToVerify2(struct soap* soap, _ns1__GetVerifierToVerify2* request, _ns1__GetVerifierToVerify2Response& response) {
     return backend::Serve(soap, "GetVerifierToVerify2", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__GetVerifierToVerify2Response_GetVerifierToVerify2Result(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::GetVerifierToVerify2(call, *request), result->xsd__schema, result->__any);
         response.GetVerifierToVerify2Result = result;
     });
 }
@@ -491,12 +491,12 @@ int __ns1__GetListJunkedToVerifyVerifiers3(struct soap* soap, _ns1__GetListJunke
 
 int __ns1__INS_USCOREVerifyVerifier(struct soap* soap, _ns1__INS_USCOREVerifyVerifier* request, _ns1__INS_USCOREVerifyVerifierResponse& response) {
     return backend::Serve(soap, "INS_VerifyVerifier", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
-        response.INS_VerifyVerifierResult = call.DefaultInt();
+        response.INS_VerifyVerifierResult = backend::ops::INS_VerifyVerifier(call, *request);
     });
 }
 
 int __ns1__upd_USCOREVerifyVerifier_USCOREendTime(struct soap* soap, _ns1__upd_USCOREVerifyVerifier_USCOREendTime* request, _ns1__upd_USCOREVerifyVerifier_USCOREendTimeResponse& response) {
     return backend::Serve(soap, "upd_VerifyVerifier_endTime", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
-        response.upd_VerifyVerifier_endTimeResult = call.DefaultInt();
+        response.upd_VerifyVerifier_endTimeResult = backend::ops::upd_VerifyVerifier_endTime(call, *request);
     });
 }

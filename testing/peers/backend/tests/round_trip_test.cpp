@@ -199,6 +199,47 @@ TEST_F(Backend, OneWayProductivityRecordIsReceived) {
     EXPECT_NE(backend_.LastRequest("insert_productivity_item5").find("<ns1:change_info>512</ns1:change_info>"), std::string::npos);
 }
 
+TEST_F(Backend, ReviewQueueSessionsAndProductivityAreKept) {
+    _ns1__get_sonitrakids_for_review7 queue;
+    queue.username = Text("reviewer");
+    queue.password = Text("demo-password");
+    queue.segment_type_id = 1;
+    queue.max_row_count = 5;
+    _ns1__get_sonitrakids_for_review7Response listed;
+    ASSERT_EQ(soap_call___ns1__get_sonitrakids_for_review7(backend_.Client(), endpoint_.c_str(), nullptr, &queue, listed), 0);
+    ASSERT_NE(listed.get_sonitrakids_for_review7Result, nullptr);
+    const auto rows = ReadDataSetRows(listed.get_sonitrakids_for_review7Result->__any);
+    EXPECT_EQ(rows.size(), 5u);
+    for (const auto& row : rows) EXPECT_EQ(row.Long("segment_type_id"), 1);
+
+    int sequences[2] = {};
+    for (int& sequence : sequences) {
+        _ns1__INS_VerifyVerifier open;
+        open.username = queue.username;
+        open.password = queue.password;
+        open.verifierReviewer = 1;
+        open.verifierReviewed = 2;
+        _ns1__INS_VerifyVerifierResponse opened;
+        ASSERT_EQ(soap_call___ns1__INS_VerifyVerifier(backend_.Client(), endpoint_.c_str(), nullptr, &open, opened), 0);
+        sequence = opened.INS_VerifyVerifierResult;
+    }
+    EXPECT_GT(sequences[1], sequences[0]);
+
+    _ns1__insert_productivity_item4 record;
+    record.username = queue.username;
+    record.password = queue.password;
+    record.user_id = 1;
+    record.sonitrak_id = 1002;
+    record.change_info = 4608;
+    ASSERT_EQ(soap_send___ns1__insert_productivity_item4(backend_.Client(), endpoint_.c_str(), nullptr, &record), 0);
+    ASSERT_EQ(soap_recv_empty_response(backend_.Client()), 0);
+    const auto kept = backend_.Db().Query("SELECT operation, sonitrak_id, change_info FROM productivity");
+    ASSERT_EQ(kept.rows.size(), 1u);
+    EXPECT_EQ(kept.rows[0][0], std::optional<std::string>("insert_productivity_item4"));
+    EXPECT_EQ(kept.rows[0][1], std::optional<std::string>("1002"));
+    EXPECT_EQ(kept.rows[0][2], std::optional<std::string>("4608"));
+}
+
 struct PlannedCase {
     const char* label;
     int status;

@@ -1,0 +1,220 @@
+// Airplay lists, titling, review queues, verify-the-verifier and productivity in the back-end.
+
+#include "operations.h"
+
+namespace backend::ops {
+namespace {
+
+// The columns of the review lists, with data-set times as "YYYY-MM-DDTHH:MM:SS".
+const std::string kReviewColumns =
+    "SELECT i.sonitrak_id, i.segment_type_id, i.title_id, COUNT(a.sonitrak_id) AS frequency, i.num_times_reviewed, "
+    "i.reviewed, t.meta_title_id, i.IsDR FROM sonitrak_ids i LEFT JOIN airplays a ON a.sonitrak_id = i.sonitrak_id "
+    "LEFT JOIN titles t ON t.title_id = i.title_id LEFT JOIN stations s ON s.station_id = a.station_id ";
+const std::string kAirplayColumns =
+    "SELECT a.station_id, strftime('%Y-%m-%dT%H:%M:%S', a.start_time) AS start_time, "
+    "strftime('%Y-%m-%dT%H:%M:%S', a.end_time) AS end_time, a.sonitrak_id, a.segment_type_id, a.source_id, "
+    "s.station AS name, 1 AS audioExists, i.IsDR, a.title_id, s.format_id FROM airplays a "
+    "JOIN stations s ON s.station_id = a.station_id JOIN sonitrak_ids i ON i.sonitrak_id = a.sonitrak_id ";
+
+Value Limit(int rows) { return Int(rows > 0 ? rows : -1); }
+
+void Productivity(Call& call, int userId, int stid, int changeInfo) {
+    call.db.Execute("INSERT INTO productivity(operation, user_id, sonitrak_id, change_info, received) VALUES(?, ?, ?, ?, "
+                    "(SELECT body FROM requests ORDER BY id DESC LIMIT 1))",
+                    {Text(call.operation), Int(userId), Int(stid), Int(changeInfo)});
+}
+
+Table Untitle(Call& call, int stid) {
+    const Table changed = call.db.Query("SELECT sonitrak_id FROM sonitrak_ids WHERE sonitrak_id = ? AND title_id <> 0", {Int(stid)});
+    call.db.Execute("UPDATE sonitrak_ids SET title_id = 0, segment_type_id = CASE segment_type_id WHEN 1 THEN 10 WHEN 17 THEN 18 "
+                    "ELSE segment_type_id END WHERE sonitrak_id = ?", {Int(stid)});
+    call.db.Execute("UPDATE airplays SET title_id = 0, segment_type_id = (SELECT segment_type_id FROM sonitrak_ids "
+                    "WHERE sonitrak_id = ?) WHERE sonitrak_id = ?", {Int(stid), Int(stid)});
+    return changed;
+}
+
+}  // namespace
+
+// Airplays of an item or a title.
+Table get_all_airplays_for_sonitrak_id_with_audio_indicator(
+    Call& call, const _ns1__get_USCOREall_USCOREairplays_USCOREfor_USCOREsonitrak_USCOREid_USCOREwith_USCOREaudio_USCOREindicator& r) {
+    return call.db.Query(kAirplayColumns + "WHERE a.sonitrak_id = ? ORDER BY a.start_time", {Int(r.sonitrakID)});
+}
+
+Table get_all_airplays_for_title_with_audio_indicator3(
+    Call& call, const _ns1__get_USCOREall_USCOREairplays_USCOREfor_USCOREtitle_USCOREwith_USCOREaudio_USCOREindicator3& r) {
+    return call.db.Query(kAirplayColumns + "WHERE a.title_id = ? AND a.segment_type_id = ? ORDER BY a.start_time",
+                         {Int(r.titleID), Int(r.segmentType)});
+}
+
+Table GetCountAirplaysForTitle(Call& call, const _ns1__GetCountAirplaysForTitle& r) {
+    return call.db.Query("SELECT COUNT(*) AS countAirplaysWithAudio, 0 AS countAirplaysNoAudio, "
+                         "SUM(source_id = 7) AS countImports FROM airplays WHERE title_id = ? AND segment_type_id = ?",
+                         {Int(r.titleID), Int(r.segmentType)});
+}
+
+Table get_longest_airplay_of_sonitrak_id_since2(
+    Call& call, const _ns1__get_USCORElongest_USCOREairplay_USCOREof_USCOREsonitrak_USCOREid_USCOREsince2& r) {
+    return call.db.Query(kAirplayColumns + "WHERE a.sonitrak_id = ? AND a.start_time >= ? "
+                         "ORDER BY julianday(a.end_time) - julianday(a.start_time) DESC LIMIT 1",
+                         {Int(r.sonitrak_id), Text(Call::StoredTime(r.since_string))});
+}
+
+Table get_longest_airplay_of_title_id2(Call& call, const _ns1__get_USCORElongest_USCOREairplay_USCOREof_USCOREtitle_USCOREid2& r) {
+    return call.db.Query(kAirplayColumns + "WHERE a.title_id = ? AND a.segment_type_id = ? "
+                         "ORDER BY julianday(a.end_time) - julianday(a.start_time) DESC LIMIT 1",
+                         {Int(r.titleID), Int(r.segmentTypeID)});
+}
+
+Table GetAirplayForVerifyVerifier(Call& call, const _ns1__GetAirplayForVerifyVerifier& r) {
+    return call.db.Query(kAirplayColumns + "WHERE a.sonitrak_id = ? ORDER BY a.start_time LIMIT 1", {Int(r.sonitrakID)});
+}
+
+void ChangeAirplaySTID(Call& call, const _ns1__ChangeAirplaySTID& r) {
+    call.db.Execute("UPDATE airplays SET sonitrak_id = ? WHERE station_id = ? AND start_time = ? AND sonitrak_id = ?",
+                    {Int(r.new_sonitrak_id), Int(r.station_id), Text(Call::StoredTime(r.dtStartTimeStr)), Int(r.old_sonitrak_id)});
+}
+
+int CreateNewSTIDForRetitles(Call& call, const _ns1__CreateNewSTIDForRetitles& r) {
+    call.db.Execute("INSERT INTO sonitrak_ids(segment_type_id, title_id) VALUES(?, ?)", {Int(r.segment_type_id), Int(r.title_id)});
+    return static_cast<int>(call.db.LastInsertId());
+}
+
+int SonitrakFingerprint_Add2(Call& call, const _ns1__SonitrakFingerprint_USCOREAdd2& r) {
+    call.db.Execute("INSERT INTO fingerprints VALUES(?, ?, ?, ?)", {Int(r.sonitrakID), Int(r.stationID),
+                    Text(Call::StoredTime(r.startStr)), Text(Call::StoredTime(r.endStr))});
+    return 1;
+}
+
+int SonitrakFingerprint_RemoveFromAllStations(Call& call, const _ns1__SonitrakFingerprint_USCORERemoveFromAllStations& r) {
+    call.db.Execute("DELETE FROM fingerprints WHERE sonitrak_id = ?", {Int(r.sonitrakID)});
+    return static_cast<int>(std::stoi(*call.db.Query("SELECT changes()").rows[0][0]));
+}
+
+// Titling.
+void ChangeSTIDTypeTitle(Call& call, const _ns1__ChangeSTIDTypeTitle& r) {
+    call.db.Execute("UPDATE sonitrak_ids SET segment_type_id = ?, title_id = ? WHERE sonitrak_id = ?",
+                    {Int(r.new_segment_type_id), Int(r.new_title_id), Int(r.sonitrak_id)});
+    call.db.Execute("UPDATE airplays SET segment_type_id = ?, title_id = ? WHERE sonitrak_id = ?",
+                    {Int(r.new_segment_type_id), Int(r.new_title_id), Int(r.sonitrak_id)});
+    Productivity(call, r.user_id, r.sonitrak_id, 0);
+}
+
+void ChangeTitleForSonitrakID2(Call& call, const _ns1__ChangeTitleForSonitrakID2& r) {
+    for (const char* table : {"sonitrak_ids", "airplays"})
+        call.db.Execute(std::string("UPDATE ") + table + " SET title_id = ? WHERE title_id = ? AND segment_type_id IN (?, ?)",
+                        {Int(r.newID), Int(r.oldID), Int(r.segment_type1), Int(r.segment_type2)});
+    if (r.delete_title) call.db.Execute("DELETE FROM titles WHERE title_id = ?", {Int(r.oldID)});
+}
+
+Table RetitleSonitrakIDAndDescendants(Call& call, const _ns1__RetitleSonitrakIDAndDescendants& r) {
+    call.db.Execute("UPDATE sonitrak_ids SET title_id = ?, segment_type_id = ? WHERE sonitrak_id = ?",
+                    {Int(r.newTitleID), Int(r.newSegmentType), Int(r.sonitrakID)});
+    call.db.Execute("UPDATE airplays SET title_id = ?, segment_type_id = ? WHERE sonitrak_id = ?",
+                    {Int(r.newTitleID), Int(r.newSegmentType), Int(r.sonitrakID)});
+    return call.db.Query("SELECT sonitrak_id FROM sonitrak_ids WHERE sonitrak_id = ?", {Int(r.sonitrakID)});
+}
+
+Table UntitleSonitrakIDAndDescendants2(Call& call, const _ns1__UntitleSonitrakIDAndDescendants2& r) {
+    return Untitle(call, r.sonitrakID);
+}
+
+void ReCrossCheckSonitrakID(Call& call, const _ns1__ReCrossCheckSonitrakID& r) { Untitle(call, r.sonitrak_id); }
+
+Table ReCrossCheckRelated2(Call& call, const _ns1__ReCrossCheckRelated2& r) {
+    return call.db.Query("SELECT DISTINCT b.sonitrak_id FROM sonitrak_ids a JOIN sonitrak_ids b ON b.title_id = a.title_id "
+                         "AND b.title_id <> 0 AND b.sonitrak_id <> a.sonitrak_id WHERE a.sonitrak_id = ? ORDER BY b.sonitrak_id",
+                         {Int(r.sonitrak_id)});
+}
+
+Table get_num_sonitrak_ids_for_title_id(Call& call, const _ns1__get_USCOREnum_USCOREsonitrak_USCOREids_USCOREfor_USCOREtitle_USCOREid& r) {
+    return call.db.Query("SELECT COUNT(*) AS num FROM sonitrak_ids WHERE title_id = ? AND segment_type_id IN (?, ?)",
+                         {Int(r.title_id), Int(r.segment_type1), Int(r.segment_type2)});
+}
+
+int GetNumNewspaperSpotsWithTitle(Call&, const _ns1__GetNumNewspaperSpotsWithTitle&) { return 0; }
+
+void SetIsDRForSonitrakIDWithProductivity(Call& call, const _ns1__SetIsDRForSonitrakIDWithProductivity& r) {
+    call.db.Execute("UPDATE sonitrak_ids SET IsDR = ? WHERE sonitrak_id = ?", {Int(r.isDR ? 1 : 0), Int(r.sonitrakID)});
+    Productivity(call, r.user_id, r.sonitrakID, 0);
+}
+
+Table SetReviewed3(Call& call, const _ns1__SetReviewed3& r) {
+    const Table old = call.db.Query("SELECT reviewed FROM sonitrak_ids WHERE sonitrak_id = ?", {Int(r.sonitrak_id)});
+    call.db.Execute("UPDATE sonitrak_ids SET reviewed = ?, num_times_reviewed = num_times_reviewed + 1 WHERE sonitrak_id = ?",
+                    {Int(r.reviewed), Int(r.sonitrak_id)});
+    Table table{{"sonitrak_id", "old_reviewed_status", "new_reviewed_status"}, {}};
+    if (!old.rows.empty()) table.rows.push_back({Int(r.sonitrak_id), old.rows[0][0], Int(r.reviewed)});
+    return table;
+}
+
+void insert_productivity_item4(Call& call, const _ns1__insert_USCOREproductivity_USCOREitem4& r) {
+    Productivity(call, r.user_id, r.sonitrak_id, r.change_info);
+}
+
+void insert_productivity_item5(Call& call, const _ns1__insert_USCOREproductivity_USCOREitem5& r) {
+    Productivity(call, r.user_id, r.sonitrak_id, r.change_info);
+}
+
+void InsertReviewSessions2(Call& call, const _ns1__InsertReviewSessions2& r) {
+    call.db.Execute("INSERT INTO review_sessions(user_id, received) VALUES(?, (SELECT body FROM requests ORDER BY id DESC LIMIT 1))",
+                    {Int(r.user_id)});
+}
+
+// Review queues.
+Table get_songs_in_format_for_review6(Call& call, const _ns1__get_USCOREsongs_USCOREin_USCOREformat_USCOREfor_USCOREreview6& r) {
+    return call.db.Query(kReviewColumns + "WHERE i.segment_type_id = ? AND i.reviewed = 0 AND s.format_id = ? AND s.mediaset_id = ? "
+                         "GROUP BY i.sonitrak_id ORDER BY frequency DESC LIMIT ?",
+                         {Int(r.segment_type_id), Int(r.format_id), Int(r.mediaSetID), Limit(r.max_row_count)});
+}
+
+Table get_songs_in_format_for_review5(Call& call, const _ns1__get_USCOREsongs_USCOREin_USCOREformat_USCOREfor_USCOREreview5& r) {
+    return call.db.Query(kReviewColumns + "WHERE i.segment_type_id = ? AND i.reviewed = 0 AND s.format_id = ? "
+                         "GROUP BY i.sonitrak_id ORDER BY frequency DESC LIMIT ?",
+                         {Int(r.segment_type_id), Int(r.format_id), Limit(r.max_row_count)});
+}
+
+Table get_spots_in_market_for_review5(Call& call, const _ns1__get_USCOREspots_USCOREin_USCOREmarket_USCOREfor_USCOREreview5& r) {
+    return call.db.Query(kReviewColumns + "WHERE i.segment_type_id = ? AND i.reviewed = 0 AND s.market_id = ? "
+                         "AND (? = -1 OR s.mediaset_id = ?) GROUP BY i.sonitrak_id ORDER BY frequency DESC LIMIT ?",
+                         {Int(r.segment_type_id), Int(r.market_id), Int(r.mediaSetID), Int(r.mediaSetID), Limit(r.max_row_count)});
+}
+
+Table get_one_sonitrakID_for_review2(Call& call, const _ns1__get_USCOREone_USCOREsonitrakID_USCOREfor_USCOREreview2& r) {
+    return call.db.Query(kReviewColumns + "WHERE i.sonitrak_id = ? GROUP BY i.sonitrak_id", {Int(r.sonitrakID)});
+}
+
+Table GetTitlesToReview6(Call& call, const _ns1__GetTitlesToReview6& r) {
+    return call.db.Query(std::string("SELECT DISTINCT i.title_id FROM sonitrak_ids i WHERE i.segment_type_id = ? AND i.reviewed = 0 "
+                                     "AND i.title_id <> 0 ORDER BY i.title_id ") + (r.newestTitlesFirst ? "DESC" : "ASC"),
+                         {Int(r.segmentType)});
+}
+
+Table GetSonitrakIDsForTitleLock6(Call& call, const _ns1__GetSonitrakIDsForTitleLock6& r) {
+    return call.db.Query(kReviewColumns + "WHERE i.title_id = ? AND i.segment_type_id = ? GROUP BY i.sonitrak_id",
+                         {Int(r.titleID), Int(r.segmentType)});
+}
+
+Table GetSonitrakIDsForTitleLockMediaSet3(Call& call, const _ns1__GetSonitrakIDsForTitleLockMediaSet3& r) {
+    return call.db.Query(kReviewColumns + "WHERE i.title_id = ? AND i.segment_type_id = ? AND s.mediaset_id = ? GROUP BY i.sonitrak_id",
+                         {Int(r.titleID), Int(r.segmentType), Int(r.mediaSetID)});
+}
+
+// Verify the verifier.
+int INS_VerifyVerifier(Call& call, const _ns1__INS_USCOREVerifyVerifier& r) {
+    call.db.Execute("INSERT INTO verify_verifier(reviewer, reviewed, mediaset_id, segment_type, completed) VALUES(?, ?, ?, ?, 0)",
+                    {Int(r.verifierReviewer), Int(r.verifierReviewed), Int(r.mediasetID), Int(r.segmentType)});
+    return static_cast<int>(call.db.LastInsertId());
+}
+
+int upd_VerifyVerifier_endTime(Call& call, const _ns1__upd_USCOREVerifyVerifier_USCOREendTime& r) {
+    call.db.Execute("UPDATE verify_verifier SET completed = ? WHERE sequence = ?", {Int(r.completed ? 1 : 0), Int(r.sequence)});
+    return std::stoi(*call.db.Query("SELECT changes()").rows[0][0]);
+}
+
+Table GetVerifierToVerify2(Call& call, const _ns1__GetVerifierToVerify2& r) {
+    return call.db.Query("SELECT user_id, login AS user_login_name FROM users WHERE user_id <> ? AND enabled = 1 ORDER BY user_id",
+                         {Int(r.userID)});
+}
+
+}  // namespace backend::ops
