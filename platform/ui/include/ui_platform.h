@@ -43,6 +43,18 @@ PLATFORM_API bool SnapshotPng(HWND hwnd, const std::filesystem::path& path);
 PLATFORM_API void SetPreTranslateHook(std::function<bool(MSG& msg)> hook);
 PLATFORM_API bool RunPreTranslateHook(MSG& msg);
 
+// The SDL2 display driver (its own thread). With a display (DISPLAY or WAYLAND_DISPLAY), every
+// visible top-level window appears as a real window, real keyboard and mouse input become the
+// messages above, and message boxes show as real boxes (unless a hook answers them). False, and
+// everything stays headless, when there is no display or SONITRAK_HEADLESS is set. Programs
+// start it (the MFC layer does, in AfxWinMain); tests never need it.
+PLATFORM_API bool StartDisplayDriver();
+PLATFORM_API void StopDisplayDriver();
+PLATFORM_API std::size_t DisplayedWindowCount();
+// The display's own id of the real window showing a top-level window (0 when none): what the
+// display's input events name.
+PLATFORM_API std::uint32_t DisplayWindowId(HWND hwnd);
+
 // The name the application error box is captioned with (the program's base name by default).
 PLATFORM_API void SetApplicationName(std::u16string_view name);
 PLATFORM_API std::u16string ApplicationName();

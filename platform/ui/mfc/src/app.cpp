@@ -63,8 +63,11 @@ int AfxWinMain(int, char**) {
     if (!app) return 1;
     if (app->m_appName.empty()) app->m_appName = platform::ApplicationName();
     platform::SetApplicationName(app->m_appName);
-    if (!app->InitInstance()) return app->ExitInstance();
-    return app->Run();
+    // Real windows when there is a display; headless otherwise.
+    platform::StartDisplayDriver();
+    int result = app->InitInstance() ? app->Run() : app->ExitInstance();
+    platform::StopDisplayDriver();
+    return result;
 }
 
 CWaitCursor::CWaitCursor() : m_previous(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}

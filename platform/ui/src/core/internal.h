@@ -11,6 +11,9 @@ namespace platform::ui {
 constexpr UINT kRunOnWindowThread = 0x0060;
 // Posted by ShowWindowAsync: wParam is the show command.
 constexpr UINT kShowAsync = 0x0061;
+// A key-data bit the platform leaves reserved: set by the display driver on keys whose text it
+// posts as WM_CHAR itself, so TranslateMessage makes no second character.
+constexpr LPARAM kTextPostedSeparately = LPARAM(1) << 25;
 
 // Painting (gdi): the backing surface of a top-level window goes with it.
 void ReleaseBackingStore(HWND hwnd);

@@ -1,6 +1,7 @@
 // Key state, keyboard hooks and TranslateMessage.
 #include <atomic>
 
+#include "internal.h"
 #include "queue.h"
 #include "window.h"
 
@@ -80,6 +81,8 @@ SHORT GetAsyncKeyState(int vk) { return GetKeyState(vk); }
 
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+    // The display driver posts the text of such keys itself (WM_CHAR from the keyboard layout).
+    if (msg->lParam & kTextPostedSeparately) return FALSE;
     auto q = CurrentQueue();
     char16_t c = CharForKey(q->keys, static_cast<UINT>(msg->wParam));
     if (!c) return FALSE;

@@ -1,0 +1,315 @@
+// The SDL2 display driver: real windows for the visible top-level windows, real input as
+// messages, and message boxes as real boxes.
+#include <SDL2/SDL.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "../core/internal.h"
+#include "../core/queue.h"
+#include "../core/window.h"
+#include "../gdi/gdi.h"
+#include "ui_platform.h"
+#include "utf.h"
+
+namespace platform::ui {
+cairo_surface_t* BackingSurface(HWND top);
+void DrawFrame(HWND top);
+LRESULT RunOnWindowThread(HWND hwnd, const std::function<void()>& fn);
+}  // namespace platform::ui
+
+namespace platform {
+namespace {
+
+using namespace platform::ui;
+
+struct Shown {
+    SDL_Window* window = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+struct Driver {
+    std::mutex lock;
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> running{false};
+    std::atomic<std::size_t> shownCount{0};
+    std::map<HWND, Shown> shown;  // driver thread only
+    std::mutex shownLock;
+    std::map<HWND, std::uint32_t> ids;  // for other threads
+};
+Driver& TheDriver() {
+    static auto* d = new Driver;
+    return *d;
+}
+
+UINT VirtualKeyOf(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<UINT>('A' + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<UINT>('0' + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<UINT>(VK_F1 + (k - SDLK_F1));
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return static_cast<UINT>(VK_NUMPAD1 + (k - SDLK_KP_1));
+    switch (k) {
+    case SDLK_KP_0: return VK_NUMPAD0;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_KP_PLUS: return VK_ADD;
+    case SDLK_KP_MINUS: return VK_SUBTRACT;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    default: return 0;
+    }
+}
+
+HWND TopOfSdlWindow(Uint32 id) {
+    for (auto& [hwnd, s] : TheDriver().shown)
+        if (SDL_GetWindowID(s.window) == id) return hwnd;
+    return nullptr;
+}
+
+HWND KeyTarget(HWND top) {
+    auto q = QueueOfThread(GetWindowThreadProcessId(top, nullptr));
+    HWND focus = q ? q->focus : nullptr;
+    return focus && (focus == top || IsChild(top, focus)) ? focus : top;
+}
+
+// The deepest visible, enabled window under a screen point.
+HWND HitTest(HWND hwnd, POINT screen) {
+    for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c)) continue;
+        RECT r;
+        GetWindowRect(c, &r);
+        if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom)
+            return IsWindowEnabled(c) ? HitTest(c, screen) : hwnd;
+    }
+    return hwnd;
+}
+
+void PostMouse(HWND top, UINT message, int x, int y) {
+    RECT wr;
+    GetWindowRect(top, &wr);
+    POINT screen{wr.left + x, wr.top + y};
+    auto q = QueueOfThread(GetWindowThreadProcessId(top, nullptr));
+    HWND target = q && q->capture ? q->capture : HitTest(top, screen);
+    POINT client = screen;
+    ScreenToClient(target, &client);
+    PostMessageW(target, message, message == WM_LBUTTONDOWN ? 1 : 0, MAKELPARAM(client.x, client.y));
+}
+
+void HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        HWND top = TopOfSdlWindow(e.key.windowID);
+        UINT vk = VirtualKeyOf(e.key.keysym.sym);
+        if (!top || !vk) return;
+        bool down = e.type == SDL_KEYDOWN;
+        bool alt = (e.key.keysym.mod & KMOD_ALT) != 0, ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+        LPARAM data = 1 | (alt ? LPARAM(1) << 29 : 0) | (down ? 0 : (LPARAM(3) << 30));
+        bool printable = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == VK_SPACE ||
+                         (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) || vk == VK_ADD || vk == VK_SUBTRACT;
+        if (printable && !alt && !ctrl) data |= kTextPostedSeparately;
+        UINT message = (alt || vk == VK_MENU) ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+        PostMessageW(KeyTarget(top), message, vk, data);
+        return;
+    }
+    case SDL_TEXTINPUT: {
+        HWND top = TopOfSdlWindow(e.text.windowID);
+        if (!top) return;
+        for (char16_t c : Utf8ToUtf16(e.text.text)) PostMessageW(KeyTarget(top), WM_CHAR, c, 1);
+        return;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        HWND top = TopOfSdlWindow(e.button.windowID);
+        if (!top || e.button.button != SDL_BUTTON_LEFT) return;
+        PostMouse(top, e.type == SDL_MOUSEBUTTONDOWN ? WM_LBUTTONDOWN : WM_LBUTTONUP, e.button.x, e.button.y);
+        return;
+    }
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            if (HWND top = TopOfSdlWindow(e.window.windowID)) PostMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+// Paints what is invalid on the window's own thread and copies the picture out.
+void PaintInvalid(HWND hwnd) {
+    UpdateWindow(hwnd);
+    for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE) PaintInvalid(c);
+}
+
+void Present(HWND top, Shown& s) {
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+    RunOnWindowThread(top, [&] {
+        PaintInvalid(top);
+        DrawFrame(top);
+        cairo_surface_t* surface = BackingSurface(top);
+        cairo_surface_flush(surface);
+        width = cairo_image_surface_get_width(surface);
+        height = cairo_image_surface_get_height(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        pixels.resize(static_cast<std::size_t>(width) * height);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        for (int y = 0; y < height; ++y) std::memcpy(&pixels[static_cast<std::size_t>(y) * width], data + y * stride, width * 4u);
+    });
+    if (pixels.empty()) return;
+    if (s.width != width || s.height != height) {
+        SDL_SetWindowSize(s.window, width, height);
+        s.width = width, s.height = height;
+    }
+    SDL_Surface* target = SDL_GetWindowSurface(s.window);
+    if (!target) return;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGB888);
+    if (source) {
+        SDL_BlitSurface(source, nullptr, target, nullptr);
+        SDL_FreeSurface(source);
+    }
+    SDL_UpdateWindowSurface(s.window);
+}
+
+void SyncWindows() {
+    auto& d = TheDriver();
+    std::vector<HWND> visible;
+    for (HWND h : TopLevelWindows())
+        if (IsWindowVisible(h) && !IsIconic(h)) visible.push_back(h);
+    for (auto it = d.shown.begin(); it != d.shown.end();) {
+        if (std::find(visible.begin(), visible.end(), it->first) == visible.end()) {
+            SDL_DestroyWindow(it->second.window);
+            it = d.shown.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (HWND h : visible) {
+        auto& s = d.shown[h];
+        if (!s.window) {
+            RECT r;
+            GetWindowRect(h, &r);
+            char16_t title[256];
+            GetWindowTextW(h, title, 256);
+            s.width = r.right - r.left;
+            s.height = r.bottom - r.top;
+            s.window = SDL_CreateWindow(Utf16ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
+                                        SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS);
+            if (!s.window) {
+                d.shown.erase(h);
+                continue;
+            }
+        }
+        Present(h, s);
+    }
+    d.shownCount = d.shown.size();
+    std::lock_guard lock(d.shownLock);
+    d.ids.clear();
+    for (auto& [hwnd, s] : d.shown) d.ids[hwnd] = SDL_GetWindowID(s.window);
+}
+
+void Run() {
+    auto& d = TheDriver();
+    while (!d.stop) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, 40)) {
+            HandleEvent(e);
+            while (SDL_PollEvent(&e)) HandleEvent(e);
+        }
+        SyncWindows();
+    }
+    for (auto& [hwnd, s] : d.shown) SDL_DestroyWindow(s.window);
+    d.shown.clear();
+    d.shownCount = 0;
+    {
+        std::lock_guard lock(d.shownLock);
+        d.ids.clear();
+    }
+    SDL_Quit();
+    d.running = false;
+}
+
+int RealBox(HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
+    struct Button {
+        int id;
+        const char* label;
+    };
+    std::vector<Button> buttons;
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: buttons = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}}; break;
+    case MB_YESNO: buttons = {{IDYES, "Yes"}, {IDNO, "No"}}; break;
+    case MB_YESNOCANCEL: buttons = {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}}; break;
+    case MB_RETRYCANCEL: buttons = {{IDRETRY, "Retry"}, {IDCANCEL, "Cancel"}}; break;
+    case MB_ABORTRETRYIGNORE: buttons = {{IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}}; break;
+    default: buttons = {{IDOK, "OK"}}; break;
+    }
+    std::size_t def = std::min<std::size_t>((type & MB_DEFMASK) >> 8, buttons.size() - 1);
+    std::vector<SDL_MessageBoxButtonData> data;
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        data.push_back({static_cast<Uint32>(i == def ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0), buttons[i].id, buttons[i].label});
+    std::string t = Utf16ToUtf8(text), c = Utf16ToUtf8(caption);
+    Uint32 flags = (type & MB_ICONMASK) == MB_ICONERROR ? SDL_MESSAGEBOX_ERROR
+                   : (type & MB_ICONMASK) == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
+                                                             : SDL_MESSAGEBOX_INFORMATION;
+    SDL_MessageBoxData box{flags, nullptr, c.c_str(), t.c_str(), static_cast<int>(data.size()), data.data(), nullptr};
+    int pressed = buttons[def].id;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) return buttons[def].id;
+    return pressed < 0 ? (buttons.size() > 1 ? IDCANCEL : IDOK) : pressed;
+}
+
+}  // namespace
+
+bool StartDisplayDriver() {
+    auto& d = TheDriver();
+    std::lock_guard lock(d.lock);
+    if (d.running) return true;
+    const char* headless = std::getenv("SONITRAK_HEADLESS");
+    if (headless && *headless) return false;
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    if (d.thread.joinable()) d.thread.join();
+    d.stop = false;
+    d.running = true;
+    SetMessageBoxHook(RealBox);
+    d.thread = std::thread(Run);
+    return true;
+}
+
+void StopDisplayDriver() {
+    auto& d = TheDriver();
+    std::lock_guard lock(d.lock);
+    d.stop = true;
+    if (d.thread.joinable()) d.thread.join();
+    SetMessageBoxHook(nullptr);
+}
+
+std::size_t DisplayedWindowCount() { return TheDriver().shownCount.load(); }
+
+std::uint32_t DisplayWindowId(HWND hwnd) {
+    auto& d = TheDriver();
+    std::lock_guard lock(d.shownLock);
+    auto it = d.ids.find(hwnd);
+    return it == d.ids.end() ? 0 : it->second;
+}
+
+}  // namespace platform
