@@ -38,8 +38,6 @@ public:
 
     // Writes a table as the data-set result: an inline schema, then the rows in a diffgram.
     void FillDataSet(const Table& table, char*& schema, char*& any) const;
-    Table DefaultTable() const { return Table{{"result"}, {}}; }
-    int DefaultInt() const { return 1; }
     xsd__base64Binary* Bytes(const std::vector<unsigned char>& bytes) const;
     // Time texts of requests ("%m/%d/%Y %H:%M:%S", local) to the stored form "YYYY-MM-DD HH:MM:SS".
     static std::string StoredTime(const char* requestTime);

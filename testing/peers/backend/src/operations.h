@@ -1,5 +1,5 @@
 #pragma once
-// The operations the back-end gives its own behaviour; the others answer by default.
+// What each of the 69 operations does in the back-end.
 
 #include <vector>
 
@@ -18,9 +18,12 @@ backend::Table get_all_formats2(Call& call, const _ns1__get_USCOREall_USCOREform
 backend::Table get_all_markets(Call& call, const _ns1__get_USCOREall_USCOREmarkets& request);
 backend::Table GetMediaSets(Call& call, const _ns1__GetMediaSets& request);
 backend::Table GetAudioRetentionForStations(Call& call, const _ns1__GetAudioRetentionForStations& request);
+backend::Table GetSourceNameString2(Call& call, const _ns1__GetSourceNameString2& request);
+backend::Table IsThisImportedFingerprint(Call& call, const _ns1__IsThisImportedFingerprint& request);
 std::vector<unsigned char> NR_Get_Audio_From_Fingerprints(Call& call, const _ns1__NR_USCOREGet_USCOREAudio_USCOREFrom_USCOREFingerprints& request);
 int GetAudioTrackMapIDForSonitrakID(Call& call, const _ns1__GetAudioTrackMapIDForSonitrakID& request);
 void SetAudioTrackMapIDForSonitrakID(Call& call, const _ns1__SetAudioTrackMapIDForSonitrakID& request);
+backend::Table GetTitlerVerifierForSonitrakID(Call& call, const _ns1__GetTitlerVerifierForSonitrakID& request);
 backend::Table get_title_id_and_type_for_sonitrak_id(Call& call, const _ns1__get_USCOREtitle_USCOREid_USCOREand_USCOREtype_USCOREfor_USCOREsonitrak_USCOREid& request);
 backend::Table get_airplay_with_titles2(Call& call, const _ns1__get_USCOREairplay_USCOREwith_USCOREtitles2& request);
 time_t GetEarliestStartTimeForStation(Call& call, const _ns1__GetEarliestStartTimeForStation& request);
@@ -45,13 +48,16 @@ backend::Table retitle_sonitrak_id5(Call& call, const _ns1__retitle_USCOREsonitr
 backend::Table RetitleSonitrakIDAndDescendants(Call& call, const _ns1__RetitleSonitrakIDAndDescendants& request);
 backend::Table UntitleSonitrakIDAndDescendants2(Call& call, const _ns1__UntitleSonitrakIDAndDescendants2& request);
 int CreateNewSTIDForRetitles(Call& call, const _ns1__CreateNewSTIDForRetitles& request);
+void ChangeNFArtistTitleForHLArtistTitle(Call& call, const _ns1__ChangeNFArtistTitleForHLArtistTitle& request);
 backend::Table get_num_sonitrak_ids_for_title_id(Call& call, const _ns1__get_USCOREnum_USCOREsonitrak_USCOREids_USCOREfor_USCOREtitle_USCOREid& request);
 int GetNumNewspaperSpotsWithTitle(Call& call, const _ns1__GetNumNewspaperSpotsWithTitle& request);
+void UnlockTitle(Call& call, const _ns1__UnlockTitle& request);
 backend::Table SetReviewed3(Call& call, const _ns1__SetReviewed3& request);
 int SetReviewed4(Call& call, const _ns1__SetReviewed4& request);
 void SetIsDRForSonitrakIDWithProductivity(Call& call, const _ns1__SetIsDRForSonitrakIDWithProductivity& request);
 void ReCrossCheckSonitrakID(Call& call, const _ns1__ReCrossCheckSonitrakID& request);
 backend::Table ReCrossCheckRelated2(Call& call, const _ns1__ReCrossCheckRelated2& request);
+void UnverifyAndAddProductivity(Call& call, const _ns1__UnverifyAndAddProductivity& request);
 void InsertReviewSessions2(Call& call, const _ns1__InsertReviewSessions2& request);
 void insert_productivity_item4(Call& call, const _ns1__insert_USCOREproductivity_USCOREitem4& request);
 void insert_productivity_item5(Call& call, const _ns1__insert_USCOREproductivity_USCOREitem5& request);
@@ -63,7 +69,12 @@ backend::Table get_spots_in_market_for_review5(Call& call, const _ns1__get_USCOR
 backend::Table get_one_sonitrakID_for_review2(Call& call, const _ns1__get_USCOREone_USCOREsonitrakID_USCOREfor_USCOREreview2& request);
 backend::Table GetSonitrakIDsForTitleLock6(Call& call, const _ns1__GetSonitrakIDsForTitleLock6& request);
 backend::Table GetSonitrakIDsForTitleLockMediaSet3(Call& call, const _ns1__GetSonitrakIDsForTitleLockMediaSet3& request);
+backend::Table GetSonitrakIDsForMetaTitle(Call& call, const _ns1__GetSonitrakIDsForMetaTitle& request);
+backend::Table NextJunkMultiModeSTIDs2(Call& call, const _ns1__NextJunkMultiModeSTIDs2& request);
+void ClearJunkMultiModeSTIDs2(Call& call, const _ns1__ClearJunkMultiModeSTIDs2& request);
 backend::Table GetVerifierToVerify2(Call& call, const _ns1__GetVerifierToVerify2& request);
+backend::Table GetListTitledToVerifyVerifiers3(Call& call, const _ns1__GetListTitledToVerifyVerifiers3& request);
+backend::Table GetListJunkedToVerifyVerifiers3(Call& call, const _ns1__GetListJunkedToVerifyVerifiers3& request);
 int INS_VerifyVerifier(Call& call, const _ns1__INS_USCOREVerifyVerifier& request);
 int upd_VerifyVerifier_endTime(Call& call, const _ns1__upd_USCOREVerifyVerifier_USCOREendTime& request);
 

@@ -1,5 +1,5 @@
 // The server functions of the 69 operations: each is recorded, may answer with a planned
-// fault, checks the credentials and then runs the operation.
+// fault, checks the credentials and then runs the operation (operations*.cpp).
 
 #include "backend_call.h"
 #include "operations.h"
@@ -84,7 +84,7 @@ int __ns1__GetAudioRetentionForStations(struct soap* soap, _ns1__GetAudioRetenti
 int __ns1__GetSourceNameString2(struct soap* soap, _ns1__GetSourceNameString2* request, _ns1__GetSourceNameString2Response& response) {
     return backend::Serve(soap, "GetSourceNameString2", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__GetSourceNameString2Response_GetSourceNameString2Result(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::GetSourceNameString2(call, *request), result->xsd__schema, result->__any);
         response.GetSourceNameString2Result = result;
     });
 }
@@ -92,7 +92,7 @@ int __ns1__GetSourceNameString2(struct soap* soap, _ns1__GetSourceNameString2* r
 int __ns1__IsThisImportedFingerprint(struct soap* soap, _ns1__IsThisImportedFingerprint* request, _ns1__IsThisImportedFingerprintResponse& response) {
     return backend::Serve(soap, "IsThisImportedFingerprint", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__IsThisImportedFingerprintResponse_IsThisImportedFingerprintResult(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::IsThisImportedFingerprint(call, *request), result->xsd__schema, result->__any);
         response.IsThisImportedFingerprintResult = result;
     });
 }
@@ -118,7 +118,7 @@ int __ns1__SetAudioTrackMapIDForSonitrakID(struct soap* soap, _ns1__SetAudioTrac
 int __ns1__GetTitlerVerifierForSonitrakID(struct soap* soap, _ns1__GetTitlerVerifierForSonitrakID* request, _ns1__GetTitlerVerifierForSonitrakIDResponse& response) {
     return backend::Serve(soap, "GetTitlerVerifierForSonitrakID", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__GetTitlerVerifierForSonitrakIDResponse_GetTitlerVerifierForSonitrakIDResult(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::GetTitlerVerifierForSonitrakID(call, *request), result->xsd__schema, result->__any);
         response.GetTitlerVerifierForSonitrakIDResult = result;
     });
 }
@@ -297,7 +297,7 @@ int __ns1__CreateNewSTIDForRetitles(struct soap* soap, _ns1__CreateNewSTIDForRet
 
 int __ns1__ChangeNFArtistTitleForHLArtistTitle(struct soap* soap, _ns1__ChangeNFArtistTitleForHLArtistTitle* request, _ns1__ChangeNFArtistTitleForHLArtistTitleResponse& response) {
     return backend::Serve(soap, "ChangeNFArtistTitleForHLArtistTitle", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
-        (void)call;
+        backend::ops::ChangeNFArtistTitleForHLArtistTitle(call, *request);
     });
 }
 
@@ -317,7 +317,7 @@ int __ns1__GetNumNewspaperSpotsWithTitle(struct soap* soap, _ns1__GetNumNewspape
 
 int __ns1__UnlockTitle(struct soap* soap, _ns1__UnlockTitle* request, _ns1__UnlockTitleResponse& response) {
     return backend::Serve(soap, "UnlockTitle", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
-        (void)call;
+        backend::ops::UnlockTitle(call, *request);
     });
 }
 
@@ -357,7 +357,7 @@ int __ns1__ReCrossCheckRelated2(struct soap* soap, _ns1__ReCrossCheckRelated2* r
 
 int __ns1__UnverifyAndAddProductivity(struct soap* soap, _ns1__UnverifyAndAddProductivity* request, _ns1__UnverifyAndAddProductivityResponse& response) {
     return backend::Serve(soap, "UnverifyAndAddProductivity", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
-        (void)call;
+        backend::ops::UnverifyAndAddProductivity(call, *request);
     });
 }
 
@@ -446,7 +446,7 @@ int __ns1__GetSonitrakIDsForTitleLockMediaSet3(struct soap* soap, _ns1__GetSonit
 int __ns1__GetSonitrakIDsForMetaTitle(struct soap* soap, _ns1__GetSonitrakIDsForMetaTitle* request, _ns1__GetSonitrakIDsForMetaTitleResponse& response) {
     return backend::Serve(soap, "GetSonitrakIDsForMetaTitle", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__GetSonitrakIDsForMetaTitleResponse_GetSonitrakIDsForMetaTitleResult(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::GetSonitrakIDsForMetaTitle(call, *request), result->xsd__schema, result->__any);
         response.GetSonitrakIDsForMetaTitleResult = result;
     });
 }
@@ -454,14 +454,14 @@ int __ns1__GetSonitrakIDsForMetaTitle(struct soap* soap, _ns1__GetSonitrakIDsFor
 int __ns1__NextJunkMultiModeSTIDs2(struct soap* soap, _ns1__NextJunkMultiModeSTIDs2* request, _ns1__NextJunkMultiModeSTIDs2Response& response) {
     return backend::Serve(soap, "NextJunkMultiModeSTIDs2", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__NextJunkMultiModeSTIDs2Response_NextJunkMultiModeSTIDs2Result(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::NextJunkMultiModeSTIDs2(call, *request), result->xsd__schema, result->__any);
         response.NextJunkMultiModeSTIDs2Result = result;
     });
 }
 
 int __ns1__ClearJunkMultiModeSTIDs2(struct soap* soap, _ns1__ClearJunkMultiModeSTIDs2* request, _ns1__ClearJunkMultiModeSTIDs2Response& response) {
     return backend::Serve(soap, "ClearJunkMultiModeSTIDs2", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
-        (void)call;
+        backend::ops::ClearJunkMultiModeSTIDs2(call, *request);
     });
 }
 
@@ -476,7 +476,7 @@ int __ns1__GetVerifierToVerify2(struct soap* soap, _ns1__GetVerifierToVerify2* r
 int __ns1__GetListTitledToVerifyVerifiers3(struct soap* soap, _ns1__GetListTitledToVerifyVerifiers3* request, _ns1__GetListTitledToVerifyVerifiers3Response& response) {
     return backend::Serve(soap, "GetListTitledToVerifyVerifiers3", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__GetListTitledToVerifyVerifiers3Response_GetListTitledToVerifyVerifiers3Result(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::GetListTitledToVerifyVerifiers3(call, *request), result->xsd__schema, result->__any);
         response.GetListTitledToVerifyVerifiers3Result = result;
     });
 }
@@ -484,7 +484,7 @@ int __ns1__GetListTitledToVerifyVerifiers3(struct soap* soap, _ns1__GetListTitle
 int __ns1__GetListJunkedToVerifyVerifiers3(struct soap* soap, _ns1__GetListJunkedToVerifyVerifiers3* request, _ns1__GetListJunkedToVerifyVerifiers3Response& response) {
     return backend::Serve(soap, "GetListJunkedToVerifyVerifiers3", request ? request->username : nullptr, request ? request->password : nullptr, false, [&](backend::Call& call) {
         auto* result = soap_new__ns1__GetListJunkedToVerifyVerifiers3Response_GetListJunkedToVerifyVerifiers3Result(soap);
-        call.FillDataSet(call.DefaultTable(), result->xsd__schema, result->__any);
+        call.FillDataSet(backend::ops::GetListJunkedToVerifyVerifiers3(call, *request), result->xsd__schema, result->__any);
         response.GetListJunkedToVerifyVerifiers3Result = result;
     });
 }

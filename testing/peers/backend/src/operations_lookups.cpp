@@ -1,0 +1,76 @@
+// Item look-ups, merges, title locks, junk packets and verifiers' lists in the back-end.
+
+#include "operations.h"
+
+namespace backend::ops {
+namespace {
+
+const std::string kVerifiedColumns =
+    "SELECT a.sonitrak_id AS stid, a.title_id AS titleID, i.IsDR, a.station_id, "
+    "strftime('%Y-%m-%dT%H:%M:%S', a.start_time) AS start_time FROM airplays a "
+    "JOIN sonitrak_ids i ON i.sonitrak_id = a.sonitrak_id JOIN stations s ON s.station_id = a.station_id ";
+
+}  // namespace
+
+Table GetSourceNameString2(Call& call, const _ns1__GetSourceNameString2& r) {
+    return call.db.Query("SELECT CASE source_type WHEN 'import' THEN 'Imported' ELSE 'Detection' END AS SourceNameString, "
+                         "'Demo Reviewer' AS TitlerString FROM sonitrak_ids WHERE sonitrak_id = ?", {Int(r.sonitrak_id)});
+}
+
+Table IsThisImportedFingerprint(Call& call, const _ns1__IsThisImportedFingerprint& r) {
+    return call.db.Query("SELECT i.sonitrak_id, i.segment_type_id, 1 AS source_id, i.source_type, 1 AS titler_id, "
+                         "'Demo Reviewer' AS titler, t.artist AS song_artistName, t.title AS song_titleName, "
+                         "i.audio_track_map_id AS song_AudioTrackMapID, i.IsDR FROM sonitrak_ids i "
+                         "LEFT JOIN titles t ON t.title_id = i.title_id WHERE i.sonitrak_id = ?", {Int(r.sonitrak_id)});
+}
+
+Table GetTitlerVerifierForSonitrakID(Call& call, const _ns1__GetTitlerVerifierForSonitrakID& r) {
+    return call.db.Query("SELECT 'Demo Reviewer' AS titlerName, CASE reviewed WHEN 0 THEN '' ELSE 'Demo Reviewer' END "
+                         "AS verifierName FROM sonitrak_ids WHERE sonitrak_id = ?", {Int(r.sonitrakID)});
+}
+
+void ChangeNFArtistTitleForHLArtistTitle(Call& call, const _ns1__ChangeNFArtistTitleForHLArtistTitle& r) {
+    // The NF song's items move to the HL song's title.
+    for (const char* table : {"sonitrak_ids", "airplays"})
+        call.db.Execute(std::string("UPDATE ") + table + " SET title_id = ? WHERE title_id = ?",
+                        {Int(r.newHLSongID), Int(r.newNFSongID)});
+    if (r.deleteSong) call.db.Execute("DELETE FROM titles WHERE title_id = ?", {Int(r.newNFSongID)});
+}
+
+void UnlockTitle(Call&, const _ns1__UnlockTitle&) {}  // titles are never held locked here
+
+void UnverifyAndAddProductivity(Call& call, const _ns1__UnverifyAndAddProductivity& r) {
+    call.db.Execute("UPDATE sonitrak_ids SET reviewed = 0 WHERE title_id = ?", {Int(r.titleID)});
+    call.db.Execute("INSERT INTO productivity(operation, user_id, sonitrak_id, change_info, received) VALUES(?, ?, 0, 0, "
+                    "(SELECT body FROM requests ORDER BY id DESC LIMIT 1))", {Text(call.operation), Int(r.user_id)});
+}
+
+Table GetSonitrakIDsForMetaTitle(Call& call, const _ns1__GetSonitrakIDsForMetaTitle& r) {
+    return call.db.Query("SELECT t.meta_title_id, i.reviewed AS review_state, COUNT(a.sonitrak_id) AS hits, i.sonitrak_id, "
+                         "MIN(s.station) AS station, i.source_type, i.segment_type_id, i.title_id, i.IsDR "
+                         "FROM sonitrak_ids i JOIN titles t ON t.title_id = i.title_id "
+                         "LEFT JOIN airplays a ON a.sonitrak_id = i.sonitrak_id LEFT JOIN stations s ON s.station_id = a.station_id "
+                         "WHERE t.meta_title_id = ? GROUP BY i.sonitrak_id ORDER BY i.sonitrak_id", {Int(r.metaTitleID)});
+}
+
+// Junk packets: the packet id Y is the first STID of the packet; a packet follows the last one.
+Table NextJunkMultiModeSTIDs2(Call& call, const _ns1__NextJunkMultiModeSTIDs2& r) {
+    return call.db.Query("SELECT sonitrak_id, 1 AS frequency, num_times_reviewed, 0 AS meta_title_id, sonitrak_id AS Y "
+                         "FROM sonitrak_ids WHERE segment_type_id = 9 AND reviewed = 0 AND sonitrak_id > ? "
+                         "ORDER BY sonitrak_id LIMIT ?", {Int(r.oldPacketID), Int(r.maxRows > 0 ? r.maxRows : 50)});
+}
+
+void ClearJunkMultiModeSTIDs2(Call&, const _ns1__ClearJunkMultiModeSTIDs2&) {}  // packets hold no locks here
+
+Table GetListTitledToVerifyVerifiers3(Call& call, const _ns1__GetListTitledToVerifyVerifiers3& r) {
+    return call.db.Query(kVerifiedColumns + "WHERE i.reviewed <> 0 AND a.segment_type_id = ? AND s.mediaset_id = ? "
+                         "ORDER BY a.start_time DESC LIMIT ?",
+                         {Int(r.segmentTypeID), Int(r.mediasetID), Int(r.maxRows > 0 ? r.maxRows : -1)});
+}
+
+Table GetListJunkedToVerifyVerifiers3(Call& call, const _ns1__GetListJunkedToVerifyVerifiers3& r) {
+    return call.db.Query(kVerifiedColumns + "WHERE i.reviewed <> 0 AND a.segment_type_id = 9 AND s.mediaset_id = ? "
+                         "ORDER BY a.start_time DESC LIMIT ?", {Int(r.mediasetID), Int(r.maxRows > 0 ? r.maxRows : -1)});
+}
+
+}  // namespace backend::ops
