@@ -59,6 +59,7 @@ void RegisterBuiltInClasses() {
         AddBuiltIn(WC_EDITW, EditProc);
         AddBuiltIn(WC_COMBOBOXW, ComboProc);
         AddBuiltIn(WC_DIALOGW, DialogClassProc);
+        AddBuiltIn(u"SysListView32", ListViewProc);
     });
 }
 

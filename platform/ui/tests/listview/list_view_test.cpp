@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "commctrl.h"
+#include "ui_platform.h"
+
+namespace {
+
+// A parent that records the list's notifications and answers display-info and custom-draw asks.
+struct Parent {
+    HWND hwnd = nullptr;
+    HWND list = nullptr;
+    std::vector<UINT> codes;
+    std::vector<NMLISTVIEW> changes;
+    std::vector<int> columnClicks;
+    std::vector<DWORD> drawStages;
+    std::vector<int> dispInfoRows;
+    LRESULT prepaintAnswer = CDRF_DODEFAULT;
+};
+Parent* g_parent = nullptr;
+
+LRESULT CALLBACK ParentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_NOTIFY && g_parent) {
+        auto* header = reinterpret_cast<NMHDR*>(l);
+        g_parent->codes.push_back(header->code);
+        if (header->code == LVN_ITEMCHANGED) g_parent->changes.push_back(*reinterpret_cast<NMLISTVIEW*>(l));
+        if (header->code == LVN_COLUMNCLICK) g_parent->columnClicks.push_back(reinterpret_cast<NMLISTVIEW*>(l)->iSubItem);
+        if (header->code == LVN_GETDISPINFOW) {
+            auto* info = reinterpret_cast<NMLVDISPINFOW*>(l);
+            g_parent->dispInfoRows.push_back(info->item.iItem);
+            std::u16string text = u"row " + std::u16string(1, static_cast<char16_t>(u'0' + info->item.iItem % 10)) +
+                                  u"." + std::u16string(1, static_cast<char16_t>(u'0' + info->item.iSubItem));
+            std::copy(text.begin(), text.end(), info->item.pszText);
+            info->item.pszText[text.size()] = 0;
+        }
+        if (header->code == NM_CUSTOMDRAW) {
+            auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(l);
+            g_parent->drawStages.push_back(cd->nmcd.dwDrawStage);
+            if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) return g_parent->prepaintAnswer;
+            if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) cd->clrTextBk = RGB(255, 255, 0);
+        }
+        return 0;
+    }
+    return DefWindowProcW(h, m, w, l);
+}
+
+class ListViewTest : public ::testing::Test {
+protected:
+    void Make(DWORD style) {
+        static bool registered = [] {
+            WNDCLASSEXW c{};
+            c.cbSize = sizeof c;
+            c.lpfnWndProc = ParentProc;
+            c.lpszClassName = u"ListParent";
+            return RegisterClassExW(&c) != 0;
+        }();
+        (void)registered;
+        g_parent = &parent;
+        parent.hwnd = CreateWindowExW(0, u"ListParent", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+        parent.list = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT | style, 0, 0, 300, 200, parent.hwnd,
+                                      reinterpret_cast<HMENU>(42), nullptr, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            LVCOLUMNW col{LVCF_TEXT | LVCF_WIDTH, 0, 100, const_cast<LPWSTR>(i ? u"Second" : u"First"), 0, i, 0, 0};
+            SendMessageW(parent.list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&col));
+        }
+    }
+    void Add(const char16_t* text, LPARAM data) {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT | LVIF_PARAM;
+        item.iItem = 1 << 20;
+        item.pszText = const_cast<LPWSTR>(text);
+        item.lParam = data;
+        SendMessageW(parent.list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    std::u16string Text(int row, int sub = 0) {
+        char16_t buffer[64];
+        LVITEMW item{};
+        item.iSubItem = sub;
+        item.pszText = buffer;
+        item.cchTextMax = 64;
+        SendMessageW(parent.list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        return buffer;
+    }
+    void Pump() {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    void TearDown() override {
+        DestroyWindow(parent.hwnd);
+        g_parent = nullptr;
+    }
+    Parent parent;
+};
+
+int CALLBACK ByDataDescending(LPARAM a, LPARAM b, LPARAM sortParam) {
+    EXPECT_EQ(sortParam, 77);
+    return a > b ? -1 : a < b ? 1 : 0;
+}
+
+TEST_F(ListViewTest, SortItemsComparesItemDataAndDataFollowsItsItem) {
+    Make(0);
+    Add(u"one", 1);
+    Add(u"three", 3);
+    Add(u"two", 2);
+    SendMessageW(parent.list, LVM_SORTITEMS, 77, reinterpret_cast<LPARAM>(ByDataDescending));
+    EXPECT_EQ(Text(0), u"three");
+    EXPECT_EQ(Text(1), u"two");
+    EXPECT_EQ(Text(2), u"one");
+    LVFINDINFOW find{LVFI_PARAM, nullptr, 1, {}, 0};
+    EXPECT_EQ(SendMessageW(parent.list, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)), 2);
+}
+
+TEST_F(ListViewTest, SetItemStateNotifiesAsAClickAndSingleSelectionClearsTheOther) {
+    Make(LVS_SINGLESEL);
+    Add(u"a", 10);
+    Add(u"b", 20);
+    LVITEMW state{};
+    state.state = state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(parent.list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+    ASSERT_EQ(parent.changes.size(), 1u);
+    EXPECT_EQ(parent.changes[0].iItem, 0);
+    EXPECT_EQ(parent.changes[0].lParam, 10);
+    EXPECT_EQ(parent.changes[0].uNewState & LVIS_SELECTED, static_cast<UINT>(LVIS_SELECTED));
+    SendMessageW(parent.list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));
+    EXPECT_EQ(SendMessageW(parent.list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1);
+    EXPECT_EQ(SendMessageW(parent.list, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+    // Row 0 lost its selection with a notification of its own.
+    bool deselected = false;
+    for (auto& c : parent.changes) deselected |= c.iItem == 0 && (c.uOldState & LVIS_SELECTED) && !(c.uNewState & LVIS_SELECTED);
+    EXPECT_TRUE(deselected);
+}
+
+TEST_F(ListViewTest, KeysClicksAndColumnClicksNotifyTheParent) {
+    Make(LVS_SINGLESEL);
+    Add(u"a", 1);
+    Add(u"b", 2);
+    Add(u"c", 3);
+    SetFocus(parent.list);
+    PostMessageW(parent.list, WM_LBUTTONDOWN, 1, MAKELPARAM(150, 3));  // the second header
+    // A click on the second row.
+    PostMessageW(parent.list, WM_LBUTTONDOWN, 1, MAKELPARAM(10, 15 + 18 + 2));
+    Pump();
+    EXPECT_EQ(parent.columnClicks, (std::vector<int>{1}));
+    int focused = static_cast<int>(SendMessageW(parent.list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    EXPECT_GE(focused, 0);
+    platform::PressKey(VK_DOWN);
+    platform::PressKey(VK_RETURN);
+    Pump();
+    EXPECT_EQ(SendMessageW(parent.list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), focused + 1);
+    EXPECT_NE(std::find(parent.codes.begin(), parent.codes.end(), NM_CLICK), parent.codes.end());
+    EXPECT_NE(std::find(parent.codes.begin(), parent.codes.end(), LVN_KEYDOWN), parent.codes.end());
+    EXPECT_NE(std::find(parent.codes.begin(), parent.codes.end(), NM_RETURN), parent.codes.end());
+}
+
+TEST_F(ListViewTest, OwnerDataAsksForTheVisibleRowsOnly) {
+    Make(LVS_OWNERDATA);
+    SendMessageW(parent.list, LVM_SETITEMCOUNT, 1000000, 0);
+    EXPECT_EQ(SendMessageW(parent.list, LVM_GETITEMCOUNT, 0, 0), 1000000);
+    EXPECT_EQ(Text(123456, 1), u"row 6.1");
+    parent.dispInfoRows.clear();
+    UpdateWindow(parent.hwnd);
+    RedrawWindow(parent.list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_FALSE(parent.dispInfoRows.empty());
+    EXPECT_LT(parent.dispInfoRows.size(), 100u);  // a screenful, never the million
+    LVITEMW state{};
+    state.state = state.stateMask = LVIS_SELECTED;
+    SendMessageW(parent.list, LVM_SETITEMSTATE, 999999, reinterpret_cast<LPARAM>(&state));
+    EXPECT_EQ(SendMessageW(parent.list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 999999);
+}
+
+TEST_F(ListViewTest, ItemCustomDrawComesOnlyAfterNotifyItemDraw) {
+    Make(0);
+    Add(u"a", 1);
+    Add(u"b", 2);
+    RedrawWindow(parent.list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(parent.drawStages, (std::vector<DWORD>{CDDS_PREPAINT}));
+    parent.drawStages.clear();
+    parent.prepaintAnswer = CDRF_NOTIFYITEMDRAW;
+    RedrawWindow(parent.list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(parent.drawStages, (std::vector<DWORD>{CDDS_PREPAINT, CDDS_ITEMPREPAINT, CDDS_ITEMPREPAINT}));
+}
+
+}  // namespace
