@@ -7,7 +7,7 @@
 // soap_recv_empty_response. Each call first frees what the previous call decoded: copy
 // what you need out of a response before the next call on the same context.
 
-#include "soapH.h"
+#include "soapStub.h"
 
 // Types and wrappers whose names hold a lone "_" (spelled "_USCORE" in the generated code).
 using _ns1__get_user_info = _ns1__get_USCOREuser_USCOREinfo;
