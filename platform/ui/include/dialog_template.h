@@ -40,6 +40,7 @@ PLATFORM_API void RegisterDialogTemplate(HINSTANCE module, int id, DialogTemplat
 PLATFORM_API const DialogTemplate* FindDialogTemplate(HINSTANCE module, LPCWSTR name);
 PLATFORM_API void RegisterString(HINSTANCE module, UINT id, std::u16string text);
 PLATFORM_API void RegisterIcon(HINSTANCE module, int id);
+PLATFORM_API void RegisterAccelerators(HINSTANCE module, int id, std::vector<ACCEL> table);
 
 // Registers resources when the module loads: `static platform::ResourceRegistration r([] {...});`
 struct ResourceRegistration {

@@ -808,6 +808,36 @@ PLATFORM_API HCURSOR SetCursor(HCURSOR cursor);
 PLATFORM_API HCURSOR GetCursor();
 PLATFORM_API BOOL DestroyIcon(HICON icon);
 
+// Accelerators: tables from the resource tables (platform::RegisterAccelerators) or made here.
+#define FVIRTKEY 0x01
+#define FNOINVERT 0x02
+#define FSHIFT 0x04
+#define FCONTROL 0x08
+#define FALT 0x10
+struct ACCEL {
+    BYTE fVirt;
+    WORD key;
+    WORD cmd;
+};
+using LPACCEL = ACCEL*;
+PLATFORM_API HACCEL CreateAcceleratorTableW(LPACCEL entries, int count);
+PLATFORM_API BOOL DestroyAcceleratorTable(HACCEL table);
+PLATFORM_API HACCEL LoadAcceleratorsW(HINSTANCE instance, LPCWSTR name);
+// A key (or character) of the table, with exactly its Shift, Ctrl and Alt state, becomes
+// WM_COMMAND (HIWORD 1) sent to the window; TRUE when it did.
+PLATFORM_API int TranslateAcceleratorW(HWND hwnd, HACCEL table, LPMSG msg);
+
+// The clipboard: one per process; CF_UNICODETEXT (and CF_TEXT as UTF-8) from GlobalAlloc blocks,
+// which the clipboard owns once set.
+#define CF_TEXT 1
+#define CF_UNICODETEXT 13
+PLATFORM_API BOOL OpenClipboard(HWND owner);
+PLATFORM_API BOOL CloseClipboard();
+PLATFORM_API BOOL EmptyClipboard();
+PLATFORM_API HANDLE SetClipboardData(UINT format, HANDLE data);
+PLATFORM_API HANDLE GetClipboardData(UINT format);
+PLATFORM_API BOOL IsClipboardFormatAvailable(UINT format);
+
 // Strings from the resource tables of resource.h.
 PLATFORM_API int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int size);
 PLATFORM_API int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size);
@@ -840,6 +870,9 @@ PLATFORM_API int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size
 #define LoadCursor LoadCursorW
 #define LoadCursorFromFile LoadCursorFromFileW
 #define LoadString LoadStringW
+#define LoadAccelerators LoadAcceleratorsW
+#define TranslateAccelerator TranslateAcceleratorW
+#define CreateAcceleratorTable CreateAcceleratorTableW
 #define GetWindowLongPtr GetWindowLongPtrW
 #define SetWindowLongPtr SetWindowLongPtrW
 #define GetWindowLong GetWindowLongW
@@ -869,6 +902,9 @@ PLATFORM_API int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size
 #define IsDialogMessage IsDialogMessageW
 #define DefDlgProc DefDlgProcW
 #define LoadString LoadStringA
+#define LoadAccelerators LoadAcceleratorsW
+#define TranslateAccelerator TranslateAcceleratorW
+#define CreateAcceleratorTable CreateAcceleratorTableW
 #define GetWindowLongPtr GetWindowLongPtrW
 #define SetWindowLongPtr SetWindowLongPtrW
 #define GetWindowLong GetWindowLongW

@@ -317,10 +317,41 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (!(StyleOf(hwnd) & ES_READONLY) && Data(hwnd)->selStart != Data(hwnd)->selEnd) ReplaceSelection(hwnd, u"", false);
         return 0;
     case WM_CUT:
-    case WM_COPY:
-    case WM_PASTE:
-        // No clipboard text moves through a password edit; the clipboard itself is not kept here.
+    case WM_COPY: {
+        // A password edit never gives its text away.
+        auto* d = Data(hwnd);
+        if (Data(hwnd)->passwordChar || d->selStart == d->selEnd) return 0;
+        std::u16string text = WindowText(hwnd).substr(d->selStart, d->selEnd - d->selStart);
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+        if (!block) return 0;
+        auto* p = static_cast<char16_t*>(GlobalLock(block));
+        std::copy(text.begin(), text.end(), p);
+        p[text.size()] = 0;
+        GlobalUnlock(block);
+        if (OpenClipboard(hwnd)) {
+            EmptyClipboard();
+            if (!SetClipboardData(CF_UNICODETEXT, block)) GlobalFree(block);
+            CloseClipboard();
+        } else {
+            GlobalFree(block);
+        }
+        if (message == WM_CUT && !(StyleOf(hwnd) & ES_READONLY)) ReplaceSelection(hwnd, u"", false);
         return 0;
+    }
+    case WM_PASTE: {
+        if (StyleOf(hwnd) & ES_READONLY) return 0;
+        if (!OpenClipboard(hwnd)) return 0;
+        std::u16string text;
+        if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
+            if (auto* p = static_cast<const char16_t*>(GlobalLock(block))) {
+                text = p;
+                GlobalUnlock(block);
+            }
+        }
+        CloseClipboard();
+        if (!text.empty()) ReplaceSelection(hwnd, std::move(text), true);
+        return 0;
+    }
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:

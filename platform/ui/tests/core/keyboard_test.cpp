@@ -133,3 +133,48 @@ TEST(Focus, MovesWithKillAndSetFocusAndIsNullForAnotherThreadsFocus) {
     SetFocus(b.hwnd);
     EXPECT_EQ(GetFocus(), b.hwnd);
 }
+
+TEST(Accelerators, KeysWithTheirExactModifiersBecomeCommands) {
+    RecordingWindow w;
+    SetFocus(w.hwnd);
+    ACCEL table[] = {{FVIRTKEY | FCONTROL, 'C', 501}, {FVIRTKEY, VK_ADD, 502}, {FVIRTKEY | FCONTROL, VK_HOME, 503}};
+    HACCEL accel = CreateAcceleratorTableW(table, 3);
+    std::vector<int> commands;
+    w.handler = [&](UINT m, WPARAM wp, LPARAM, LRESULT&) {
+        if (m == WM_COMMAND) commands.push_back(LOWORD(wp));
+        return false;
+    };
+    platform::PressKey('C');                  // no Ctrl: not the accelerator
+    platform::PressKey('C', {VK_CONTROL});     // 501
+    platform::PressKey(VK_ADD);                // 502
+    platform::PressKey(VK_ADD, {VK_CONTROL});  // Ctrl is not in the entry: nothing
+    platform::PressKey(VK_HOME, {VK_CONTROL}); // 503
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (TranslateAcceleratorW(w.hwnd, accel, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    EXPECT_EQ(commands, (std::vector<int>{501, 502, 503}));
+    EXPECT_TRUE(DestroyAcceleratorTable(accel));
+}
+
+TEST(Clipboard, EditsCopyAndPasteThroughItButPasswordsNever) {
+    RecordingWindow parent;
+    HWND edit = CreateWindowExW(0, WC_EDITW, u"hello world", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, parent.hwnd, nullptr, nullptr, nullptr);
+    HWND secret = CreateWindowExW(0, WC_EDITW, u"hidden", WS_CHILD | WS_VISIBLE | ES_PASSWORD, 0, 30, 100, 20, parent.hwnd, nullptr, nullptr, nullptr);
+    SendMessageW(edit, EM_SETSEL, 6, -1);
+    SendMessageW(edit, WM_COPY, 0, 0);
+    SendMessageW(secret, EM_SETSEL, 0, -1);
+    SendMessageW(secret, WM_COPY, 0, 0);  // leaves the clipboard as it was
+    SendMessageW(edit, EM_SETSEL, 0, 5);
+    SendMessageW(edit, WM_PASTE, 0, 0);
+    char16_t text[64];
+    GetWindowTextW(edit, text, 64);
+    EXPECT_EQ(std::u16string(text), u"world world");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    auto* p = static_cast<const char16_t*>(GlobalLock(GetClipboardData(CF_UNICODETEXT)));
+    EXPECT_EQ(std::u16string(p), u"world");
+    GlobalUnlock(GetClipboardData(CF_UNICODETEXT));
+    CloseClipboard();
+}
