@@ -1,7 +1,10 @@
 #include "server.h"
 
 #include <csignal>
+#include <mutex>
 #include <stdexcept>
+
+#include <openssl/ssl.h>
 
 #include "backend_call.h"
 #include "soapH.h"
@@ -23,6 +26,16 @@ struct BackendServer::Listener {
 
 namespace {
 
+std::mutex g_serverNameLock;
+std::string g_lastServerName;
+
+int RememberServerName(SSL* ssl, int*, void*) {
+    const char* name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
+    std::lock_guard lock(g_serverNameLock);
+    g_lastServerName = name ? name : "";
+    return SSL_TLSEXT_ERR_OK;
+}
+
 int BoundPort(struct soap* soap) {
     struct sockaddr_storage address;
     socklen_t length = sizeof address;
@@ -43,6 +56,7 @@ std::unique_ptr<BackendServer::Listener> Bind(int port, const std::string& keyFi
     if (tls && soap_ssl_server_context(listener->soap, SOAP_SSL_DEFAULT, keyFile.c_str(), nullptr, nullptr, nullptr,
                                        nullptr, nullptr, nullptr))
         throw std::runtime_error("Cannot use the server key " + keyFile);
+    if (tls) SSL_CTX_set_tlsext_servername_callback(listener->soap->ctx, RememberServerName);
     if (!soap_valid_socket(soap_bind(listener->soap, "127.0.0.1", port, 16)))
         throw std::runtime_error("Cannot listen on loopback port " + std::to_string(port));
     return listener;
@@ -65,6 +79,11 @@ BackendServer::BackendServer(const ServerOptions& options) : db_(std::make_uniqu
 }
 
 BackendServer::~BackendServer() { Stop(); }
+
+std::string BackendServer::LastServerName() const {
+    std::lock_guard lock(g_serverNameLock);
+    return g_lastServerName;
+}
 
 void BackendServer::Stop() {
     stopping_ = true;

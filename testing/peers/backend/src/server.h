@@ -26,6 +26,8 @@ public:
     BackendServer& operator=(const BackendServer&) = delete;
 
     int HttpPort() const { return httpPort_; }
+    // The server name the last TLS client announced (SNI); empty when it sent none.
+    std::string LastServerName() const;
     int HttpsPort() const { return httpsPort_; }
     Database& Db() { return *db_; }
     void Stop();

@@ -61,6 +61,7 @@ TEST_F(Https, PrivateAuthorityIsRefusedWithoutTheCaSetting) {
 
 TEST_F(Https, PrivateAuthorityIsTrustedWithTheCaSetting) {
     EXPECT_EQ(CallVerify((folder() + "/ca.pem").c_str(), "localhost"), 0);
+    EXPECT_EQ(backend_->Server().LastServerName(), "localhost");  // the server name was sent
 }
 
 TEST_F(Https, WrongHostNameIsRefused) {
