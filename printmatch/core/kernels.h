@@ -31,7 +31,9 @@ struct TriggerSpec {
 // Working arrays of one map row, kept across rows and chunks.
 struct MapScratch {
     std::vector<uint32_t> key;
+    std::vector<uint32_t> last;
     std::vector<uint32_t> wide;
+    std::vector<int32_t> inside;
 };
 
 // One source row's blocks against a stretch of the target, to settle into the per-tick map. The
@@ -46,6 +48,7 @@ struct MapRow {
     int32_t jb = 0;
     int32_t closedFrom = 0;  // ticks from here settle in closed form
     int32_t targetTicks = 0;
+    bool fewTies = false;    // bit counts: equal values are rare
 };
 
 struct BlockStats {
