@@ -102,6 +102,10 @@ STDMETHODIMP CBaseRenderer::Stop() {
     if (m_State == State_Stopped) return S_OK;
     CBaseFilter::Stop();
     {
+        // A render in progress finishes first (the abort event shortens any wait in it).
+        CAutoLock streaming(&m_RendererLock);
+    }
+    {
         CAutoLock streaming(&m_RendererLock);
         m_bEOS = m_bEOSDelivered = m_bHaveSample = FALSE;
     }
@@ -134,6 +138,7 @@ STDMETHODIMP CBaseRenderer::Pause() {
     m_evPause.Set();
     const HRESULT hr = CBaseFilter::Pause();
     if (FAILED(hr)) return hr;
+    { CAutoLock streaming(&m_RendererLock); }  // a render in progress finishes first
     if (old == State_Stopped) {
         m_evAbort.Reset();
         OnStartStreaming();
@@ -270,7 +275,10 @@ HRESULT CBaseRenderer::Receive(IMediaSample* pSample) {
             if (m_evAbort.Check()) return S_FALSE;
             continue;  // paused meanwhile: hold the sample
         }
-        break;
+        // Rendered under the streaming lock, and only while still running: a state change
+        // passes through this lock, so nothing renders after Pause or Stop returned.
+        CAutoLock streaming(&m_RendererLock);
+        if (m_State != State_Running || m_pInputPin->IsFlushing()) continue;
+        return DoRenderSample(pSample);
     }
-    return DoRenderSample(pSample);
 }

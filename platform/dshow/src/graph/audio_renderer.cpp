@@ -8,8 +8,27 @@
 namespace platform::dshow {
 namespace {
 
-class CAudioRenderer final : public CBaseRenderer {
+// The renderer is the graph's clock when it is in one; its time is the system clock's (the
+// devices here keep no clock of their own), so tests pace it the same way.
+class CAudioRenderer final : public CBaseRenderer, public IReferenceClock {
 public:
+    DECLARE_IUNKNOWN
+    HRESULT STDMETHODCALLTYPE NonDelegatingQueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        if (riid == IID_IReferenceClock) return GetInterface(static_cast<IReferenceClock*>(this), ppv);
+        return CBaseRenderer::NonDelegatingQueryInterface(riid, ppv);
+    }
+    STDMETHODIMP GetTime(REFERENCE_TIME* pTime) override { return SystemClock()->GetTime(pTime); }
+    STDMETHODIMP AdviseTime(REFERENCE_TIME baseTime, REFERENCE_TIME streamTime, HEVENT hEvent,
+                            DWORD_PTR* pdwAdviseCookie) override {
+        return SystemClock()->AdviseTime(baseTime, streamTime, hEvent, pdwAdviseCookie);
+    }
+    STDMETHODIMP AdvisePeriodic(REFERENCE_TIME startTime, REFERENCE_TIME periodTime, HSEMAPHORE hSemaphore,
+                                DWORD_PTR* pdwAdviseCookie) override {
+        return SystemClock()->AdvisePeriodic(startTime, periodTime, hSemaphore, pdwAdviseCookie);
+    }
+    STDMETHODIMP Unadvise(DWORD_PTR dwAdviseCookie) override { return SystemClock()->Unadvise(dwAdviseCookie); }
+
     explicit CAudioRenderer(LPUNKNOWN pUnk, HRESULT* phr)
         : CBaseRenderer(CLSID_DSoundRender, "Audio Renderer", pUnk, phr) {
         m_pInputPin.reset(new (std::nothrow) CRendererInputPin(this, phr, u"Audio Input pin (rendered)"));
@@ -56,6 +75,12 @@ public:
     }
 
 private:
+    static IReferenceClock* SystemClock() {
+        IReferenceClock* clock = nullptr;
+        GetSystemClock(&clock);
+        return clock;  // the process's clock: never released
+    }
+
     WAVEFORMATEX format_{};
     std::unique_ptr<AudioDevice> device_;
 };

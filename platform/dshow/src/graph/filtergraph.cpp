@@ -150,6 +150,8 @@ public:
         for (auto& entry : filters) {
             for (auto& pin : PinsOf(entry.filter))
                 if (pin.connected) pin.pin->Disconnect();
+            // A filter may be the graph's clock and hold itself through it.
+            entry.filter->SetSyncSource(nullptr);
             entry.filter->JoinFilterGraph(nullptr, nullptr);
         }
         if (eventHandle_) CloseHandle(eventHandle_);
@@ -193,8 +195,15 @@ public:
                 pin.connected->Disconnect();
                 pin.pin->Disconnect();
             }
+            keep->SetSyncSource(nullptr);
             keep->JoinFilterGraph(nullptr, nullptr);
             filters_.erase(it);
+            if (clock_.IsEqualObject(keep)) {
+                // The clock leaves with its filter; the next run picks another.
+                clock_.Release();
+                clockChosen_ = false;
+                for (auto& e : filters_) e.filter->SetSyncSource(nullptr);
+            }
             return S_OK;
         }
         return VFW_E_NOT_FOUND;
