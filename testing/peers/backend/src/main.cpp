@@ -1,10 +1,14 @@
 // sonitrak-backend: the back-end review service for tests and the demo.
 //   sonitrak-backend serve --db FILE [--port N] [--https-port N --key PEM]
 //   sonitrak-backend seed --db FILE --user NAME --password TEXT
+//   sonitrak-backend fault --db FILE --operation NAME|* --status N --content-type TYPE --body-file FILE
+//     (the next call of that operation is answered with exactly that HTTP reply, once)
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -24,7 +28,8 @@ const char* Option(int argc, char** argv, const char* name, const char* fallback
 
 int Usage() {
     std::fprintf(stderr, "usage: sonitrak-backend serve --db FILE [--port N] [--https-port N --key PEM]\n"
-                         "       sonitrak-backend seed --db FILE --user NAME --password TEXT\n");
+                         "       sonitrak-backend seed --db FILE --user NAME --password TEXT\n"
+                         "       sonitrak-backend fault --db FILE --operation NAME --status N --content-type TYPE --body-file FILE\n");
     return 2;
 }
 
@@ -42,6 +47,21 @@ int main(int argc, char** argv) {
             if (!user || !password) return Usage();
             backend::Database database(db);
             backend::SeedDemo(database, user, password);
+            return 0;
+        }
+        if (command == "fault") {
+            const char* operation = Option(argc, argv, "--operation", nullptr);
+            const char* status = Option(argc, argv, "--status", nullptr);
+            const char* bodyFile = Option(argc, argv, "--body-file", nullptr);
+            if (!operation || !status || !bodyFile) return Usage();
+            std::ifstream in(bodyFile, std::ios::binary);
+            if (!in) throw std::runtime_error(std::string("Cannot read ") + bodyFile);
+            std::ostringstream body;
+            body << in.rdbuf();
+            backend::Database database(db);
+            database.Execute("INSERT INTO planned_faults(operation, http_status, content_type, body) VALUES(?, ?, ?, ?)",
+                             {backend::Text(operation), backend::Int(std::stoi(status)),
+                              backend::Text(Option(argc, argv, "--content-type", "")), backend::Text(body.str())});
             return 0;
         }
         if (command != "serve") return Usage();
