@@ -210,3 +210,71 @@ struct LVHITTESTINFO {
     int iSubItem;
 };
 using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
+
+// ---- Up-down ---------------------------------------------------------------------------------------
+// Positions are 16-bit through UDM_SETPOS/UDM_GETPOS. A click in the upper half steps up, the
+// lower half down; UDN_DELTAPOS comes first (non-zero cancels), then WM_VSCROLL to the parent.
+#define UPDOWN_CLASSW u"msctls_updown32"
+#define UDS_WRAP 0x0001
+#define UDS_SETBUDDYINT 0x0002
+#define UDS_ALIGNRIGHT 0x0004
+#define UDS_AUTOBUDDY 0x0010
+#define UDS_ARROWKEYS 0x0020
+#define UDS_NOTHOUSANDS 0x0080
+#define UDM_SETRANGE (WM_USER + 101)
+#define UDM_GETRANGE (WM_USER + 102)
+#define UDM_SETPOS (WM_USER + 103)
+#define UDM_GETPOS (WM_USER + 104)
+#define UDM_SETBUDDY (WM_USER + 105)
+#define UDM_GETBUDDY (WM_USER + 106)
+#define UDM_SETRANGE32 (WM_USER + 111)
+#define UDM_GETRANGE32 (WM_USER + 112)
+#define UDM_SETPOS32 (WM_USER + 113)
+#define UDM_GETPOS32 (WM_USER + 114)
+#define UDN_FIRST (0u - 721u)
+#define UDN_DELTAPOS (UDN_FIRST - 1u)
+#define WM_VSCROLL 0x0115
+#define SB_THUMBPOSITION 4
+#define SB_ENDSCROLL 8
+struct NMUPDOWN {
+    NMHDR hdr;
+    int iPos;
+    int iDelta;
+};
+
+// ---- Progress bar ----------------------------------------------------------------------------------
+#define PROGRESS_CLASSW u"msctls_progress32"
+#define PBM_SETRANGE (WM_USER + 1)
+#define PBM_SETPOS (WM_USER + 2)
+#define PBM_DELTAPOS (WM_USER + 3)
+#define PBM_SETSTEP (WM_USER + 4)
+#define PBM_STEPIT (WM_USER + 5)
+#define PBM_SETRANGE32 (WM_USER + 6)
+#define PBM_GETRANGE (WM_USER + 7)
+#define PBM_GETPOS (WM_USER + 8)
+
+// ---- Date-time picker ------------------------------------------------------------------------------
+// Shows the time in its format (short date "M/d/yyyy", time "h:mm:ss tt", or DTM_SETFORMAT's);
+// Left/Right pick a field, Up/Down change it and send DTN_DATETIMECHANGE; DTM_SETSYSTEMTIME
+// notifies nothing.
+#define DATETIMEPICK_CLASSW u"SysDateTimePick32"
+#define DTS_UPDOWN 0x0001
+#define DTS_SHOWNONE 0x0002
+#define DTS_SHORTDATEFORMAT 0x0000
+#define DTS_LONGDATEFORMAT 0x0004
+#define DTS_TIMEFORMAT 0x0009
+#define DTS_RIGHTALIGN 0x0020
+#define DTM_FIRST 0x1000
+#define DTM_GETSYSTEMTIME (DTM_FIRST + 1)
+#define DTM_SETSYSTEMTIME (DTM_FIRST + 2)
+#define DTM_SETFORMATW (DTM_FIRST + 50)
+#define GDT_ERROR (-1)
+#define GDT_VALID 0
+#define GDT_NONE 1
+#define DTN_FIRST2 (0u - 753u)
+#define DTN_DATETIMECHANGE (DTN_FIRST2 - 6u)
+struct NMDATETIMECHANGE {
+    NMHDR hdr;
+    DWORD dwFlags;
+    SYSTEMTIME st;
+};

@@ -60,6 +60,9 @@ void RegisterBuiltInClasses() {
         AddBuiltIn(WC_COMBOBOXW, ComboProc);
         AddBuiltIn(WC_DIALOGW, DialogClassProc);
         AddBuiltIn(u"SysListView32", ListViewProc);
+        AddBuiltIn(u"msctls_updown32", UpDownProc);
+        AddBuiltIn(u"msctls_progress32", ProgressProc);
+        AddBuiltIn(u"SysDateTimePick32", DateTimeProc);
     });
 }
 
