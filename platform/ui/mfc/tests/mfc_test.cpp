@@ -142,3 +142,33 @@ TEST(AfxMessageBoxTest, IsCaptionedWithTheApplicationName) {
 }
 
 }  // namespace
+
+#include "afxcmn.h"
+
+namespace {
+
+int CALLBACK ByData(LPARAM a, LPARAM b, LPARAM) { return static_cast<int>(a - b); }
+
+TEST(CListCtrlTest, WrapsTheListViewMessages) {
+    HWND parent = CreateWindowExW(0, WC_STATICW, u"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND list = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 300, 200, parent, nullptr, nullptr, nullptr);
+    CListCtrl ctl;
+    ctl.Attach(list);
+    ctl.InsertColumn(0, u"Name", LVCFMT_LEFT, 80);
+    ctl.InsertColumn(1, u"Value", LVCFMT_RIGHT, 60);
+    for (int i : {3, 1, 2}) {
+        int at = ctl.InsertItem(ctl.GetItemCount(), (u"item" + std::u16string(1, static_cast<char16_t>(u'0' + i))).c_str());
+        ctl.SetItemText(at, 1, u"v");
+        ctl.SetItemData(at, static_cast<DWORD_PTR>(i));
+    }
+    ctl.SortItems(ByData, 0);
+    EXPECT_EQ(ctl.GetItemText(0, 0).Str(), u"item1");
+    EXPECT_EQ(ctl.GetItemData(2), 3u);
+    EXPECT_EQ(ctl.GetColumnWidth(1), 60);
+    ctl.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(ctl.GetNextItem(-1, LVNI_SELECTED), 1);
+    ctl.Detach();
+    DestroyWindow(parent);
+}
+
+}  // namespace
