@@ -1,7 +1,6 @@
 #include "nfutil/async_command_queue.h"
 
 #include "comdef.h"
-#include "nfutil/com_ptr_copy.h"
 #include "nfutil/database_command.h"
 #include "nfutil/database_connection.h"
 #include "nfutil/event_log_reporter.h"

@@ -1,7 +1,6 @@
 #include <string>
 
 #include "nfutil/call_trace.h"
-#include "nfutil/com_ptr_copy.h"
 #include "nfutil/database_command.h"
 #include "nfutil/database_connection.h"
 #include "nfutil/event_log_reporter.h"
@@ -114,11 +113,11 @@ _RecordsetPtr ExecuteCommand(_ConnectionPtr& connection, _CommandPtr& command, L
                 if (FAILED(hr)) _com_issue_error(hr);
                 connection = fresh;
                 connection->Open(reopenWith, _bstr_t(u""), _bstr_t(u""), adConnectUnspecified);
-                CopyTo(command, Rebuild(snapshot, connection));
+                command = Rebuild(snapshot, connection);
             } else if (!command->GetActiveConnection()) {
                 command->PutRefActiveConnection(connection);
             }
-            CopyTo(result, command->Execute(nullptr, nullptr, options));
+            result = command->Execute(nullptr, nullptr, options);
             break;
         } catch (const _com_error& error) {
             const _bstr_t errorText = DatabaseErrorText(connection, error, u" execution error");
@@ -148,7 +147,7 @@ _RecordsetPtr ExecuteCommand(_ConnectionPtr& connection, _CommandPtr& command, L
     for (;;) {
         _bstr_t errorText;
         try {
-            CopyTo(result, command->Execute(nullptr, nullptr, options));
+            result = command->Execute(nullptr, nullptr, options);
             break;
         } catch (const _com_error& error) {
             errorText = DatabaseErrorText(connection, error, u" execution error");
@@ -160,7 +159,7 @@ _RecordsetPtr ExecuteCommand(_ConnectionPtr& connection, _CommandPtr& command, L
         }
         if (onReconnect(nullptr, connection) || !gate.Retry(errorText)) break;
         try {
-            CopyTo(command, Rebuild(snapshot, connection));
+            command = Rebuild(snapshot, connection);
         } catch (const _com_error& error) {
             // The caller's connection cannot take the command: report it and stop.
             LogToEventLog(EVENTLOG_ERROR_TYPE, u"" __FILE__, __LINE__, u"%s %s",

@@ -1,7 +1,6 @@
 #include <string>
 
 #include "nfutil/call_trace.h"
-#include "nfutil/com_ptr_copy.h"
 #include "nfutil/database_command.h"
 #include "nfutil/database_connection.h"
 #include "nfutil/event_log_reporter.h"
@@ -71,7 +70,7 @@ _CommandPtr PrepareLogging(_ConnectionPtr& connection, const _bstr_t& text, cons
         _bstr_t errorText;
         try {
             // A fresh command each attempt, so a retry never appends the return value twice.
-            CopyTo(command, NewCommand());
+            command = NewCommand();
             const _bstr_t reopenWith = ReopenConnectionString(connection);
             if ((retrying && kind == CommandKind::StoredProcedureRefreshed) || connection->GetState() == adStateClosed)
                 Reopen(connection, reopenWith);
@@ -105,7 +104,7 @@ _CommandPtr PrepareReconnecting(_ConnectionPtr& connection, const _bstr_t& text,
     RetryGate gate(u"Preparing a database command");
     for (;;) {
         try {
-            CopyTo(command, NewCommand());
+            command = NewCommand();
             Fill(command, connection, text, kind);
             Trace(command, kind);
             return command;

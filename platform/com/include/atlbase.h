@@ -5,6 +5,7 @@
 // Choice: critical sections are recursive mutexes (a CRITICAL_SECTION may be re-entered by its
 // owner); Init never fails.
 
+#include <memory>
 #include <mutex>
 #include <type_traits>
 #include <utility>
@@ -235,7 +236,7 @@ public:
         return this->p;
     }
     T* operator=(CComPtr&& lp) noexcept {
-        if (this != &lp) this->Attach(lp.Detach());
+        if (this != std::addressof(lp)) this->Attach(lp.Detach());
         return this->p;
     }
     template <class Q>

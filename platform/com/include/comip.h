@@ -9,6 +9,7 @@
 // object lacks the interface the smart pointer is NULL (no error is raised).
 
 #include <cstddef>
+#include <memory>
 #include <type_traits>
 
 #include "comutil.h"  // _com_issue_error
@@ -84,7 +85,7 @@ public:
     }
     _com_ptr_t& operator=(const _com_ptr_t& cp) noexcept { return operator=(cp.m_pInterface); }
     _com_ptr_t& operator=(_com_ptr_t&& cp) noexcept {
-        if (this != &cp) {
+        if (this != std::addressof(cp)) {
             _Release();
             m_pInterface = cp.m_pInterface;
             cp.m_pInterface = nullptr;
