@@ -39,10 +39,22 @@ public:
     ULONG STDMETHODCALLTYPE NonDelegatingAddRef() override;
     ULONG STDMETHODCALLTYPE NonDelegatingRelease() override;
 
+    // The non-delegating IUnknown as a real IUnknown (what an aggregating outer object holds).
+    LPUNKNOWN GetInnerUnknown() { return &m_inner; }
+
 protected:
     std::atomic<LONG> m_cRef{0};
 
 private:
+    struct InnerUnknown final : IUnknown {
+        CUnknown* self = nullptr;
+        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+            return self->NonDelegatingQueryInterface(riid, ppv);
+        }
+        ULONG STDMETHODCALLTYPE AddRef() override { return self->NonDelegatingAddRef(); }
+        ULONG STDMETHODCALLTYPE Release() override { return self->NonDelegatingRelease(); }
+    };
+    InnerUnknown m_inner;
     LPUNKNOWN m_pUnknown;
 };
 

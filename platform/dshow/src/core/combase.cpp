@@ -7,8 +7,8 @@ std::atomic<LONG> g_objectsActive{0};
 LONG CBaseObject::ObjectsActive() { return g_objectsActive.load(); }
 
 CUnknown::CUnknown(const char* pName, LPUNKNOWN pUnk, HRESULT*)
-    : CBaseObject(pName),
-      m_pUnknown(pUnk ? pUnk : reinterpret_cast<LPUNKNOWN>(static_cast<INonDelegatingUnknown*>(this))) {
+    : CBaseObject(pName), m_pUnknown(pUnk ? pUnk : &m_inner) {
+    m_inner.self = this;
     ++g_objectsActive;
 }
 
@@ -17,8 +17,7 @@ CUnknown::~CUnknown() { --g_objectsActive; }
 HRESULT STDMETHODCALLTYPE CUnknown::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
     if (!ppv) return E_POINTER;
     if (riid == IID_IUnknown) {
-        // The non-delegating unknown has IUnknown's vtable layout.
-        *ppv = reinterpret_cast<IUnknown*>(static_cast<INonDelegatingUnknown*>(this));
+        *ppv = &m_inner;
         NonDelegatingAddRef();
         return S_OK;
     }
