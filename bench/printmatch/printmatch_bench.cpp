@@ -5,6 +5,7 @@
 // probe (300 ticks); a 24-hour fingerprint (864,000 ticks) for the sanity check and best probes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -40,6 +41,10 @@ struct Inputs {
     std::vector<uint8_t> target;
     std::vector<uint8_t> day;
     std::vector<uint8_t> fiveMinutes;
+    // Unordered comparisons as they are used: a 5-minute source and a target of the same audio
+    // with its 10-second pieces in reverse order.
+    std::vector<uint8_t> reorderedSource;
+    std::vector<uint8_t> reorderedTarget;
 };
 
 const Inputs& GetInputs() {
@@ -58,6 +63,10 @@ const Inputs& GetInputs() {
         for (uint64_t tick : target) Append(in.target, tick);
         for (int32_t t = 0; t < kDayTicks; ++t) Append(in.day, RandomTick(rng));
         for (int32_t t = 0; t < 3000; ++t) Append(in.fiveMinutes, t % 400 < 16 ? target[t % 400] : RandomTick(rng));
+        for (int32_t t = 0; t < 3000; ++t) Append(in.reorderedSource, target[t]);
+        for (int32_t piece = 29; piece >= 0; --piece) {
+            for (int32_t t = 0; t < 100; ++t) Append(in.reorderedTarget, target[piece * 100 + t]);
+        }
         return in;
     }();
     return inputs;
@@ -83,6 +92,23 @@ CompareRequest RequestFor(Form form, int32_t offset) {
     r.lowFreqMaxBitsFilter = 3;
     r.lowFreqNonLowMinTicks = 10;
     r.lowFreqNonLowBitCount = 43;
+    return r;
+}
+
+CompareRequest ReorderedRequest(bool bits) {
+    const Inputs& in = GetInputs();
+    CompareRequest r;
+    r.source = View(in.reorderedSource);
+    r.target = View(in.reorderedTarget);
+    r.sourceProbeOffset = printmatch::kInfinitePasses;
+    r.minMatchingTicks = 50;
+    r.maxUnorderedDisorder = -1;
+    r.minAcceptScore = bits ? 80 : 800;
+    r.lowFreqMaxBitsFilter = 3;
+    r.lowFreqNonLowMinTicks = 10;
+    r.lowFreqNonLowBitCount = 43;
+    r.wantSourceTicks = true;
+    r.wantDetails = true;
     return r;
 }
 
@@ -146,6 +172,32 @@ void RegisterComparisons() {
     }
 }
 
+void RegisterReordered() {
+    const struct {
+        const char* name;
+        const Engine* engine;
+    } engines[] = {{"reference", &printmatch::ReferenceEngine()}, {"fast", &printmatch::FastEngine()}};
+    for (const bool bits : {false, true}) {
+        for (const auto& e : engines) {
+            const std::string name =
+                std::string(bits ? "UnorderedBitCount" : "Unordered") + "/5min-reordered/INFINITE_PASSES/" + e.name;
+            const Engine* engine = e.engine;
+            const Form form = bits ? Form::kUnorderedBitCount : Form::kUnordered;
+            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+                const CompareRequest r = ReorderedRequest(bits);
+                for (auto _ : state) benchmark::DoNotOptimize(Run(*engine, form, r));
+                const printmatch::CompareResult result = Run(*engine, form, r);
+                // The per-tick map: every 16-tick source block against every target position.
+                const double pairs = 16.0 * (3000 / 16 + 1) * (3000 - 15);
+                state.counters["pairs/s"] = benchmark::Counter(pairs, benchmark::Counter::kIsIterationInvariantRate);
+                state.counters["pairs"] = pairs;
+                state.counters["matched"] = result.status == printmatch::CompareStatus::kMatch;
+                state.counters["ticks"] = result.best.targetTicks;
+            })->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
 void RegisterSingles() {
     const struct {
         const char* name;
@@ -192,9 +244,11 @@ public:
             Entry& entry = entries_[name.substr(0, slash)];
             // CPU time: the benchmarks are single-threaded, and it stays meaningful on a busy machine.
             const double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            (impl == "reference" ? entry.reference : entry.fast) = seconds;
+            // With --benchmark_repetitions the fastest repetition counts: a busy machine only slows.
+            double& slot = impl == "reference" ? entry.reference : entry.fast;
+            slot = slot > 0 ? std::min(slot, seconds) : seconds;
             const auto pairs = run.counters.find("pairs");
-            if (pairs != run.counters.end() && impl == "fast") entry.fastPairsPerSecond = pairs->second.value / seconds;
+            if (pairs != run.counters.end() && impl == "fast") entry.fastPairsPerSecond = pairs->second.value / slot;
         }
     }
 
@@ -226,6 +280,7 @@ private:
 
 int main(int argc, char** argv) {
     RegisterComparisons();
+    RegisterReordered();
     RegisterSingles();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -38,7 +38,14 @@ public:
         };
         const Trigger trigger = byBitCount_ ? BitCountTrigger(static_cast<uint64_t>(accept_))
                                             : BlockScoreTrigger(static_cast<uint64_t>(accept_) * 16);
-        ScanProbes(k_, src_.data(), tgt_.data(), tTicks, *probes, trigger, true, climb, visit);
+        // Any trigger gives the same evaluation, and the first probe usually finds one (the source
+        // is in the target): it scans alone first, the others only when it finds none.
+        if (!probes->empty()) {
+            ScanProbes(k_, src_.data(), tgt_.data(), tTicks, {probes->front()}, trigger, true, climb, visit);
+        }
+        if (!triggered && probes->size() > 1) {
+            ScanProbes(k_, src_.data(), tgt_.data(), tTicks, *probes, trigger, true, climb, visit);
+        }
 
         BestMatch best;
         if (triggered) {

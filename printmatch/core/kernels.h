@@ -33,7 +33,6 @@ struct MapScratch {
     std::vector<uint32_t> key;
     std::vector<uint32_t> last;
     std::vector<uint32_t> wide;
-    std::vector<int32_t> inside;
 };
 
 // One source row's blocks against a stretch of the target, to settle into the per-tick map. The

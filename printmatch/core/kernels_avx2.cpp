@@ -1,4 +1,6 @@
 // The hot loops compiled for AVX2 and POPCNT (this file only; chosen at run time).
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
