@@ -2,6 +2,7 @@
 // One message queue per thread. Posted and sent messages arrive from any thread under the
 // queue's lock; timers, hooks, key state, focus and idle tasks belong to the owner thread only.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -57,9 +58,10 @@ struct ThreadQueue {
     std::vector<Timer> timers;
     std::vector<Hook> hooks;  // in installation order; the last one runs first
     BYTE keys[256] = {};
-    HWND focus = nullptr;
-    HWND active = nullptr;
-    HWND capture = nullptr;
+    // Read by the display driver's thread as well.
+    std::atomic<HWND> focus{nullptr};
+    std::atomic<HWND> active{nullptr};
+    std::atomic<HWND> capture{nullptr};
     std::deque<std::function<void()>> idle;
     int sendDepth = 0;
     DWORD messageTime = 0;

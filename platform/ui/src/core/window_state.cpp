@@ -343,7 +343,7 @@ BOOL SetForegroundWindow(HWND hwnd) {
 HWND GetForegroundWindow() {
     auto q = QueueOfThread(g_foregroundThread.load());
     if (!q) return nullptr;
-    return q->thread == GetCurrentThreadId() ? q->active : nullptr;
+    return q->thread == GetCurrentThreadId() ? q->active.load() : nullptr;
 }
 
 HWND SetActiveWindow(HWND hwnd) {

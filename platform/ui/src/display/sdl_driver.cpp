@@ -87,7 +87,7 @@ HWND TopOfSdlWindow(Uint32 id) {
 
 HWND KeyTarget(HWND top) {
     auto q = QueueOfThread(GetWindowThreadProcessId(top, nullptr));
-    HWND focus = q ? q->focus : nullptr;
+    HWND focus = q ? q->focus.load() : nullptr;
     return focus && (focus == top || IsChild(top, focus)) ? focus : top;
 }
 
@@ -108,7 +108,8 @@ void PostMouse(HWND top, UINT message, int x, int y) {
     GetWindowRect(top, &wr);
     POINT screen{wr.left + x, wr.top + y};
     auto q = QueueOfThread(GetWindowThreadProcessId(top, nullptr));
-    HWND target = q && q->capture ? q->capture : HitTest(top, screen);
+    HWND captured = q ? q->capture.load() : nullptr;
+    HWND target = captured ? captured : HitTest(top, screen);
     POINT client = screen;
     ScreenToClient(target, &client);
     PostMessageW(target, message, message == WM_LBUTTONDOWN ? 1 : 0, MAKELPARAM(client.x, client.y));
