@@ -6,8 +6,9 @@
 #include <cairo.h>
 #include <tinyxml2.h>
 
+#include <array>
 #include <fstream>
-#include <regex>
+#include <optional>
 #include <sstream>
 
 #include "chooserconf_app.h"
@@ -69,8 +70,25 @@ protected:
     std::vector<UINT> boxTypes;
 };
 
-// The element as written: attributes in place, the host as text, CR LF at the end.
-const std::regex kWritten(R"re(<SpotSearchServer user="([^"]*)" password="([^"]*)" domain="([^"]*)">(.*)</SpotSearchServer>\r\n)re");
+// The element as written: attributes in place, the host as text, CR LF at the end. Gives the
+// user, password, domain and host, or nothing when the text has another shape.
+std::optional<std::array<std::string, 4>> ParseWritten(const std::string& text) {
+    static const char* const parts[] = {"<SpotSearchServer user=\"", "\" password=\"", "\" domain=\"", "\">",
+                                        "</SpotSearchServer>\r\n"};
+    std::array<std::string, 4> values;
+    std::size_t at = 0;
+    for (int i = 0; i < 5; ++i) {
+        std::string_view part = parts[i];
+        if (text.compare(at, part.size(), part) != 0) return std::nullopt;
+        at += part.size();
+        if (i == 4) return at == text.size() ? std::optional(values) : std::nullopt;
+        std::size_t end = i == 3 ? text.rfind(parts[4]) : text.find('"', at);
+        if (end == std::string::npos || end < at) return std::nullopt;
+        values[static_cast<std::size_t>(i)] = text.substr(at, end - at);
+        at = end;
+    }
+    return std::nullopt;
+}
 
 TEST_F(ChooserconfTest, FirstRunMakesTheFolderAndWritesTheTypedValuesWithThePasswordSealed) {
     ASSERT_FALSE(fs::exists(Folder()));
@@ -94,13 +112,13 @@ TEST_F(ChooserconfTest, FirstRunMakesTheFolderAndWritesTheTypedValuesWithThePass
     EXPECT_TRUE(boxes.empty());
 
     std::string written = ReadFile(ConfigFile());
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(written, m, kWritten)) << written;
-    EXPECT_EQ(m[1], "admin");
-    EXPECT_EQ(m[3], "CORP");
-    EXPECT_EQ(m[4], "  spot.example  ");
+    auto m = ParseWritten(written);
+    ASSERT_TRUE(m) << written;
+    EXPECT_EQ((*m)[0], "admin");
+    EXPECT_EQ((*m)[2], "CORP");
+    EXPECT_EQ((*m)[3], "  spot.example  ");
     EXPECT_EQ(written.find("s3cr"), std::string::npos);  // never in clear
-    EXPECT_EQ(chooserconf::RevealPassword(m[2].str()), u"s3cr\u00e9t");
+    EXPECT_EQ(chooserconf::RevealPassword((*m)[1]), u"s3cr\u00e9t");
 
     // The folder and the file are never writable by others.
     struct stat st{};
