@@ -48,7 +48,7 @@ inline int64_t CandidateKey(size_t probeIndex, int32_t p) {
 
 // What makes a target block trigger a probe: its row value reaching `trigger`.
 struct Trigger {
-    TriggerSpec spec;
+    TriggerSpec rule;
     bool never = false;
 };
 
@@ -132,7 +132,7 @@ void ScanProbes(const Kernels& kernels, const uint64_t* source, const uint64_t* 
                 const int32_t count = static_cast<int32_t>(n);
                 for (size_t i = 0; i < n; ++i) lists[i].clear();
                 kernels.buildPlanes(target, targetTicks, c0 - count + 1, end - c0 + 2 * count + 75, planes);
-                kernels.diagonalTriggers(source, probes[t0], count, planes, c0, end, trigger.spec, lists.data());
+                kernels.diagonalTriggers(source, probes[t0], count, planes, c0, end, trigger.rule, lists.data());
                 for (size_t i = 0; i < n; ++i) {
                     ProbeScan& st = state[t0 + i];
                     if (st.done || st.next >= end) continue;
@@ -155,7 +155,7 @@ void ScanProbes(const Kernels& kernels, const uint64_t* source, const uint64_t* 
             if (st.done || st.next >= end) continue;
             const int32_t from = std::max(st.next, c0);
             st.next = from;
-            kernels.rowTriggers(source + probes[pi], planes, from, end - from, trigger.spec, row.data());
+            kernels.rowTriggers(source + probes[pi], planes, from, end - from, trigger.rule, row.data());
             auto nextTrigger = [&](int32_t at) { return from + kernels.firstNonZero(row.data(), at - from, end - from); };
             if (!ScanThrough(st, pi, probes[pi], end, h, oneTriggerPerProbe, nextTrigger, climb, visit)) return;
             if (st.done) --active;

@@ -100,7 +100,7 @@ uint32_t SelfSimilarity(const Kernels& kernels, Bytes afp, uint32_t minAcceptSco
     for (int32_t q0 = 16; q0 <= sTicks - 16; q0 += kChunk) {
         const int32_t n = std::min(kChunk, sTicks - 16 - q0 + 1);
         kernels.buildPlanes(ticks.data(), sTicks, q0, n + 15, planes);
-        kernels.rowTriggers(ticks.data(), planes, q0, n, trigger.spec, row.data());
+        kernels.rowTriggers(ticks.data(), planes, q0, n, trigger.rule, row.data());
         for (int32_t x = kernels.firstNonZero(row.data(), 0, n); x < n; x = kernels.firstNonZero(row.data(), x + 1, n)) {
             repetitions += static_cast<uint64_t>((q0 + x) / 16);
         }
