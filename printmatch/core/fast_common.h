@@ -48,7 +48,7 @@ inline int64_t CandidateKey(size_t probeIndex, int32_t p) {
 
 // What makes a target block trigger a probe: its row value reaching `trigger`.
 struct Trigger {
-    TriggerSpec rule;
+    TriggerRule rule;
     bool never = false;
 };
 

@@ -12,15 +12,15 @@ std::vector<uint64_t> LoadTicks(Bytes bytes) {
 Trigger BlockScoreTrigger(uint64_t thresholdTimes16) {
     for (uint8_t k = 0; k <= 8; ++k) {
         if (static_cast<uint64_t>(kAfpBlockScores[k]) * 16 >= thresholdTimes16) {
-            return Trigger{TriggerSpec{false, k, 9}, false};
+            return Trigger{TriggerRule{false, k, 9}, false};
         }
     }
-    return Trigger{TriggerSpec{}, true};
+    return Trigger{TriggerRule{}, true};
 }
 
 Trigger BitCountTrigger(uint64_t threshold) {
-    if (threshold > 128) return Trigger{TriggerSpec{}, true};
-    return Trigger{TriggerSpec{true, 0, static_cast<uint8_t>(threshold)}, false};
+    if (threshold > 128) return Trigger{TriggerRule{}, true};
+    return Trigger{TriggerRule{true, 0, static_cast<uint8_t>(threshold)}, false};
 }
 
 #if PRINTMATCH_HAVE_AVX2

@@ -22,7 +22,7 @@ enum class RowMode {
 };
 
 // When a row value triggers a probe: AtLeast mode reaching 9, or BitCount mode reaching threshold.
-struct TriggerSpec {
+struct TriggerRule {
     bool bitCount = false;
     uint8_t kmin = 0;       // AtLeast mode: the common bits a pair needs
     uint8_t threshold = 0;  // the row value that triggers (9 in AtLeast mode, at most 128)
@@ -64,7 +64,7 @@ struct Kernels {
     void (*rowValues)(const uint64_t* block, const Planes& planes, int32_t q, int32_t n, RowMode mode, uint8_t* out);
     // out[x] = 1 when the block at q + x triggers, else 0; same coverage rules as rowValues.
     // Rows that cannot reach the trigger any more stop counting early.
-    void (*rowTriggers)(const uint64_t* block, const Planes& planes, int32_t q, int32_t n, const TriggerSpec& trigger,
+    void (*rowTriggers)(const uint64_t* block, const Planes& planes, int32_t q, int32_t n, const TriggerRule& trigger,
                         uint8_t* out);
     // Every trigger of the contiguous probes [firstProbe, firstProbe + probeCount) at target
     // positions [c0, c1): lists[P - firstProbe] receives each position in ascending order. Each
@@ -73,7 +73,7 @@ struct Kernels {
     // serves the 16 blocks that share it. The planes must cover target ticks
     // [c0 - probeCount + 1, c1 + probeCount + 76).
     void (*diagonalTriggers)(const uint64_t* source, int32_t firstProbe, int32_t probeCount, const Planes& planes,
-                             int32_t c0, int32_t c1, const TriggerSpec& trigger, std::vector<int32_t>* lists);
+                             int32_t c0, int32_t c1, const TriggerRule& trigger, std::vector<int32_t>* lists);
     // The first x in [from, n) with values[x] != 0, or n.
     int32_t (*firstNonZero)(const uint8_t* values, int32_t from, int32_t n);
     // Settles ticks [ja, jb) of the map (value, source) with one row, as the unordered map rule says.
