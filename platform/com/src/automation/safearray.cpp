@@ -164,10 +164,21 @@ HRESULT SafeArrayGetLBound(SAFEARRAY* psa, UINT nDim, LONG* plLbound) {
     return S_OK;
 }
 
+// The element type lives in front of the descriptor only when FADF_HAVEVARTYPE says so; a
+// descriptor built by a caller on its own carries at most the element-kind flags.
+static HRESULT ElementType(SAFEARRAY* psa, VARTYPE* pvt) {
+    if (psa->fFeatures & FADF_HAVEVARTYPE) *pvt = BlockOf(psa)->vt;
+    else if (psa->fFeatures & FADF_BSTR) *pvt = VT_BSTR;
+    else if (psa->fFeatures & FADF_UNKNOWN) *pvt = VT_UNKNOWN;
+    else if (psa->fFeatures & FADF_DISPATCH) *pvt = VT_DISPATCH;
+    else if (psa->fFeatures & FADF_VARIANT) *pvt = VT_VARIANT;
+    else return E_INVALIDARG;
+    return S_OK;
+}
+
 HRESULT SafeArrayGetVartype(SAFEARRAY* psa, VARTYPE* pvt) {
     if (!psa || !pvt) return E_INVALIDARG;
-    *pvt = BlockOf(psa)->vt;
-    return S_OK;
+    return ElementType(psa, pvt);
 }
 
 HRESULT SafeArrayPutElement(SAFEARRAY* psa, LONG* rgIndices, void* pv) {
@@ -222,7 +233,8 @@ HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut) {
     if (!ppsaOut) return E_INVALIDARG;
     *ppsaOut = nullptr;
     if (!psa) return S_OK;
-    const VARTYPE vt = BlockOf(psa)->vt;
+    VARTYPE vt = VT_EMPTY;
+    if (FAILED(ElementType(psa, &vt))) return E_INVALIDARG;
     SAFEARRAY* copy = Create(vt, psa->rgsabound[0].lLbound, psa->rgsabound[0].cElements);
     if (!copy) return E_OUTOFMEMORY;
     const ULONG count = psa->rgsabound[0].cElements;

@@ -123,3 +123,37 @@ TEST(SafeArrayTest, RejectsWhatItDoesNotBuild) {
 }
 
 }  // namespace
+
+// A descriptor a caller builds on its own has no type block in front of it: its element type
+// comes from the kind flags, or is unknown.
+TEST(SafeArrayTest, CallerBuiltDescriptorTypeComesFromItsFlags) {
+    struct Case {
+        USHORT features;
+        HRESULT result;
+        VARTYPE type;
+    };
+    const Case cases[] = {
+        {0, E_INVALIDARG, VT_EMPTY},
+        {FADF_STATIC, E_INVALIDARG, VT_EMPTY},
+        {FADF_BSTR, S_OK, VT_BSTR},
+        {FADF_VARIANT, S_OK, VT_VARIANT},
+        {FADF_UNKNOWN, S_OK, VT_UNKNOWN},
+    };
+    for (const auto& c : cases) {
+        BYTE data[4] = {1, 2, 3, 4};
+        SAFEARRAY descriptor{};
+        descriptor.cDims = 1;
+        descriptor.fFeatures = c.features;
+        descriptor.cbElements = 1;
+        descriptor.pvData = data;
+        descriptor.rgsabound[0].cElements = 4;
+        VARTYPE vt = VT_EMPTY;
+        EXPECT_EQ(SafeArrayGetVartype(&descriptor, &vt), c.result);
+        EXPECT_EQ(vt, c.type);
+        SAFEARRAY* copy = reinterpret_cast<SAFEARRAY*>(1);
+        if (FAILED(c.result)) {
+            EXPECT_EQ(SafeArrayCopy(&descriptor, &copy), E_INVALIDARG);
+            EXPECT_EQ(copy, nullptr);
+        }
+    }
+}
