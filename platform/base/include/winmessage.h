@@ -2,7 +2,7 @@
 // FormatMessage over the system's message table (the Win32 errors, HRESULTs and WinSock errors
 // the system shows, English texts ending in CR LF as the platform's do) or a caller's format.
 //
-// Inserts "%1".."%99" take an optional "!printf-spec!" (default "!s!"): s is text of the call's
+// Inserts "%1".."%99" take an optional "!printf-format!" (default "!s!"): s is text of the call's
 // width, S the other width, c, d, i, u, x, X, o with the modifiers h, l, ll and I64 (l is 32 bits
 // as on Windows), flags, width and precision. Other escapes: "%0" ends the text without a line
 // break, "%n" CR LF, "%r" CR, "%t" tab, "%%", "% ", "%.", "%!". Values come from a va_list, or

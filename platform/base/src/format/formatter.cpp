@@ -29,13 +29,13 @@ bool Is64Bit(Length length) {
 }
 
 // Digits of an integer with the C rules for precision and the alternate form.
-std::string IntegerBody(std::uint64_t magnitude, unsigned base, bool upper, const Spec& spec, std::string& prefix) {
+std::string IntegerBody(std::uint64_t magnitude, unsigned base, bool upper, const Spec& conv, std::string& prefix) {
     const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     std::string body;
     for (std::uint64_t v = magnitude; v != 0; v /= base) body.insert(body.begin(), digits[v % base]);
-    const std::size_t minimum = spec.precision < 0 ? 1 : static_cast<std::size_t>(spec.precision);
+    const std::size_t minimum = conv.precision < 0 ? 1 : static_cast<std::size_t>(conv.precision);
     if (body.size() < minimum) body.insert(0, minimum - body.size(), '0');
-    if (spec.alternate) {
+    if (conv.alternate) {
         if (base == 16 && magnitude != 0) prefix += upper ? "0X" : "0x";
         if (base == 8 && (body.empty() || body[0] != '0')) body.insert(body.begin(), '0');
     }
@@ -67,30 +67,30 @@ public:
                 ++p;
                 continue;
             }
-            Spec spec;
-            ParseFlags(p, spec);
-            ParseWidth(p, spec);
-            ParsePrecision(p, spec);
-            ParseLength(p, spec);
+            Spec conv;
+            ParseFlags(p, conv);
+            ParseWidth(p, conv);
+            ParsePrecision(p, conv);
+            ParseLength(p, conv);
             if (!*p) {
                 out_.append(start, p);
                 break;
             }
             const Ch conversion = *p++;
-            if (!Convert(conversion, spec)) out_.append(start, p);
+            if (!Convert(conversion, conv)) out_.append(start, p);
         }
         return out_;
     }
 
 private:
-    void ParseFlags(const Ch*& p, Spec& spec) {
+    void ParseFlags(const Ch*& p, Spec& conv) {
         for (;; ++p) {
             switch (*p) {
-                case '-': spec.left = true; continue;
-                case '+': spec.plus = true; continue;
-                case ' ': spec.blank = true; continue;
-                case '0': spec.zero = true; continue;
-                case '#': spec.alternate = true; continue;
+                case '-': conv.left = true; continue;
+                case '+': conv.plus = true; continue;
+                case ' ': conv.blank = true; continue;
+                case '0': conv.zero = true; continue;
+                case '#': conv.alternate = true; continue;
                 default: return;
             }
         }
@@ -105,72 +105,72 @@ private:
         return static_cast<int>(value);
     }
 
-    void ParseWidth(const Ch*& p, Spec& spec) {
+    void ParseWidth(const Ch*& p, Spec& conv) {
         if (*p == '*') {
             ++p;
             int width = va_arg(args_, int);
             if (width < 0) {
-                spec.left = true;
+                conv.left = true;
                 width = width == INT32_MIN ? INT32_MAX : -width;
             }
-            spec.width = width;
+            conv.width = width;
         } else {
-            spec.width = ReadNumber(p);
+            conv.width = ReadNumber(p);
         }
     }
 
-    void ParsePrecision(const Ch*& p, Spec& spec) {
+    void ParsePrecision(const Ch*& p, Spec& conv) {
         if (*p != '.') return;
         ++p;
         if (*p == '*') {
             ++p;
             const int precision = va_arg(args_, int);
-            spec.precision = precision < 0 ? -1 : precision;
+            conv.precision = precision < 0 ? -1 : precision;
         } else {
-            spec.precision = ReadNumber(p);
+            conv.precision = ReadNumber(p);
         }
     }
 
-    static void ParseLength(const Ch*& p, Spec& spec) {
+    static void ParseLength(const Ch*& p, Spec& conv) {
         switch (*p) {
             case 'h':
                 ++p;
-                spec.length = Length::h;
-                if (*p == 'h') ++p, spec.length = Length::hh;
+                conv.length = Length::h;
+                if (*p == 'h') ++p, conv.length = Length::hh;
                 return;
             case 'l':
                 ++p;
-                spec.length = Length::l;
-                if (*p == 'l') ++p, spec.length = Length::ll;
+                conv.length = Length::l;
+                if (*p == 'l') ++p, conv.length = Length::ll;
                 return;
-            case 'L': ++p, spec.length = Length::L; return;
-            case 'w': ++p, spec.length = Length::w; return;
+            case 'L': ++p, conv.length = Length::L; return;
+            case 'w': ++p, conv.length = Length::w; return;
             case 'j':
             case 'z':
-            case 't': ++p, spec.length = Length::I; return;
+            case 't': ++p, conv.length = Length::I; return;
             case 'I':
                 ++p;
-                if (p[0] == '6' && p[1] == '4') p += 2, spec.length = Length::I64;
-                else if (p[0] == '3' && p[1] == '2') p += 2, spec.length = Length::I32;
-                else spec.length = Length::I;
+                if (p[0] == '6' && p[1] == '4') p += 2, conv.length = Length::I64;
+                else if (p[0] == '3' && p[1] == '2') p += 2, conv.length = Length::I32;
+                else conv.length = Length::I;
                 return;
             default: return;
         }
     }
 
-    bool Convert(Ch conversion, const Spec& spec) {
+    bool Convert(Ch conversion, const Spec& conv) {
         switch (conversion) {
             case 'd':
-            case 'i': Signed(spec); return true;
-            case 'u': Unsigned(spec, 10, false); return true;
-            case 'x': Unsigned(spec, 16, false); return true;
-            case 'X': Unsigned(spec, 16, true); return true;
-            case 'o': Unsigned(spec, 8, false); return true;
+            case 'i': Signed(conv); return true;
+            case 'u': Unsigned(conv, 10, false); return true;
+            case 'x': Unsigned(conv, 16, false); return true;
+            case 'X': Unsigned(conv, 16, true); return true;
+            case 'o': Unsigned(conv, 8, false); return true;
             case 'c':
-            case 'C': Character(spec, WideArgument(conversion == 'c', spec.length)); return true;
+            case 'C': Character(conv, WideArgument(conversion == 'c', conv.length)); return true;
             case 's':
-            case 'S': Text(spec, WideArgument(conversion == 's', spec.length)); return true;
-            case 'p': Pointer(spec); return true;
+            case 'S': Text(conv, WideArgument(conversion == 's', conv.length)); return true;
+            case 'p': Pointer(conv); return true;
             case 'e':
             case 'E':
             case 'f':
@@ -178,7 +178,7 @@ private:
             case 'g':
             case 'G':
             case 'a':
-            case 'A': Floating(spec, static_cast<char>(conversion)); return true;
+            case 'A': Floating(conv, static_cast<char>(conversion)); return true;
             default: return false;
         }
     }
@@ -207,71 +207,71 @@ private:
         return value;
     }
 
-    void Signed(const Spec& spec) {
-        const std::int64_t value = SignedArgument(spec.length);
+    void Signed(const Spec& conv) {
+        const std::int64_t value = SignedArgument(conv.length);
         const bool negative = value < 0;
         const std::uint64_t magnitude =
             negative ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-        std::string prefix = negative ? "-" : spec.plus ? "+" : spec.blank ? " " : "";
-        const std::string body = IntegerBody(magnitude, 10, false, spec, prefix);
-        EmitNumber(prefix, body, spec, spec.precision < 0);
+        std::string prefix = negative ? "-" : conv.plus ? "+" : conv.blank ? " " : "";
+        const std::string body = IntegerBody(magnitude, 10, false, conv, prefix);
+        EmitNumber(prefix, body, conv, conv.precision < 0);
     }
 
-    void Unsigned(const Spec& spec, unsigned base, bool upper) {
+    void Unsigned(const Spec& conv, unsigned base, bool upper) {
         std::string prefix;
-        const std::string body = IntegerBody(UnsignedArgument(spec.length), base, upper, spec, prefix);
-        EmitNumber(prefix, body, spec, spec.precision < 0);
+        const std::string body = IntegerBody(UnsignedArgument(conv.length), base, upper, conv, prefix);
+        EmitNumber(prefix, body, conv, conv.precision < 0);
     }
 
-    void Pointer(const Spec& spec) {
+    void Pointer(const Spec& conv) {
         const auto value = reinterpret_cast<std::uintptr_t>(va_arg(args_, void*));
         char digits[2 * sizeof(value) + 1];
         std::snprintf(digits, sizeof digits, "%0*llX", static_cast<int>(2 * sizeof(value)),
                       static_cast<unsigned long long>(value));
-        Spec plain = spec;
+        Spec plain = conv;
         plain.zero = false;
         EmitNumber("", digits, plain, false);
     }
 
     // Only this one number goes through the C library, with a conversion built here.
-    void Floating(const Spec& spec, char conversion) {
+    void Floating(const Spec& conv, char conversion) {
         char format[16];
         std::size_t n = 0;
         format[n++] = '%';
-        if (spec.left) format[n++] = '-';
-        if (spec.plus) format[n++] = '+';
-        if (spec.blank) format[n++] = ' ';
-        if (spec.zero) format[n++] = '0';
-        if (spec.alternate) format[n++] = '#';
+        if (conv.left) format[n++] = '-';
+        if (conv.plus) format[n++] = '+';
+        if (conv.blank) format[n++] = ' ';
+        if (conv.zero) format[n++] = '0';
+        if (conv.alternate) format[n++] = '#';
         format[n++] = '*';
         format[n++] = '.';
         format[n++] = '*';
-        const bool isLong = spec.length == Length::L;
+        const bool isLong = conv.length == Length::L;
         if (isLong) format[n++] = 'L';
         format[n++] = conversion;
         format[n] = '\0';
         std::string text;
         if (isLong) {
             const long double value = va_arg(args_, long double);
-            text = CFormat(format, spec, value);
+            text = CFormat(format, conv, value);
         } else {
             const double value = va_arg(args_, double);
-            text = CFormat(format, spec, value);
+            text = CFormat(format, conv, value);
         }
         AppendAscii(text);
     }
 
     template <class T>
-    static std::string CFormat(const char* format, const Spec& spec, T value) {
-        const int length = std::snprintf(nullptr, 0, format, spec.width, spec.precision, value);
+    static std::string CFormat(const char* format, const Spec& conv, T value) {
+        const int length = std::snprintf(nullptr, 0, format, conv.width, conv.precision, value);
         if (length <= 0) return {};
         std::string text(static_cast<std::size_t>(length) + 1, '\0');
-        std::snprintf(text.data(), text.size(), format, spec.width, spec.precision, value);
+        std::snprintf(text.data(), text.size(), format, conv.width, conv.precision, value);
         text.resize(static_cast<std::size_t>(length));
         return text;
     }
 
-    void Character(const Spec& spec, bool wideArgument) {
+    void Character(const Spec& conv, bool wideArgument) {
         const int value = va_arg(args_, int);
         String piece;
         if (wideArgument) {
@@ -279,22 +279,22 @@ private:
         } else {
             piece = FromNarrow(std::string(1, static_cast<char>(value)));
         }
-        EmitText(piece, spec);
+        EmitText(piece, conv);
     }
 
-    void Text(const Spec& spec, bool wideArgument) {
+    void Text(const Spec& conv, bool wideArgument) {
         const void* pointer = va_arg(args_, const void*);
         String piece;
         if (!pointer) {
             piece = FromNarrow("(null)");
-            if (spec.precision >= 0 && piece.size() > static_cast<std::size_t>(spec.precision))
-                piece.resize(static_cast<std::size_t>(spec.precision));
+            if (conv.precision >= 0 && piece.size() > static_cast<std::size_t>(conv.precision))
+                piece.resize(static_cast<std::size_t>(conv.precision));
         } else if (wideArgument) {
-            piece = FromWide(Bounded(static_cast<const char16_t*>(pointer), spec.precision));
+            piece = FromWide(Bounded(static_cast<const char16_t*>(pointer), conv.precision));
         } else {
-            piece = FromNarrow(Bounded(static_cast<const char*>(pointer), spec.precision));
+            piece = FromNarrow(Bounded(static_cast<const char*>(pointer), conv.precision));
         }
-        EmitText(piece, spec);
+        EmitText(piece, conv);
     }
 
     // Reads at most precision units (never past them: the buffer need not be terminated) and
@@ -338,27 +338,27 @@ private:
 
     void Pad(std::size_t count, Ch fill) { out_.append(count, fill); }
 
-    void EmitText(const String& piece, const Spec& spec) {
-        const std::size_t width = static_cast<std::size_t>(spec.width);
+    void EmitText(const String& piece, const Spec& conv) {
+        const std::size_t width = static_cast<std::size_t>(conv.width);
         const std::size_t padding = piece.size() < width ? width - piece.size() : 0;
-        if (spec.left) {
+        if (conv.left) {
             out_ += piece;
             Pad(padding, ' ');
         } else {
-            Pad(padding, spec.zero ? '0' : ' ');
+            Pad(padding, conv.zero ? '0' : ' ');
             out_ += piece;
         }
     }
 
-    void EmitNumber(const std::string& prefix, const std::string& body, const Spec& spec, bool zeroAllowed) {
-        const std::size_t width = static_cast<std::size_t>(spec.width);
+    void EmitNumber(const std::string& prefix, const std::string& body, const Spec& conv, bool zeroAllowed) {
+        const std::size_t width = static_cast<std::size_t>(conv.width);
         const std::size_t length = prefix.size() + body.size();
         const std::size_t padding = length < width ? width - length : 0;
-        if (spec.left) {
+        if (conv.left) {
             AppendAscii(prefix);
             AppendAscii(body);
             Pad(padding, ' ');
-        } else if (spec.zero && zeroAllowed) {
+        } else if (conv.zero && zeroAllowed) {
             AppendAscii(prefix);
             Pad(padding, '0');
             AppendAscii(body);

@@ -25,7 +25,7 @@ Text<Char> FromUtf8(std::string_view s) {
     else return platform::Utf8ToUtf16(s);
 }
 
-// One "!spec!" of an insert, split into printf parts.
+// One "!conv!" of an insert, split into printf parts.
 struct InsertSpec {
     std::string flags;
     unsigned width = 0;
@@ -71,10 +71,10 @@ public:
             if (e >= '1' && e <= '9') {
                 std::size_t start = i;
                 int index = 0;
-                InsertSpec spec;
-                i = ParseInsert(i + 1, index, spec);
+                InsertSpec conv;
+                i = ParseInsert(i + 1, index, conv);
                 if (ignore_inserts) out.append(format_, start, i - start);
-                else out += FormatInsert(index, spec);
+                else out += FormatInsert(index, conv);
                 continue;
             }
             i += 2;
@@ -90,8 +90,8 @@ public:
     }
 
 private:
-    // Reads "N[N][!spec!]" at format_[pos]; returns the position after it.
-    std::size_t ParseInsert(std::size_t pos, int& index, InsertSpec& spec) const {
+    // Reads "N[N][!conv!]" at format_[pos]; returns the position after it.
+    std::size_t ParseInsert(std::size_t pos, int& index, InsertSpec& conv) const {
         index = format_[pos++] - '0';
         if (pos < format_.size() && format_[pos] >= '0' && format_[pos] <= '9') index = index * 10 + (format_[pos++] - '0');
         if (pos >= format_.size() || format_[pos] != '!') return pos;
@@ -102,14 +102,14 @@ private:
             if (format_[k] > 0x7E) throw FormatError();
             text.push_back(static_cast<char>(format_[k]));
         }
-        spec = ParseSpec(text);
+        conv = ParseSpec(text);
         return end + 1;
     }
 
     static InsertSpec ParseSpec(const std::string& text) {
-        InsertSpec spec;
+        InsertSpec conv;
         std::size_t k = 0;
-        while (k < text.size() && std::strchr("-+ #0", text[k])) spec.flags.push_back(text[k++]);
+        while (k < text.size() && std::strchr("-+ #0", text[k])) conv.flags.push_back(text[k++]);
         auto number = [&](unsigned& value) {
             bool any = false;
             value = 0;
@@ -120,36 +120,36 @@ private:
             }
             return any;
         };
-        spec.has_width = number(spec.width);
+        conv.has_width = number(conv.width);
         if (k < text.size() && text[k] == '.') {
             ++k;
-            number(spec.precision);
-            spec.has_precision = true;
+            number(conv.precision);
+            conv.has_precision = true;
         }
         if (text.compare(k, 3, "I64") == 0) {
-            spec.size = InsertSpec::Size::Wide64;
+            conv.size = InsertSpec::Size::Wide64;
             k += 3;
         } else if (text.compare(k, 2, "ll") == 0) {
-            spec.size = InsertSpec::Size::Wide64;
+            conv.size = InsertSpec::Size::Wide64;
             k += 2;
         } else if (text.compare(k, 3, "I32") == 0) {
-            spec.size = InsertSpec::Size::Long;
+            conv.size = InsertSpec::Size::Long;
             k += 3;
         } else if (k < text.size() && (text[k] == 'h' || text[k] == 'l' || text[k] == 'w')) {
-            spec.size = text[k] == 'h' ? InsertSpec::Size::Short : InsertSpec::Size::Long;
-            spec.narrow_or_wide = text[k];
+            conv.size = text[k] == 'h' ? InsertSpec::Size::Short : InsertSpec::Size::Long;
+            conv.narrow_or_wide = text[k];
             ++k;
         }
         if (k + 1 != text.size() || !std::strchr("sScCdiuxXo", text[k])) throw FormatError();
-        spec.conversion = text[k];
-        return spec;
+        conv.conversion = text[k];
+        return conv;
     }
 
-    static bool IsText(const InsertSpec& spec) { return spec.conversion == 's' || spec.conversion == 'S'; }
-    static bool Is64(const InsertSpec& spec) { return spec.size == InsertSpec::Size::Wide64; }
+    static bool IsText(const InsertSpec& conv) { return conv.conversion == 's' || conv.conversion == 'S'; }
+    static bool Is64(const InsertSpec& conv) { return conv.size == InsertSpec::Size::Wide64; }
 
     // Reads the values for %1..%max. A va_list is read in order, each value by the type its
-    // first insert names; inserts without a spec are pointers (text).
+    // first insert names; inserts without a conv are pointers (text).
     void CollectArguments() {
         std::vector<InsertSpec> specs(kMaxInsert + 1);
         std::vector<bool> seen(kMaxInsert + 1, false);
@@ -162,9 +162,9 @@ private:
                 continue;
             }
             int index = 0;
-            InsertSpec spec;
-            std::size_t next = ParseInsert(i + 1, index, spec);
-            if (!seen[index]) specs[index] = spec, seen[index] = true;
+            InsertSpec conv;
+            std::size_t next = ParseInsert(i + 1, index, conv);
+            if (!seen[index]) specs[index] = conv, seen[index] = true;
             if (index > highest) highest = index;
             i = next - 1;
         }
@@ -179,45 +179,45 @@ private:
         va_list copy;
         va_copy(copy, *arguments_);
         for (int n = 1; n <= highest; ++n) {
-            const InsertSpec& spec = specs[n];
-            if (!seen[n] || IsText(spec)) values_[n] = reinterpret_cast<std::uintptr_t>(va_arg(copy, const void*));
-            else if (Is64(spec)) values_[n] = static_cast<std::uint64_t>(va_arg(copy, long long));
+            const InsertSpec& conv = specs[n];
+            if (!seen[n] || IsText(conv)) values_[n] = reinterpret_cast<std::uintptr_t>(va_arg(copy, const void*));
+            else if (Is64(conv)) values_[n] = static_cast<std::uint64_t>(va_arg(copy, long long));
             else values_[n] = static_cast<std::uint32_t>(va_arg(copy, int));
         }
         va_end(copy);
     }
 
-    Text<Char> FormatInsert(int index, const InsertSpec& spec) const {
+    Text<Char> FormatInsert(int index, const InsertSpec& conv) const {
         if (index >= static_cast<int>(values_.size())) throw FormatError();
         const std::uint64_t value = values_[index];
-        if (IsText(spec)) return FormatText(value, spec);
-        if (spec.conversion == 'c' || spec.conversion == 'C') {
+        if (IsText(conv)) return FormatText(value, conv);
+        if (conv.conversion == 'c' || conv.conversion == 'C') {
             Text<Char> one(1, static_cast<Char>(value));
-            return Pad(one, spec);
+            return Pad(one, conv);
         }
-        std::string fmt = "%" + spec.flags;
-        if (spec.has_width) fmt += std::to_string(spec.width);
-        if (spec.has_precision) fmt += "." + std::to_string(spec.precision);
+        std::string fmt = "%" + conv.flags;
+        if (conv.has_width) fmt += std::to_string(conv.width);
+        if (conv.has_precision) fmt += "." + std::to_string(conv.precision);
         fmt += "ll";
-        fmt.push_back(spec.conversion == 'i' ? 'd' : spec.conversion);
-        const bool is_signed = spec.conversion == 'd' || spec.conversion == 'i';
+        fmt.push_back(conv.conversion == 'i' ? 'd' : conv.conversion);
+        const bool is_signed = conv.conversion == 'd' || conv.conversion == 'i';
         long long number;
-        if (Is64(spec)) number = static_cast<long long>(value);
-        else if (spec.size == InsertSpec::Size::Short)
+        if (Is64(conv)) number = static_cast<long long>(value);
+        else if (conv.size == InsertSpec::Size::Short)
             number = is_signed ? static_cast<std::int16_t>(value) : static_cast<long long>(static_cast<std::uint16_t>(value));
         else number = is_signed ? static_cast<std::int32_t>(value) : static_cast<long long>(static_cast<std::uint32_t>(value));
-        std::vector<char> buffer(spec.width + spec.precision + 32);
+        std::vector<char> buffer(conv.width + conv.precision + 32);
         std::snprintf(buffer.data(), buffer.size(), fmt.c_str(), number);
         return FromUtf8<Char>(buffer.data());
     }
 
-    Text<Char> FormatText(std::uint64_t value, const InsertSpec& spec) const {
+    Text<Char> FormatText(std::uint64_t value, const InsertSpec& conv) const {
         const void* pointer = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(value));
         // "s" is text of the call's own width, "S" of the other; h and l/w name the width.
         bool wide = sizeof(Char) == 2;
-        if (spec.conversion == 'S') wide = !wide;
-        if (spec.narrow_or_wide == 'h') wide = false;
-        if (spec.narrow_or_wide == 'l' || spec.narrow_or_wide == 'w') wide = true;
+        if (conv.conversion == 'S') wide = !wide;
+        if (conv.narrow_or_wide == 'h') wide = false;
+        if (conv.narrow_or_wide == 'l' || conv.narrow_or_wide == 'w') wide = true;
         Text<Char> text;
         if (!pointer) {
             text = FromUtf8<Char>("(null)");
@@ -228,14 +228,14 @@ private:
         } else {
             text = FromUtf8<Char>(static_cast<const char*>(pointer));
         }
-        if (spec.has_precision && text.size() > spec.precision) text.resize(spec.precision);
-        return Pad(text, spec);
+        if (conv.has_precision && text.size() > conv.precision) text.resize(conv.precision);
+        return Pad(text, conv);
     }
 
-    static Text<Char> Pad(Text<Char> text, const InsertSpec& spec) {
-        if (!spec.has_width || text.size() >= spec.width) return text;
-        Text<Char> fill(spec.width - text.size(), Char(' '));
-        return spec.flags.find('-') != std::string::npos ? text + fill : fill + text;
+    static Text<Char> Pad(Text<Char> text, const InsertSpec& conv) {
+        if (!conv.has_width || text.size() >= conv.width) return text;
+        Text<Char> fill(conv.width - text.size(), Char(' '));
+        return conv.flags.find('-') != std::string::npos ? text + fill : fill + text;
     }
 
     // Breaks lines longer than the width at blanks (or hard, for a longer word).
