@@ -117,3 +117,25 @@ void CComboBox::GetLBText(int index, CStringA& text) const {
     GetLBText(index, wide);
     text = CStringA(wide.GetString());
 }
+
+int CListBox::AddString(const char* text) {
+    std::u16string wide = platform::Utf8ToUtf16(text ? text : "");
+    return AddString(wide.c_str());
+}
+
+void CListBox::GetText(int index, CStringW& text) const {
+    int n = GetTextLen(index);
+    if (n < 0) {
+        text.Empty();
+        return;
+    }
+    char16_t* buffer = text.GetBufferSetLength(n + 1);
+    SendMessage(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer));
+    text.ReleaseBuffer(n);
+}
+
+void CListBox::GetText(int index, CStringA& text) const {
+    CStringW wide;
+    GetText(index, wide);
+    text = CStringA(wide.GetString());
+}

@@ -58,6 +58,7 @@ void RegisterBuiltInClasses() {
         AddBuiltIn(WC_STATICW, StaticProc);
         AddBuiltIn(WC_EDITW, EditProc);
         AddBuiltIn(WC_COMBOBOXW, ComboProc);
+        AddBuiltIn(WC_LISTBOXW, ListBoxProc);
         AddBuiltIn(WC_DIALOGW, DialogClassProc);
         AddBuiltIn(u"SysListView32", ListViewProc);
         AddBuiltIn(u"msctls_updown32", UpDownProc);
