@@ -10,7 +10,7 @@
 
 #include "adodb.h"
 #include "nfutil/database_settings.h"
-#include "sqlite_source.h"
+#include "testsupport/sqlite_source.h"
 #include "testsupport/temp_root.h"
 #include "utf.h"
 #include "wineventlog.h"

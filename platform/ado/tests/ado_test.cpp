@@ -5,7 +5,7 @@
 
 #include "adodb.h"
 #include "odbcdatasources.h"
-#include "sqlite_source.h"
+#include "testsupport/sqlite_source.h"
 #include "testsupport/temp_root.h"
 #include "utf.h"
 
