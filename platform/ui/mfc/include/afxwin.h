@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "afxexcept.h"
 #include "afxstr.h"
 #include "commctrl.h"
 #include "dialog_template.h"

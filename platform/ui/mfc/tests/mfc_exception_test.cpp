@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "afxdisp.h"
+#include "ui_platform.h"
+#include "winerror.h"
+
+namespace {
+
+struct Box {
+    std::u16string text;
+    std::u16string caption;
+    UINT type;
+};
+
+class CExceptionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetApplicationName(u"Reporter");
+        platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
+            boxes.push_back({std::u16string(text), std::u16string(caption), type});
+            return IDOK;
+        });
+    }
+    void TearDown() override { platform::SetMessageBoxHook(nullptr); }
+    std::vector<Box> boxes;
+};
+
+TEST_F(CExceptionTest, ThrownByPointerCaughtAsCExceptionAndReportedInTheErrorBox) {
+    struct Case {
+        const char* what;
+        void (*thrower)();
+        std::u16string text;
+        SCODE processed;
+    } cases[] = {
+        {"memory", [] { AfxThrowMemoryException(); }, u"Out of memory.", E_OUTOFMEMORY},
+        {"ole", [] { AfxThrowOleException(E_ACCESSDENIED); }, u"Access is denied.", E_ACCESSDENIED},
+        {"dispatch", [] { AfxThrowOleDispatchException(7, u"The station list is empty."); }, u"The station list is empty.",
+         DISP_E_EXCEPTION},
+        {"dispatch, narrow", [] { AfxThrowOleDispatchException(7, "Zürich is unknown."); }, u"Zürich is unknown.",
+         DISP_E_EXCEPTION},
+    };
+    for (const auto& c : cases) {
+        boxes.clear();
+        bool caught = false;
+        try {
+            c.thrower();
+        } catch (CException* e) {
+            caught = true;
+            char16_t text[128];
+            EXPECT_TRUE(e->GetErrorMessage(text, 128)) << c.what;
+            EXPECT_EQ(std::u16string(text), c.text) << c.what;
+            EXPECT_EQ(COleException::Process(e), c.processed) << c.what;
+            EXPECT_EQ(e->ReportError(MB_ICONERROR), IDOK);
+            e->Delete();  // frees it: sanitizer builds report a leak otherwise
+        }
+        EXPECT_TRUE(caught) << c.what;
+        ASSERT_EQ(boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes[0].text, c.text);
+        EXPECT_EQ(boxes[0].caption, u"Reporter");
+        EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONERROR);
+    }
+}
+
+TEST_F(CExceptionTest, DispatchExceptionsCarryTheirFieldsAndTextsAreCutToTheBuffer) {
+    try {
+        AfxThrowOleDispatchException(0x1234, u"Ein sehr langer Satz über Fehler", 55);
+    } catch (COleDispatchException* e) {
+        EXPECT_EQ(e->m_wCode, 0x1234);
+        EXPECT_EQ(e->m_dwHelpContext, 55u);
+        EXPECT_EQ(e->m_scError, 0);
+        e->m_scError = E_INVALIDARG;
+        EXPECT_EQ(COleException::Process(e), E_INVALIDARG);
+        char16_t wide[5];
+        EXPECT_TRUE(e->GetErrorMessage(wide, 5));
+        EXPECT_EQ(std::u16string(wide), u"Ein ");
+        char narrow[24];  // "…über": the cut never splits the two bytes of 'ü'
+        EXPECT_TRUE(e->GetErrorMessage(narrow, 23));
+        EXPECT_STREQ(narrow, "Ein sehr langer Satz ");
+        EXPECT_TRUE(e->GetErrorMessage(narrow, 24));
+        EXPECT_STREQ(narrow, "Ein sehr langer Satz ü");
+        e->Delete();
+    }
+    // One made on the stack is not freed by Delete.
+    CMemoryException local(FALSE);
+    local.Delete();
+    EXPECT_FALSE(local.m_bAutoDelete);
+    // Without a text the box still says something.
+    COleDispatchException silent(u"", 0, 1, FALSE);
+    char16_t text[8];
+    EXPECT_FALSE(silent.GetErrorMessage(text, 8));
+    silent.ReportError();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"No error message is available.");
+}
+
+}  // namespace
