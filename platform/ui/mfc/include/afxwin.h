@@ -23,6 +23,7 @@
 
 class CWnd;
 class CDataExchange;
+class CFont;
 
 #define afx_msg
 
@@ -168,6 +169,8 @@ public:
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const { return ::SendMessageW(m_hWnd, message, wParam, lParam); }
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const { return ::PostMessageW(m_hWnd, message, wParam, lParam); }
     HICON SetIcon(HICON icon, BOOL big);
+    void SetFont(CFont* font, BOOL redraw = TRUE);
+    CFont* GetFont() const;
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc) { return ::SetTimer(m_hWnd, id, elapse, proc); }
     BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
     void CheckDlgButton(int id, UINT check) { ::CheckDlgButton(m_hWnd, id, check); }
@@ -297,6 +300,31 @@ public:
 };
 
 // ---- Painting -----------------------------------------------------------------------------------------
+class PLATFORM_API CGdiObject : public CObject {
+public:
+    CGdiObject() = default;
+    ~CGdiObject() override { DeleteObject(); }
+    CGdiObject(const CGdiObject&) = delete;
+    CGdiObject& operator=(const CGdiObject&) = delete;
+    HGDIOBJ m_hObject = nullptr;
+    HGDIOBJ GetSafeHandle() const { return this ? m_hObject : nullptr; }
+    BOOL Attach(HGDIOBJ object);
+    HGDIOBJ Detach();
+    BOOL DeleteObject();
+    BOOL CreateStockObject(int index);
+    int GetObjectW(int size, LPVOID buffer) const { return ::GetObjectW(m_hObject, size, buffer); }
+};
+
+class PLATFORM_API CFont : public CGdiObject {
+public:
+    operator HFONT() const { return static_cast<HFONT>(m_hObject); }
+    BOOL CreateFontIndirectW(const LOGFONTW* font);
+    int GetLogFont(LOGFONTW* font) const { return GetObjectW(sizeof(LOGFONTW), font); }
+    // A wrapper that does not own the font: kept for the calling thread's life, as MFC keeps
+    // its temporary objects, and never deletes the handle.
+    static CFont* FromHandle(HFONT font);
+};
+
 class PLATFORM_API CDC {
 public:
     HDC m_hDC = nullptr;
@@ -319,10 +347,28 @@ private:
 };
 
 // ---- Application -------------------------------------------------------------------------------------
+// A thread with its own message queue. CreateThread starts it (suspended on request): the thread
+// runs InitInstance, then Run (its message loop, ending with ExitInstance) when that returned
+// TRUE, else ExitInstance alone; ExitInstance's result is the thread's exit code. With
+// m_bAutoDelete the object deletes itself as the thread ends (it must then have been made with
+// new); otherwise its owner waits on m_hThread and destroys it.
 class PLATFORM_API CWinThread : public CCmdTarget {
 public:
+    CWinThread() = default;
+    ~CWinThread() override;
+    CWinThread(const CWinThread&) = delete;
+    CWinThread& operator=(const CWinThread&) = delete;
+
+    BOOL CreateThread(DWORD createFlags = 0, UINT stackSize = 0, LPSECURITY_ATTRIBUTES security = nullptr);
+    DWORD ResumeThread();
+    DWORD SuspendThread();
+    BOOL PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    operator HANDLE() const { return m_hThread; }
+
     CWnd* m_pMainWnd = nullptr;
     BOOL m_bAutoDelete = TRUE;
+    HANDLE m_hThread = nullptr;
+    DWORD m_nThreadID = 0;
     virtual BOOL InitInstance() { return FALSE; }
     virtual int ExitInstance() { return 0; }
     virtual int Run();
