@@ -1,10 +1,22 @@
 // With a display (the test runs under xvfb-run), Chooserconf opens as a real window and a key
-// press from the display closes it. Without one the test is skipped.
+// press from the display closes it: a real X key press through xdotool when it is installed,
+// else a key event put in the display driver's SDL queue. Without a display the test is skipped.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "utf.h"
+
+extern char** environ;
 
 #include "chooserconf_dlg.h"
 #include "ui_platform.h"
@@ -12,12 +24,50 @@
 namespace {
 
 std::uint32_t g_pressedAt = 0;
+std::thread g_presser;
+int g_xdotoolStatus = -1;
 
-void CALLBACK PressEscapeOnceShown(HWND, UINT, UINT_PTR id, DWORD) {
-    HWND dialog = GetActiveWindow();
-    std::uint32_t window = dialog ? platform::DisplayWindowId(dialog) : 0;
-    if (!window || g_pressedAt) return;
-    g_pressedAt = window;
+bool HaveXdotool() {
+    const char* path = std::getenv("PATH");
+    std::string rest = path ? path : "";
+    for (std::size_t start = 0; start <= rest.size();) {
+        std::size_t end = rest.find(':', start);
+        if (end == std::string::npos) end = rest.size();
+        auto candidate = std::filesystem::path(rest.substr(start, end - start)) / "xdotool";
+        if (end > start && access(candidate.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string RegexQuoted(const std::string& text) {
+    std::string out = "^";
+    for (char c : text) {
+        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) out += '\\';
+        out += c;
+    }
+    return out + "$";
+}
+
+// Focuses this process's window with the dialog's caption and presses Escape through XTEST (a
+// key sent to the focused window is a real key press, not a synthetic event). Runs beside the
+// message loop, which must keep serving the dialog meanwhile.
+int PressEscapeWithXdotool(const std::string& caption) {
+    // Bounded, so a window that never shows cannot hang the test after the dialog gave up.
+    std::vector<std::string> args = {"timeout", "15", "xdotool", "search", "--sync", "--all", "--pid", std::to_string(getpid()),
+                                     "--name", RegexQuoted(caption), "windowfocus", "--sync", "%1",
+                                     "key", "--window", "%1", "Escape"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, "timeout", nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void PushEscapeToTheDriver(std::uint32_t window) {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
         SDL_Event e{};
         e.type = type;
@@ -26,6 +76,20 @@ void CALLBACK PressEscapeOnceShown(HWND, UINT, UINT_PTR id, DWORD) {
         e.key.keysym.sym = SDLK_ESCAPE;
         e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
         SDL_PushEvent(&e);
+    }
+}
+
+void CALLBACK PressEscapeOnceShown(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND dialog = GetActiveWindow();
+    std::uint32_t window = dialog ? platform::DisplayWindowId(dialog) : 0;
+    if (!window || g_pressedAt) return;
+    g_pressedAt = window;
+    if (HaveXdotool()) {
+        char16_t caption[256] = {};
+        GetWindowTextW(dialog, caption, 256);
+        g_presser = std::thread([text = platform::Utf16ToUtf8(caption)] { g_xdotoolStatus = PressEscapeWithXdotool(text); });
+    } else {
+        PushEscapeToTheDriver(window);
     }
 }
 
@@ -42,6 +106,10 @@ TEST(DisplaySmoke, ChooserconfShowsARealWindowAndAnswersAKeyPress) {
     INT_PTR result = dialog.DoModal();
     KillTimer(nullptr, press);
     KillTimer(nullptr, giveUp);
+    if (g_presser.joinable()) {
+        g_presser.join();
+        EXPECT_EQ(g_xdotoolStatus, 0) << "xdotool could not find, focus or press a key in the window";
+    }
     platform::StopDisplayDriver();
     EXPECT_NE(g_pressedAt, 0u);
     EXPECT_EQ(result, IDCANCEL);
