@@ -55,6 +55,12 @@ PLATFORM_API std::size_t DisplayedWindowCount();
 // display's input events name.
 PLATFORM_API std::uint32_t DisplayWindowId(HWND hwnd);
 
+// Shows an exception that left a message handler and is no std::exception (the MFC layer's
+// CException*, thrown by pointer): called inside the dispatcher's catch-all, it may rethrow with
+// `throw;` to look at the exception, and returns true when it reported (and freed) it. Anything
+// it does not take is shown as "Unhandled exception". nullptr removes it.
+PLATFORM_API void SetForeignExceptionHandler(std::function<bool()> handler);
+
 // The name the application error box is captioned with (the program's base name by default).
 PLATFORM_API void SetApplicationName(std::u16string_view name);
 PLATFORM_API std::u16string ApplicationName();

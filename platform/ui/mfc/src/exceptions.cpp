@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "afxwin.h"
+#include "ui_platform.h"
 #include "utf.h"
 #include "winerror.h"
 #include "winmessage.h"
@@ -18,6 +19,23 @@ CStringW SystemText(DWORD code) {
     while (n > 0 && (buffer[n - 1] == u'\r' || buffer[n - 1] == u'\n')) --n;
     return CStringW(buffer, static_cast<int>(n));
 }
+
+// A CException* leaving a message handler is shown in the application error box and freed,
+// never left to leak as an anonymous failure.
+const bool kReportsAtDispatch = [] {
+    platform::SetForeignExceptionHandler([] {
+        try {
+            throw;
+        } catch (CException* e) {
+            e->ReportError(MB_ICONERROR | MB_TASKMODAL);
+            e->Delete();
+            return true;
+        } catch (...) {
+            return false;
+        }
+    });
+    return true;
+}();
 
 }  // namespace
 

@@ -97,3 +97,32 @@ TEST_F(CExceptionTest, DispatchExceptionsCarryTheirFieldsAndTextsAreCutToTheBuff
 }
 
 }  // namespace
+
+namespace {
+
+LRESULT CALLBACK Throwing(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_APP) AfxThrowOleDispatchException(3, u"The log server refused the change.");
+    if (m == WM_APP + 1) throw 5;  // neither std::exception nor CException*
+    return DefWindowProcW(h, m, w, l);
+}
+
+TEST_F(CExceptionTest, OneLeavingAMessageHandlerIsShownInTheErrorBoxAtDispatch) {
+    WNDCLASSEXW c{};
+    c.cbSize = sizeof c;
+    c.lpfnWndProc = Throwing;
+    c.lpszClassName = u"ThrowingWindow";
+    RegisterClassExW(&c);
+    HWND window = CreateWindowExW(0, u"ThrowingWindow", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    for (UINT message : {UINT(WM_APP), UINT(WM_APP + 1)}) {
+        MSG msg{window, message, 0, 0, 0, {}};
+        DispatchMessageW(&msg);
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, u"The log server refused the change.");
+    EXPECT_EQ(boxes[0].caption, u"Reporter");
+    EXPECT_EQ(boxes[0].type, MB_ICONERROR | MB_TASKMODAL);
+    EXPECT_EQ(boxes[1].text, u"Unhandled exception");
+    DestroyWindow(window);
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 // Posting, sending, retrieving and dispatching messages.
 #include <exception>
+#include <functional>
+#include <mutex>
 
 #include "internal.h"
 #include "queue.h"
@@ -145,7 +147,7 @@ void ServeSentMessages(ThreadQueue& q) {
         } catch (const std::exception& e) {
             ReportUnhandledException(e.what());
         } catch (...) {
-            ReportUnhandledException(nullptr);
+            ReportForeignException();
         }
         q.sendDepth--;
         {
@@ -156,6 +158,24 @@ void ServeSentMessages(ThreadQueue& q) {
         }
         s->sender->wake.notify_all();
     }
+}
+
+namespace {
+std::mutex g_foreignLock;
+std::function<bool()> g_foreignHandler;
+}  // namespace
+
+void ReportForeignException() {
+    std::function<bool()> handler;
+    {
+        std::lock_guard lock(g_foreignLock);
+        handler = g_foreignHandler;
+    }
+    try {
+        if (handler && handler()) return;
+    } catch (...) {  // a handler that rethrows what it does not take
+    }
+    ReportUnhandledException(nullptr);
 }
 
 void ReportUnhandledException(const char* what) {
@@ -302,7 +322,7 @@ LRESULT DispatchMessageW(const MSG* msg) {
         ReportUnhandledException(e.what());
     } catch (...) {
         if (msg->message == WM_PAINT) ValidateRect(msg->hwnd, nullptr);
-        ReportUnhandledException(nullptr);
+        ReportForeignException();
     }
     return 0;
 }
@@ -311,6 +331,11 @@ LRESULT DispatchMessageA(const MSG* msg) { return DispatchMessageW(msg); }
 }  // extern "C"
 
 namespace platform {
+
+void SetForeignExceptionHandler(std::function<bool()> handler) {
+    std::lock_guard lock(ui::g_foreignLock);
+    ui::g_foreignHandler = std::move(handler);
+}
 
 void RunWhenIdle(std::function<void()> task) { ui::CurrentQueue()->idle.push_back(std::move(task)); }
 std::size_t PendingIdleTasks() { return ui::CurrentQueue()->idle.size(); }

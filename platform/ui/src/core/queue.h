@@ -81,6 +81,8 @@ LRESULT CallWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 void ServeSentMessages(ThreadQueue& q);
 // Shows the application error box for an exception caught at dispatch.
 void ReportUnhandledException(const char* what);
+// Inside a catch-all: the foreign-exception handler's report, else the general one.
+void ReportForeignException();
 
 // Timers and hooks (owner thread).
 bool TakeDueTimer(ThreadQueue& q, HWND filter, bool remove, MSG* out);
