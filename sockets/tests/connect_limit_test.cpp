@@ -81,7 +81,8 @@ TEST_F(ConnectLimit, TenthConnectWaitsUntilAKilledHolderFreesItsSlots) {
     holder->Kill();  // dies holding nine slots: they come back
     ASSERT_EQ(tenth.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_EQ(tenth.get(), S_OK);
-    EXPECT_EQ(target.accepted(), 1);
+    // The connect completes in the kernel before the target's accept loop counts it.
+    EXPECT_TRUE(target.WaitForAccepted(1, 10000));
 }
 
 TEST_F(ConnectLimit, TenthConnectGoesAheadWhenOneOfNineEnds) {
