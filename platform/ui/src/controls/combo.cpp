@@ -24,11 +24,71 @@ struct ComboData : ControlData {
     bool focused = false;
     bool settingEdit = false;  // text set by code: no CBN_EDITCHANGE
     HWND edit = nullptr;
+    HWND list = nullptr;  // the drop-down popup, or the list always shown under a CBS_SIMPLE edit
 };
 
 ComboData* Data(HWND hwnd) { return EnsureControl<ComboData>(hwnd); }
 UINT Kind(HWND hwnd) { return StyleOf(hwnd) & 3; }
 bool HasEdit(HWND hwnd) { return Kind(hwnd) != CBS_DROPDOWNLIST; }
+bool IsSimple(HWND hwnd) { return Kind(hwnd) == CBS_SIMPLE; }
+
+// Private messages the list sends its combo box.
+constexpr UINT kListPicked = WM_USER + 0x7F0;  // a click released over an item
+
+// The combo box's list: a list box that leaves the focus where it is and reports a click on an
+// item to its combo box, which decides what the click means.
+LRESULT CALLBACK ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        int y = static_cast<short>(HIWORD(lParam));
+        RECT c;
+        GetClientRect(hwnd, &c);
+        int height = static_cast<int>(ListBoxProc(hwnd, LB_GETITEMHEIGHT, 0, 0));
+        int inset = (GetWindowLongW(hwnd, GWL_STYLE) & WS_BORDER) ? 2 : 0;
+        if (y < inset || y >= c.bottom - inset || height <= 0) return 0;
+        int index = static_cast<int>(ListBoxProc(hwnd, LB_GETTOPINDEX, 0, 0)) + (y - inset) / height;
+        if (index < ListBoxProc(hwnd, LB_GETCOUNT, 0, 0)) ListBoxProc(hwnd, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        return 0;
+    }
+    case WM_LBUTTONUP: {
+        // A popup's owner is the dialog, so the combo box keeps its handle with the list.
+        auto combo = reinterpret_cast<HWND>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        auto index = ListBoxProc(hwnd, LB_GETCURSEL, 0, 0);
+        if (index >= 0 && combo) SendMessageW(combo, kListPicked, static_cast<WPARAM>(index), 0);
+        return 0;
+    }
+    case WM_GETDLGCODE:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_KEYDOWN:
+    case WM_CHAR:
+        return 0;
+    default:
+        return ListBoxProc(hwnd, message, wParam, lParam);
+    }
+}
+
+LPCWSTR ComboListClass() {
+    static const bool registered = [] {
+        WNDCLASSEXW c{};
+        c.cbSize = sizeof c;
+        c.lpfnWndProc = ComboListProc;
+        c.lpszClassName = u"ComboLBox";
+        return RegisterClassExW(&c) != 0;
+    }();
+    (void)registered;
+    return u"ComboLBox";
+}
+
+// Fills the list with the combo box's items and highlights the current one.
+void SyncList(HWND hwnd) {
+    auto* d = Data(hwnd);
+    if (!d->list) return;
+    SendMessageW(d->list, LB_RESETCONTENT, 0, 0);
+    for (const auto& item : d->items) SendMessageW(d->list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.text.c_str()));
+    SendMessageW(d->list, LB_SETCURSEL, static_cast<WPARAM>(d->current), 0);
+}
 
 void StoreText(HWND hwnd, const std::u16string& text) {
     auto w = FindWindowRecord(hwnd);
@@ -47,6 +107,7 @@ void ShowCurrentText(HWND hwnd) {
         d->settingEdit = false;
     }
     InvalidateRect(hwnd, nullptr, TRUE);
+    if (d->list) SendMessageW(d->list, LB_SETCURSEL, static_cast<WPARAM>(d->current), 0);
 }
 
 int Find(HWND hwnd, int after, std::u16string_view text, bool exact) {
@@ -73,24 +134,69 @@ void SelectByUser(HWND hwnd, int index) {
     NotifyParent(hwnd, CBN_SELCHANGE);
 }
 
-void Drop(HWND hwnd, bool open) {
+void PlaceDropList(HWND hwnd) {
     auto* d = Data(hwnd);
-    if (d->dropped == open) return;
-    if (open) NotifyParent(hwnd, CBN_DROPDOWN);
-    d->dropped = open;
-    InvalidateRect(hwnd, nullptr, TRUE);
-    if (!open) {
-        NotifyParent(hwnd, CBN_SELENDOK);
-        NotifyParent(hwnd, CBN_CLOSEUP);
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    int rows = std::clamp(static_cast<int>(d->items.size()), 1, 8);
+    int height = rows * MetricsOf(*FontOfWindow(hwnd)).height + 4;
+    if (!d->list) {
+        d->list = CreateWindowExW(0, ComboListClass(), u"", WS_POPUP | WS_BORDER | WS_VSCROLL, r.left, r.bottom,
+                                  r.right - r.left, height, hwnd, nullptr, nullptr, nullptr);
+        if (!d->list) return;
+        SetWindowLongPtrW(d->list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
+        SendMessageW(d->list, WM_SETFONT, SendMessageW(hwnd, WM_GETFONT, 0, 0), FALSE);
     }
+    MoveWindow(d->list, r.left, r.bottom, r.right - r.left, height, FALSE);
 }
 
+// Opens or closes the drop-down list. Closing with `accept` takes the highlighted item (a person's
+// choice: CBN_SELCHANGE when it differs, then CBN_SELENDOK); closing without it keeps the
+// selection (CBN_SELENDCANCEL).
+void Drop(HWND hwnd, bool open, bool accept = false) {
+    auto* d = Data(hwnd);
+    if (IsSimple(hwnd) || d->dropped == open) return;
+    if (open) {
+        NotifyParent(hwnd, CBN_DROPDOWN);
+        PlaceDropList(hwnd);
+        SyncList(hwnd);
+        d->dropped = true;
+        if (d->list) ShowWindow(d->list, SW_SHOWNA);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return;
+    }
+    d->dropped = false;
+    int picked = d->list ? static_cast<int>(SendMessageW(d->list, LB_GETCURSEL, 0, 0)) : CB_ERR;
+    if (d->list) ShowWindow(d->list, SW_HIDE);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    if (accept) {
+        SelectByUser(hwnd, picked);
+        NotifyParent(hwnd, CBN_SELENDOK);
+    } else {
+        NotifyParent(hwnd, CBN_SELENDCANCEL);
+    }
+    NotifyParent(hwnd, CBN_CLOSEUP);
+}
+
+// Moves the highlight in the open list; the selection changes only when the list closes.
+void MoveHighlight(HWND hwnd, int index) {
+    auto* d = Data(hwnd);
+    int n = static_cast<int>(d->items.size());
+    if (!d->list || n == 0) return;
+    SendMessageW(d->list, LB_SETCURSEL, static_cast<WPARAM>(std::clamp(index, 0, n - 1)), 0);
+}
 
 void LayoutEdit(HWND hwnd) {
     auto* d = Data(hwnd);
     if (!d->edit) return;
     RECT c;
     GetClientRect(hwnd, &c);
+    if (IsSimple(hwnd)) {
+        int line = MetricsOf(*FontOfWindow(hwnd)).height + 8;
+        MoveWindow(d->edit, 3, 3, std::max<int>(0, c.right - 6), std::max<int>(0, line - 6), FALSE);
+        if (d->list) MoveWindow(d->list, 0, line, c.right, std::max<int>(0, c.bottom - line), FALSE);
+        return;
+    }
     MoveWindow(d->edit, 3, 3, std::max<int>(0, c.right - 20), std::max<int>(0, c.bottom - 6), FALSE);
 }
 
@@ -104,6 +210,14 @@ void Paint(HWND hwnd) {
     bool enabled = IsWindowEnabled(hwnd);
     FillRectColor(ctx->cr, c, enabled ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE));
     DrawSunkenEdge(ctx->cr, c);
+    if (IsSimple(hwnd)) {
+        // The list below paints itself; this draws the frame around the edit line.
+        c.bottom = std::min<LONG>(c.bottom, MetricsOf(*FontOfWindow(hwnd)).height + 8);
+        FillRectColor(ctx->cr, c, enabled ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE));
+        DrawSunkenEdge(ctx->cr, c);
+        EndPaint(hwnd, &ps);
+        return;
+    }
     RECT button{c.right - 19, 2, c.right - 2, c.bottom - 2};
     FillRectColor(ctx->cr, button, GetSysColor(COLOR_BTNFACE));
     DrawRaisedEdge(ctx->cr, button, d->dropped);
@@ -138,7 +252,11 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_CREATE: {
         // The template height includes the drop-down list; the box itself is one line high.
         auto w = FindWindowRecord(hwnd);
-        {
+        if (IsSimple(hwnd)) {
+            d->list = CreateWindowExW(0, ComboListClass(), u"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, 0, 0,
+                                      10, 10, hwnd, nullptr, nullptr, nullptr);
+            if (d->list) SetWindowLongPtrW(d->list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
+        } else {
             std::lock_guard lock(WindowLock());
             w->rect.bottom = w->rect.top + MetricsOf(*DefaultGuiFont()).height + 8;
         }
@@ -154,11 +272,12 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         DefWindowProcW(hwnd, message, wParam, lParam);
         auto w = FindWindowRecord(hwnd);
         auto font = FontOfWindow(hwnd);
-        {
+        if (!IsSimple(hwnd)) {
             std::lock_guard lock(WindowLock());
             w->rect.bottom = w->rect.top + MetricsOf(*font).height + 8;
         }
         if (d->edit) SendMessageW(d->edit, WM_SETFONT, wParam, lParam);
+        if (d->list) SendMessageW(d->list, WM_SETFONT, wParam, lParam);
         LayoutEdit(hwnd);
         return 0;
     }
@@ -207,8 +326,36 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         InvalidateRect(hwnd, nullptr, TRUE);
         NotifyParent(hwnd, CBN_KILLFOCUS);
         return 0;
+    case kListPicked:
+        if (d->dropped) {
+            SendMessageW(d->list, LB_SETCURSEL, wParam, 0);
+            Drop(hwnd, false, true);
+        } else if (IsSimple(hwnd)) {
+            SelectByUser(hwnd, static_cast<int>(wParam));
+        }
+        return 0;
+    case WM_DESTROY:
+        if (d->list && !IsSimple(hwnd)) DestroyWindow(d->list);
+        d->list = nullptr;
+        return 0;
     case WM_KEYDOWN: {
         int n = static_cast<int>(d->items.size());
+        if (d->dropped) {
+            int at = static_cast<int>(SendMessageW(d->list, LB_GETCURSEL, 0, 0));
+            switch (wParam) {
+            case VK_DOWN:
+                if (GetKeyState(VK_MENU) < 0) Drop(hwnd, false, true);
+                else MoveHighlight(hwnd, at < 0 ? 0 : at + 1);
+                break;
+            case VK_UP: MoveHighlight(hwnd, at <= 0 ? 0 : at - 1); break;
+            case VK_HOME: MoveHighlight(hwnd, 0); break;
+            case VK_END: MoveHighlight(hwnd, n - 1); break;
+            case VK_F4: case VK_RETURN: Drop(hwnd, false, true); break;
+            case VK_ESCAPE: Drop(hwnd, false); break;
+            default: break;
+            }
+            return 0;
+        }
         switch (wParam) {
         case VK_DOWN:
             if (GetKeyState(VK_MENU) < 0) Drop(hwnd, !d->dropped);
@@ -218,7 +365,6 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         case VK_HOME: if (!d->edit) SelectByUser(hwnd, 0); break;
         case VK_END: if (!d->edit) SelectByUser(hwnd, n - 1); break;
         case VK_F4: Drop(hwnd, !d->dropped); break;
-        case VK_RETURN: case VK_ESCAPE: Drop(hwnd, false); break;
         default: break;
         }
         return 0;
@@ -231,7 +377,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
-        Drop(hwnd, !d->dropped);
+        Drop(hwnd, !d->dropped, true);
         return 0;
     case WM_SETTEXT: {
         auto* text = reinterpret_cast<LPCWSTR>(lParam);
@@ -267,6 +413,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         }
         d->items.insert(d->items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
         if (d->current >= static_cast<int>(at)) d->current++;
+        SyncList(hwnd);
         InvalidateRect(hwnd, nullptr, TRUE);
         return static_cast<LRESULT>(at);
     }
@@ -280,11 +427,13 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         } else if (d->current > i) {
             d->current--;
         }
+        SyncList(hwnd);
         return static_cast<LRESULT>(d->items.size());
     }
     case CB_RESETCONTENT:
         d->items.clear();
         d->current = CB_ERR;
+        SyncList(hwnd);
         ShowCurrentText(hwnd);
         return CB_OKAY;
     case CB_GETCOUNT:
@@ -342,7 +491,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         }
         return i;
     }
-    case CB_SHOWDROPDOWN:
+    case CB_SHOWDROPDOWN:  // closing by code keeps the selection
         Drop(hwnd, wParam != 0);
         return TRUE;
     case CB_GETDROPPEDSTATE:
