@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "../core/internal.h"
+#include "edit_lines.h"
 #include "paint_helpers.h"
 
 namespace platform::ui {
@@ -30,6 +31,32 @@ void StoreText(HWND hwnd, std::u16string text) {
 }
 
 bool IsMultiLine(HWND hwnd) { return (StyleOf(hwnd) & ES_MULTILINE) != 0; }
+
+int Inset(HWND hwnd) {
+    return ((StyleOf(hwnd) & WS_BORDER) || (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE)) ? 3 : 1;
+}
+
+// The lines as shown: a multi-line edit wraps words at its width unless it scrolls sideways.
+std::vector<EditLine> Lines(HWND hwnd, const std::u16string& shown) {
+    if (!IsMultiLine(hwnd)) return {EditLine{0, shown.size()}};
+    auto font = FontOfWindow(hwnd);
+    RECT c;
+    GetClientRect(hwnd, &c);
+    int wrap = (StyleOf(hwnd) & ES_AUTOHSCROLL) ? 0 : std::max<int>(1, c.right - 2 * Inset(hwnd) - 3);
+    return LayoutEditLines(shown, wrap, [&](std::u16string_view run) { return static_cast<int>(MeasureText(*font, run).cx); });
+}
+
+// The character of `line` nearest to `x` pixels from the line's start.
+std::size_t CharAtX(HWND hwnd, const std::u16string& text, const EditLine& line, int x) {
+    auto font = FontOfWindow(hwnd);
+    std::u16string_view view(text);
+    for (std::size_t k = 0; k < line.length; ++k) {
+        int here = MeasureText(*font, view.substr(line.start, k)).cx;
+        int next = MeasureText(*font, view.substr(line.start, k + 1)).cx;
+        if (x < (here + next + 1) / 2) return line.start + k;
+    }
+    return line.start + line.length;
+}
 
 void Changed(HWND hwnd) {
     Data(hwnd)->modified = true;
@@ -110,6 +137,17 @@ void OnKeyDown(HWND hwnd, WPARAM vk) {
             return;
         }
     }
+    if (IsMultiLine(hwnd) && (vk == VK_UP || vk == VK_DOWN || vk == VK_HOME || vk == VK_END)) {
+        std::u16string text = WindowText(hwnd);
+        auto lines = Lines(hwnd, text);
+        std::size_t at = LineOfChar(lines, caret);
+        const EditLine& line = lines[at];
+        if (vk == VK_HOME) return MoveCaret(hwnd, line.start, shift);
+        if (vk == VK_END) return MoveCaret(hwnd, line.start + line.length, shift);
+        if ((vk == VK_UP && at == 0) || (vk == VK_DOWN && at + 1 >= lines.size())) return;
+        int x = MeasureText(*FontOfWindow(hwnd), std::u16string_view(text).substr(line.start, caret - line.start)).cx;
+        return MoveCaret(hwnd, CharAtX(hwnd, text, lines[vk == VK_UP ? at - 1 : at + 1], x), shift);
+    }
     switch (vk) {
     case VK_LEFT: MoveCaret(hwnd, caret > 0 ? caret - 1 : 0, shift); break;
     case VK_RIGHT: MoveCaret(hwnd, std::min(caret + 1, length), shift); break;
@@ -185,7 +223,7 @@ void Paint(HWND hwnd) {
     RECT c;
     GetClientRect(hwnd, &c);
     bool border = (style & WS_BORDER) || (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
-    int inset = border ? 3 : 1;
+    int inset = Inset(hwnd);
     if (border) DrawSunkenEdge(ctx->cr, c);
     std::u16string shown = WindowText(hwnd);
     if (d->passwordChar) shown.assign(shown.size(), d->passwordChar);
@@ -193,6 +231,36 @@ void Paint(HWND hwnd) {
     cairo_save(ctx->cr);
     cairo_rectangle(ctx->cr, inset, inset, c.right - 2 * inset, c.bottom - 2 * inset);
     cairo_clip(ctx->cr);
+    if (IsMultiLine(hwnd)) {
+        int height = MetricsOf(*font).height;
+        auto lines = Lines(hwnd, shown);
+        std::u16string_view view(shown);
+        std::size_t caretLine = LineOfChar(lines, d->selEnd);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const EditLine& line = lines[i];
+            double top = inset + static_cast<double>(i) * height, left = inset + 1;
+            std::size_t a = std::clamp(d->selStart, line.start, line.start + line.length);
+            std::size_t b = std::clamp(d->selEnd, line.start, line.start + line.length);
+            if (d->focused && a < b) {
+                double xa = left + MeasureText(*font, view.substr(line.start, a - line.start)).cx;
+                double xb = left + MeasureText(*font, view.substr(line.start, b - line.start)).cx;
+                FillRectColor(ctx->cr, RECT{static_cast<LONG>(xa), static_cast<LONG>(top), static_cast<LONG>(xb), static_cast<LONG>(top + height)},
+                              GetSysColor(COLOR_HIGHLIGHT));
+            }
+            DrawTextLine(ctx->cr, *font, view.substr(line.start, line.length), left, top, text);
+            if (d->focused && d->selStart == d->selEnd && i == caretLine) {
+                double cx = left + MeasureText(*font, view.substr(line.start, std::min(d->selEnd, line.start + line.length) - line.start)).cx;
+                SetSourceColor(ctx->cr, 0);
+                cairo_set_line_width(ctx->cr, 1);
+                cairo_move_to(ctx->cr, cx + 0.5, top);
+                cairo_line_to(ctx->cr, cx + 0.5, top + height);
+                cairo_stroke(ctx->cr);
+            }
+        }
+        cairo_restore(ctx->cr);
+        EndPaint(hwnd, &ps);
+        return;
+    }
     SIZE full = MeasureText(*font, shown);
     double y = IsMultiLine(hwnd) ? inset : (c.bottom - full.cy) / 2.0;
     double x = inset + 1;
@@ -309,9 +377,32 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case EM_SCROLLCARET:
         return TRUE;
-    case EM_GETLINECOUNT: {
+    case EM_GETLINECOUNT:
+        return static_cast<LRESULT>(Lines(hwnd, WindowText(hwnd)).size());
+    case EM_LINEINDEX: {  // -1: the caret's line; a line past the last: -1
+        auto lines = Lines(hwnd, WindowText(hwnd));
+        int line = static_cast<int>(wParam);
+        if (line < 0) line = static_cast<int>(LineOfChar(lines, Data(hwnd)->selEnd));
+        return line < static_cast<int>(lines.size()) ? static_cast<LRESULT>(lines[static_cast<std::size_t>(line)].start) : -1;
+    }
+    case EM_LINELENGTH: {  // of the line holding a character; -1: the caret's line
         std::u16string text = WindowText(hwnd);
-        return IsMultiLine(hwnd) ? 1 + static_cast<LRESULT>(std::count(text.begin(), text.end(), u'\n')) : 1;
+        auto lines = Lines(hwnd, text);
+        int index = static_cast<int>(wParam);
+        std::size_t at = index < 0 ? Data(hwnd)->selEnd : std::min<std::size_t>(static_cast<std::size_t>(index), text.size());
+        return static_cast<LRESULT>(lines[LineOfChar(lines, at)].length);
+    }
+    case EM_GETLINE: {  // the buffer's first WORD gives its size; no terminator is written
+        auto* out = reinterpret_cast<LPWSTR>(lParam);
+        if (!out) return 0;
+        std::u16string text = WindowText(hwnd);
+        auto lines = Lines(hwnd, text);
+        std::size_t line = IsMultiLine(hwnd) ? static_cast<std::size_t>(wParam) : 0;
+        if (line >= lines.size()) return 0;
+        std::size_t room = static_cast<WORD>(out[0]);
+        std::size_t n = std::min(room, lines[line].length);
+        std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(lines[line].start), n, out);
+        return static_cast<LRESULT>(n);
     }
     case WM_CLEAR:
         if (!(StyleOf(hwnd) & ES_READONLY) && Data(hwnd)->selStart != Data(hwnd)->selEnd) ReplaceSelection(hwnd, u"", false);
