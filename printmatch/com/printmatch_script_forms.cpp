@@ -30,6 +30,12 @@ private:
     LONG length_;
 };
 
+// The first fingerprint that fails decides both the result and the error info it leaves.
+HRESULT CheckBoth(const ScriptBytes& source, const ScriptBytes& target) {
+    const HRESULT hr = source.Check();
+    return FAILED(hr) ? hr : target.Check();
+}
+
 void ClearOut(LONG* a, LONG* b, LONG* c, LONG* d, ULONG* score, VARIANT* details = nullptr) {
     for (LONG* p : {a, b, c, d}) {
         if (p) *p = 0;
@@ -59,11 +65,9 @@ STDMETHODIMP CPrintmatch::CompareBytesForScript(SAFEARRAY* source, LONG sourceLe
                                                 LONG* matchSourceTickOffset, LONG* matchSourceTicks,
                                                 LONG* matchTargetTickOffset, LONG* matchTargetTicks, ULONG* score) {
     const ScriptBytes src(source, sourceLengthInBytes), tgt(target, targetLengthInBytes);
-    for (const HRESULT hr : {src.Check(), tgt.Check()}) {
-        if (FAILED(hr)) {
-            ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score);
-            return hr;
-        }
+    if (const HRESULT hr = CheckBoth(src, tgt); FAILED(hr)) {
+        ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score);
+        return hr;
     }
     return CompareBytes(src.data(), sourceLengthInBytes, tgt.data(), targetLengthInBytes, sourceProbeOffset,
                         minPursueScore, minAcceptScore, minMatchingTicks, lowFreqMaxBitsFilter, lowFreqNonLowMinTicks,
@@ -76,12 +80,10 @@ STDMETHODIMP CPrintmatch::CompareBytesReturnDetailsForScript(
     LONG lowFreqNonLowMinTicks, LONG* matchSourceTickOffset, LONG* matchSourceTicks, LONG* matchTargetTickOffset,
     LONG* matchTargetTicks, VARIANT* matchDetails, ULONG* score) {
     const ScriptBytes src(source, sourceLengthInBytes), tgt(target, targetLengthInBytes);
-    for (const HRESULT hr : {src.Check(), tgt.Check()}) {
-        if (FAILED(hr)) {
-            ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score,
-                     matchDetails);
-            return hr;
-        }
+    if (const HRESULT hr = CheckBoth(src, tgt); FAILED(hr)) {
+        ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score,
+                 matchDetails);
+        return hr;
     }
     LONG* details = nullptr;
     LONG ticks = 0;
@@ -126,11 +128,9 @@ STDMETHODIMP CPrintmatch::UnorderedCompareBytesForScript(SAFEARRAY* source, LONG
                                                          LONG* matchTargetTickOffset, LONG* matchTargetTicks,
                                                          ULONG* score) {
     const ScriptBytes src(source, sourceLengthInBytes), tgt(target, targetLengthInBytes);
-    for (const HRESULT hr : {src.Check(), tgt.Check()}) {
-        if (FAILED(hr)) {
-            ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score);
-            return hr;
-        }
+    if (const HRESULT hr = CheckBoth(src, tgt); FAILED(hr)) {
+        ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score);
+        return hr;
     }
     return UnorderedCompareBytes(src.data(), sourceLengthInBytes, tgt.data(), targetLengthInBytes, sourceProbeOffset,
                                  minAcceptScore, minMatchingTicks, lowFreqMaxBitsFilter, lowFreqNonLowMinTicks,
@@ -144,12 +144,10 @@ STDMETHODIMP CPrintmatch::UnorderedCompareBytesReturnDetailsForScript(
     LONG aMaxUnorderedDisorder, LONG* matchSourceTickOffset, LONG* matchSourceTicks, LONG* matchTargetTickOffset,
     LONG* matchTargetTicks, VARIANT* matchDetails, ULONG* score) {
     const ScriptBytes src(source, sourceLengthInBytes), tgt(target, targetLengthInBytes);
-    for (const HRESULT hr : {src.Check(), tgt.Check()}) {
-        if (FAILED(hr)) {
-            ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score,
-                     matchDetails);
-            return hr;
-        }
+    if (const HRESULT hr = CheckBoth(src, tgt); FAILED(hr)) {
+        ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score,
+                 matchDetails);
+        return hr;
     }
     LONG* details = nullptr;
     LONG ticks = 0;
@@ -186,12 +184,10 @@ STDMETHODIMP CPrintmatch::UnorderedCompareBytesByBitCountReturnDetailsForScript(
     LONG aMaxUnorderedDisorder, LONG* matchSourceTickOffset, LONG* matchSourceTicks, LONG* matchTargetTickOffset,
     LONG* matchTargetTicks, VARIANT* matchDetails, ULONG* score) {
     const ScriptBytes src(source, sourceLengthInBytes), tgt(target, targetLengthInBytes);
-    for (const HRESULT hr : {src.Check(), tgt.Check()}) {
-        if (FAILED(hr)) {
-            ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score,
-                     matchDetails);
-            return hr;
-        }
+    if (const HRESULT hr = CheckBoth(src, tgt); FAILED(hr)) {
+        ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score,
+                 matchDetails);
+        return hr;
     }
     LONG* details = nullptr;
     LONG ticks = 0;
@@ -223,11 +219,9 @@ STDMETHODIMP CPrintmatch::CompareBytesByBitCountWithPursueForScript(
     LONG lowFreqNonLowMinTicks, LONG* matchSourceTickOffset, LONG* matchSourceTicks, LONG* matchTargetTickOffset,
     LONG* matchTargetTicks, ULONG* score) {
     const ScriptBytes src(source, sourceLengthInBytes), tgt(target, targetLengthInBytes);
-    for (const HRESULT hr : {src.Check(), tgt.Check()}) {
-        if (FAILED(hr)) {
-            ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score);
-            return hr;
-        }
+    if (const HRESULT hr = CheckBoth(src, tgt); FAILED(hr)) {
+        ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score);
+        return hr;
     }
     return CompareBytesByBitCountWithPursue(src.data(), sourceLengthInBytes, tgt.data(), targetLengthInBytes,
                                             sourceProbeOffset, minPursueScore, minAcceptScore, minMatchingTicks,
@@ -241,12 +235,10 @@ STDMETHODIMP CPrintmatch::CompareBytesByBitCountWithPursueReturnDetailsForScript
     LONG lowFreqNonLowMinTicks, LONG* matchSourceTickOffset, LONG* matchSourceTicks, LONG* matchTargetTickOffset,
     LONG* matchTargetTicks, VARIANT* matchDetails, ULONG* score) {
     const ScriptBytes src(source, sourceLengthInBytes), tgt(target, targetLengthInBytes);
-    for (const HRESULT hr : {src.Check(), tgt.Check()}) {
-        if (FAILED(hr)) {
-            ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score,
-                     matchDetails);
-            return hr;
-        }
+    if (const HRESULT hr = CheckBoth(src, tgt); FAILED(hr)) {
+        ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score,
+                 matchDetails);
+        return hr;
     }
     LONG* details = nullptr;
     LONG ticks = 0;
