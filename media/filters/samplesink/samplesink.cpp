@@ -201,6 +201,9 @@ HRESULT CSamplesink::DoRenderSample(IMediaSample* pSample) {
 
 HRESULT CSamplesink::EndOfStream() {
     const HRESULT hr = CBaseRenderer::EndOfStream();
+    // Signalled under the lock a waiting host checks the end under, so the signal cannot fall
+    // between its check and its reset of the event.
+    CAutoLock lock(&sinkLock_);
     delivered_.Set();
     return hr;
 }
@@ -211,11 +214,12 @@ STDMETHODIMP CSamplesink::GetSampleWithTimes(DWORD milliseconds, FILETIME* arriv
     if (data) *data = nullptr;
     if (start) *start = 0;
     if (stop) *stop = 0;
-    if (IsEndOfStream()) return S_OK;
     {
         CAutoLock lock(&sinkLock_);
-        // A hand-over signalled for an earlier wait must not end this one.
+        // A hand-over signalled for an earlier wait must not end this one; the end of the
+        // stream is checked after that reset, under the lock its signal is given under.
         delivered_.Reset();
+        if (IsEndOfStream()) return S_OK;
         slotArrival_ = arrival;
         slotData_ = data;
         slotStart_ = start;
