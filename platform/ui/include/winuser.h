@@ -963,3 +963,5 @@ PLATFORM_API int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size
 #define WC_COMBOBOXW u"ComboBox"
 #define WC_LISTBOXW u"ListBox"
 #define WC_DIALOGW u"#32770"
+
+#include "winuser_scroll.h"
