@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -87,7 +88,15 @@ void CALLBACK PressEscapeOnceShown(HWND, UINT, UINT_PTR id, DWORD) {
     if (HaveXdotool()) {
         char16_t caption[256] = {};
         GetWindowTextW(dialog, caption, 256);
-        g_presser = std::thread([text = platform::Utf16ToUtf8(caption)] { g_xdotoolStatus = PressEscapeWithXdotool(text); });
+        // A window the server is still mapping or re-creating can refuse the focus request
+        // once; the dialog stays open until the key arrives, so trying again is safe.
+        g_presser = std::thread([text = platform::Utf16ToUtf8(caption)] {
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                g_xdotoolStatus = PressEscapeWithXdotool(text);
+                if (g_xdotoolStatus == 0) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
+        });
     } else {
         PushEscapeToTheDriver(window);
     }

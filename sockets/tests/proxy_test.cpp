@@ -38,10 +38,10 @@ void Send(int fd, const Bytes& bytes) { WriteAll(fd, bytes.data(), bytes.size())
 class ScriptedProxy {
 public:
     explicit ScriptedProxy(std::vector<Script> scripts)
-        : scripts_(std::move(scripts)), server_([this](int fd) {
-              const std::size_t index = static_cast<std::size_t>(next_++);
-              scripts_[std::min(index, scripts_.size() - 1)](fd);
-          }) {}
+        : scripts_(std::move(scripts)), server_(LoopbackServer::OrderedHandler([this](int fd, int index) {
+              ++next_;
+              scripts_[std::min(static_cast<std::size_t>(index), scripts_.size() - 1)](fd);
+          })) {}
     int port() const { return server_.port(); }
     int connections() const { return next_.load(); }
 

@@ -110,6 +110,9 @@ void Echo(int fd) {
 }
 
 LoopbackServer::LoopbackServer(Handler handler, const std::string& address, int backlog)
+    : LoopbackServer(OrderedHandler([handler = std::move(handler)](int fd, int) { handler(fd); }), address, backlog) {}
+
+LoopbackServer::LoopbackServer(OrderedHandler handler, const std::string& address, int backlog)
     : handler_(std::move(handler)) {
     listener_ = BoundSocket(address, 0);
     if (listener_ < 0 || listen(listener_, backlog) != 0) return;
@@ -137,9 +140,9 @@ void LoopbackServer::AcceptLoop() {
         if (fd < 0) continue;
         std::lock_guard lock(mutex_);
         connections_.push_back(fd);
-        ++accepted_;
-        threads_.emplace_back([this, fd] {
-            handler_(fd);
+        const int index = accepted_++;
+        threads_.emplace_back([this, fd, index] {
+            handler_(fd, index);
             shutdown(fd, SHUT_RDWR);
         });
     }

@@ -27,7 +27,11 @@ std::vector<std::uint8_t> ReadBytes(int fd, std::size_t size);  // fewer when th
 class LoopbackServer {
 public:
     using Handler = std::function<void(int fd)>;
+    // Also told the connection's place in accept order (from 0): the handler threads may start
+    // in any order, so a handler that must know which connection it serves asks for this.
+    using OrderedHandler = std::function<void(int fd, int index)>;
     explicit LoopbackServer(Handler handler, const std::string& address = "127.0.0.1", int backlog = 16);
+    explicit LoopbackServer(OrderedHandler handler, const std::string& address = "127.0.0.1", int backlog = 16);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -42,7 +46,7 @@ public:
 private:
     void AcceptLoop();
 
-    Handler handler_;
+    OrderedHandler handler_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
