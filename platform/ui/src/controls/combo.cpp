@@ -1,9 +1,12 @@
 // Combo boxes: simple, drop-down (with an edit) and drop-down list; sorted lists (ignoring case);
 // item data that follows its item; CBN_SELCHANGE for selections a person makes (never for
 // CB_SETCURSEL) and CBN_EDITCHANGE for typing in the edit (never for text set by code).
+// The open drop-down list holds the mouse capture, so it sees every click: one outside it closes
+// the list like Escape and then reaches the window under the pointer as usual.
 #include <algorithm>
 
 #include "../core/internal.h"
+#include "list_box_mouse.h"
 #include "paint_helpers.h"
 #include "wintext.h"
 
@@ -33,28 +36,42 @@ bool HasEdit(HWND hwnd) { return Kind(hwnd) != CBS_DROPDOWNLIST; }
 bool IsSimple(HWND hwnd) { return Kind(hwnd) == CBS_SIMPLE; }
 
 // Private messages the list sends its combo box.
-constexpr UINT kListPicked = WM_USER + 0x7F0;  // a click released over an item
+constexpr UINT kListPicked = WM_USER + 0x7F0;     // a click released over an item
+constexpr UINT kListOutside = WM_USER + 0x7F1;    // a press outside the open list: wParam the
+                                                  // message, lParam the screen point
+
+// The combo box a list belongs to. A popup's owner is the dialog, so the combo box keeps its
+// handle with the list.
+HWND ComboOfList(HWND list) { return reinterpret_cast<HWND>(GetWindowLongPtrW(list, GWLP_USERDATA)); }
 
 // The combo box's list: a list box that leaves the focus where it is and reports a click on an
-// item to its combo box, which decides what the click means.
+// item to its combo box, which decides what the click means. Its scroll bar works as a list
+// box's does and never picks an item.
 LRESULT CALLBACK ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-        int y = static_cast<short>(HIWORD(lParam));
+        int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+        if (PressListBoxScrollBar(hwnd, x, y)) return 0;
         RECT c;
         GetClientRect(hwnd, &c);
-        int height = static_cast<int>(ListBoxProc(hwnd, LB_GETITEMHEIGHT, 0, 0));
-        int inset = (GetWindowLongW(hwnd, GWL_STYLE) & WS_BORDER) ? 2 : 0;
-        if (y < inset || y >= c.bottom - inset || height <= 0) return 0;
-        int index = static_cast<int>(ListBoxProc(hwnd, LB_GETTOPINDEX, 0, 0)) + (y - inset) / height;
-        if (index < ListBoxProc(hwnd, LB_GETCOUNT, 0, 0)) ListBoxProc(hwnd, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        if (x < 0 || y < 0 || x >= c.right || y >= c.bottom) {
+            POINT screen{x, y};
+            ClientToScreen(hwnd, &screen);
+            if (HWND combo = ComboOfList(hwnd))
+                SendMessageW(combo, kListOutside, message, MAKELPARAM(screen.x, screen.y));
+            return 0;
+        }
+        int index = ListBoxItemAt(hwnd, x, y);
+        if (index >= 0) ListBoxProc(hwnd, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
         return 0;
     }
     case WM_LBUTTONUP: {
-        // A popup's owner is the dialog, so the combo box keeps its handle with the list.
-        auto combo = reinterpret_cast<HWND>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        auto index = ListBoxProc(hwnd, LB_GETCURSEL, 0, 0);
+        if (ListBoxScrollBarHeld(hwnd)) return ListBoxProc(hwnd, message, wParam, lParam);
+        // Only a release over an item picks it: the one that ends the press opening the list
+        // falls on the combo box and leaves the list open.
+        int index = ListBoxItemAt(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        HWND combo = ComboOfList(hwnd);
         if (index >= 0 && combo) SendMessageW(combo, kListPicked, static_cast<WPARAM>(index), 0);
         return 0;
     }
@@ -138,10 +155,13 @@ void PlaceDropList(HWND hwnd) {
     auto* d = Data(hwnd);
     RECT r;
     GetWindowRect(hwnd, &r);
+    constexpr DWORD kStyle = WS_POPUP | WS_BORDER | WS_VSCROLL;
     int rows = std::clamp(static_cast<int>(d->items.size()), 1, 8);
-    int height = rows * MetricsOf(*FontOfWindow(hwnd)).height + 4;
+    // Room for every row inside the list's own edge (2 pixels a side) and the popup's frame, so
+    // a short list shows all its items without a scroll bar.
+    int height = rows * MetricsOf(*FontOfWindow(hwnd)).height + 4 + 2 * FrameOf(kStyle, 0, false).border;
     if (!d->list) {
-        d->list = CreateWindowExW(0, ComboListClass(), u"", WS_POPUP | WS_BORDER | WS_VSCROLL, r.left, r.bottom,
+        d->list = CreateWindowExW(0, ComboListClass(), u"", kStyle, r.left, r.bottom,
                                   r.right - r.left, height, hwnd, nullptr, nullptr, nullptr);
         if (!d->list) return;
         SetWindowLongPtrW(d->list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
@@ -161,13 +181,19 @@ void Drop(HWND hwnd, bool open, bool accept = false) {
         PlaceDropList(hwnd);
         SyncList(hwnd);
         d->dropped = true;
-        if (d->list) ShowWindow(d->list, SW_SHOWNA);
+        if (d->list) {
+            ShowWindow(d->list, SW_SHOWNA);
+            SetCapture(d->list);  // every click now comes to the list, wherever it falls
+        }
         InvalidateRect(hwnd, nullptr, TRUE);
         return;
     }
     d->dropped = false;
     int picked = d->list ? static_cast<int>(SendMessageW(d->list, LB_GETCURSEL, 0, 0)) : CB_ERR;
-    if (d->list) ShowWindow(d->list, SW_HIDE);
+    if (d->list) {
+        if (GetCapture() == d->list) ReleaseCapture();
+        ShowWindow(d->list, SW_HIDE);
+    }
     InvalidateRect(hwnd, nullptr, TRUE);
     if (accept) {
         SelectByUser(hwnd, picked);
@@ -176,6 +202,53 @@ void Drop(HWND hwnd, bool open, bool accept = false) {
         NotifyParent(hwnd, CBN_SELENDCANCEL);
     }
     NotifyParent(hwnd, CBN_CLOSEUP);
+}
+
+// The window a click at a screen point lands on, found the way the display driver finds it: the
+// last-made visible top-level window there (the open list aside), then its deepest visible child;
+// a disabled child leaves the click to its parent.
+HWND WindowAtPoint(POINT screen, HWND except) {
+    auto inside = [&](HWND w) {
+        RECT r;
+        GetWindowRect(w, &r);
+        return screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom;
+    };
+    auto tops = TopLevelWindows();
+    HWND at = nullptr;
+    for (auto it = tops.rbegin(); it != tops.rend() && !at; ++it)
+        if (*it != except && IsWindowVisible(*it) && inside(*it)) at = *it;
+    for (HWND c = at ? GetWindow(at, GW_CHILD) : nullptr; c;) {
+        if (IsWindowVisible(c) && inside(c)) {
+            if (!IsWindowEnabled(c)) break;
+            at = c;
+            c = GetWindow(c, GW_CHILD);
+        } else {
+            c = GetWindow(c, GW_HWNDNEXT);
+        }
+    }
+    return at;
+}
+
+// A press outside the open list. On the combo box itself it is the combo box's own click; anywhere
+// else it closes the list keeping the selection, then goes on to the window under the pointer (a
+// press on a frame or caption only closes the list).
+void ClickOutsideList(HWND hwnd, UINT message, POINT screen) {
+    auto* d = Data(hwnd);
+    if (!d->dropped) return;
+    HWND target = WindowAtPoint(screen, d->list);
+    POINT client = screen;
+    if (target == hwnd) {
+        ScreenToClient(hwnd, &client);
+        SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+        return;
+    }
+    Drop(hwnd, false);
+    if (!target || !IsWindow(target)) return;
+    ScreenToClient(target, &client);
+    RECT c;
+    GetClientRect(target, &c);
+    if (client.x >= 0 && client.y >= 0 && client.x < c.right && client.y < c.bottom)
+        PostMessageW(target, message, MK_LBUTTON, MAKELPARAM(client.x, client.y));
 }
 
 // Moves the highlight in the open list; the selection changes only when the list closes.
@@ -333,6 +406,9 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         } else if (IsSimple(hwnd)) {
             SelectByUser(hwnd, static_cast<int>(wParam));
         }
+        return 0;
+    case kListOutside:
+        ClickOutsideList(hwnd, static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     case WM_DESTROY:
         if (d->list && !IsSimple(hwnd)) DestroyWindow(d->list);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "mouse_input.h"
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
 #include "wingdi.h"
@@ -184,6 +185,90 @@ TEST_F(ListBoxTest, KeepsTheSelectionInViewAndPaintsItHighlighted) {
             highlighted += (reinterpret_cast<std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF) == want;
     EXPECT_GT(highlighted, 100);  // the selected row's band
     cairo_surface_destroy(png);
+}
+
+// The list box's own scroll bar (16 pixels wide inside its 2-pixel edge, square arrows at both
+// ends) driven by the mouse: every request arrives as WM_VSCROLL to the list box itself.
+std::vector<std::pair<WORD, WORD>>* g_scrolls = nullptr;
+WNDPROC g_listProc = nullptr;
+
+LRESULT CALLBACK RecordScrolls(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_VSCROLL && g_scrolls) g_scrolls->push_back({LOWORD(w), HIWORD(w)});
+    return CallWindowProcW(g_listProc, h, m, w, l);
+}
+
+TEST_F(ListBoxTest, ScrollBarScrollsByLinePageAndThumbWithoutTouchingSelectionOrFocus) {
+    HWND list = List(WS_VSCROLL | LBS_NOTIFY, {});
+    for (int i = 0; i < 40; ++i) {
+        std::u16string text = u"row " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26));
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    std::vector<std::pair<WORD, WORD>> scrolls;
+    g_scrolls = &scrolls;
+    g_listProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordScrolls)));
+    SendMessageW(list, LB_SETCURSEL, 5, 0);
+    SetFocus(parent);
+    codes.clear();
+
+    auto height = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    RECT c;
+    GetClientRect(list, &c);
+    const int rows = (c.bottom - 4) / height, page = rows - 1, last = 40 - rows;
+    ASSERT_GT(rows, 2);
+    const int x = c.right - 2 - 8;
+    const int upArrow = 2 + 8, downArrow = c.bottom - 2 - 8;
+    const int belowUpArrow = 2 + 16 + 1, aboveDownArrow = c.bottom - 2 - 16 - 2;
+    const int thumbAtTop = 2 + 16 + 3;  // the thumb's upper end while the list shows its first row
+    enum Kind { Down, Move, Up, Sent };
+    struct Step {
+        const char* what;
+        Kind kind;
+        int y;           // pointer, or the position a program sends
+        WORD code;       // for Sent
+        std::vector<std::pair<WORD, WORD>> scrolls;
+        int top;
+    };
+    using S = std::vector<std::pair<WORD, WORD>>;
+    const WORD kLast = static_cast<WORD>(last);
+    const std::vector<Step> steps = {
+        {"down arrow", Down, downArrow, 0, S{{SB_LINEDOWN, 0}}, 1},
+        {"released", Up, downArrow, 0, S{{SB_ENDSCROLL, 0}}, 1},
+        {"up arrow", Down, upArrow, 0, S{{SB_LINEUP, 0}}, 0},
+        {"released", Up, upArrow, 0, S{{SB_ENDSCROLL, 0}}, 0},
+        {"up arrow at the top", Down, upArrow, 0, S{{SB_LINEUP, 0}}, 0},
+        {"released", Up, upArrow, 0, S{{SB_ENDSCROLL, 0}}, 0},
+        {"track below the thumb", Down, aboveDownArrow, 0, S{{SB_PAGEDOWN, 0}}, page},
+        {"released", Up, aboveDownArrow, 0, S{{SB_ENDSCROLL, 0}}, page},
+        {"track above the thumb", Down, belowUpArrow, 0, S{{SB_PAGEUP, 0}}, 0},
+        {"released", Up, belowUpArrow, 0, S{{SB_ENDSCROLL, 0}}, 0},
+        {"press on the thumb", Down, thumbAtTop, 0, S{}, 0},
+        {"dragged past the bottom", Move, c.bottom + 200, 0, S{{SB_THUMBTRACK, kLast}}, last},
+        {"dragged further: no change", Move, c.bottom + 300, 0, S{}, last},
+        {"dragged back above the top", Move, -200, 0, S{{SB_THUMBTRACK, 0}}, 0},
+        {"dragged to the bottom again", Move, c.bottom, 0, S{{SB_THUMBTRACK, kLast}}, last},
+        {"released", Up, c.bottom, 0, S{{SB_THUMBPOSITION, kLast}, {SB_ENDSCROLL, 0}}, last},
+        {"a program scrolls to a position", Sent, 7, SB_THUMBPOSITION, S{{SB_THUMBPOSITION, 7}}, 7},
+        {"a program pages down", Sent, 0, SB_PAGEDOWN, S{{SB_PAGEDOWN, 0}}, 7 + page},
+        {"a program scrolls to the top", Sent, 0, SB_TOP, S{{SB_TOP, 0}}, 0},
+        {"a program scrolls to the bottom", Sent, 0, SB_BOTTOM, S{{SB_BOTTOM, 0}}, last},
+    };
+    for (const auto& s : steps) {
+        scrolls.clear();
+        if (s.kind == Sent) {
+            SendMessageW(list, WM_VSCROLL, MAKEWPARAM(s.code, static_cast<WORD>(s.y)), 0);
+        } else {
+            UINT message = s.kind == Down ? WM_LBUTTONDOWN : s.kind == Move ? WM_MOUSEMOVE : WM_LBUTTONUP;
+            uitest::MouseAt(list, POINT{x, s.y}, message, s.kind == Up ? 0 : MK_LBUTTON);
+        }
+        EXPECT_EQ(scrolls, s.scrolls) << s.what;
+        EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), s.top) << s.what;
+        EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 5) << s.what;
+    }
+    EXPECT_TRUE(codes.empty());
+    EXPECT_EQ(GetFocus(), parent);
+    EXPECT_EQ(GetCapture(), nullptr);
+    g_scrolls = nullptr;
 }
 
 }  // namespace
