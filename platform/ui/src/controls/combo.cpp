@@ -229,21 +229,18 @@ HWND WindowAtPoint(POINT screen, HWND except) {
     return at;
 }
 
-// A press outside the open list. On the combo box itself it is the combo box's own click; anywhere
-// else it closes the list keeping the selection, then goes on to the window under the pointer (a
-// press on a frame or caption only closes the list).
+// A press outside the open list closes it keeping the selection, then goes on to the window under
+// the pointer, unless that is the combo box itself, whose click would open the list again (a press
+// on a frame or caption only closes the list).
 void ClickOutsideList(HWND hwnd, UINT message, POINT screen) {
     auto* d = Data(hwnd);
     if (!d->dropped) return;
     HWND target = WindowAtPoint(screen, d->list);
     POINT client = screen;
-    if (target == hwnd) {
-        ScreenToClient(hwnd, &client);
-        SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
-        return;
-    }
     Drop(hwnd, false);
-    if (!target || !IsWindow(target)) return;
+    HWND focus = GetFocus();
+    if (target == hwnd && focus != hwnd && !IsChild(hwnd, focus)) SetFocus(hwnd);
+    if (!target || target == hwnd || !IsWindow(target)) return;
     ScreenToClient(target, &client);
     RECT c;
     GetClientRect(target, &c);
@@ -451,9 +448,9 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             SelectByUser(hwnd, Find(hwnd, d->current, std::u16string_view(&c, 1), false));
         }
         return 0;
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN:  // opens the list, or closes an open one like Escape
         SetFocus(hwnd);
-        Drop(hwnd, !d->dropped, true);
+        Drop(hwnd, !d->dropped);
         return 0;
     case WM_SETTEXT: {
         auto* text = reinterpret_cast<LPCWSTR>(lParam);

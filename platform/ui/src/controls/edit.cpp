@@ -1,6 +1,8 @@
 // Edit controls: single and multi-line, password characters, read-only, limits, selection, and
 // EN_CHANGE at the moments the platform sends it (typing, EM_REPLACESEL, and SetWindowText on a
-// single-line edit; never for SetWindowText on a multi-line edit).
+// single-line edit; never for SetWindowText on a multi-line edit). A click puts the caret at the
+// character under the pointer, measured the way the text is painted; shift+click and a drag with
+// the left button extend the selection from its anchor.
 #include <algorithm>
 
 #include "../core/internal.h"
@@ -20,6 +22,8 @@ struct EditData : ControlData {
     char16_t passwordChar = 0;
     bool modified = false;
     bool focused = false;
+    bool dragging = false;  // left button held since a press in the edit
+    int scrollX = 0;        // a single-line edit's text scrolled sideways by this many pixels
 };
 
 EditData* Data(HWND hwnd) { return EnsureControl<EditData>(hwnd); }
@@ -46,16 +50,62 @@ std::vector<EditLine> Lines(HWND hwnd, const std::u16string& shown) {
     return LayoutEditLines(shown, wrap, [&](std::u16string_view run) { return static_cast<int>(MeasureText(*font, run).cx); });
 }
 
-// The character of `line` nearest to `x` pixels from the line's start.
+// The character boundary of `line` nearest to `x` pixels from the line's start; past the end of
+// the line, its end. Widths grow with the prefix, so a binary search finds it.
 std::size_t CharAtX(HWND hwnd, const std::u16string& text, const EditLine& line, int x) {
     auto font = FontOfWindow(hwnd);
     std::u16string_view view(text);
-    for (std::size_t k = 0; k < line.length; ++k) {
-        int here = MeasureText(*font, view.substr(line.start, k)).cx;
-        int next = MeasureText(*font, view.substr(line.start, k + 1)).cx;
-        if (x < (here + next + 1) / 2) return line.start + k;
+    auto width = [&](std::size_t k) { return static_cast<int>(MeasureText(*font, view.substr(line.start, k)).cx); };
+    // The first k whose character's middle lies right of x: the caret goes before that character.
+    std::size_t low = 0, high = line.length;
+    while (low < high) {
+        std::size_t k = low + (high - low) / 2;
+        if (x < (width(k) + width(k + 1) + 1) / 2) high = k;
+        else low = k + 1;
     }
-    return line.start + line.length;
+    return line.start + low;
+}
+
+// The text as painted: password characters in place of the real ones.
+std::u16string ShownText(HWND hwnd) {
+    std::u16string shown = WindowText(hwnd);
+    if (char16_t mask = Data(hwnd)->passwordChar) shown.assign(shown.size(), mask);
+    return shown;
+}
+
+// The moving end of the selection (where the caret is drawn and where keys move from).
+std::size_t CaretOf(const EditData* d) {
+    if (d->selStart != d->selEnd && d->anchor == d->selEnd) return d->selStart;
+    return d->selEnd;
+}
+
+// How far a single-line edit's text is scrolled sideways: no further than the text needs, and
+// enough to keep the caret in view. Painting and clicks both place the text by it.
+int SideScroll(HWND hwnd, const std::u16string& shown) {
+    auto* d = Data(hwnd);
+    auto font = FontOfWindow(hwnd);
+    RECT c;
+    GetClientRect(hwnd, &c);
+    int room = std::max(0, static_cast<int>(c.right) - 2 * Inset(hwnd) - 3);
+    std::u16string_view view(shown);
+    int full = MeasureText(*font, view).cx;
+    int caret = MeasureText(*font, view.substr(0, std::min(CaretOf(d), shown.size()))).cx;
+    d->scrollX = std::clamp(d->scrollX, 0, std::max(0, full - room));
+    if (caret - d->scrollX > room) d->scrollX = caret - room;
+    if (caret < d->scrollX) d->scrollX = caret;
+    return d->scrollX;
+}
+
+// The character boundary under a client point: the line from y (clamped to the first and last
+// line), the character from x.
+std::size_t CharAtPoint(HWND hwnd, int x, int y) {
+    std::u16string shown = ShownText(hwnd);
+    int inset = Inset(hwnd), left = inset + 1;
+    if (!IsMultiLine(hwnd)) return CharAtX(hwnd, shown, EditLine{0, shown.size()}, x - left + SideScroll(hwnd, shown));
+    auto lines = Lines(hwnd, shown);
+    int height = std::max(1, MetricsOf(*FontOfWindow(hwnd)).height);
+    std::size_t row = y < inset ? 0 : static_cast<std::size_t>((y - inset) / height);
+    return CharAtX(hwnd, shown, lines[std::min(row, lines.size() - 1)], x - left);
 }
 
 void Changed(HWND hwnd) {
@@ -126,8 +176,7 @@ void OnKeyDown(HWND hwnd, WPARAM vk) {
     auto* d = Data(hwnd);
     std::size_t length = WindowText(hwnd).size();
     bool shift = GetKeyState(VK_SHIFT) < 0;
-    std::size_t caret = (d->selEnd == d->anchor) ? d->selStart : d->selEnd;
-    if (d->selStart == d->selEnd) caret = d->selEnd;
+    std::size_t caret = CaretOf(d);
     // A combo box's edit leaves the list keys to its combo box.
     HWND parent = GetParent(hwnd);
     if (parent && (vk == VK_UP || vk == VK_DOWN || vk == VK_F4 || vk == VK_PRIOR || vk == VK_NEXT)) {
@@ -225,8 +274,7 @@ void Paint(HWND hwnd) {
     bool border = (style & WS_BORDER) || (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
     int inset = Inset(hwnd);
     if (border) DrawSunkenEdge(ctx->cr, c);
-    std::u16string shown = WindowText(hwnd);
-    if (d->passwordChar) shown.assign(shown.size(), d->passwordChar);
+    std::u16string shown = ShownText(hwnd);
     auto font = FontOfWindow(hwnd);
     cairo_save(ctx->cr);
     cairo_rectangle(ctx->cr, inset, inset, c.right - 2 * inset, c.bottom - 2 * inset);
@@ -263,11 +311,8 @@ void Paint(HWND hwnd) {
     }
     SIZE full = MeasureText(*font, shown);
     double y = IsMultiLine(hwnd) ? inset : (c.bottom - full.cy) / 2.0;
-    double x = inset + 1;
-    // Keep the caret in view for auto-scrolling edits.
+    double x = inset + 1 - SideScroll(hwnd, shown);
     double caretX = MeasureText(*font, std::u16string_view(shown).substr(0, std::min(d->selEnd, shown.size()))).cx;
-    double room = c.right - 2 * inset - 3;
-    if (caretX > room) x -= caretX - room;
     if (d->focused && d->selStart != d->selEnd) {
         double a = MeasureText(*font, std::u16string_view(shown).substr(0, d->selStart)).cx;
         double b = MeasureText(*font, std::u16string_view(shown).substr(0, std::min(d->selEnd, shown.size()))).cx;
@@ -324,9 +369,28 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         OnKeyDown(hwnd, wParam);
         return 0;
-    case WM_LBUTTONDOWN:
-        SetFocus(hwnd);
-        MoveCaret(hwnd, WindowText(hwnd).size(), false);
+    case WM_LBUTTONDOWN: {
+        auto* d = Data(hwnd);
+        if (GetFocus() != hwnd) SetFocus(hwnd);
+        // The display driver reports a held Shift through the key state rather than MK_SHIFT.
+        bool extend = (wParam & MK_SHIFT) || GetKeyState(VK_SHIFT) < 0;
+        MoveCaret(hwnd, CharAtPoint(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), extend);
+        d->dragging = true;
+        SetCapture(hwnd);
+        return 0;
+    }
+    case WM_MOUSEMOVE: {
+        auto* d = Data(hwnd);
+        if (!d->dragging) return 0;
+        if (wParam & MK_LBUTTON) {
+            MoveCaret(hwnd, CharAtPoint(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), true);
+            return 0;
+        }
+        [[fallthrough]];  // the button went up where this edit did not see it
+    }
+    case WM_LBUTTONUP:
+        Data(hwnd)->dragging = false;
+        if (GetCapture() == hwnd) ReleaseCapture();
         return 0;
     case WM_SETFOCUS:
         Data(hwnd)->focused = true;

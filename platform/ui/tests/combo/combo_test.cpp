@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../listbox/mouse_input.h"
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
 #include "wingdi.h"
@@ -156,6 +157,110 @@ TEST_F(ComboTest, OpenListPaintsItsItemsWithTheHighlight) {
     EXPECT_GT(highlighted, 100);  // the current item's band
     EXPECT_GT(dark, 20);          // item text
     cairo_surface_destroy(png);
+}
+
+TEST_F(ComboTest, ClickOutsideTheOpenListCancelsItAndStillReachesWhatWasClicked) {
+    HWND button = CreateWindowExW(0, WC_BUTTONW, u"Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 200, 10, 80, 25, parent,
+                                  reinterpret_cast<HMENU>(static_cast<LONG_PTR>(8)), nullptr, nullptr);
+    HWND off = CreateWindowExW(0, WC_BUTTONW, u"Off", WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_PUSHBUTTON, 200, 50,
+                               80, 25, parent, nullptr, nullptr, nullptr);
+    for (DWORD kind : {CBS_DROPDOWNLIST, CBS_DROPDOWN}) {
+        HWND combo = Combo(kind);
+        RECT box;
+        GetClientRect(combo, &box);
+        struct Case {
+            const char* where;
+            HWND under;
+            POINT at;  // in the client coordinates of `under`
+            std::vector<UINT> expected;
+            HWND focus;  // nullptr: the combo box or its edit keeps it
+        } cases[] = {
+            {"the dialog's background", parent, {150, 260}, {CBN_SELENDCANCEL, CBN_CLOSEUP}, nullptr},
+            {"the caption", parent, {150, -8}, {CBN_SELENDCANCEL, CBN_CLOSEUP}, nullptr},
+            {"another control", button, {40, 12}, {CBN_SELENDCANCEL, CBN_CLOSEUP, BN_CLICKED}, button},
+            {"a disabled control", off, {40, 12}, {CBN_SELENDCANCEL, CBN_CLOSEUP}, nullptr},
+            {"the combo box's button", combo, {box.right - 8, box.bottom / 2}, {CBN_SELENDCANCEL, CBN_CLOSEUP}, nullptr},
+        };
+        for (const auto& c : cases) {
+            SetFocus(combo);
+            SendMessageW(combo, CB_SETCURSEL, 0, 0);
+            SendMessageW(combo, WM_KEYDOWN, VK_F4, 0);
+            SendMessageW(combo, WM_KEYDOWN, VK_DOWN, 0);  // highlights another item
+            HWND list = DropList();
+            ASSERT_NE(list, nullptr) << c.where;
+            ASSERT_EQ(GetCapture(), list) << c.where;
+            codes.clear();
+            uitest::ClickAt(c.under, c.at);
+            EXPECT_EQ(codes, c.expected) << c.where << " style " << kind;
+            EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0) << c.where;
+            EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE) << c.where;
+            EXPECT_FALSE(IsWindowVisible(list)) << c.where;
+            EXPECT_EQ(GetCapture(), nullptr) << c.where;
+            HWND focus = GetFocus();
+            if (c.focus) {
+                EXPECT_EQ(focus, c.focus) << c.where;
+            } else {
+                EXPECT_TRUE(focus == combo || GetParent(focus) == combo) << c.where << " style " << kind;
+            }
+        }
+        // The next press on the button opens the list again.
+        codes.clear();
+        uitest::ClickAt(combo, POINT{box.right - 8, box.bottom / 2});
+        EXPECT_EQ(codes, std::vector<UINT>{CBN_DROPDOWN});
+        EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+        DestroyWindow(combo);
+    }
+}
+
+TEST_F(ComboTest, OpenListScrollsWithItsScrollBarAndAClickPicksTheItemShown) {
+    HWND combo = Combo(CBS_DROPDOWNLIST);
+    for (int i = 0; i < 17; ++i) {
+        std::u16string text = u"item " + std::u16string(1, static_cast<char16_t>(u'a' + i));
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    SetFocus(combo);
+    codes.clear();
+    uitest::ClickAt(combo, POINT{140, 5});
+    HWND list = DropList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(codes, std::vector<UINT>{CBN_DROPDOWN});
+    RECT c;
+    GetClientRect(list, &c);
+    const int rows = 8, count = 20, x = c.right - 2 - 8;
+    const int height = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    struct Step {
+        const char* what;
+        UINT message;
+        int y;
+        int top;
+    } steps[] = {
+        {"press on the thumb", WM_LBUTTONDOWN, 2 + 16 + 3, 0},
+        {"dragged far above the list", WM_MOUSEMOVE, -300, 0},
+        {"dragged far below the list", WM_MOUSEMOVE, c.bottom + 300, count - rows},
+        {"released outside the list", WM_LBUTTONUP, c.bottom + 300, count - rows},
+        {"up arrow", WM_LBUTTONDOWN, 2 + 8, count - rows - 1},
+        {"its release", WM_LBUTTONUP, 2 + 8, count - rows - 1},
+        {"track above the thumb", WM_LBUTTONDOWN, 2 + 16 + 1, count - rows - 1 - (rows - 1)},
+        {"its release", WM_LBUTTONUP, 2 + 16 + 1, count - rows - 1 - (rows - 1)},
+        {"down arrow", WM_LBUTTONDOWN, c.bottom - 2 - 8, count - rows - (rows - 1)},
+        {"its release", WM_LBUTTONUP, c.bottom - 2 - 8, count - rows - (rows - 1)},
+    };
+    for (const auto& s : steps) {
+        codes.clear();
+        uitest::MouseAt(list, POINT{x, s.y}, s.message, s.message == WM_LBUTTONUP ? 0 : MK_LBUTTON);
+        EXPECT_TRUE(codes.empty()) << s.what;
+        EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), s.top) << s.what;
+        EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE) << s.what;
+        EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0) << s.what;
+        EXPECT_EQ(GetCapture(), list) << s.what;
+    }
+    // The third row shown is the item at the top index plus two.
+    codes.clear();
+    uitest::ClickAt(list, POINT{20, 2 + 2 * height + height / 2});
+    EXPECT_EQ(codes, (std::vector<UINT>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), count - rows - (rows - 1) + 2);
+    EXPECT_EQ(GetCapture(), nullptr);
 }
 
 }  // namespace
