@@ -73,6 +73,7 @@ struct NMCUSTOMDRAW {
 #define LVS_SINGLESEL 0x0004
 #define LVS_SHOWSELALWAYS 0x0008
 #define LVS_SORTASCENDING 0x0010
+#define LVS_SHAREIMAGELISTS 0x0040
 #define LVS_OWNERDATA 0x1000
 #define LVS_NOSORTHEADER 0x8000
 
@@ -82,6 +83,7 @@ struct NMCUSTOMDRAW {
 #define LVS_EX_FULLROWSELECT 0x00000020
 
 #define LVM_FIRST 0x1000
+#define LVM_GETIMAGELIST (LVM_FIRST + 2)
 #define LVM_SETIMAGELIST (LVM_FIRST + 3)
 #define LVM_GETITEMCOUNT (LVM_FIRST + 4)
 #define LVM_DELETEITEM (LVM_FIRST + 8)
@@ -111,6 +113,8 @@ struct NMCUSTOMDRAW {
 #define LVM_GETCOLUMNW (LVM_FIRST + 95)
 #define LVM_SETCOLUMNW (LVM_FIRST + 96)
 #define LVM_INSERTCOLUMNW (LVM_FIRST + 97)
+#define LVM_SETCOLUMNORDERARRAY (LVM_FIRST + 58)
+#define LVM_GETCOLUMNORDERARRAY (LVM_FIRST + 59)
 #define LVM_GETITEMTEXTW (LVM_FIRST + 115)
 #define LVM_SETITEMTEXTW (LVM_FIRST + 116)
 
@@ -144,7 +148,15 @@ struct NMCUSTOMDRAW {
 #define LVCFMT_RIGHT 0x0001
 #define LVCFMT_CENTER 0x0002
 #define LVHT_NOWHERE 0x0001
+#define LVHT_ONITEMICON 0x0002
+#define LVHT_ONITEMLABEL 0x0004
+#define LVHT_ONITEMSTATEICON 0x0008
 #define LVHT_ONITEM 0x000E
+#define LVSIL_NORMAL 0
+#define LVSIL_SMALL 1
+#define LVSIL_STATE 2
+#define LVCF_IMAGE 0x0010
+#define LVCF_ORDER 0x0020
 #define I_IMAGECALLBACK (-1)
 #define LPSTR_TEXTCALLBACKW (reinterpret_cast<LPWSTR>(static_cast<LONG_PTR>(-1)))
 
@@ -210,6 +222,93 @@ struct LVHITTESTINFO {
     int iSubItem;
 };
 using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
+
+// ---- Image lists -----------------------------------------------------------------------------------
+// Images of one size kept side by side; with ILC_MASK the mask colour (or the white of a mask
+// bitmap) is transparent when drawn. The list has no background colour (CLR_NONE), so
+// ILD_NORMAL draws masked pixels transparent too unless ImageList_DrawEx is given a colour.
+struct HIMAGELIST__;
+using HIMAGELIST = HIMAGELIST__*;
+#define CLR_NONE 0xFFFFFFFFu
+#define CLR_DEFAULT 0xFF000000u
+#define ILC_MASK 0x00000001
+#define ILC_COLOR 0x00000000
+#define ILC_COLORDDB 0x000000FE
+#define ILC_COLOR4 0x00000004
+#define ILC_COLOR8 0x00000008
+#define ILC_COLOR16 0x00000010
+#define ILC_COLOR24 0x00000018
+#define ILC_COLOR32 0x00000020
+#define ILD_NORMAL 0x00000000
+#define ILD_TRANSPARENT 0x00000001
+#define ILD_MASK 0x00000010
+#define ILD_IMAGE 0x00000020
+extern "C" {
+PLATFORM_API HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
+PLATFORM_API BOOL ImageList_Destroy(HIMAGELIST list);
+PLATFORM_API int ImageList_GetImageCount(HIMAGELIST list);
+PLATFORM_API BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
+PLATFORM_API int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
+PLATFORM_API int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF mask);
+PLATFORM_API int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon);
+PLATFORM_API BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
+PLATFORM_API BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int dx, int dy, COLORREF background,
+                                   COLORREF foreground, UINT style);
+PLATFORM_API HIMAGELIST ImageList_LoadImageW(HINSTANCE instance, LPCWSTR name, int cx, int grow, COLORREF mask, UINT type,
+                                             UINT flags);
+}
+#define ImageList_LoadImage ImageList_LoadImageW
+#define ImageList_LoadBitmap(instance, name, cx, grow, mask) ImageList_LoadImageW(instance, name, cx, grow, mask, IMAGE_BITMAP, 0)
+#define ImageList_AddIcon(list, icon) ImageList_ReplaceIcon(list, -1, icon)
+
+// ---- Header (the list view's column headers) -------------------------------------------------------
+// A list view's header window (LVM_GETHEADER, control id 0) answers the header messages and is
+// the sender of the header notifications, which reach the list's parent. The list draws the
+// header strip and takes its mouse input itself. With LVS_EX_HEADERDRAGDROP a header dragged
+// sideways sends HDN_BEGINDRAG (TRUE refuses the drag) and, on release, HDN_ENDDRAG with the
+// new place in pitem->iOrder (TRUE keeps the old order); only the display order changes.
+#define WC_HEADERW u"SysHeader32"
+#define HDI_WIDTH 0x0001
+#define HDI_TEXT 0x0002
+#define HDI_FORMAT 0x0004
+#define HDI_LPARAM 0x0008
+#define HDI_ORDER 0x0080
+#define HDF_LEFT 0x0000
+#define HDF_RIGHT 0x0001
+#define HDF_CENTER 0x0002
+#define HDF_STRING 0x4000
+#define HDM_FIRST 0x1200
+#define HDM_GETITEMCOUNT (HDM_FIRST + 0)
+#define HDM_GETITEMW (HDM_FIRST + 11)
+#define HDM_GETITEMRECT (HDM_FIRST + 7)
+#define HDM_ORDERTOINDEX (HDM_FIRST + 15)
+#define HDM_GETORDERARRAY (HDM_FIRST + 17)
+#define HDM_SETORDERARRAY (HDM_FIRST + 18)
+#define HDN_FIRST (0u - 300u)
+#define HDN_ITEMCLICKW (HDN_FIRST - 22u)
+#define HDN_BEGINDRAG (HDN_FIRST - 10u)
+#define HDN_ENDDRAG (HDN_FIRST - 11u)
+struct HDITEMW {
+    UINT mask;
+    int cxy;
+    LPWSTR pszText;
+    HBITMAP hbm;
+    int cchTextMax;
+    int fmt;
+    LPARAM lParam;
+    int iImage;
+    int iOrder;
+};
+struct NMHEADERW {
+    NMHDR hdr;
+    int iItem;
+    int iButton;
+    HDITEMW* pitem;
+};
+#define HDM_GETITEM HDM_GETITEMW
+#define HDN_ITEMCLICK HDN_ITEMCLICKW
+using HDITEM = HDITEMW;
+using NMHEADER = NMHEADERW;
 
 // ---- Up-down ---------------------------------------------------------------------------------------
 // Positions are 16-bit through UDM_SETPOS/UDM_GETPOS. A click in the upper half steps up, the

@@ -183,6 +183,24 @@ PLATFORM_API BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 #define GetTextExtentPoint32 GetTextExtentPoint32W
 #define GetTextMetrics GetTextMetricsW
 
+// ---- Bitmap resources ------------------------------------------------------------------------------
+// Bitmaps are declared in C++ (bitmap_resource.h) and loaded by module and id; the HBITMAP is a
+// new GDI object the caller deletes. LoadImage with a size other than 0,0 scales the bitmap.
+#define LR_DEFAULTCOLOR 0x00000000
+#define LR_MONOCHROME 0x00000001
+#define LR_LOADFROMFILE 0x00000010
+#define LR_LOADTRANSPARENT 0x00000020
+#define LR_DEFAULTSIZE 0x00000040
+#define LR_CREATEDIBSECTION 0x00002000
+#define LR_SHARED 0x00008000
+#define IMAGE_CURSOR 2
+extern "C" {
+PLATFORM_API HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
+PLATFORM_API HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
+}
+#define LoadBitmap LoadBitmapW
+#define LoadImage LoadImageW
+
 namespace platform {
 PLATFORM_API void SetScreenBitsPerPixel(int bits);
 }

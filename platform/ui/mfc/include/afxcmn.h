@@ -3,8 +3,64 @@
 #include "afxwin.h"
 #include "commctrl.h"
 
+#include <utility>
+
+// An image list owned by the object: destroyed with it unless detached.
+class PLATFORM_API CImageList : public CObject {
+public:
+    CImageList() = default;
+    ~CImageList() override { DeleteImageList(); }
+    CImageList(const CImageList&) = delete;
+    CImageList& operator=(const CImageList&) = delete;
+
+    HIMAGELIST m_hImageList = nullptr;
+    operator HIMAGELIST() const { return m_hImageList; }
+    HIMAGELIST GetSafeHandle() const { return m_hImageList; }
+
+    BOOL Create(int cx, int cy, UINT flags, int initial, int grow) { return Attach(ImageList_Create(cx, cy, flags, initial, grow)); }
+    // A strip from the application's bitmap resource, cut into images cx wide.
+    BOOL Create(UINT bitmapId, int cx, int grow, COLORREF mask) {
+        return Attach(ImageList_LoadBitmap(AfxGetResourceHandle(), MAKEINTRESOURCEW(bitmapId), cx, grow, mask));
+    }
+    BOOL Attach(HIMAGELIST list) {
+        if (!list || m_hImageList) return FALSE;
+        m_hImageList = list;
+        return TRUE;
+    }
+    HIMAGELIST Detach() { return std::exchange(m_hImageList, nullptr); }
+    BOOL DeleteImageList() { return m_hImageList ? ImageList_Destroy(Detach()) : FALSE; }
+
+    int GetImageCount() const { return ImageList_GetImageCount(m_hImageList); }
+    int Add(HBITMAP image, HBITMAP mask) { return ImageList_Add(m_hImageList, image, mask); }
+    int Add(HBITMAP image, COLORREF mask) { return ImageList_AddMasked(m_hImageList, image, mask); }
+    int Add(HICON icon) { return ImageList_AddIcon(m_hImageList, icon); }
+    BOOL Draw(CDC* dc, int image, POINT at, UINT style) {
+        return dc ? ImageList_Draw(m_hImageList, image, dc->GetSafeHdc(), at.x, at.y, style) : FALSE;
+    }
+};
+
 class PLATFORM_API CListCtrl : public CWnd {
 public:
+    // The list shares the image list unless it lacks LVS_SHAREIMAGELISTS (then it destroys it
+    // with itself, as the platform does). Returns the image list it had.
+    HIMAGELIST SetImageList(CImageList* list, int which) {
+        return reinterpret_cast<HIMAGELIST>(SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(list ? list->m_hImageList : nullptr)));
+    }
+    HIMAGELIST GetImageList(int which) const { return reinterpret_cast<HIMAGELIST>(SendMessage(LVM_GETIMAGELIST, static_cast<WPARAM>(which))); }
+    // count -1 means every column.
+    BOOL GetColumnOrderArray(int* order, int count = -1) const {
+        if (count < 0) count = static_cast<int>(::SendMessageW(reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER)), HDM_GETITEMCOUNT, 0, 0));
+        return static_cast<BOOL>(SendMessage(LVM_GETCOLUMNORDERARRAY, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(order)));
+    }
+    BOOL SetColumnOrderArray(int count, int* order) {
+        return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNORDERARRAY, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(order)));
+    }
+    BOOL GetItem(LVITEMW* item) const { return static_cast<BOOL>(SendMessage(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(item))); }
+    BOOL SetItem(const LVITEMW* item) { return static_cast<BOOL>(SendMessage(LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(item))); }
+    BOOL SetItem(int index, int subItem, UINT mask, const char16_t* text, int image, UINT state, UINT stateMask, LPARAM data) {
+        LVITEMW item{mask, index, subItem, state, stateMask, const_cast<LPWSTR>(text), 0, image, data, 0};
+        return SetItem(&item);
+    }
     DWORD SetExtendedStyle(DWORD style) { return static_cast<DWORD>(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(style))); }
     DWORD GetExtendedStyle() const { return static_cast<DWORD>(SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE)); }
     int InsertColumn(int index, const char16_t* heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1) {

@@ -1,9 +1,13 @@
-// List views in report view: columns, items with sub-item texts and data, selection and focus
-// states, sorting by item data, owner data, custom draw and the notifications around them.
+// List views in report view: columns in a display order of their own, items with sub-item
+// texts, images and data, selection and focus states, sorting by item data, owner data, image
+// lists, grid lines, custom draw, header drag-and-drop and the notifications around them.
 #include <algorithm>
+#include <cstdlib>
+#include <mutex>
 #include <set>
 
 #include "../core/internal.h"
+#include "../gdi/image_list.h"
 #include "commctrl.h"
 #include "paint_helpers.h"
 
@@ -16,15 +20,20 @@ struct Column {
     int format = LVCFMT_LEFT;
 };
 
+constexpr int kNoImage = -2;  // I_IMAGENONE: a sub-item shows no image unless given one
+constexpr int kDragDistance = 4;  // pixels a pressed header moves before it is dragged
+
 struct Item {
     std::vector<std::u16string> texts;  // by sub-item
+    std::vector<int> subImages;         // by sub-item (index 0 unused: the item's own image)
     LPARAM data = 0;
     UINT state = 0;
     int image = 0;
 };
 
 struct ListData : ControlData {
-    std::vector<Column> columns;
+    std::vector<Column> columns;    // by column index, which is the sub-item index
+    std::vector<int> order;         // display position -> column index
     std::vector<Item> items;        // not used with owner data
     int ownerCount = 0;             // owner data: the count
     std::set<int> ownerSelected;    // owner data: the selected rows
@@ -32,6 +41,13 @@ struct ListData : ControlData {
     DWORD extended = 0;
     int top = 0;
     bool focused = false;
+    HIMAGELIST normalImages = nullptr;
+    HIMAGELIST smallImages = nullptr;
+    HIMAGELIST stateImages = nullptr;
+    HWND header = nullptr;
+    int pressedColumn = -1;  // a header pressed with drag-and-drop on, decided on release
+    int pressX = 0;
+    bool dragging = false;
 };
 
 ListData* Data(HWND hwnd) { return EnsureControl<ListData>(hwnd); }
@@ -100,6 +116,28 @@ void SetState(HWND hwnd, int index, UINT state, UINT mask) {
     SetOne(hwnd, index, state, mask);
 }
 
+LPARAM DataOf(HWND hwnd, int index) {
+    return OwnerData(hwnd) ? 0 : Data(hwnd)->items[static_cast<std::size_t>(index)].data;
+}
+
+// What the parent answers for a cell (owner data, text or image callbacks).
+NMLVDISPINFOW AskParent(HWND hwnd, int index, int sub, UINT mask, char16_t* buffer, int size) {
+    NMLVDISPINFOW info{};
+    info.item.mask = mask;
+    info.item.iItem = index;
+    info.item.iSubItem = sub;
+    info.item.pszText = buffer;  // always a buffer, whatever the mask: handlers write it freely
+    info.item.cchTextMax = size;
+    info.item.iImage = sub == 0 ? 0 : kNoImage;
+    info.item.lParam = DataOf(hwnd, index);
+    Notify(hwnd, info.hdr, LVN_GETDISPINFOW);
+    return info;
+}
+
+std::u16string TextFrom(const NMLVDISPINFOW& info) {
+    return info.item.pszText && info.item.pszText != LPSTR_TEXTCALLBACKW ? std::u16string(info.item.pszText) : std::u16string();
+}
+
 std::u16string TextOf(HWND hwnd, int index, int sub) {
     auto* d = Data(hwnd);
     if (index < 0 || index >= Count(hwnd)) return {};
@@ -108,17 +146,48 @@ std::u16string TextOf(HWND hwnd, int index, int sub) {
         return static_cast<std::size_t>(sub) < texts.size() ? texts[static_cast<std::size_t>(sub)] : std::u16string();
     }
     char16_t buffer[1024] = {};
-    NMLVDISPINFOW info{};
-    info.item.mask = LVIF_TEXT;
-    info.item.iItem = index;
-    info.item.iSubItem = sub;
-    info.item.pszText = buffer;
-    info.item.cchTextMax = 1024;
-    Notify(hwnd, info.hdr, LVN_GETDISPINFOW);
-    return info.item.pszText && info.item.pszText != LPSTR_TEXTCALLBACKW ? std::u16string(info.item.pszText) : std::u16string();
+    return TextFrom(AskParent(hwnd, index, sub, LVIF_TEXT, buffer, 1024));
 }
 
-int RowHeight(HWND hwnd) { return MetricsOf(*FontOfWindow(hwnd)).height + 4; }
+// The stored image of a cell (I_IMAGECALLBACK when the parent is to be asked).
+int StoredImage(HWND hwnd, int index, int sub) {
+    if (OwnerData(hwnd)) return I_IMAGECALLBACK;
+    const Item& item = Data(hwnd)->items[static_cast<std::size_t>(index)];
+    if (sub == 0) return item.image;
+    return static_cast<std::size_t>(sub) < item.subImages.size() ? item.subImages[static_cast<std::size_t>(sub)] : kNoImage;
+}
+
+int ImageOf(HWND hwnd, int index, int sub) {
+    if (index < 0 || index >= Count(hwnd)) return kNoImage;
+    int image = StoredImage(hwnd, index, sub);
+    if (image != I_IMAGECALLBACK) return image;
+    char16_t buffer[1024] = {};
+    return AskParent(hwnd, index, sub, LVIF_IMAGE, buffer, 1024).item.iImage;
+}
+
+void StoreImage(Item& item, int sub, int image) {
+    if (sub == 0) {
+        item.image = image;
+        return;
+    }
+    if (item.subImages.size() <= static_cast<std::size_t>(sub)) item.subImages.resize(static_cast<std::size_t>(sub) + 1, kNoImage);
+    item.subImages[static_cast<std::size_t>(sub)] = image;
+}
+
+// Sub-items show images only with LVS_EX_SUBITEMIMAGES; the first column always has room for one
+// when there is a small image list.
+bool ShowsImages(HWND hwnd, int sub) {
+    auto* d = Data(hwnd);
+    return d->smallImages && (sub == 0 || (d->extended & LVS_EX_SUBITEMIMAGES));
+}
+
+SIZE SmallImageSize(HWND hwnd) {
+    int cx = 0, cy = 0;
+    if (!ImageList_GetIconSize(Data(hwnd)->smallImages, &cx, &cy)) return SIZE{0, 0};
+    return SIZE{cx, cy};
+}
+
+int RowHeight(HWND hwnd) { return std::max<int>(MetricsOf(*FontOfWindow(hwnd)).height + 4, SmallImageSize(hwnd).cy + 2); }
 int HeaderHeight(HWND hwnd) { return MetricsOf(*FontOfWindow(hwnd)).height + 6; }
 
 void CopyText(const std::u16string& text, LPWSTR out, int size) {
@@ -128,19 +197,132 @@ void CopyText(const std::u16string& text, LPWSTR out, int size) {
     out[n] = 0;
 }
 
+// ---- Columns in display order ----------------------------------------------------------------------
+
+int ColumnLeft(const ListData* d, int column) {
+    int x = 0;
+    for (int c : d->order) {
+        if (c == column) return x;
+        x += d->columns[static_cast<std::size_t>(c)].width;
+    }
+    return x;
+}
+
+// The column under x, or -1.
+int ColumnAt(const ListData* d, int x) {
+    int left = 0;
+    for (int c : d->order) {
+        int width = d->columns[static_cast<std::size_t>(c)].width;
+        if (x >= left && x < left + width) return c;
+        left += width;
+    }
+    return -1;
+}
+
+// The display position a header dropped at x takes: the one under x, the nearest end outside.
+int DropPosition(const ListData* d, int x) {
+    int left = 0;
+    for (std::size_t pos = 0; pos < d->order.size(); ++pos) {
+        left += d->columns[static_cast<std::size_t>(d->order[pos])].width;
+        if (x < left) return static_cast<int>(pos);
+    }
+    return std::max(0, static_cast<int>(d->order.size()) - 1);
+}
+
+int PositionOf(const ListData* d, int column) {
+    auto it = std::find(d->order.begin(), d->order.end(), column);
+    return it == d->order.end() ? -1 : static_cast<int>(it - d->order.begin());
+}
+
+bool GetOrder(const ListData* d, WPARAM count, LPARAM out) {
+    auto* array = reinterpret_cast<int*>(out);
+    if (!array || count != d->order.size()) return false;
+    std::copy(d->order.begin(), d->order.end(), array);
+    return true;
+}
+
+// A new order must name every column once.
+bool SetOrder(HWND hwnd, ListData* d, WPARAM count, LPARAM in) {
+    const auto* array = reinterpret_cast<const int*>(in);
+    if (!array || count != d->order.size()) return false;
+    std::vector<int> fresh(array, array + count);
+    std::vector<int> sorted = fresh;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        if (sorted[i] != static_cast<int>(i)) return false;
+    d->order = std::move(fresh);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return true;
+}
+
 int HitRow(HWND hwnd, POINT p, int* column) {
     auto* d = Data(hwnd);
+    if (column) *column = ColumnAt(d, p.x);
     if (p.y < HeaderHeight(hwnd)) return -1;
     int row = d->top + (p.y - HeaderHeight(hwnd)) / RowHeight(hwnd);
-    if (column) {
-        *column = -1;
-        int x = 0;
-        for (std::size_t c = 0; c < d->columns.size(); ++c) {
-            if (p.x >= x && p.x < x + d->columns[c].width) *column = static_cast<int>(c);
-            x += d->columns[c].width;
-        }
-    }
     return row < Count(hwnd) ? row : -1;
+}
+
+// Without LVS_EX_FULLROWSELECT only the first column's label stands for the item.
+bool OnItemLabel(HWND hwnd, int column) { return column == 0 || (Data(hwnd)->extended & LVS_EX_FULLROWSELECT); }
+
+// ---- Painting --------------------------------------------------------------------------------------
+
+struct Cell {
+    std::u16string text;
+    int image = kNoImage;
+};
+
+// One ask per cell for owner data; stored texts otherwise, with image callbacks asked.
+Cell CellOf(HWND hwnd, int index, int sub) {
+    Cell cell;
+    bool images = ShowsImages(hwnd, sub);
+    if (OwnerData(hwnd)) {
+        char16_t buffer[1024] = {};
+        NMLVDISPINFOW info = AskParent(hwnd, index, sub, LVIF_TEXT | (images ? LVIF_IMAGE : 0u), buffer, 1024);
+        cell.text = TextFrom(info);
+        if (images) cell.image = info.item.iImage;
+        return cell;
+    }
+    cell.text = TextOf(hwnd, index, sub);
+    if (images) cell.image = ImageOf(hwnd, index, sub);
+    return cell;
+}
+
+void PaintHeader(HWND hwnd, cairo_t* cr, const Font& font) {
+    auto* d = Data(hwnd);
+    int header = HeaderHeight(hwnd);
+    int x = 0;
+    for (int c : d->order) {
+        const Column& col = d->columns[static_cast<std::size_t>(c)];
+        RECT h{x, 0, x + col.width, header};
+        FillRectColor(cr, h, GetSysColor(COLOR_BTNFACE));
+        DrawRaisedEdge(cr, h, d->dragging && c == d->pressedColumn);
+        cairo_save(cr);
+        cairo_rectangle(cr, x, 0, col.width, header);
+        cairo_clip(cr);
+        DrawTextLine(cr, font, col.text, x + 4, 3, GetSysColor(COLOR_BTNTEXT));
+        cairo_restore(cr);
+        x += col.width;
+    }
+}
+
+void PaintGridLines(HWND hwnd, cairo_t* cr, const RECT& client) {
+    auto* d = Data(hwnd);
+    int header = HeaderHeight(hwnd), row = RowHeight(hwnd);
+    SetSourceColor(cr, GetSysColor(COLOR_3DLIGHT));
+    cairo_set_line_width(cr, 1);
+    int x = 0;
+    for (int c : d->order) {
+        x += d->columns[static_cast<std::size_t>(c)].width;
+        cairo_move_to(cr, x - 0.5, header);
+        cairo_line_to(cr, x - 0.5, client.bottom);
+    }
+    for (int y = header + row; y <= client.bottom; y += row) {
+        cairo_move_to(cr, 0, y - 0.5);
+        cairo_line_to(cr, client.right, y - 0.5);
+    }
+    cairo_stroke(cr);
 }
 
 void Paint(HWND hwnd) {
@@ -153,14 +335,11 @@ void Paint(HWND hwnd) {
     FillRectColor(ctx->cr, c, GetSysColor(COLOR_WINDOW));
     auto font = FontOfWindow(hwnd);
     int header = HeaderHeight(hwnd), row = RowHeight(hwnd);
+    PaintHeader(hwnd, ctx->cr, *font);
     int x = 0;
-    for (auto& col : d->columns) {
-        RECT h{x, 0, x + col.width, header};
-        FillRectColor(ctx->cr, h, GetSysColor(COLOR_BTNFACE));
-        DrawRaisedEdge(ctx->cr, h, false);
-        DrawTextLine(ctx->cr, *font, col.text, x + 4, 3, GetSysColor(COLOR_BTNTEXT));
-        x += col.width;
-    }
+    for (auto& col : d->columns) x += col.width;
+    SIZE icon = SmallImageSize(hwnd);
+    bool fullRow = (d->extended & LVS_EX_FULLROWSELECT) != 0;
     NMLVCUSTOMDRAW cd{};
     cd.nmcd.dwDrawStage = CDDS_PREPAINT;
     cd.nmcd.hdc = dc;
@@ -173,8 +352,8 @@ void Paint(HWND hwnd) {
         RECT r{0, y, std::max<LONG>(x, c.right), y + row};
         UINT state = StateOf(hwnd, i);
         bool selected = (state & LVIS_SELECTED) && (d->focused || (StyleOf(hwnd) & LVS_SHOWSELALWAYS));
-        COLORREF text = selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT);
-        COLORREF back = selected ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_WINDOW);
+        COLORREF text = GetSysColor(COLOR_WINDOWTEXT), back = GetSysColor(COLOR_WINDOW);
+        COLORREF selectedText = GetSysColor(COLOR_HIGHLIGHTTEXT), selectedBack = GetSysColor(COLOR_HIGHLIGHT);
         if (wanted & CDRF_NOTIFYITEMDRAW) {
             NMLVCUSTOMDRAW item{};
             item.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
@@ -182,60 +361,129 @@ void Paint(HWND hwnd) {
             item.nmcd.rc = r;
             item.nmcd.dwItemSpec = static_cast<DWORD_PTR>(i);
             item.nmcd.uItemState = selected ? CDIS_SELECTED : 0;
-            item.nmcd.lItemlParam = OwnerData(hwnd) ? 0 : d->items[static_cast<std::size_t>(i)].data;
-            item.clrText = text;
-            item.clrTextBk = back;
+            item.nmcd.lItemlParam = DataOf(hwnd, i);
+            item.clrText = selected ? selectedText : text;
+            item.clrTextBk = selected ? selectedBack : back;
             LRESULT r2 = Notify(hwnd, item.nmcd.hdr, NM_CUSTOMDRAW);
             if (r2 & CDRF_SKIPDEFAULT) continue;
             if (!selected) text = item.clrText, back = item.clrTextBk;
         }
-        FillRectColor(ctx->cr, r, back);
-        int cx = 0;
-        for (std::size_t col = 0; col < d->columns.size(); ++col) {
+        FillRectColor(ctx->cr, r, selected && fullRow ? selectedBack : back);
+        for (int col : d->order) {
+            const Column& column = d->columns[static_cast<std::size_t>(col)];
+            int cx = ColumnLeft(d, col);
             cairo_save(ctx->cr);
-            cairo_rectangle(ctx->cr, cx, y, d->columns[col].width, row);
+            cairo_rectangle(ctx->cr, cx, y, column.width, row);
             cairo_clip(ctx->cr);
-            std::u16string t = TextOf(hwnd, i, static_cast<int>(col));
-            SIZE s = MeasureText(*font, t);
-            double tx = d->columns[col].format == LVCFMT_RIGHT ? cx + d->columns[col].width - s.cx - 4
-                        : d->columns[col].format == LVCFMT_CENTER ? cx + (d->columns[col].width - s.cx) / 2.0
-                                                                  : cx + 4;
-            DrawTextLine(ctx->cr, *font, t, tx, y + 2, text);
+            Cell cell = CellOf(hwnd, i, col);
+            int label = cx;  // where the label starts: after the image, if the cell has room for one
+            if (ShowsImages(hwnd, col) && (col == 0 || cell.image >= 0)) {
+                if (cell.image >= 0) DrawListImage(ctx->cr, d->smallImages, cell.image, cx + 2, y + (row - icon.cy) / 2);
+                label = cx + 2 + icon.cx;
+            }
+            bool highlighted = selected && (fullRow || col == 0);
+            if (highlighted && !fullRow) FillRectColor(ctx->cr, RECT{label, y, cx + column.width, y + row}, selectedBack);
+            SIZE s = MeasureText(*font, cell.text);
+            int right = cx + column.width;
+            double tx = column.format == LVCFMT_RIGHT    ? right - s.cx - 4
+                        : column.format == LVCFMT_CENTER ? label + (right - label - s.cx) / 2.0
+                                                         : label + 4;
+            DrawTextLine(ctx->cr, *font, cell.text, tx, y + (row - MetricsOf(*font).height) / 2, highlighted ? selectedText : text);
             cairo_restore(ctx->cr);
-            cx += d->columns[col].width;
-        }
-        if (d->extended & LVS_EX_GRIDLINES) {
-            SetSourceColor(ctx->cr, GetSysColor(COLOR_3DLIGHT));
-            cairo_set_line_width(ctx->cr, 1);
-            cairo_move_to(ctx->cr, 0, y + row - 0.5);
-            cairo_line_to(ctx->cr, x, y + row - 0.5);
-            cairo_stroke(ctx->cr);
         }
     }
+    if (d->extended & LVS_EX_GRIDLINES) PaintGridLines(hwnd, ctx->cr, c);
     DrawSunkenEdge(ctx->cr, c);
     EndPaint(hwnd, &ps);
 }
 
+// ---- Mouse -----------------------------------------------------------------------------------------
+
+LRESULT NotifyFromHeader(HWND hwnd, UINT code, int column, HDITEMW* item) {
+    auto* d = Data(hwnd);
+    NMHEADERW nm{};
+    nm.hdr.hwndFrom = d->header;
+    nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(d->header));
+    nm.hdr.code = code;
+    nm.iItem = column;
+    nm.iButton = 0;
+    nm.pitem = item;
+    HWND parent = GetParent(hwnd);
+    return parent ? SendMessageW(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm)) : 0;
+}
+
+void ColumnClick(HWND hwnd, int column) {
+    if (column < 0 || (StyleOf(hwnd) & LVS_NOSORTHEADER)) return;
+    NMLISTVIEW nm{};
+    nm.iItem = -1;
+    nm.iSubItem = column;
+    Notify(hwnd, nm.hdr, LVN_COLUMNCLICK);
+}
+
 void Click(HWND hwnd, LPARAM at, UINT code) {
+    auto* d = Data(hwnd);
     POINT p{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
     int column = -1;
     if (p.y < HeaderHeight(hwnd)) {
-        HitRow(hwnd, POINT{p.x, HeaderHeight(hwnd)}, &column);
-        if (code == NM_CLICK && column >= 0 && !(StyleOf(hwnd) & LVS_NOSORTHEADER)) {
-            NMLISTVIEW nm{};
-            nm.iItem = -1;
-            nm.iSubItem = column;
-            Notify(hwnd, nm.hdr, LVN_COLUMNCLICK);
+        column = ColumnAt(d, p.x);
+        if (code != NM_CLICK || column < 0) return;
+        if (d->extended & LVS_EX_HEADERDRAGDROP) {
+            // A press may start a drag: the click is decided on release.
+            d->pressedColumn = column;
+            d->pressX = p.x;
+            d->dragging = false;
+            SetCapture(hwnd);
+            return;
         }
+        ColumnClick(hwnd, column);
         return;
     }
     int row = HitRow(hwnd, p, &column);
+    if (row >= 0 && !OnItemLabel(hwnd, column)) row = -1;
     if (row >= 0 && code != NM_DBLCLK) SetState(hwnd, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     NMLISTVIEW nm{};
     nm.iItem = row;
     nm.iSubItem = std::max(column, 0);
     nm.ptAction = p;
     Notify(hwnd, nm.hdr, code);
+}
+
+void HeaderMouseMove(HWND hwnd, int x) {
+    auto* d = Data(hwnd);
+    if (d->pressedColumn < 0 || d->dragging || std::abs(x - d->pressX) <= kDragDistance) return;
+    HDITEMW item{};
+    item.mask = HDI_ORDER;
+    item.iOrder = PositionOf(d, d->pressedColumn);
+    if (NotifyFromHeader(hwnd, HDN_BEGINDRAG, d->pressedColumn, &item)) {
+        d->pressedColumn = -1;  // the parent refused the drag
+        ReleaseCapture();
+        return;
+    }
+    d->dragging = true;
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void HeaderRelease(HWND hwnd, int x) {
+    auto* d = Data(hwnd);
+    int column = d->pressedColumn;
+    bool dragged = d->dragging;
+    d->pressedColumn = -1;
+    d->dragging = false;
+    if (GetCapture() == hwnd) ReleaseCapture();
+    if (column < 0 || column >= static_cast<int>(d->columns.size())) return;
+    if (!dragged) {
+        ColumnClick(hwnd, column);
+        return;
+    }
+    HDITEMW item{};
+    item.mask = HDI_ORDER;
+    item.iOrder = DropPosition(d, x);
+    if (!NotifyFromHeader(hwnd, HDN_ENDDRAG, column, &item)) {
+        int to = std::clamp(item.iOrder, 0, static_cast<int>(d->order.size()) - 1);
+        d->order.erase(d->order.begin() + PositionOf(d, column));
+        d->order.insert(d->order.begin() + to, column);
+    }
+    InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 int NextItem(HWND hwnd, int start, UINT flags) {
@@ -249,19 +497,133 @@ int NextItem(HWND hwnd, int start, UINT flags) {
     return -1;
 }
 
+// ---- The header window -----------------------------------------------------------------------------
+// Hidden: the list draws the header strip and takes its mouse input; the window answers the
+// header messages from the list's columns and sends the header notifications.
+
+LRESULT CALLBACK HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND list = GetParent(hwnd);
+    auto* d = list ? ControlOf<ListData>(list) : nullptr;
+    if (!d) return DefWindowProcW(hwnd, message, wParam, lParam);
+    switch (message) {
+    case HDM_GETITEMCOUNT:
+        return static_cast<LRESULT>(d->columns.size());
+    case HDM_GETITEMW: {
+        auto* item = reinterpret_cast<HDITEMW*>(lParam);
+        if (!item || wParam >= d->columns.size()) return FALSE;
+        const Column& col = d->columns[wParam];
+        if (item->mask & HDI_TEXT) CopyText(col.text, item->pszText, item->cchTextMax);
+        if (item->mask & HDI_WIDTH) item->cxy = col.width;
+        if (item->mask & HDI_FORMAT) item->fmt = HDF_STRING | (col.format & 3);
+        if (item->mask & HDI_LPARAM) item->lParam = 0;
+        if (item->mask & HDI_ORDER) item->iOrder = PositionOf(d, static_cast<int>(wParam));
+        return TRUE;
+    }
+    case HDM_GETITEMRECT: {
+        auto* r = reinterpret_cast<RECT*>(lParam);
+        if (!r || wParam >= d->columns.size()) return FALSE;
+        int left = ColumnLeft(d, static_cast<int>(wParam));
+        *r = RECT{left, 0, left + d->columns[wParam].width, HeaderHeight(list)};
+        return TRUE;
+    }
+    case HDM_ORDERTOINDEX:
+        return wParam < d->order.size() ? d->order[wParam] : static_cast<LRESULT>(wParam);
+    case HDM_GETORDERARRAY:
+        return GetOrder(d, wParam, lParam) ? TRUE : FALSE;
+    case HDM_SETORDERARRAY:
+        return SetOrder(list, d, wParam, lParam) ? TRUE : FALSE;
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+void CreateHeader(HWND hwnd) {
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        WNDCLASSEXW c{};
+        c.cbSize = sizeof c;
+        c.style = CS_GLOBALCLASS;
+        c.lpfnWndProc = HeaderProc;
+        c.lpszClassName = WC_HEADERW;
+        RegisterClassExW(&c);
+    });
+    RECT client;
+    GetClientRect(hwnd, &client);
+    Data(hwnd)->header = CreateWindowExW(0, WC_HEADERW, u"", WS_CHILD, 0, 0, client.right, HeaderHeight(hwnd), hwnd, nullptr,
+                                         nullptr, nullptr);
+}
+
+void LayoutHeader(HWND hwnd) {
+    auto* d = Data(hwnd);
+    if (!d->header) return;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    MoveWindow(d->header, 0, 0, client.right, HeaderHeight(hwnd), FALSE);
+}
+
+void DestroyOwnedImageLists(HWND hwnd) {
+    auto* d = Data(hwnd);
+    if (!(StyleOf(hwnd) & LVS_SHAREIMAGELISTS)) {
+        std::set<HIMAGELIST> owned{d->normalImages, d->smallImages, d->stateImages};
+        for (HIMAGELIST list : owned)
+            if (list) ImageList_Destroy(list);
+    }
+    d->normalImages = d->smallImages = d->stateImages = nullptr;
+}
+
+HIMAGELIST* ImageListSlot(ListData* d, WPARAM which) {
+    switch (which) {
+    case LVSIL_NORMAL: return &d->normalImages;
+    case LVSIL_SMALL: return &d->smallImages;
+    case LVSIL_STATE: return &d->stateImages;
+    default: return nullptr;
+    }
+}
+
 }  // namespace
 
 LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* d = Data(hwnd);
     switch (message) {
+    case WM_CREATE:
+        CreateHeader(hwnd);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_SIZE:
+    case WM_SETFONT: {
+        LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
+        LayoutHeader(hwnd);
+        return result;
+    }
+    case WM_DESTROY:
+        DestroyOwnedImageLists(hwnd);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
         DWORD old = d->extended;
         DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
         d->extended = (old & ~mask) | (static_cast<DWORD>(lParam) & mask);
+        InvalidateRect(hwnd, nullptr, TRUE);
         return old;
     }
+    case LVM_SETIMAGELIST: {
+        HIMAGELIST* slot = ImageListSlot(d, wParam);
+        if (!slot) return 0;
+        HIMAGELIST old = *slot;
+        *slot = reinterpret_cast<HIMAGELIST>(lParam);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case LVM_GETIMAGELIST: {
+        HIMAGELIST* slot = ImageListSlot(d, wParam);
+        return slot ? reinterpret_cast<LRESULT>(*slot) : 0;
+    }
+    case LVM_GETHEADER:
+        return reinterpret_cast<LRESULT>(d->header);
+    case LVM_GETCOLUMNORDERARRAY:
+        return GetOrder(d, wParam, lParam) ? TRUE : FALSE;
+    case LVM_SETCOLUMNORDERARRAY:
+        return SetOrder(hwnd, d, wParam, lParam) ? TRUE : FALSE;
     case LVM_GETEXTENDEDLISTVIEWSTYLE:
         return d->extended;
     case LVM_INSERTCOLUMNW: {
@@ -273,8 +635,15 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         if (c->mask & LVCF_WIDTH) col.width = c->cx;
         if (c->mask & LVCF_FMT) col.format = c->fmt & 3;
         d->columns.insert(d->columns.begin() + at, col);
-        for (auto& item : d->items)
+        // Later columns move up one index; the new one takes its index as its place unless given one.
+        for (int& o : d->order)
+            if (o >= at) ++o;
+        int place = (c->mask & LVCF_ORDER) ? c->iOrder : at;
+        d->order.insert(d->order.begin() + std::clamp(place, 0, static_cast<int>(d->order.size())), at);
+        for (auto& item : d->items) {
             if (item.texts.size() > static_cast<std::size_t>(at)) item.texts.insert(item.texts.begin() + at, std::u16string());
+            if (at > 0 && item.subImages.size() > static_cast<std::size_t>(at)) item.subImages.insert(item.subImages.begin() + at, kNoImage);
+        }
         InvalidateRect(hwnd, nullptr, TRUE);
         return at;
     }
@@ -282,8 +651,13 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         std::size_t at = static_cast<std::size_t>(wParam);
         if (at >= d->columns.size()) return FALSE;
         d->columns.erase(d->columns.begin() + static_cast<std::ptrdiff_t>(at));
-        for (auto& item : d->items)
+        std::erase(d->order, static_cast<int>(at));
+        for (int& o : d->order)
+            if (o > static_cast<int>(at)) --o;
+        for (auto& item : d->items) {
             if (item.texts.size() > at) item.texts.erase(item.texts.begin() + static_cast<std::ptrdiff_t>(at));
+            if (at > 0 && item.subImages.size() > at) item.subImages.erase(item.subImages.begin() + static_cast<std::ptrdiff_t>(at));
+        }
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
     }
@@ -294,6 +668,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         if (c->mask & LVCF_WIDTH) c->cx = d->columns[at].width;
         if (c->mask & LVCF_FMT) c->fmt = d->columns[at].format;
         if (c->mask & LVCF_TEXT) CopyText(d->columns[at].text, c->pszText, c->cchTextMax);
+        if (c->mask & LVCF_SUBITEM) c->iSubItem = static_cast<int>(at);
+        if (c->mask & LVCF_ORDER) c->iOrder = PositionOf(d, static_cast<int>(at));
         return TRUE;
     }
     case LVM_SETCOLUMNW: {
@@ -356,7 +732,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         }
         if (message == LVM_SETITEMW) {
             if (it->mask & LVIF_PARAM) item.data = it->lParam;
-            if (it->mask & LVIF_IMAGE) item.image = it->iImage;
+            if ((it->mask & LVIF_IMAGE) && it->iSubItem >= 0) StoreImage(item, it->iSubItem, it->iImage);
             if (it->mask & LVIF_STATE) SetState(hwnd, index, it->state, it->stateMask);
         }
         InvalidateRect(hwnd, nullptr, TRUE);
@@ -367,11 +743,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         if (!it || it->iItem < 0 || it->iItem >= Count(hwnd)) return FALSE;
         if (it->mask & LVIF_TEXT) CopyText(TextOf(hwnd, it->iItem, it->iSubItem), it->pszText, it->cchTextMax);
         if (it->mask & LVIF_STATE) it->state = StateOf(hwnd, it->iItem) & it->stateMask;
-        if (!OwnerData(hwnd)) {
-            const Item& item = d->items[static_cast<std::size_t>(it->iItem)];
-            if (it->mask & LVIF_PARAM) it->lParam = item.data;
-            if (it->mask & LVIF_IMAGE) it->iImage = item.image;
-        }
+        if (it->mask & LVIF_PARAM) it->lParam = DataOf(hwnd, it->iItem);
+        if (it->mask & LVIF_IMAGE) it->iImage = ImageOf(hwnd, it->iItem, std::max(it->iSubItem, 0));
         return TRUE;
     }
     case LVM_GETITEMTEXTW: {
@@ -471,12 +844,15 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         info->flags = info->iItem >= 0 ? LVHT_ONITEM : LVHT_NOWHERE;
         return info->iItem;
     }
-    case LVM_GETHEADER:
-    case LVM_SETIMAGELIST:
-        return 0;
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
         Click(hwnd, lParam, NM_CLICK);
+        return 0;
+    case WM_MOUSEMOVE:
+        HeaderMouseMove(hwnd, GET_X_LPARAM(lParam));
+        return 0;
+    case WM_LBUTTONUP:
+        HeaderRelease(hwnd, GET_X_LPARAM(lParam));
         return 0;
     case WM_LBUTTONDBLCLK:
         Click(hwnd, lParam, NM_DBLCLK);
