@@ -26,6 +26,13 @@ struct DialogItemTemplate {
     short x, y, cx, cy;
 };
 
+// An item whose class is a class id in braces ("{050B79ED-...}"), as resource scripts name an
+// ActiveX control, is left out by the dialog manager: the MFC-shaped CDialog creates and hosts it
+// at WM_INITDIALOG, before OnInitDialog.
+inline bool IsActiveXControlItem(const DialogItemTemplate& item) {
+    return item.className.size() == 38 && item.className.front() == u'{' && item.className.back() == u'}';
+}
+
 struct DialogTemplate {
     std::u16string caption;
     DWORD style;

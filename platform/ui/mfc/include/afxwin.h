@@ -15,6 +15,7 @@
 #include <string>
 
 #include "afxexcept.h"
+#include "afxocc.h"
 #include "afxstr.h"
 #include "commctrl.h"
 #include "dialog_template.h"
@@ -183,7 +184,40 @@ public:
     int MessageBoxA(const char* text, const char* caption = nullptr, UINT type = MB_OK) { return ShowMessageBox(text, caption, type); }
     virtual BOOL DestroyWindow();
 
+    // ---- ActiveX controls (occ_*.cpp; VTS_* strings and event-sink maps in afxocc.h) -----------
+    // Creates the control (by class id, or by ProgID or "{class id}" text), gives it a site in
+    // `parent` and activates it in place, so that it makes its child window with `id` there;
+    // this object then wraps that window. FALSE, with nothing left behind, when the class is not
+    // registered or the object is no control with a window. Events of the control go to the
+    // parent's event-sink map. The parent's destruction closes and releases the control.
+    BOOL CreateControl(REFCLSID clsid, platform::mfc::TextArg windowName, DWORD style, const RECT& rect, CWnd* parent,
+                       UINT id);
+    BOOL CreateControl(platform::mfc::TextArg classText, platform::mfc::TextArg windowName, DWORD style,
+                       const RECT& rect, CWnd* parent, UINT id);
+    // The hosted control behind this window (no reference added); null for other windows.
+    IUnknown* GetControlUnknown() const;
+    // Calls the hosted control by dispatch id. Failures throw: COleDispatchException with the
+    // control's description when it raised one (DISP_E_EXCEPTION), else COleException.
+    template <class... Args>
+    void InvokeHelper(DISPID dispid, WORD flags, VARTYPE vtRet, platform::mfc::ResultSlot result,
+                      platform::mfc::ParamInfo params, Args&&... args) const {
+        platform::mfc::Invoke(this, dispid, flags, vtRet, result, params, std::forward<Args>(args)...);
+    }
+    void GetProperty(DISPID dispid, VARTYPE vtProp, platform::mfc::ResultSlot value) const {
+        platform::mfc::Invoke(this, dispid, DISPATCH_PROPERTYGET, vtProp, value, nullptr);
+    }
+    template <class T>
+    void SetProperty(DISPID dispid, VARTYPE vtProp, T&& value) {
+        const BYTE params[2] = {platform::mfc::VtsOfVarType(vtProp), 0};
+        platform::mfc::Invoke(this, dispid, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, params, std::forward<T>(value));
+    }
+    // Runs the event-sink map entry for event `dispid` of hosted control `id`; DISP_E_MEMBERNOTFOUND
+    // when the maps have none.
+    HRESULT OnControlEvent(UINT id, DISPID dispid, DISPPARAMS* params, UINT* argErr);
+
 protected:
+    virtual const AFX_EVENTSINKMAP* GetEventSinkMap() const;
+    static const AFX_EVENTSINKMAP* GetThisEventSinkMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;
     static const AFX_MSGMAP* GetThisMessageMap();
     // Default handlers the message-map macros call.

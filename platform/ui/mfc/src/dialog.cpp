@@ -2,6 +2,7 @@
 // messages routed to the C++ object.
 #include "afxwin.h"
 #include "internal.h"
+#include "occ_internal.h"
 
 INT_PTR CALLBACK AfxDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     CDialog* dialog = nullptr;
@@ -78,6 +79,13 @@ void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 bool CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (message == WM_INITDIALOG) {
+        // The template's ActiveX controls exist before OnInitDialog; one that cannot be made
+        // keeps the dialog from opening (DoModal answers -1, Create FALSE).
+        if (!platform::mfc::CreateDialogControls(this, m_templateId)) {
+            ::DestroyWindow(m_hWnd);
+            *result = FALSE;
+            return true;
+        }
         *result = OnInitDialog();
         return true;
     }

@@ -193,6 +193,7 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWN
         HFONT dialogFont = DataOf(dialog)->font;
         SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont), FALSE);
         for (const auto& item : t->items) {
+            if (IsActiveXControlItem(item)) continue;
             DWORD itemStyle = item.style | WS_CHILD;
             HWND control = CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, item.className.c_str(), item.text.c_str(),
                                            itemStyle, px(item.x), py(item.y), px(item.cx), py(item.cy), dialog,
