@@ -73,7 +73,10 @@ protected:
     }
     void OnChanged(long value, BSTR text, DATE when) { m_changed.push_back({kDayView, value, text ? text : u"", when}); }
     void OnClicked(long x, long y) { m_clicks.push_back({static_cast<LONG>(x), static_cast<LONG>(y)}); }
-    void OnAsk(long* answer) { *answer = m_answer; }
+    void OnAsk(long* answer) {
+        if (m_answer < 0) AfxThrowOleDispatchException(0, u"The answer is lost.");
+        *answer = m_answer;
+    }
     void OnMadeChanged(UINT id, int value, const CStringW& text, double when) {
         m_changed.push_back({id, value, text.Str(), when});
     }
@@ -259,6 +262,26 @@ TEST_F(ActiveXTest, EventsReachTheSinkMapWithTheirParameters) {
     ASSERT_EQ(dialog.m_clicks.size(), 1u);
     EXPECT_EQ(dialog.m_clicks[0].x, centre.x);
     EXPECT_EQ(dialog.m_clicks[0].y, centre.y);
+}
+
+TEST_F(ActiveXTest, AnExceptionFromAnEventHandlerIsShownAndStopsAtTheControlsCall) {
+    std::vector<std::u16string> boxes;
+    platform::SetMessageBoxHook([&](HWND, std::u16string_view text, std::u16string_view, UINT type) {
+        boxes.emplace_back(text);
+        EXPECT_NE(type & MB_ICONERROR, 0u);
+        return IDOK;
+    });
+    CHostDlg dialog;
+    dialog.m_answer = -1;
+    RunWith(dialog, [&] {
+        // The control's call completes; the handler's exception went to the error box.
+        dialog.m_dayView.InvokeHelper(kDispFireAsk, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_NONE);
+        long value = -5;
+        dialog.m_dayView.GetProperty(kDispValue, VT_I4, &value);
+        EXPECT_EQ(value, 0);  // nothing was written back
+    });
+    platform::SetMessageBoxHook(nullptr);
+    EXPECT_EQ(boxes, std::vector<std::u16string>{u"The answer is lost."});
 }
 
 TEST_F(ActiveXTest, CreateControlHostsByProgIdAndRoutesEventsByItsId) {
