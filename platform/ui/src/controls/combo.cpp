@@ -38,7 +38,7 @@ bool IsSimple(HWND hwnd) { return Kind(hwnd) == CBS_SIMPLE; }
 // Private messages the list sends its combo box.
 constexpr UINT kListPicked = WM_USER + 0x7F0;     // a click released over an item
 constexpr UINT kListOutside = WM_USER + 0x7F1;    // a press outside the open list: wParam the
-                                                  // message, lParam the screen point
+                                                  // message and its key flags, lParam the screen point
 
 // The combo box a list belongs to. A popup's owner is the dialog, so the combo box keeps its
 // handle with the list.
@@ -53,13 +53,13 @@ LRESULT CALLBACK ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_LBUTTONDBLCLK: {
         int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
         if (PressListBoxScrollBar(hwnd, x, y)) return 0;
-        RECT c;
-        GetClientRect(hwnd, &c);
-        if (x < 0 || y < 0 || x >= c.right || y >= c.bottom) {
-            POINT screen{x, y};
-            ClientToScreen(hwnd, &screen);
+        POINT screen{x, y};
+        ClientToScreen(hwnd, &screen);
+        RECT frame;
+        GetWindowRect(hwnd, &frame);
+        if (screen.x < frame.left || screen.y < frame.top || screen.x >= frame.right || screen.y >= frame.bottom) {
             if (HWND combo = ComboOfList(hwnd))
-                SendMessageW(combo, kListOutside, message, MAKELPARAM(screen.x, screen.y));
+                SendMessageW(combo, kListOutside, MAKEWPARAM(message, LOWORD(wParam)), MAKELPARAM(screen.x, screen.y));
             return 0;
         }
         int index = ListBoxItemAt(hwnd, x, y);
@@ -232,7 +232,7 @@ HWND WindowAtPoint(POINT screen, HWND except) {
 // A press outside the open list closes it keeping the selection, then goes on to the window under
 // the pointer, unless that is the combo box itself, whose click would open the list again (a press
 // on a frame or caption only closes the list).
-void ClickOutsideList(HWND hwnd, UINT message, POINT screen) {
+void ClickOutsideList(HWND hwnd, UINT message, WPARAM keys, POINT screen) {
     auto* d = Data(hwnd);
     if (!d->dropped) return;
     HWND target = WindowAtPoint(screen, d->list);
@@ -245,7 +245,7 @@ void ClickOutsideList(HWND hwnd, UINT message, POINT screen) {
     RECT c;
     GetClientRect(target, &c);
     if (client.x >= 0 && client.y >= 0 && client.x < c.right && client.y < c.bottom)
-        PostMessageW(target, message, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+        PostMessageW(target, message, keys, MAKELPARAM(client.x, client.y));
 }
 
 // Moves the highlight in the open list; the selection changes only when the list closes.
@@ -405,7 +405,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         }
         return 0;
     case kListOutside:
-        ClickOutsideList(hwnd, static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        ClickOutsideList(hwnd, LOWORD(wParam), HIWORD(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     case WM_DESTROY:
         if (d->list && !IsSimple(hwnd)) DestroyWindow(d->list);
