@@ -1,5 +1,5 @@
 #pragma once
-// ActiveX control hosting in MFC-shaped windows (afxwin.h includes this at its end): the VTS_*
+// ActiveX control hosting in MFC-shaped windows (afxwin.h includes this before CWnd): the VTS_*
 // parameter strings, the event-sink map, and the typed glue behind CWnd::InvokeHelper,
 // GetProperty and SetProperty.
 //
@@ -9,6 +9,9 @@
 //   32-bit, so each value is converted from the type the caller really passed. A result pointer
 //   passed as void* gets the platform's type for vtRet (VT_I4 a LONG, VT_BOOL a BOOL, VT_BSTR a
 //   CString of the caller's build width); a typed pointer gets its own type.
+// - Supported argument types: integers, bool, float/double (DATE), text (const char16_t*, BSTR,
+//   UTF-8 const char*, CStringW/CStringA, std::u16string/std::string), VARIANT, IDispatch* and
+//   IUnknown*; by reference (VTS_P*) pointers to numbers, bool, CStringW/CStringA, BSTR*, VARIANT*.
 // - Event handlers named by ON_EVENT receive the event's parameters (given in reverse order in
 //   DISPPARAMS) converted to the VTS_* types listed and then to the handler's parameter types;
 //   a by-reference parameter (VTS_PI4 ...) is written back to the control after the handler.
