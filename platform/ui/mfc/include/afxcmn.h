@@ -39,8 +39,26 @@ public:
     }
 };
 
+class PLATFORM_API CHeaderCtrl : public CWnd {
+public:
+    int GetItemCount() const { return static_cast<int>(SendMessage(HDM_GETITEMCOUNT)); }
+    BOOL GetItem(int index, HDITEMW* item) const { return static_cast<BOOL>(SendMessage(HDM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item))); }
+    BOOL GetOrderArray(int* order, int count) const {
+        return static_cast<BOOL>(SendMessage(HDM_GETORDERARRAY, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(order)));
+    }
+};
+
 class PLATFORM_API CListCtrl : public CWnd {
 public:
+    // The list's header window, wrapped by an object the list control keeps.
+    CHeaderCtrl* GetHeaderCtrl() {
+        HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
+        if (m_header.m_hWnd != header) {
+            m_header.Detach();
+            m_header.Attach(header);
+        }
+        return header ? &m_header : nullptr;
+    }
     // The list shares the image list unless it lacks LVS_SHAREIMAGELISTS (then it destroys it
     // with itself, as the platform does). Returns the image list it had.
     HIMAGELIST SetImageList(CImageList* list, int which) {
@@ -124,6 +142,9 @@ public:
     BOOL SortItems(PFNLVCOMPARE compare, DWORD_PTR data) { return static_cast<BOOL>(SendMessage(LVM_SORTITEMS, data, reinterpret_cast<LPARAM>(compare))); }
     int FindItem(LVFINDINFOW* find, int start = -1) const { return static_cast<int>(SendMessage(LVM_FINDITEMW, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(find))); }
     int SubItemHitTest(LVHITTESTINFO* info) { return static_cast<int>(SendMessage(LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(info))); }
+
+private:
+    CHeaderCtrl m_header;
 };
 
 class PLATFORM_API CDateTimeCtrl : public CWnd {

@@ -44,6 +44,17 @@ TEST(CImageListTest, CreatesFromABitmapResourceAndGivesItToAList) {
     EXPECT_EQ(back[0], 1);
     EXPECT_EQ(back[1], 0);
 
+    CHeaderCtrl* header = list.GetHeaderCtrl();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->GetItemCount(), 2);
+    char16_t text[512];
+    HDITEMW column{};
+    column.mask = HDI_TEXT;
+    column.pszText = text;
+    column.cchTextMax = 512;
+    ASSERT_TRUE(header->GetItem(1, &column));
+    EXPECT_EQ(std::u16string(text), u"Hits");
+
     list.Detach();
     DestroyWindow(parent);
     // The list shared it: the object still owns it and frees it.

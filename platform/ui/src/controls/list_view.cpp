@@ -450,6 +450,11 @@ void Click(HWND hwnd, LPARAM at, UINT code) {
 
 void HeaderMouseMove(HWND hwnd, int x) {
     auto* d = Data(hwnd);
+    if (d->pressedColumn >= 0 && GetCapture() != hwnd) {  // the press was lost (capture taken away)
+        d->pressedColumn = -1;
+        d->dragging = false;
+        InvalidateRect(hwnd, nullptr, TRUE);
+    }
     if (d->pressedColumn < 0 || d->dragging || std::abs(x - d->pressX) <= kDragDistance) return;
     HDITEMW item{};
     item.mask = HDI_ORDER;
@@ -642,7 +647,9 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         d->order.insert(d->order.begin() + std::clamp(place, 0, static_cast<int>(d->order.size())), at);
         for (auto& item : d->items) {
             if (item.texts.size() > static_cast<std::size_t>(at)) item.texts.insert(item.texts.begin() + at, std::u16string());
-            if (at > 0 && item.subImages.size() > static_cast<std::size_t>(at)) item.subImages.insert(item.subImages.begin() + at, kNoImage);
+            // The item's own image stays with the first column whatever moves beside it.
+            std::size_t sub = static_cast<std::size_t>(std::max(at, 1));
+            if (item.subImages.size() > sub) item.subImages.insert(item.subImages.begin() + static_cast<std::ptrdiff_t>(sub), kNoImage);
         }
         InvalidateRect(hwnd, nullptr, TRUE);
         return at;
@@ -656,7 +663,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
             if (o > static_cast<int>(at)) --o;
         for (auto& item : d->items) {
             if (item.texts.size() > at) item.texts.erase(item.texts.begin() + static_cast<std::ptrdiff_t>(at));
-            if (at > 0 && item.subImages.size() > at) item.subImages.erase(item.subImages.begin() + static_cast<std::ptrdiff_t>(at));
+            std::size_t sub = std::max<std::size_t>(at, 1);
+            if (item.subImages.size() > sub) item.subImages.erase(item.subImages.begin() + static_cast<std::ptrdiff_t>(sub));
         }
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
@@ -850,7 +858,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_MOUSEMOVE:
         HeaderMouseMove(hwnd, GET_X_LPARAM(lParam));
-        return 0;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_LBUTTONUP:
         HeaderRelease(hwnd, GET_X_LPARAM(lParam));
         return 0;

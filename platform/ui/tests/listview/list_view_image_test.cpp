@@ -325,6 +325,15 @@ TEST_F(ListViewImageTest, AHeaderPressedWithoutMovingIsStillAColumnClick) {
 
 TEST_F(ListViewImageTest, ColumnOrderArraysAreCheckedAndFollowInsertedAndDeletedColumns) {
     Make(0, 0, 3);
+    Add(u"row", 4, 1);
+    SetSubItemImage(0, 2, 5);
+    auto imageOf = [&](int sub) {
+        LVITEMW item{};
+        item.mask = LVIF_IMAGE;
+        item.iSubItem = sub;
+        SendMessageW(parent.list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        return item.iImage;
+    };
     std::vector<int> bad[] = {{0, 0, 1}, {0, 1, 3}, {0, 1}};
     for (auto& order : bad)
         EXPECT_FALSE(SendMessageW(parent.list, LVM_SETCOLUMNORDERARRAY, order.size(), reinterpret_cast<LPARAM>(order.data())));
@@ -336,8 +345,11 @@ TEST_F(ListViewImageTest, ColumnOrderArraysAreCheckedAndFollowInsertedAndDeleted
     LVCOLUMNW col{LVCF_TEXT | LVCF_WIDTH, 0, 50, const_cast<LPWSTR>(u"New"), 0, 1, 0, 0};
     SendMessageW(parent.list, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&col));
     EXPECT_EQ(Order(4), (std::vector<int>{3, 1, 0, 2}));
+    EXPECT_EQ(imageOf(3), 5);  // a sub-item's image moves with its column
+    EXPECT_EQ(imageOf(0), 4);
     SendMessageW(parent.list, LVM_DELETECOLUMN, 0, 0);
     EXPECT_EQ(Order(3), (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(imageOf(2), 5);
     // The header answers from the same columns.
     HWND header = reinterpret_cast<HWND>(SendMessageW(parent.list, LVM_GETHEADER, 0, 0));
     EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 3);
