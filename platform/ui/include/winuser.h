@@ -965,3 +965,4 @@ PLATFORM_API int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size
 #define WC_DIALOGW u"#32770"
 
 #include "winuser_scroll.h"
+#include "winuser_window.h"

@@ -22,6 +22,16 @@
 #include <string>
 #include <vector>
 
+#ifndef ERROR_INVALID_MENU_HANDLE
+#define ERROR_INVALID_MENU_HANDLE 1401L
+#endif
+#ifndef ERROR_MENU_ITEM_NOT_FOUND
+#define ERROR_MENU_ITEM_NOT_FOUND 1456L
+#endif
+#ifndef ERROR_INVALID_MONITOR_HANDLE
+#define ERROR_INVALID_MONITOR_HANDLE 1461L
+#endif
+
 // ---- Menus ----------------------------------------------------------------------------------------
 #define MF_INSERT 0x00000000u
 #define MF_CHANGE 0x00000080u

@@ -170,6 +170,13 @@ public:
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const { return ::SendMessageW(m_hWnd, message, wParam, lParam); }
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const { return ::PostMessageW(m_hWnd, message, wParam, lParam); }
     HICON SetIcon(HICON icon, BOOL big);
+    // ---- System menu, icons and placement (menu.cpp; CMenu in afxwin_window.h) ---------------
+    class CMenu* GetSystemMenu(BOOL revert) const;
+    HICON GetIcon(BOOL big) const { return reinterpret_cast<HICON>(SendMessage(WM_GETICON, big ? ICON_BIG : ICON_SMALL)); }
+    BOOL IsZoomed() const { return ::IsZoomed(m_hWnd); }
+    BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const { return ::GetWindowPlacement(m_hWnd, placement); }
+    BOOL SetWindowPlacement(const WINDOWPLACEMENT* placement) { return ::SetWindowPlacement(m_hWnd, placement); }
+    // ---- end of system menu, icons and placement -----------------------------------------------
     void SetFont(CFont* font, BOOL redraw = TRUE);
     CFont* GetFont() const;
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc) { return ::SetTimer(m_hWnd, id, elapse, proc); }
@@ -440,3 +447,5 @@ public:
 private:
     HCURSOR m_previous;
 };
+
+#include "afxwin_window.h"

@@ -4,12 +4,13 @@
 #include "utf.h"
 
 namespace {
-CWinApp* g_app = nullptr;
 
 std::u16string AppName() {
-    if (g_app && !g_app->m_appName.empty()) return g_app->m_appName;
+    CWinApp* app = AfxGetApp();
+    if (app && !app->m_appName.empty()) return app->m_appName;
     return platform::ApplicationName();
 }
+
 }  // namespace
 
 int CWinThread::Run() {
@@ -22,20 +23,32 @@ int CWinThread::Run() {
     return ExitInstance();
 }
 
+// The application object belongs to the module whose static data holds it.
 CWinApp::CWinApp(const char16_t* appName) {
-    if (appName) m_appName = appName;
-    g_app = this;
+    AFX_MODULE_STATE* state = AfxModuleStateOf(this);
+    state->m_pCurrentWinApp = this;
+    if (appName && *appName) {
+        m_appName = appName;
+        state->SetAppName(m_appName);
+    }
 }
 
 CWinApp::~CWinApp() {
-    if (g_app == this) g_app = nullptr;
+    AFX_MODULE_STATE* state = AfxModuleStateOf(this);
+    if (state->m_pCurrentWinApp == this) state->m_pCurrentWinApp = nullptr;
 }
 
 HICON CWinApp::LoadIconResource(UINT id) const { return ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(id)); }
 
-CWinApp* AfxGetApp() { return g_app; }
-CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
-HINSTANCE AfxGetInstanceHandle() { return g_app ? g_app->m_hInstance : nullptr; }
+CWinApp* AfxGetApp() { return AfxGetModuleState()->m_pCurrentWinApp; }
+CWnd* AfxGetMainWnd() {
+    CWinApp* app = AfxGetApp();
+    return app ? app->m_pMainWnd : nullptr;
+}
+HINSTANCE AfxGetInstanceHandle() {
+    CWinApp* app = AfxGetApp();
+    return app ? app->m_hInstance : nullptr;
+}
 // Resources are looked up in every module registered; the program's own come first.
 HINSTANCE AfxGetResourceHandle() { return nullptr; }
 BOOL AfxEnableControlContainer() { return TRUE; }
@@ -63,6 +76,7 @@ int AfxWinMain(int, char**) {
     if (!app) return 1;
     if (app->m_appName.empty()) app->m_appName = platform::ApplicationName();
     platform::SetApplicationName(app->m_appName);
+    AfxModuleStateOf(app)->SetAppName(app->m_appName);
     // Real windows when there is a display; headless otherwise.
     platform::StartDisplayDriver();
     int result = app->InitInstance() ? app->Run() : app->ExitInstance();

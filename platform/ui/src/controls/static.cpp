@@ -27,7 +27,12 @@ void Paint(HWND hwnd) {
             cairo_paint(ctx->cr);
         }
     } else if (kind == SS_ICON && d->image) {
-        DrawIcon(dc, 0, 0, static_cast<HICON>(d->image));
+        int x = 0, y = 0;
+        if (style & SS_CENTERIMAGE) {
+            x = (c.right - GetSystemMetrics(SM_CXICON)) / 2;
+            y = (c.bottom - GetSystemMetrics(SM_CYICON)) / 2;
+        }
+        DrawIcon(dc, x, y, static_cast<HICON>(d->image));
     } else if (kind <= SS_RIGHT) {
         auto font = FontOfWindow(hwnd);
         std::u16string shown = (style & SS_NOPREFIX) ? WindowText(hwnd) : StripMnemonics(WindowText(hwnd));
@@ -46,6 +51,18 @@ void Paint(HWND hwnd) {
     EndPaint(hwnd, &ps);
 }
 
+// An icon static takes the icon's size unless it centres the icon in itself.
+HICON SetIconOf(HWND hwnd, HICON icon) {
+    auto* d = EnsureControl<StaticData>(hwnd);
+    HANDLE old = d->image;
+    d->image = icon;
+    DWORD style = StyleOf(hwnd);
+    if (icon && (style & SS_TYPEMASK) == SS_ICON && !(style & SS_CENTERIMAGE))
+        SetWindowPos(hwnd, nullptr, 0, 0, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), SWP_NOMOVE | SWP_NOZORDER);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return static_cast<HICON>(old);
+}
+
 }  // namespace
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -53,13 +70,27 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_NCCREATE:
         EnsureControl<StaticData>(hwnd);
         return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_CREATE:
+        // An icon static's text names its icon ("#128", or the id alone, as templates give it).
+        if ((StyleOf(hwnd) & SS_TYPEMASK) == SS_ICON) {
+            std::u16string name = WindowText(hwnd);
+            if (!name.empty() && name.find_first_not_of(u"0123456789") == std::u16string::npos) {
+                std::u16string byId(1, u'#');
+                name = byId.append(name);
+            }
+            auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd, GWLP_HINSTANCE));
+            if (HICON icon = name.empty() ? nullptr : LoadIconW(instance, name.c_str())) SetIconOf(hwnd, icon);
+        }
+        return 0;
     case WM_GETDLGCODE:
         return DLGC_STATIC;
-    case STM_SETIMAGE:
-    case STM_SETICON: {
+    case STM_SETICON:
+        return reinterpret_cast<LRESULT>(SetIconOf(hwnd, reinterpret_cast<HICON>(wParam)));
+    case STM_SETIMAGE: {
+        if (wParam == IMAGE_ICON) return reinterpret_cast<LRESULT>(SetIconOf(hwnd, reinterpret_cast<HICON>(lParam)));
         auto* d = EnsureControl<StaticData>(hwnd);
         HANDLE old = d->image;
-        d->image = reinterpret_cast<HANDLE>(message == STM_SETICON ? wParam : static_cast<WPARAM>(lParam));
+        d->image = reinterpret_cast<HANDLE>(lParam);
         InvalidateRect(hwnd, nullptr, TRUE);
         return reinterpret_cast<LRESULT>(old);
     }

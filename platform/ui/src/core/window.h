@@ -52,6 +52,9 @@ struct Window {
     bool destroying = false;
     bool minimized = false;
     bool maximized = false;
+    // While maximised, or minimised from maximised: where a restore puts the window back.
+    RECT restoreRect{};
+    bool restoreToMaximized = false;
     std::unique_ptr<ControlData> control;
 };
 
@@ -94,6 +97,15 @@ T* EnsureControl(HWND hwnd) {
     if (!w->control) w->control = std::make_unique<T>();
     return dynamic_cast<T*>(w->control.get());
 }
+
+// Show-state changes (minimise, maximise, restore) of a window, applied with WindowLock() held;
+// the caller sends the messages the change calls for.
+struct ShowStateChange {
+    bool moved = false;
+    bool sized = false;
+    int sizeType = -1;  // SIZE_* to send, -1 for none
+};
+ShowStateChange ChangeShowState(Window& w, int command);
 
 // Sends WM_COMMAND with a notification code to the control's parent.
 void NotifyParent(HWND control, UINT code);

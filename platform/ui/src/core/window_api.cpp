@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "internal.h"
+#include "menus.h"
 #include "queue.h"
 #include "utf.h"
 #include "window.h"
@@ -12,6 +13,7 @@ void DestroyThreadWindows(DWORD thread) {
     // The thread is ending: its windows go without messages (their owners' objects may be gone).
     for (HWND h : WindowsOfThread(thread)) {
         ReleaseBackingStore(h);
+        ReleaseSystemMenu(h);
         RemoveWindowRecord(h);
     }
 }
@@ -50,6 +52,7 @@ void DestroyTree(HWND hwnd, ThreadQueue& q) {
         if (auto p = FindWindowRecord(parent)) std::erase(p->children, hwnd);
     }
     ReleaseBackingStore(hwnd);
+    ReleaseSystemMenu(hwnd);
     RemoveWindowRecord(hwnd);
     if (parent) InvalidateRect(parent, nullptr, TRUE);
 }
@@ -232,10 +235,19 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETICON: {
         std::lock_guard lock(WindowLock());
+        if (wParam == ICON_SMALL2) return reinterpret_cast<LRESULT>(w->iconSmall ? w->iconSmall : w->iconBig);
         return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->iconBig : w->iconSmall);
     }
+    case WM_SYSCHAR:
+        // Alt+Space: the system menu of the top-level window.
+        if (wParam == VK_SPACE) {
+            if (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) return SendMessageW(GetParent(hwnd), message, wParam, lParam);
+            SendMessageW(hwnd, WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE);
+        }
+        return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
+        case SC_KEYMENU: if (lParam == VK_SPACE) RunSystemMenuFromKeyboard(hwnd); break;
         case SC_CLOSE: SendMessageW(hwnd, WM_CLOSE, 0, 0); break;
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
@@ -245,8 +257,12 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_MOUSEACTIVATE:
         return MA_ACTIVATE;
+    case WM_QUERYDRAGICON: {
+        // The window's class icon stands for it while dragged.
+        std::lock_guard lock(WindowLock());
+        return reinterpret_cast<LRESULT>(w->cls ? w->cls->icon : nullptr);
+    }
     case WM_GETMINMAXINFO:
-    case WM_QUERYDRAGICON:
     case WM_GETDLGCODE:
     default:
         return 0;

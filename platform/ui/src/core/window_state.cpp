@@ -43,6 +43,8 @@ BOOL ApplyShow(HWND hwnd, int command) {
     if (!w) return FALSE;
     bool wasVisible, visible;
     bool minimize = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE;
+    ShowStateChange change;
+    RECT position;
     {
         std::lock_guard lock(WindowLock());
         wasVisible = (w->style & WS_VISIBLE) != 0;
@@ -51,16 +53,17 @@ BOOL ApplyShow(HWND hwnd, int command) {
         else
             w->style |= WS_VISIBLE;
         visible = (w->style & WS_VISIBLE) != 0;
-        if (minimize) w->minimized = true;
-        if (command == SW_RESTORE || command == SW_SHOWNORMAL) w->minimized = w->maximized = false;
-        if (command == SW_MAXIMIZE) w->maximized = true, w->minimized = false;
+        change = ChangeShowState(*w, command);
+        position = w->rect;
     }
     if (wasVisible != visible) SendMessageW(hwnd, WM_SHOWWINDOW, visible, 0);
-    if (minimize) SendMessageW(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
-    if (command == SW_RESTORE) {
+    if (change.moved) SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(position.left, position.top));
+    if (change.sizeType == SIZE_MINIMIZED) {
+        SendMessageW(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+    } else if (change.sizeType >= 0) {
         RECT c;
         GetClientRect(hwnd, &c);
-        SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
+        SendMessageW(hwnd, WM_SIZE, static_cast<WPARAM>(change.sizeType), MAKELPARAM(c.right, c.bottom));
     }
     InvalidateRect(hwnd, nullptr, TRUE);
     bool child = (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) != 0;
@@ -245,26 +248,6 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
     MoveWindow(hwnd, x, y, cx, cy, TRUE);
     if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
-    return TRUE;
-}
-
-BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
-    auto w = FindWindowRecord(hwnd);
-    if (!w || !placement) return FALSE;
-    std::lock_guard lock(WindowLock());
-    placement->flags = 0;
-    placement->showCmd = w->minimized ? SW_SHOWMINIMIZED : w->maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-    placement->ptMinPosition = POINT{-1, -1};
-    placement->ptMaxPosition = POINT{-1, -1};
-    placement->rcNormalPosition = w->rect;
-    return TRUE;
-}
-
-BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
-    if (!placement || !IsWindow(hwnd)) return FALSE;
-    const RECT& r = placement->rcNormalPosition;
-    MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-    if (IsWindowVisible(hwnd) || placement->showCmd != SW_HIDE) ShowWindow(hwnd, static_cast<int>(placement->showCmd));
     return TRUE;
 }
 
@@ -454,29 +437,6 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
     if (flags & RDW_UPDATENOW) UpdateWindow(hwnd);
     for (HWND c : children) RedrawWindow(c, nullptr, nullptr, flags);
     return TRUE;
-}
-
-int GetSystemMetrics(int index) {
-    switch (index) {
-    case SM_CXSCREEN: case SM_CXFULLSCREEN: return 1920;
-    case SM_CYSCREEN: return 1080;
-    case SM_CYFULLSCREEN: return 1080 - 40 - 20;
-    case SM_CXICON: case SM_CYICON: return 32;
-    case SM_CXSMICON: case SM_CYSMICON: return 16;
-    case SM_CYCAPTION: return 20;
-    case SM_CXBORDER: case SM_CYBORDER: return 1;
-    case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
-    case SM_CXVSCROLL: case SM_CYHSCROLL: return 17;
-    default: return 0;
-    }
-}
-
-BOOL SystemParametersInfoW(UINT action, UINT, PVOID value, UINT) {
-    if (action == SPI_GETWORKAREA && value) {
-        *static_cast<RECT*>(value) = RECT{0, 0, 1920, 1040};
-        return TRUE;
-    }
-    return FALSE;
 }
 
 }  // extern "C"

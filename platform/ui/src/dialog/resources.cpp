@@ -1,4 +1,4 @@
-// Resource tables: dialog templates, strings, icons and cursors, by module and id.
+// Resource tables: dialog templates, strings and cursors, by module and id (icons: gdi/icons.cpp).
 #include <map>
 #include <mutex>
 
@@ -14,7 +14,6 @@ struct Resources {
     std::mutex lock;
     std::map<std::pair<HINSTANCE, int>, DialogTemplate> dialogs;
     std::map<std::pair<HINSTANCE, UINT>, std::u16string> strings;
-    std::map<std::pair<HINSTANCE, int>, HICON> icons;
 };
 Resources& TheResources() {
     static auto* r = new Resources;
@@ -28,12 +27,6 @@ auto FindIn(Map& map, HINSTANCE module, Key id) -> decltype(&map.begin()->second
     for (auto& [key, value] : map)
         if (key.second == id) return &value;
     return nullptr;
-}
-
-HICON NewIconHandle() {
-    static std::uintptr_t next = 0x50000;
-    next += 4;
-    return reinterpret_cast<HICON>(next);
 }
 
 }  // namespace
@@ -55,12 +48,6 @@ void RegisterString(HINSTANCE module, UINT id, std::u16string text) {
     auto& r = TheResources();
     std::lock_guard lock(r.lock);
     r.strings[{module, id}] = std::move(text);
-}
-
-void RegisterIcon(HINSTANCE module, int id) {
-    auto& r = TheResources();
-    std::lock_guard lock(r.lock);
-    r.icons[{module, id}] = NewIconHandle();
 }
 
 }  // namespace platform
@@ -104,22 +91,6 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
     buffer[n] = 0;
     return static_cast<int>(n);
 }
-
-HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
-    if (!IS_INTRESOURCE(name)) return nullptr;
-    int id = static_cast<int>(reinterpret_cast<ULONG_PTR>(name));
-    if (id == 32512) return reinterpret_cast<HICON>(0x5FFF0);  // IDI_APPLICATION
-    auto& r = TheResources();
-    std::lock_guard lock(r.lock);
-    HICON* icon = FindIn(r.icons, instance, id);
-    if (!icon) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
-    return *icon;
-}
-
-BOOL DestroyIcon(HICON) { return TRUE; }
 
 }  // extern "C"
 

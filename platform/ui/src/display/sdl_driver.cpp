@@ -2,6 +2,7 @@
 // messages, and message boxes as real boxes.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "../core/queue.h"
 #include "../core/window.h"
 #include "../gdi/gdi.h"
+#include "icon_resource.h"
 #include "ui_platform.h"
 #include "utf.h"
 
@@ -32,6 +34,8 @@ struct Shown {
     SDL_Window* window = nullptr;
     int width = 0;
     int height = 0;
+    HICON icon = nullptr;    // the icon last given to the real window
+    bool minimized = false;  // what the real window was last told
 };
 
 struct Driver {
@@ -145,11 +149,20 @@ void HandleEvent(const SDL_Event& e) {
         PostMouse(top, e.type == SDL_MOUSEBUTTONDOWN ? WM_LBUTTONDOWN : WM_LBUTTONUP, e.button.x, e.button.y);
         return;
     }
-    case SDL_WINDOWEVENT:
+    case SDL_WINDOWEVENT: {
+        HWND top = TopOfSdlWindow(e.window.windowID);
+        if (!top) return;
+        // The real window follows once the window has taken the command (SyncMinimized).
+        // The window manager's close, minimise and restore are the system menu's commands.
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            if (HWND top = TopOfSdlWindow(e.window.windowID)) PostMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+            PostMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !IsIconic(top)) {
+            PostMessageW(top, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && IsIconic(top)) {
+            PostMessageW(top, WM_SYSCOMMAND, SC_RESTORE, 0);
         }
         return;
+    }
     default:
         return;
     }
@@ -192,11 +205,60 @@ void Present(HWND top, Shown& s) {
     SDL_UpdateWindowSurface(s.window);
 }
 
+HICON IconOf(HWND hwnd) {
+    auto w = FindWindowRecord(hwnd);
+    if (!w) return nullptr;
+    std::lock_guard lock(WindowLock());
+    if (w->iconBig) return w->iconBig;
+    if (w->iconSmall) return w->iconSmall;
+    return w->cls ? w->cls->icon : nullptr;
+}
+
+// The largest picture of the window's icon becomes the real window's icon.
+void SyncIcon(HWND hwnd, Shown& s) {
+    HICON icon = IconOf(hwnd);
+    if (icon == s.icon) return;
+    s.icon = icon;
+    auto images = IconImages(icon);
+    if (images.empty()) return;
+    auto largest = std::max_element(images.begin(), images.end(),
+                                    [](const IconImage& a, const IconImage& b) { return a.width * a.height < b.width * b.height; });
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(largest->argb.data(), largest->width, largest->height, 32,
+                                                              largest->width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(s.window, surface);
+    SDL_FreeSurface(surface);
+}
+
+void SyncMinimized(HWND hwnd, Shown& s) {
+    bool iconic = IsIconic(hwnd) != FALSE;
+    if (iconic == s.minimized) return;
+    s.minimized = iconic;
+    if (iconic)
+        SDL_MinimizeWindow(s.window);
+    else
+        SDL_RestoreWindow(s.window);
+}
+
+// The displays as monitors: SDL's display 0 is the primary.
+void PublishMonitors() {
+    std::vector<MonitorArea> monitors;
+    int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect bounds, usable;
+        if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+        if (SDL_GetDisplayUsableBounds(i, &usable) != 0) usable = bounds;
+        monitors.push_back(MonitorArea{RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h},
+                                       RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h}});
+    }
+    SetDisplayMonitors(std::move(monitors));
+}
+
 void SyncWindows() {
     auto& d = TheDriver();
     std::vector<HWND> visible;
     for (HWND h : TopLevelWindows())
-        if (IsWindowVisible(h) && !IsIconic(h)) visible.push_back(h);
+        if (IsWindowVisible(h)) visible.push_back(h);
     for (auto it = d.shown.begin(); it != d.shown.end();) {
         if (std::find(visible.begin(), visible.end(), it->first) == visible.end()) {
             SDL_DestroyWindow(it->second.window);
@@ -221,7 +283,9 @@ void SyncWindows() {
                 continue;
             }
         }
-        Present(h, s);
+        SyncIcon(h, s);
+        SyncMinimized(h, s);
+        if (!s.minimized) Present(h, s);
     }
     d.shownCount = d.shown.size();
     std::lock_guard lock(d.shownLock);
@@ -241,6 +305,7 @@ void Run() {
     }
     for (auto& [hwnd, s] : d.shown) SDL_DestroyWindow(s.window);
     d.shown.clear();
+    SetDisplayMonitors({});
     d.shownCount = 0;
     {
         std::lock_guard lock(d.shownLock);
@@ -288,6 +353,7 @@ bool StartDisplayDriver() {
     if (headless && *headless) return false;
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    PublishMonitors();
     if (d.thread.joinable()) d.thread.join();
     d.stop = false;
     d.running = true;

@@ -472,14 +472,4 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
     return TRUE;
 }
 
-BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
-    DeviceContext* d = Dc(dc);
-    if (!d || !icon) return FALSE;
-    // Icons are drawn as a plain framed square in the application colour.
-    RECT r{x, y, x + 32, y + 32};
-    FillRectColor(d->cr, r, RGB(0, 84, 153));
-    FillRectColor(d->cr, RECT{x + 8, y + 8, x + 24, y + 24}, RGB(255, 255, 255));
-    return TRUE;
-}
-
 }  // extern "C"
