@@ -8,6 +8,7 @@
 
 #include "bitmap_resource.h"
 #include "gdi.h"
+#include "icons.h"
 
 namespace platform {
 namespace {
@@ -166,7 +167,7 @@ extern "C" {
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) { return static_cast<HBITMAP>(LoadImageW(instance, name, IMAGE_BITMAP, 0, 0, 0)); }
 
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
-    if (type == IMAGE_ICON) return LoadIconW(instance, name);
+    if (type == IMAGE_ICON) return platform::ui::LoadIconImage(instance, name, cx, cy, flags);
     if (type == IMAGE_CURSOR) return LoadCursorW(instance, name);
     if (type != IMAGE_BITMAP || (flags & LR_LOADFROMFILE) || cx < 0 || cy < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);

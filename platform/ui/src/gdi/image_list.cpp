@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gdi.h"
+#include "icon_resource.h"
 
 namespace platform::ui {
 namespace {
@@ -94,6 +95,43 @@ int AddCut(HIMAGELIST handle, HBITMAP bitmap, Transparent transparent, const Bit
     int first = static_cast<int>(list->images.size());
     list->images.insert(list->images.end(), cut.begin(), cut.end());
     return first;
+}
+
+// The icon's picture nearest the size (exact, else the smallest larger, else the largest), scaled
+// to cx x cy with its transparency.
+Surface IconSurface(HICON icon, int cx, int cy) {
+    std::vector<platform::IconImage> pictures = platform::IconImages(icon);
+    const platform::IconImage* best = nullptr;
+    auto rank = [&](const platform::IconImage& p) {
+        long long area = static_cast<long long>(p.width) * p.height;
+        if (p.width == cx && p.height == cy) return -1LL;
+        return p.width >= cx && p.height >= cy ? area : (1LL << 40) - area;
+    };
+    for (const auto& p : pictures)
+        if (p.width > 0 && p.height > 0 && p.argb.size() == static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) &&
+            (!best || rank(p) < rank(*best)))
+            best = &p;
+    if (!best) return nullptr;
+    Surface picture = NewSurface(best->width, best->height);
+    auto* data = cairo_image_surface_get_data(picture.get());
+    int stride = cairo_image_surface_get_stride(picture.get());
+    for (int y = 0; y < best->height; ++y)
+        for (int x = 0; x < best->width; ++x) {
+            std::uint32_t argb = best->argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(best->width) + static_cast<std::size_t>(x)];
+            std::uint32_t a = argb >> 24;
+            auto premultiply = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+            reinterpret_cast<std::uint32_t*>(data + y * stride)[x] =
+                (a << 24) | (premultiply((argb >> 16) & 0xFF) << 16) | (premultiply((argb >> 8) & 0xFF) << 8) | premultiply(argb & 0xFF);
+        }
+    cairo_surface_mark_dirty(picture.get());
+    Surface image = NewSurface(cx, cy);
+    cairo_t* cr = cairo_create(image.get());
+    cairo_scale(cr, static_cast<double>(cx) / best->width, static_cast<double>(cy) / best->height);
+    cairo_set_source_surface(cr, picture.get(), 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);  // no fading at the edges
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return image;
 }
 
 Surface ImageAt(HIMAGELIST handle, int index, int* cx = nullptr, int* cy = nullptr) {
@@ -188,13 +226,11 @@ int ImageList_ReplaceIcon(HIMAGELIST handle, int index, HICON icon) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
-    // Icons carry no pixels here: the image is the icon as DrawIcon shows it, scaled to the list.
-    Surface image = NewSurface(list->cx, list->cy);
-    cairo_t* cr = cairo_create(image.get());
-    cairo_scale(cr, list->cx / 32.0, list->cy / 32.0);
-    FillRectColor(cr, RECT{0, 0, 32, 32}, RGB(0, 84, 153));
-    FillRectColor(cr, RECT{8, 8, 24, 24}, RGB(255, 255, 255));
-    cairo_destroy(cr);
+    Surface image = IconSurface(icon, list->cx, list->cy);
+    if (!image) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
     auto& l = TheLists();
     std::lock_guard lock(l.lock);
     if (index == -1) {

@@ -7,6 +7,7 @@
 
 #include "bitmap_resource.h"
 #include "commctrl.h"
+#include "icon_resource.h"
 #include "pixels.h"
 
 namespace {
@@ -237,6 +238,28 @@ TEST_F(ImageListTest, WithoutAMaskImagesAreOpaqueAndAMaskBitmapMarksTransparentP
     ImageList_Destroy(masked);
     DeleteObject(strip);
     DeleteObject(mask);
+}
+
+TEST_F(ImageListTest, IconsAreAddedWithTheirPictureScaledAndTheirTransparency) {
+    // A 32 x 32 picture: red, with a transparent left half.
+    platform::IconImage picture{32, 32, std::vector<std::uint32_t>(32 * 32, 0xFFFF0000u)};
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 16; ++x) picture.argb[static_cast<std::size_t>(y * 32 + x)] = 0;
+    ASSERT_TRUE(platform::RegisterIcon(kModule, 9004, {picture}));
+    auto icon = static_cast<HICON>(LoadImageW(kModule, MAKEINTRESOURCEW(9004), IMAGE_ICON, 16, 16, 0));
+    ASSERT_NE(icon, nullptr);
+    HIMAGELIST list = ImageList_Create(8, 8, ILC_COLOR32 | ILC_MASK, 1, 1);
+    EXPECT_EQ(ImageList_AddIcon(list, icon), 0);
+    EXPECT_EQ(ImageList_ReplaceIcon(list, 0, icon), 0);
+    EXPECT_EQ(ImageList_ReplaceIcon(list, 5, icon), -1);
+    EXPECT_EQ(ImageList_ReplaceIcon(list, -1, reinterpret_cast<HICON>(0x1234)), -1);
+    EXPECT_EQ(ImageList_GetImageCount(list), 1);
+    g_paint = [&](HDC dc) { ImageList_Draw(list, 0, dc, 10, 10, ILD_TRANSPARENT); };
+    testpixels::Pixels p = testpixels::Snapshot(canvas);
+    EXPECT_EQ(p.Count(RECT{10, 10, 14, 18}, kGrey), 32);
+    EXPECT_EQ(p.Count(RECT{14, 10, 18, 18}, kRed), 32);
+    ImageList_Destroy(list);
+    DestroyIcon(icon);
 }
 
 TEST_F(ImageListTest, BadArgumentsAndDestroyedListsFailSafely) {
