@@ -62,7 +62,11 @@ struct NMCUSTOMDRAW {
 // Rules: item data follows its item through sorting; SortItems hands the comparison each
 // item's lParam; SetItemState sends LVN_ITEMCHANGED as a click does; item custom draw comes
 // only after CDRF_NOTIFYITEMDRAW; owner data asks the parent for texts (LVN_GETDISPINFO) and
-// keeps only the count and the states. Rows are painted only when visible.
+// keeps only the count and the states. Rows are painted only when visible. Images come from the
+// small image list: I_IMAGECALLBACK (and owner data) asks LVN_GETDISPINFO with the item's lParam;
+// sub-items show images only with LVS_EX_SUBITEMIMAGES. Without LVS_EX_FULLROWSELECT only the
+// first column's label takes a click and shows the selection. The list destroys its image lists
+// with itself unless LVS_SHAREIMAGELISTS is set.
 #define WC_LISTVIEWW u"SysListView32"
 
 #define LVS_ICON 0x0000
@@ -152,6 +156,7 @@ struct NMCUSTOMDRAW {
 #define LVHT_ONITEMLABEL 0x0004
 #define LVHT_ONITEMSTATEICON 0x0008
 #define LVHT_ONITEM 0x000E
+#define I_IMAGENONE (-2)
 #define LVSIL_NORMAL 0
 #define LVSIL_SMALL 1
 #define LVSIL_STATE 2

@@ -20,7 +20,7 @@ struct Column {
     int format = LVCFMT_LEFT;
 };
 
-constexpr int kNoImage = -2;  // I_IMAGENONE: a sub-item shows no image unless given one
+constexpr int kNoImage = I_IMAGENONE;  // a sub-item shows no image unless given one
 constexpr int kDragDistance = 4;  // pixels a pressed header moves before it is dragged
 
 struct Item {
