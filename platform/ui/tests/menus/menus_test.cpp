@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_template.h"
 #include "ui_platform.h"
 #include "winuser.h"
 
@@ -209,6 +210,37 @@ TEST_F(MenuTest, TheOpenMenuReportsItsHighlightAndOtherMessagesKeepFlowing) {
     EXPECT_TRUE(posted);
     EXPECT_EQ(highlights, (std::vector<UINT>{SC_MOVE, SC_SIZE}));
     EXPECT_FALSE(platform::SystemMenuOpen(h));
+}
+
+std::vector<WPARAM>* g_dialogCommands = nullptr;
+
+INT_PTR CALLBACK RecordingDialog(HWND h, UINT m, WPARAM w, LPARAM) {
+    if (m == WM_SYSCOMMAND && g_dialogCommands) g_dialogCommands->push_back(w);
+    if (m == WM_COMMAND && LOWORD(w) == IDCANCEL) EndDialog(h, IDCANCEL);
+    return m == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+TEST_F(MenuTest, AltSpaceInADialogOpensTheDialogsMenuFromItsFocusedControl) {
+    platform::DialogTemplate dialog{u"Dialog", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 150, 60, u"MS Shell Dlg", 8,
+                                    {{100, u"Edit", u"", WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 5, 5, 100, 12},
+                                     {IDOK, u"Button", u"OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 5, 40, 40, 14}}};
+    std::vector<WPARAM> commands;
+    g_dialogCommands = &commands;
+    int focusedId = 0;
+    platform::RunWhenIdle([&] {
+        SetFocus(GetDlgItem(GetActiveWindow(), 100));
+        focusedId = GetDlgCtrlID(GetFocus());
+        platform::PressKey(VK_SPACE, {VK_MENU});
+        platform::PressKey('C');
+        // Runs once the keys are handled: ends a dialog the keys failed to close.
+        platform::RunWhenIdle([] {
+            if (HWND still = GetActiveWindow()) EndDialog(still, -2);
+        });
+    });
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &dialog, nullptr, RecordingDialog, 0), IDCANCEL);
+    g_dialogCommands = nullptr;
+    EXPECT_EQ(focusedId, 100);  // the keys went to the edit, which handed Alt+Space to the dialog
+    EXPECT_EQ(commands, (std::vector<WPARAM>{SC_KEYMENU, SC_CLOSE}));
 }
 
 TEST_F(MenuTest, MenuItemsByPositionAndByCommand) {
