@@ -5,9 +5,12 @@
 
 namespace {
 
+// The current module's application name: a library's own under its AFX_MANAGE_STATE.
 std::u16string AppName() {
     CWinApp* app = AfxGetApp();
     if (app && !app->m_appName.empty()) return app->m_appName;
+    AFX_MODULE_STATE* state = AfxGetModuleState();
+    if (state != AfxGetAppModuleState()) return state->m_lpszCurrentAppNameW;
     return platform::ApplicationName();
 }
 

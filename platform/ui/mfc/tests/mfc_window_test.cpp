@@ -72,7 +72,11 @@ TEST(ModuleStateTest, TheErrorBoxCaptionComesFromTheCurrentState) {
         AFX_MANAGE_STATE(LibraryState());
         showErrorBox(u"failed");
         EXPECT_EQ(caption, u"platform-ui");
+        AfxMessageBox(u"from the library");  // the framework's boxes follow the module too
+        EXPECT_EQ(caption, u"platform-ui");
     }
+    AfxMessageBox(u"from the program");
+    EXPECT_EQ(caption, u"Review");
     platform::SetMessageBoxHook(nullptr);
 }
 
