@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +27,10 @@ namespace {
 
 std::uint32_t g_pressedAt = 0;
 std::thread g_presser;
-int g_xdotoolStatus = -1;
+std::atomic<int> g_xdotoolStatus{-1};
+// Set once the dialog's loop returned: the key down alone may close the window, so that xdotool
+// fails on the key up it sends to a window that is gone.
+std::atomic<bool> g_dialogEnded{false};
 
 bool HaveXdotool() {
     const char* path = std::getenv("PATH");
@@ -91,9 +95,9 @@ void CALLBACK PressEscapeOnceShown(HWND, UINT, UINT_PTR id, DWORD) {
         // A window the server is still mapping or re-creating can refuse the focus request
         // once; the dialog stays open until the key arrives, so trying again is safe.
         g_presser = std::thread([text = platform::Utf16ToUtf8(caption)] {
-            for (int attempt = 0; attempt < 5; ++attempt) {
+            for (int attempt = 0; attempt < 5 && !g_dialogEnded; ++attempt) {
                 g_xdotoolStatus = PressEscapeWithXdotool(text);
-                if (g_xdotoolStatus == 0) break;
+                if (g_xdotoolStatus == 0 || g_dialogEnded) break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
             }
         });
@@ -113,11 +117,15 @@ TEST(DisplaySmoke, ChooserconfShowsARealWindowAndAnswersAKeyPress) {
     UINT_PTR giveUp = SetTimer(nullptr, 0, 20000, GiveUp);
     CChooserconfDlg dialog;
     INT_PTR result = dialog.DoModal();
+    g_dialogEnded = true;
     KillTimer(nullptr, press);
     KillTimer(nullptr, giveUp);
     if (g_presser.joinable()) {
         g_presser.join();
-        EXPECT_EQ(g_xdotoolStatus, 0) << "xdotool could not find, focus or press a key in the window";
+        // Escape is the only way to IDCANCEL here, so that result shows the key arrived.
+        if (result != IDCANCEL)
+            ADD_FAILURE() << "xdotool could not find, focus or press a key in the window (status "
+                          << g_xdotoolStatus.load() << ")";
     }
     platform::StopDisplayDriver();
     EXPECT_NE(g_pressedAt, 0u);
