@@ -127,6 +127,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         if (kind == BS_GROUPBOX) return DLGC_STATIC;
         return DLGC_BUTTON;
     }
+    case WM_LBUTTONDBLCLK:  // a second quick press is a press too
     case WM_LBUTTONDOWN:
         if (Kind(hwnd) == BS_GROUPBOX) return 0;
         SetFocus(hwnd);

@@ -210,6 +210,7 @@ LRESULT CALLBACK DateTimeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     }
+    case WM_LBUTTONDBLCLK:  // a second quick press is a press too
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
         return 0;

@@ -369,6 +369,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         OnKeyDown(hwnd, wParam);
         return 0;
+    case WM_LBUTTONDBLCLK:  // a second quick press is a press too
     case WM_LBUTTONDOWN: {
         auto* d = Data(hwnd);
         if (GetFocus() != hwnd) SetFocus(hwnd);

@@ -105,6 +105,7 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     }
     case UDM_GETBUDDY:
         return reinterpret_cast<LRESULT>(d->buddy);
+    case WM_LBUTTONDBLCLK:  // a second quick press is a press too
     case WM_LBUTTONDOWN: {
         RECT c;
         GetClientRect(hwnd, &c);

@@ -107,16 +107,53 @@ HWND HitTest(HWND hwnd, POINT screen) {
     return hwnd;
 }
 
-void PostMouse(HWND top, UINT message, int x, int y) {
+// The MK_ flags of a mouse message: SDL's button state after the event and the held modifiers.
+WPARAM MouseKeyFlags() {
+    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    const SDL_Keymod mod = SDL_GetModState();
+    WPARAM flags = 0;
+    if (buttons & SDL_BUTTON_LMASK) flags |= MK_LBUTTON;
+    if (buttons & SDL_BUTTON_RMASK) flags |= MK_RBUTTON;
+    if (mod & KMOD_SHIFT) flags |= MK_SHIFT;
+    if (mod & KMOD_CTRL) flags |= MK_CONTROL;
+    return flags;
+}
+
+// The window a mouse message at (x, y) of the top-level window goes to: the one holding the
+// capture, else the deepest one under the pointer; `client` gets the point in its coordinates.
+HWND MouseTarget(HWND top, int x, int y, POINT* client) {
     RECT wr;
     GetWindowRect(top, &wr);
     POINT screen{wr.left + x, wr.top + y};
     auto q = QueueOfThread(GetWindowThreadProcessId(top, nullptr));
     HWND captured = q ? q->capture.load() : nullptr;
     HWND target = captured ? captured : HitTest(top, screen);
-    POINT client = screen;
-    ScreenToClient(target, &client);
-    PostMessageW(target, message, message == WM_LBUTTONDOWN ? 1 : 0, MAKELPARAM(client.x, client.y));
+    *client = screen;
+    ScreenToClient(target, client);
+    return target;
+}
+
+bool WantsDoubleClicks(HWND hwnd) {
+    auto record = FindWindowRecord(hwnd);
+    return record && record->cls && (record->cls->style & CS_DBLCLKS);
+}
+
+void PostMouse(HWND top, UINT message, int x, int y) {
+    POINT client;
+    HWND target = MouseTarget(top, x, y, &client);
+    PostMessageW(target, message, MouseKeyFlags(), MAKELPARAM(client.x, client.y));
+}
+
+// A press: the second press of a double click is a double-click message for windows whose class
+// asks for them, as on the platform.
+void PostMousePress(HWND top, Uint8 button, bool down, Uint8 clicks, int x, int y) {
+    const bool left = button == SDL_BUTTON_LEFT;
+    if (!left && button != SDL_BUTTON_RIGHT) return;
+    POINT client;
+    HWND target = MouseTarget(top, x, y, &client);
+    UINT message = left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
+    if (down && clicks == 2 && WantsDoubleClicks(target)) message = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
+    PostMessageW(target, message, MouseKeyFlags(), MAKELPARAM(client.x, client.y));
 }
 
 void HandleEvent(const SDL_Event& e) {
@@ -145,8 +182,27 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         HWND top = TopOfSdlWindow(e.button.windowID);
-        if (!top || e.button.button != SDL_BUTTON_LEFT) return;
-        PostMouse(top, e.type == SDL_MOUSEBUTTONDOWN ? WM_LBUTTONDOWN : WM_LBUTTONUP, e.button.x, e.button.y);
+        if (!top) return;
+        PostMousePress(top, e.button.button, e.type == SDL_MOUSEBUTTONDOWN, e.button.clicks, e.button.x, e.button.y);
+        return;
+    }
+    case SDL_MOUSEMOTION: {
+        HWND top = TopOfSdlWindow(e.motion.windowID);
+        if (!top) return;
+        PostMouse(top, WM_MOUSEMOVE, e.motion.x, e.motion.y);
+        return;
+    }
+    case SDL_MOUSEWHEEL: {
+        // The wheel goes to the focus window, with the pointer's screen position.
+        HWND top = TopOfSdlWindow(e.wheel.windowID);
+        if (!top || e.wheel.y == 0) return;
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        RECT wr;
+        GetWindowRect(top, &wr);
+        const int delta = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * WHEEL_DELTA;
+        PostMessageW(KeyTarget(top), WM_MOUSEWHEEL, MAKEWPARAM(MouseKeyFlags(), static_cast<WORD>(delta)),
+                     MAKELPARAM(wr.left + x, wr.top + y));
         return;
     }
     case SDL_WINDOWEVENT: {

@@ -1,0 +1,132 @@
+// With a display (the tests run under xvfb-run), real pointer input through the X server reaches
+// windows as the messages the controls expect: moves carrying the held button, a quick second
+// press as a double click for classes that ask for them, and the right button. Real input comes
+// from xdotool (XTEST); without a display or xdotool the test is skipped.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ui_platform.h"
+#include "windows.h"
+
+extern char** environ;
+
+namespace {
+
+struct Seen {
+    UINT message;
+    WPARAM keys;
+    POINT at;
+};
+std::vector<Seen> g_seen;
+constexpr UINT kInputDone = WM_APP + 1;
+
+LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        g_seen.push_back({message, wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}});
+        return 0;
+    case kInputDone:
+        PostQuitMessage(static_cast<int>(wParam));
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+bool Have(const char* program) {
+    std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+int RunProgram(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+POINT ClientPoint(HWND hwnd, int x, int y) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    POINT p{r.left + x, r.top + y};
+    ScreenToClient(hwnd, &p);
+    return p;
+}
+
+TEST(RealMouse, MovesPressesDoubleClicksAndTheRightButtonArriveAsMessages) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (!Have("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(platform::StartDisplayDriver());
+    WNDCLASSW wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = ProbeProc;
+    wc.lpszClassName = u"MouseProbe";
+    ASSERT_NE(RegisterClassW(&wc), 0);
+    HWND probe = CreateWindowExW(0, u"MouseProbe", u"Mouse probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 240,
+                                 nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(probe, nullptr);
+
+    // Drag from (60, 80) to (120, 80), then, after SDL's double-click time, a double click at
+    // (120, 80) and a right click; all in the window's own coordinates.
+    std::atomic<int> status{-1};
+    std::thread input([&] {
+        status = RunProgram({"timeout", "30", "xdotool", "search", "--sync", "--all", "--pid", std::to_string(getpid()), "--name",
+                      "^Mouse probe$", "mousemove", "--window", "%1", "60", "80", "sleep", "0.2", "mousedown", "1",
+                      "mousemove", "--window", "%1", "90", "80", "mousemove", "--window", "%1", "120", "80", "mouseup", "1",
+                      "sleep", "1", "click", "--repeat", "2", "--delay", "60", "1", "sleep", "1", "click", "3", "sleep", "0.3"});
+        PostMessageW(probe, kInputDone, 0, 0);
+    });
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    input.join();
+    const POINT pressAt = ClientPoint(probe, 60, 80);
+    const POINT releaseAt = ClientPoint(probe, 120, 80);
+    DestroyWindow(probe);
+    ASSERT_EQ(status.load(), 0) << "xdotool could not find the window or move the pointer";
+    platform::StopDisplayDriver();
+
+    auto count = [](UINT message) {
+        int n = 0;
+        for (const auto& s : g_seen) n += s.message == message;
+        return n;
+    };
+    ASSERT_GE(count(WM_LBUTTONDOWN), 1);
+    const Seen& firstPress = *std::find_if(g_seen.begin(), g_seen.end(), [](const Seen& s) { return s.message == WM_LBUTTONDOWN; });
+    EXPECT_EQ(firstPress.at.x, pressAt.x);
+    EXPECT_EQ(firstPress.at.y, pressAt.y);
+    EXPECT_TRUE(firstPress.keys & MK_LBUTTON);
+    bool draggedWithTheButton = false;
+    for (const auto& s : g_seen)
+        if (s.message == WM_MOUSEMOVE && (s.keys & MK_LBUTTON) && s.at.x > pressAt.x) draggedWithTheButton = true;
+    EXPECT_TRUE(draggedWithTheButton);
+    const Seen& firstRelease = *std::find_if(g_seen.begin(), g_seen.end(), [](const Seen& s) { return s.message == WM_LBUTTONUP; });
+    EXPECT_EQ(firstRelease.at.x, releaseAt.x);
+    EXPECT_FALSE(firstRelease.keys & MK_LBUTTON);
+    // The drag's press and the double click's first press are plain presses; the second is the double click.
+    EXPECT_EQ(count(WM_LBUTTONDOWN), 2);
+    EXPECT_EQ(count(WM_LBUTTONDBLCLK), 1);
+    EXPECT_EQ(count(WM_LBUTTONUP), 3);
+    EXPECT_EQ(count(WM_RBUTTONDOWN), 1);
+    EXPECT_EQ(count(WM_RBUTTONUP), 1);
+}
+
+}  // namespace
