@@ -144,6 +144,22 @@ void RefreshSystemMenu(MenuTable& t, HMENU h, DWORD style, bool minimized, bool 
     }
 }
 
+// Takes an item out of its menu; a deleted item's pop-up goes with it, a removed one's stays.
+BOOL TakeItemOut(HMENU menu, UINT position, UINT flags, bool destroyPopup) {
+    auto& t = Table();
+    std::lock_guard lock(t.lock);
+    Found f = Locate(t, menu, position, flags);
+    if (!f.menu) {
+        SetLastError(Find(t, menu) ? ERROR_MENU_ITEM_NOT_FOUND : ERROR_INVALID_MENU_HANDLE);
+        return FALSE;
+    }
+    HMENU popup = (destroyPopup && (f.item()->flags & MF_POPUP)) ? f.item()->popup : nullptr;
+    f.menu->items.erase(f.menu->items.begin() + static_cast<std::ptrdiff_t>(f.index));
+    if (popup) DestroyMenuLocked(t, popup);
+    return TRUE;
+}
+
+
 }  // namespace
 
 void ReleaseSystemMenu(HWND hwnd) {
@@ -256,31 +272,9 @@ BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, LPCW
     return InsertItem(menu, position, flags, idOrPopup, text);
 }
 
-BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
-    auto& t = Table();
-    std::lock_guard lock(t.lock);
-    Found f = Locate(t, menu, position, flags);
-    if (!f.menu) {
-        SetLastError(Find(t, menu) ? ERROR_MENU_ITEM_NOT_FOUND : ERROR_INVALID_MENU_HANDLE);
-        return FALSE;
-    }
-    HMENU popup = (f.item()->flags & MF_POPUP) ? f.item()->popup : nullptr;
-    f.menu->items.erase(f.menu->items.begin() + static_cast<std::ptrdiff_t>(f.index));
-    if (popup) DestroyMenuLocked(t, popup);
-    return TRUE;
-}
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) { return TakeItemOut(menu, position, flags, true); }
 
-BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
-    auto& t = Table();
-    std::lock_guard lock(t.lock);
-    Found f = Locate(t, menu, position, flags);
-    if (!f.menu) {
-        SetLastError(Find(t, menu) ? ERROR_MENU_ITEM_NOT_FOUND : ERROR_INVALID_MENU_HANDLE);
-        return FALSE;
-    }
-    f.menu->items.erase(f.menu->items.begin() + static_cast<std::ptrdiff_t>(f.index));
-    return TRUE;
-}
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) { return TakeItemOut(menu, position, flags, false); }
 
 int GetMenuItemCount(HMENU menu) {
     auto& t = Table();
