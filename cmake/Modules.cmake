@@ -2,17 +2,20 @@
 
 # A GoogleTest program whose tests each run in their own process (ctest -j runs them in
 # parallel); the shared test main gives every process its own temporary platform root.
-#   sonitrak_test(<name> SOURCES ... [LIBS ...] [ENVIRONMENT VAR=value ...])
+#   sonitrak_test(<name> SOURCES ... [LIBS ...] [ENVIRONMENT VAR=value ...] [RESOURCE_LOCK name])
 function(sonitrak_test name)
   if(NOT SONITRAK_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "" "RESOURCE_LOCK" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE sonitrak_test_main ${T_LIBS} GTest::gtest GTest::gmock)
   set(properties TIMEOUT 300)
   if(T_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
+  if(T_RESOURCE_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${T_RESOURCE_LOCK})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

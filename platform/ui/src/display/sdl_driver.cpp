@@ -107,9 +107,9 @@ HWND HitTest(HWND hwnd, POINT screen) {
     return hwnd;
 }
 
-// The MK_ flags of a mouse message: SDL's button state after the event and the held modifiers.
-WPARAM MouseKeyFlags() {
-    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+// The MK_ flags of a mouse message from the buttons held as of that event. SDL's current mouse
+// state is not used: it already counts events still waiting in SDL's queue.
+WPARAM MouseKeyFlags(Uint32 buttons) {
     const SDL_Keymod mod = SDL_GetModState();
     WPARAM flags = 0;
     if (buttons & SDL_BUTTON_LMASK) flags |= MK_LBUTTON;
@@ -118,6 +118,9 @@ WPARAM MouseKeyFlags() {
     if (mod & KMOD_CTRL) flags |= MK_CONTROL;
     return flags;
 }
+
+// The buttons held after the press and release events handled so far.
+Uint32 g_heldButtons = 0;
 
 // The window a mouse message at (x, y) of the top-level window goes to: the one holding the
 // capture, else the deepest one under the pointer; `client` gets the point in its coordinates.
@@ -138,10 +141,10 @@ bool WantsDoubleClicks(HWND hwnd) {
     return record && record->cls && (record->cls->style & CS_DBLCLKS);
 }
 
-void PostMouse(HWND top, UINT message, int x, int y) {
+void PostMouse(HWND top, UINT message, Uint32 buttons, int x, int y) {
     POINT client;
     HWND target = MouseTarget(top, x, y, &client);
-    PostMessageW(target, message, MouseKeyFlags(), MAKELPARAM(client.x, client.y));
+    PostMessageW(target, message, MouseKeyFlags(buttons), MAKELPARAM(client.x, client.y));
 }
 
 // A press: the second press of a double click is a double-click message for windows whose class
@@ -149,11 +152,15 @@ void PostMouse(HWND top, UINT message, int x, int y) {
 void PostMousePress(HWND top, Uint8 button, bool down, Uint8 clicks, int x, int y) {
     const bool left = button == SDL_BUTTON_LEFT;
     if (!left && button != SDL_BUTTON_RIGHT) return;
+    if (down)
+        g_heldButtons |= SDL_BUTTON(button);
+    else
+        g_heldButtons &= ~SDL_BUTTON(button);
     POINT client;
     HWND target = MouseTarget(top, x, y, &client);
     UINT message = left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
     if (down && clicks == 2 && WantsDoubleClicks(target)) message = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
-    PostMessageW(target, message, MouseKeyFlags(), MAKELPARAM(client.x, client.y));
+    PostMessageW(target, message, MouseKeyFlags(g_heldButtons), MAKELPARAM(client.x, client.y));
 }
 
 void HandleEvent(const SDL_Event& e) {
@@ -189,19 +196,18 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEMOTION: {
         HWND top = TopOfSdlWindow(e.motion.windowID);
         if (!top) return;
-        PostMouse(top, WM_MOUSEMOVE, e.motion.x, e.motion.y);
+        PostMouse(top, WM_MOUSEMOVE, e.motion.state, e.motion.x, e.motion.y);
         return;
     }
     case SDL_MOUSEWHEEL: {
         // The wheel goes to the focus window, with the pointer's screen position.
         HWND top = TopOfSdlWindow(e.wheel.windowID);
         if (!top || e.wheel.y == 0) return;
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
+        const int x = e.wheel.mouseX, y = e.wheel.mouseY;
         RECT wr;
         GetWindowRect(top, &wr);
         const int delta = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * WHEEL_DELTA;
-        PostMessageW(KeyTarget(top), WM_MOUSEWHEEL, MAKEWPARAM(MouseKeyFlags(), static_cast<WORD>(delta)),
+        PostMessageW(KeyTarget(top), WM_MOUSEWHEEL, MAKEWPARAM(MouseKeyFlags(g_heldButtons), static_cast<WORD>(delta)),
                      MAKELPARAM(wr.left + x, wr.top + y));
         return;
     }
@@ -408,6 +414,9 @@ bool StartDisplayDriver() {
     const char* headless = std::getenv("SONITRAK_HEADLESS");
     if (headless && *headless) return false;
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+    // Windows are painted in software and copied out: the window system's own framebuffer serves.
+    // An accelerated one would make SDL re-create each window once it is first painted.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     PublishMonitors();
     if (d.thread.joinable()) d.thread.join();

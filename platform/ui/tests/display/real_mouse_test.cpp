@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -64,6 +66,26 @@ int RunProgram(std::vector<std::string> args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The X window of this process's window with the caption, or "" when it cannot be found. Other
+// test processes create and destroy windows on the same server meanwhile, and xdotool's search
+// gives up when a window vanishes under it, so it is asked a few times.
+std::string FindXWindow(const std::string& caption) {
+    const std::string command = "timeout 15 xdotool search --sync --all --pid " + std::to_string(getpid()) +
+                                " --name '^" + caption + "$' 2>/dev/null";
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::string out;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[128];
+            while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+            pclose(pipe);
+        }
+        const auto end = out.find('\n');
+        if (end != std::string::npos && end > 0) return out.substr(0, end);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    return {};
+}
+
 POINT ClientPoint(HWND hwnd, int x, int y) {
     RECT r;
     GetWindowRect(hwnd, &r);
@@ -89,10 +111,12 @@ TEST(RealMouse, MovesPressesDoubleClicksAndTheRightButtonArriveAsMessages) {
     // (120, 80) and a right click; all in the window's own coordinates.
     std::atomic<int> status{-1};
     std::thread input([&] {
-        status = RunProgram({"timeout", "30", "xdotool", "search", "--sync", "--all", "--pid", std::to_string(getpid()), "--name",
-                      "^Mouse probe$", "mousemove", "--window", "%1", "60", "80", "sleep", "0.2", "mousedown", "1",
-                      "mousemove", "--window", "%1", "90", "80", "mousemove", "--window", "%1", "120", "80", "mouseup", "1",
-                      "sleep", "1", "click", "--repeat", "2", "--delay", "60", "1", "sleep", "1", "click", "3", "sleep", "0.3"});
+        const std::string window = FindXWindow("Mouse probe");
+        if (!window.empty())
+            status = RunProgram({"timeout", "30", "xdotool", "mousemove", "--window", window, "60", "80", "sleep", "0.2",
+                                 "mousedown", "1", "mousemove", "--window", window, "90", "80", "mousemove", "--window",
+                                 window, "120", "80", "mouseup", "1", "sleep", "1", "click", "--repeat", "2", "--delay",
+                                 "60", "1", "sleep", "1", "click", "3", "sleep", "0.3"});
         PostMessageW(probe, kInputDone, 0, 0);
     });
     MSG msg;
@@ -101,8 +125,8 @@ TEST(RealMouse, MovesPressesDoubleClicksAndTheRightButtonArriveAsMessages) {
     const POINT pressAt = ClientPoint(probe, 60, 80);
     const POINT releaseAt = ClientPoint(probe, 120, 80);
     DestroyWindow(probe);
-    ASSERT_EQ(status.load(), 0) << "xdotool could not find the window or move the pointer";
     platform::StopDisplayDriver();
+    ASSERT_EQ(status.load(), 0) << "xdotool could not find the window or move the pointer";
 
     auto count = [](UINT message) {
         int n = 0;
