@@ -56,6 +56,36 @@ HRESULT HandOver(HRESULT hr, LONG* details, LONG count, VARIANT* out) {
     return hr;
 }
 
+// Runs a comparison on two script fingerprints once both pass their checks; a failed check
+// clears the outputs and leaves its error info.
+template <typename Compare>
+HRESULT CompareChecked(const ScriptBytes& source, const ScriptBytes& target, LONG* matchSourceTickOffset,
+                       LONG* matchSourceTicks, LONG* matchTargetTickOffset, LONG* matchTargetTicks, ULONG* score,
+                       Compare compare) {
+    if (const HRESULT hr = CheckBoth(source, target); FAILED(hr)) {
+        ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score);
+        return hr;
+    }
+    return compare();
+}
+
+// The same for the forms that return match details: the comparison is given the target tick count
+// and the task-allocator array to fill, and the array comes back as a safe array of longs.
+template <typename Compare>
+HRESULT CompareCheckedWithDetails(const ScriptBytes& source, const ScriptBytes& target, LONG* matchSourceTickOffset,
+                                  LONG* matchSourceTicks, LONG* matchTargetTickOffset, LONG* matchTargetTicks,
+                                  ULONG* score, VARIANT* matchDetails, Compare compare) {
+    if (const HRESULT hr = CheckBoth(source, target); FAILED(hr)) {
+        ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score, matchDetails);
+        return hr;
+    }
+    LONG* details = nullptr;
+    LONG ticks = 0;
+    const HRESULT hr = compare(&ticks, matchDetails ? &details : nullptr);
+    if (matchTargetTicks) *matchTargetTicks = ticks;
+    return HandOver(hr, details, ticks, matchDetails);
+}
+
 }  // namespace
 
 STDMETHODIMP CPrintmatch::CompareBytesForScript(SAFEARRAY* source, LONG sourceLengthInBytes, SAFEARRAY* target,
@@ -65,13 +95,13 @@ STDMETHODIMP CPrintmatch::CompareBytesForScript(SAFEARRAY* source, LONG sourceLe
                                                 LONG* matchSourceTickOffset, LONG* matchSourceTicks,
                                                 LONG* matchTargetTickOffset, LONG* matchTargetTicks, ULONG* score) {
     const ScriptBytes src(source, sourceLengthInBytes), tgt(target, targetLengthInBytes);
-    if (const HRESULT hr = CheckBoth(src, tgt); FAILED(hr)) {
-        ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score);
-        return hr;
-    }
-    return CompareBytes(src.data(), sourceLengthInBytes, tgt.data(), targetLengthInBytes, sourceProbeOffset,
-                        minPursueScore, minAcceptScore, minMatchingTicks, lowFreqMaxBitsFilter, lowFreqNonLowMinTicks,
-                        matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score);
+    return CompareChecked(src, tgt, matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks,
+                          score, [&] {
+                              return CompareBytes(src.data(), sourceLengthInBytes, tgt.data(), targetLengthInBytes,
+                                                  sourceProbeOffset, minPursueScore, minAcceptScore, minMatchingTicks,
+                                                  lowFreqMaxBitsFilter, lowFreqNonLowMinTicks, matchSourceTickOffset,
+                                                  matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score);
+                          });
 }
 
 STDMETHODIMP CPrintmatch::CompareBytesReturnDetailsForScript(
@@ -80,19 +110,14 @@ STDMETHODIMP CPrintmatch::CompareBytesReturnDetailsForScript(
     LONG lowFreqNonLowMinTicks, LONG* matchSourceTickOffset, LONG* matchSourceTicks, LONG* matchTargetTickOffset,
     LONG* matchTargetTicks, VARIANT* matchDetails, ULONG* score) {
     const ScriptBytes src(source, sourceLengthInBytes), tgt(target, targetLengthInBytes);
-    if (const HRESULT hr = CheckBoth(src, tgt); FAILED(hr)) {
-        ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score,
-                 matchDetails);
-        return hr;
-    }
-    LONG* details = nullptr;
-    LONG ticks = 0;
-    const HRESULT hr = CompareBytesReturnDetails(
-        src.data(), sourceLengthInBytes, tgt.data(), targetLengthInBytes, sourceProbeOffset, minPursueScore,
-        minAcceptScore, minMatchingTicks, lowFreqMaxBitsFilter, lowFreqNonLowMinTicks, matchSourceTickOffset,
-        matchSourceTicks, matchTargetTickOffset, &ticks, matchDetails ? &details : nullptr, score);
-    if (matchTargetTicks) *matchTargetTicks = ticks;
-    return HandOver(hr, details, ticks, matchDetails);
+    return CompareCheckedWithDetails(src, tgt, matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset,
+                                     matchTargetTicks, score, matchDetails, [&](LONG* ticks, LONG** details) {
+                                         return CompareBytesReturnDetails(
+                                             src.data(), sourceLengthInBytes, tgt.data(), targetLengthInBytes,
+                                             sourceProbeOffset, minPursueScore, minAcceptScore, minMatchingTicks,
+                                             lowFreqMaxBitsFilter, lowFreqNonLowMinTicks, matchSourceTickOffset,
+                                             matchSourceTicks, matchTargetTickOffset, ticks, details, score);
+                                     });
 }
 
 STDMETHODIMP CPrintmatch::SanityCheckBytesForScript(SAFEARRAY* afp, LONG afpLengthInBytes) {
@@ -128,14 +153,13 @@ STDMETHODIMP CPrintmatch::UnorderedCompareBytesForScript(SAFEARRAY* source, LONG
                                                          LONG* matchTargetTickOffset, LONG* matchTargetTicks,
                                                          ULONG* score) {
     const ScriptBytes src(source, sourceLengthInBytes), tgt(target, targetLengthInBytes);
-    if (const HRESULT hr = CheckBoth(src, tgt); FAILED(hr)) {
-        ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score);
-        return hr;
-    }
-    return UnorderedCompareBytes(src.data(), sourceLengthInBytes, tgt.data(), targetLengthInBytes, sourceProbeOffset,
-                                 minAcceptScore, minMatchingTicks, lowFreqMaxBitsFilter, lowFreqNonLowMinTicks,
-                                 aMaxUnorderedDisorder, matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset,
-                                 matchTargetTicks, score);
+    return CompareChecked(
+        src, tgt, matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score, [&] {
+            return UnorderedCompareBytes(src.data(), sourceLengthInBytes, tgt.data(), targetLengthInBytes,
+                                         sourceProbeOffset, minAcceptScore, minMatchingTicks, lowFreqMaxBitsFilter,
+                                         lowFreqNonLowMinTicks, aMaxUnorderedDisorder, matchSourceTickOffset,
+                                         matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score);
+        });
 }
 
 STDMETHODIMP CPrintmatch::UnorderedCompareBytesReturnDetailsForScript(
@@ -144,19 +168,14 @@ STDMETHODIMP CPrintmatch::UnorderedCompareBytesReturnDetailsForScript(
     LONG aMaxUnorderedDisorder, LONG* matchSourceTickOffset, LONG* matchSourceTicks, LONG* matchTargetTickOffset,
     LONG* matchTargetTicks, VARIANT* matchDetails, ULONG* score) {
     const ScriptBytes src(source, sourceLengthInBytes), tgt(target, targetLengthInBytes);
-    if (const HRESULT hr = CheckBoth(src, tgt); FAILED(hr)) {
-        ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score,
-                 matchDetails);
-        return hr;
-    }
-    LONG* details = nullptr;
-    LONG ticks = 0;
-    const HRESULT hr = UnorderedCompareBytesReturnDetails(
-        src.data(), sourceLengthInBytes, tgt.data(), targetLengthInBytes, sourceProbeOffset, minAcceptScore,
-        minMatchingTicks, lowFreqMaxBitsFilter, lowFreqNonLowMinTicks, aMaxUnorderedDisorder, matchSourceTickOffset,
-        matchSourceTicks, matchTargetTickOffset, &ticks, matchDetails ? &details : nullptr, score);
-    if (matchTargetTicks) *matchTargetTicks = ticks;
-    return HandOver(hr, details, ticks, matchDetails);
+    return CompareCheckedWithDetails(src, tgt, matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset,
+                                     matchTargetTicks, score, matchDetails, [&](LONG* ticks, LONG** details) {
+                                         return UnorderedCompareBytesReturnDetails(
+                                             src.data(), sourceLengthInBytes, tgt.data(), targetLengthInBytes,
+                                             sourceProbeOffset, minAcceptScore, minMatchingTicks, lowFreqMaxBitsFilter,
+                                             lowFreqNonLowMinTicks, aMaxUnorderedDisorder, matchSourceTickOffset,
+                                             matchSourceTicks, matchTargetTickOffset, ticks, details, score);
+                                     });
 }
 
 STDMETHODIMP CPrintmatch::CalculateSelfSimilarityOfBytesForScript(SAFEARRAY* source, LONG sourceLengthInBytes,
@@ -184,19 +203,15 @@ STDMETHODIMP CPrintmatch::UnorderedCompareBytesByBitCountReturnDetailsForScript(
     LONG aMaxUnorderedDisorder, LONG* matchSourceTickOffset, LONG* matchSourceTicks, LONG* matchTargetTickOffset,
     LONG* matchTargetTicks, VARIANT* matchDetails, ULONG* score) {
     const ScriptBytes src(source, sourceLengthInBytes), tgt(target, targetLengthInBytes);
-    if (const HRESULT hr = CheckBoth(src, tgt); FAILED(hr)) {
-        ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score,
-                 matchDetails);
-        return hr;
-    }
-    LONG* details = nullptr;
-    LONG ticks = 0;
-    const HRESULT hr = UnorderedCompareBytesByBitCountReturnDetails(
-        src.data(), sourceLengthInBytes, tgt.data(), targetLengthInBytes, sourceProbeOffset, aMinAcceptBlockBitCount,
-        minMatchingTicks, lowFreqNonLowBitCount, lowFreqNonLowMinTicks, aMaxUnorderedDisorder, matchSourceTickOffset,
-        matchSourceTicks, matchTargetTickOffset, &ticks, matchDetails ? &details : nullptr, score);
-    if (matchTargetTicks) *matchTargetTicks = ticks;
-    return HandOver(hr, details, ticks, matchDetails);
+    return CompareCheckedWithDetails(src, tgt, matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset,
+                                     matchTargetTicks, score, matchDetails, [&](LONG* ticks, LONG** details) {
+                                         return UnorderedCompareBytesByBitCountReturnDetails(
+                                             src.data(), sourceLengthInBytes, tgt.data(), targetLengthInBytes,
+                                             sourceProbeOffset, aMinAcceptBlockBitCount, minMatchingTicks,
+                                             lowFreqNonLowBitCount, lowFreqNonLowMinTicks, aMaxUnorderedDisorder,
+                                             matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, ticks,
+                                             details, score);
+                                     });
 }
 
 STDMETHODIMP CPrintmatch::CompareBytesByBitCountForScript(SAFEARRAY* source, LONG sourceLengthInBytes,
@@ -219,14 +234,13 @@ STDMETHODIMP CPrintmatch::CompareBytesByBitCountWithPursueForScript(
     LONG lowFreqNonLowMinTicks, LONG* matchSourceTickOffset, LONG* matchSourceTicks, LONG* matchTargetTickOffset,
     LONG* matchTargetTicks, ULONG* score) {
     const ScriptBytes src(source, sourceLengthInBytes), tgt(target, targetLengthInBytes);
-    if (const HRESULT hr = CheckBoth(src, tgt); FAILED(hr)) {
-        ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score);
-        return hr;
-    }
-    return CompareBytesByBitCountWithPursue(src.data(), sourceLengthInBytes, tgt.data(), targetLengthInBytes,
-                                            sourceProbeOffset, minPursueScore, minAcceptScore, minMatchingTicks,
-                                            lowFreqNonLowBitCount, lowFreqNonLowMinTicks, matchSourceTickOffset,
-                                            matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score);
+    return CompareChecked(
+        src, tgt, matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score, [&] {
+            return CompareBytesByBitCountWithPursue(src.data(), sourceLengthInBytes, tgt.data(), targetLengthInBytes,
+                                                    sourceProbeOffset, minPursueScore, minAcceptScore, minMatchingTicks,
+                                                    lowFreqNonLowBitCount, lowFreqNonLowMinTicks, matchSourceTickOffset,
+                                                    matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score);
+        });
 }
 
 STDMETHODIMP CPrintmatch::CompareBytesByBitCountWithPursueReturnDetailsForScript(
@@ -235,19 +249,14 @@ STDMETHODIMP CPrintmatch::CompareBytesByBitCountWithPursueReturnDetailsForScript
     LONG lowFreqNonLowMinTicks, LONG* matchSourceTickOffset, LONG* matchSourceTicks, LONG* matchTargetTickOffset,
     LONG* matchTargetTicks, VARIANT* matchDetails, ULONG* score) {
     const ScriptBytes src(source, sourceLengthInBytes), tgt(target, targetLengthInBytes);
-    if (const HRESULT hr = CheckBoth(src, tgt); FAILED(hr)) {
-        ClearOut(matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset, matchTargetTicks, score,
-                 matchDetails);
-        return hr;
-    }
-    LONG* details = nullptr;
-    LONG ticks = 0;
-    const HRESULT hr = CompareBytesByBitCountWithPursueReturnDetails(
-        src.data(), sourceLengthInBytes, tgt.data(), targetLengthInBytes, sourceProbeOffset, minPursueScore,
-        minAcceptScore, minMatchingTicks, lowFreqNonLowBitCount, lowFreqNonLowMinTicks, matchSourceTickOffset,
-        matchSourceTicks, matchTargetTickOffset, &ticks, matchDetails ? &details : nullptr, score);
-    if (matchTargetTicks) *matchTargetTicks = ticks;
-    return HandOver(hr, details, ticks, matchDetails);
+    return CompareCheckedWithDetails(src, tgt, matchSourceTickOffset, matchSourceTicks, matchTargetTickOffset,
+                                     matchTargetTicks, score, matchDetails, [&](LONG* ticks, LONG** details) {
+                                         return CompareBytesByBitCountWithPursueReturnDetails(
+                                             src.data(), sourceLengthInBytes, tgt.data(), targetLengthInBytes,
+                                             sourceProbeOffset, minPursueScore, minAcceptScore, minMatchingTicks,
+                                             lowFreqNonLowBitCount, lowFreqNonLowMinTicks, matchSourceTickOffset,
+                                             matchSourceTicks, matchTargetTickOffset, ticks, details, score);
+                                     });
 }
 
 }  // namespace printmatch
