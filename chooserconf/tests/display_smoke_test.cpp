@@ -11,11 +11,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "testsupport/temp_root.h"
 #include "utf.h"
 
 extern char** environ;
@@ -31,19 +31,6 @@ std::atomic<int> g_xdotoolStatus{-1};
 // Set once the dialog's loop returned: the key down alone may close the window, so that xdotool
 // fails on the key up it sends to a window that is gone.
 std::atomic<bool> g_dialogEnded{false};
-
-bool HaveXdotool() {
-    const char* path = std::getenv("PATH");
-    std::string rest = path ? path : "";
-    for (std::size_t start = 0; start <= rest.size();) {
-        std::size_t end = rest.find(':', start);
-        if (end == std::string::npos) end = rest.size();
-        auto candidate = std::filesystem::path(rest.substr(start, end - start)) / "xdotool";
-        if (end > start && access(candidate.c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
 
 std::string RegexQuoted(const std::string& text) {
     std::string out = "^";
@@ -89,7 +76,7 @@ void CALLBACK PressEscapeOnceShown(HWND, UINT, UINT_PTR id, DWORD) {
     std::uint32_t window = dialog ? platform::DisplayWindowId(dialog) : 0;
     if (!window || g_pressedAt) return;
     g_pressedAt = window;
-    if (HaveXdotool()) {
+    if (!testsupport::FindProgram("xdotool").empty()) {
         char16_t caption[256] = {};
         GetWindowTextW(dialog, caption, 256);
         // A window the server is still mapping or re-creating can refuse the focus request

@@ -31,4 +31,19 @@ std::filesystem::path BuildBinDir() { return ProgramDir(); }
 
 std::filesystem::path BuildLibDir() { return ProgramDir().parent_path() / "lib"; }
 
+std::filesystem::path FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    const std::string folders = path ? path : "";
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        if (end > start) {
+            auto candidate = std::filesystem::path(folders.substr(start, end - start)) / name;
+            if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
 }  // namespace testsupport

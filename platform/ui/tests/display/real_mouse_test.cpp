@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/temp_root.h"
 #include "ui_platform.h"
 #include "windows.h"
 
@@ -48,11 +49,6 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
-}
-
-bool Have(const char* program) {
-    std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
 }
 
 int RunProgram(std::vector<std::string> args) {
@@ -96,7 +92,7 @@ POINT ClientPoint(HWND hwnd, int x, int y) {
 
 TEST(RealMouse, MovesPressesDoubleClicksAndTheRightButtonArriveAsMessages) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    if (!Have("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    if (testsupport::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
     ASSERT_TRUE(platform::StartDisplayDriver());
     WNDCLASSW wc{};
     wc.style = CS_DBLCLKS;

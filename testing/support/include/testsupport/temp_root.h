@@ -24,4 +24,7 @@ std::filesystem::path ProgramDir();
 std::filesystem::path BuildBinDir();
 std::filesystem::path BuildLibDir();
 
+// The executable of that name in a folder of PATH, or an empty path when none is installed.
+std::filesystem::path FindProgram(const std::string& name);
+
 }  // namespace testsupport
