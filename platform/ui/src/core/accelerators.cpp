@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dialog_template.h"
+#include "resource_lookup.h"
 #include "window.h"
 
 namespace {
@@ -59,10 +60,7 @@ HACCEL LoadAcceleratorsW(HINSTANCE instance, LPCWSTR name) {
     {
         auto& t = TheTables();
         std::lock_guard lock(t.lock);
-        auto it = t.resources.find({instance, id});
-        if (it == t.resources.end())
-            for (auto r = t.resources.begin(); r != t.resources.end(); ++r)
-                if (r->first.second == id) it = r;
+        auto it = platform::ui::FindResourceEntry(t.resources, instance, id);
         if (it == t.resources.end()) {
             SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
             return nullptr;

@@ -2,6 +2,7 @@
 #include <map>
 #include <mutex>
 
+#include "../core/resource_lookup.h"
 #include "../core/window.h"
 #include "dialog_template.h"
 #include "utf.h"
@@ -22,11 +23,8 @@ Resources& TheResources() {
 
 template <class Map, class Key>
 auto FindIn(Map& map, HINSTANCE module, Key id) -> decltype(&map.begin()->second) {
-    auto it = map.find({module, id});
-    if (it != map.end()) return &it->second;
-    for (auto& [key, value] : map)
-        if (key.second == id) return &value;
-    return nullptr;
+    auto it = ui::FindResourceEntry(map, module, id);
+    return it == map.end() ? nullptr : &it->second;
 }
 
 }  // namespace

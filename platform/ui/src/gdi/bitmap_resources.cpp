@@ -6,6 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "../core/resource_lookup.h"
 #include "bitmap_resource.h"
 #include "gdi.h"
 #include "icons.h"
@@ -122,11 +123,8 @@ const BitmapResource* FindBitmapResource(HINSTANCE module, LPCWSTR name) {
     int id = static_cast<int>(reinterpret_cast<ULONG_PTR>(name));
     auto& b = TheBitmaps();
     std::lock_guard lock(b.lock);
-    auto it = b.byId.find({module, id});
-    if (it != b.byId.end()) return &it->second;
-    for (auto& [key, value] : b.byId)
-        if (key.second == id) return &value;
-    return nullptr;
+    auto it = ui::FindResourceEntry(b.byId, module, id);
+    return it == b.byId.end() ? nullptr : &it->second;
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "../core/resource_lookup.h"
 #include "dialog_template.h"
 #include "gdi.h"
 #include "utf.h"
@@ -121,9 +122,7 @@ HICON SharedIcon(IconTable& t, HINSTANCE instance, int id) {
         if (!h) h = Insert(t, std::make_shared<IconObject>(IconObject{PlainPictures(), 32, 32, true}));
         return h;
     }
-    auto it = t.resources.find({instance, id});
-    if (it == t.resources.end())
-        it = std::find_if(t.resources.begin(), t.resources.end(), [&](const auto& r) { return r.first.second == id; });
+    auto it = FindResourceEntry(t.resources, instance, id);
     if (it == t.resources.end()) return nullptr;
     if (!it->second.sharedHandle) {
         int size = GetSystemMetrics(SM_CXICON);
