@@ -1,0 +1,299 @@
+#include "server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "media/recording_servers.h"
+
+namespace recorder {
+
+namespace {
+
+constexpr int kPorts[3] = {kStorageStationPort, kStorageRequestPort, kVideoServerPort};
+constexpr int32_t kMaxChunk = 1 << 20;
+constexpr int32_t kMaxRequest = 4096;
+
+std::atomic<long> nextConnection{1};
+
+bool ReadExact(int fd, void* bytes, size_t size) {
+    auto* p = static_cast<uint8_t*>(bytes);
+    while (size) {
+        const ssize_t n = recv(fd, p, size, 0);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// One send call for the reply; only a partial send goes round again.
+bool WriteAll(int fd, const void* bytes, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    while (size) {
+        const ssize_t n = send(fd, p, size, MSG_NOSIGNAL);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Holds the connection open without sending until the client goes away.
+void WaitForClose(int fd) {
+    char sink[256];
+    while (true) {
+        const ssize_t n = recv(fd, sink, sizeof sink, 0);
+        if (n == 0 || (n < 0 && errno != EINTR)) return;
+    }
+}
+
+std::string Hex(const uint8_t* bytes, size_t size) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(size * 2);
+    for (size_t i = 0; i < size; ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 15];
+    }
+    return text;
+}
+
+// Reads a framed request: 8-byte header {length, command} and the payload (logged as one hex
+// text, header included). Empty when the client went away or the header is out of bounds.
+std::optional<std::vector<uint8_t>> ReadRequest(int fd, RequestLog& log, int port, long connection) {
+    int32_t header[2];
+    if (!ReadExact(fd, header, sizeof header)) return std::nullopt;
+    if (header[0] < 0 || header[0] > kMaxRequest) {
+        log.Write(port, connection, "request " + Hex(reinterpret_cast<uint8_t*>(header), sizeof header));
+        return std::nullopt;
+    }
+    std::vector<uint8_t> whole(sizeof header + static_cast<size_t>(header[0]));
+    std::memcpy(whole.data(), header, sizeof header);
+    if (!ReadExact(fd, whole.data() + sizeof header, static_cast<size_t>(header[0]))) return std::nullopt;
+    log.Write(port, connection, "request " + Hex(whole.data(), whole.size()));
+    if (header[1] != 0) return std::nullopt;
+    whole.erase(whole.begin(), whole.begin() + sizeof header);
+    return whole;
+}
+
+// A station text is "%04d" of a number.
+std::optional<int> StationOf(const char (&field)[kStationTextBytes]) {
+    const size_t length = strnlen(field, kStationTextBytes);
+    if (length == 0 || length >= kStationTextBytes) return std::nullopt;
+    int value = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (field[i] < '0' || field[i] > '9') return std::nullopt;
+        value = value * 10 + (field[i] - '0');
+    }
+    return value;
+}
+
+// A token arrives as its text or as the UTF-16 of its text (a BSTR's bytes).
+std::string TokenText(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() == kTokenChars * 2) {
+        std::string text;
+        for (size_t i = 0; i < bytes.size(); i += 2) {
+            if (bytes[i + 1] != 0) return {};
+            text += static_cast<char>(bytes[i]);
+        }
+        return text;
+    }
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+RequestLog::RequestLog(const std::string& file) {
+    if (!file.empty()) file_ = std::fopen(file.c_str(), "a");
+}
+
+RequestLog::~RequestLog() {
+    if (file_) std::fclose(file_);
+}
+
+void RequestLog::Write(int port, long connection, const std::string& what) {
+    if (!file_) return;
+    std::lock_guard lock(mutex_);
+    std::fprintf(file_, "%d %ld %s\n", port, connection, what.c_str());
+    std::fflush(file_);
+}
+
+RecorderServer::RecorderServer(ServerOptions options, std::optional<TokenSealer> sealer)
+    : options_(std::move(options)), sealer_(std::move(sealer)), log_(options_.logFile) {
+    const RecordingOptions& r = options_.recording;
+    audio_ = ToneSweepAudio(r.lengthSeconds);
+    const int width = r.largeStills ? 640 : 320;
+    const int height = r.largeStills ? 480 : 240;
+    const int every = std::max(r.stillEverySeconds, 1);
+    for (int64_t i = 0; i * every < r.lengthSeconds; ++i) stills_.push_back(MakeStill(static_cast<int>(i), width, height));
+}
+
+bool RecorderServer::KnownStation(int station) const {
+    for (int s : options_.stations)
+        if (s == station) return true;
+    return false;
+}
+
+std::string RecorderServer::Bind(const std::string& address, std::string* error) {
+    auto tryAddress = [&](const std::string& text) {
+        int fds[3] = {-1, -1, -1};
+        for (int i = 0; i < 3; ++i) {
+            fds[i] = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const int on = 1;
+            setsockopt(fds[i], SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+            sockaddr_in sa{};
+            sa.sin_family = AF_INET;
+            sa.sin_port = htons(static_cast<uint16_t>(kPorts[i]));
+            if (inet_pton(AF_INET, text.c_str(), &sa.sin_addr) != 1 ||
+                bind(fds[i], reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(fds[i], 64) != 0) {
+                *error = "Cannot listen on " + text + ":" + std::to_string(kPorts[i]) + ": " + std::strerror(errno);
+                for (int j = 0; j <= i; ++j) close(fds[j]);
+                return false;
+            }
+        }
+        std::memcpy(listeners_, fds, sizeof fds);
+        return true;
+    };
+    if (address != "auto") return tryAddress(address) ? address : std::string();
+    for (int k = 2; k <= 254; ++k) {
+        const std::string text = "127.0.0." + std::to_string(k);
+        if (tryAddress(text)) return text;
+    }
+    *error = "No free loopback address in 127.0.0.2-254 for ports 4011, 4010 and 4009.";
+    return {};
+}
+
+void RecorderServer::Serve() {
+    std::thread(&RecorderServer::Accept, this, listeners_[0], kPorts[0]).detach();
+    std::thread(&RecorderServer::Accept, this, listeners_[1], kPorts[1]).detach();
+    Accept(listeners_[2], kPorts[2]);
+    std::abort();
+}
+
+void RecorderServer::Accept(int listener, int port) {
+    while (true) {
+        const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        const int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        const long connection = nextConnection++;
+        std::thread([this, fd, port, connection] {
+            if (port == kVideoServerPort)
+                ServeStills(fd, connection);
+            else
+                ServeAudio(fd, port, connection);
+            close(fd);
+            log_.Write(port, connection, "closed");
+        }).detach();
+    }
+}
+
+void RecorderServer::ServeAudio(int fd, int port, long connection) {
+    const auto payload = ReadRequest(fd, log_, port, connection);
+    if (!payload) return;
+    int station = 0;
+    int64_t time = 0;
+    if (port == kStorageStationPort) {
+        if (payload->size() != sizeof(StreamingRequest)) return;
+        StreamingRequest request;
+        std::memcpy(&request, payload->data(), sizeof request);
+        const auto s = StationOf(request.station);
+        if (!s) return;
+        station = *s;
+        time = request.time;
+    } else {
+        if (!sealer_) return;
+        const auto content = sealer_->Open(TokenText(*payload));
+        if (!content) {
+            log_.Write(port, connection, "refused token");
+            return;
+        }
+        station = content->station;
+        time = content->time;
+    }
+    if (options_.faults.silent) return WaitForClose(fd);
+    const int64_t start = options_.recording.start;
+    if (!KnownStation(station) || time >= start + options_.recording.lengthSeconds * kUnitsPerSecond) return;
+    StreamAudio(fd, port, connection, time);
+}
+
+void RecorderServer::StreamAudio(int fd, int port, long connection, int64_t time) {
+    const int64_t start = options_.recording.start;
+    const int64_t frame = FrameAt(start, time);
+    const StreamingStartTime answer{FrameStart(start, frame) + options_.faults.startOffset};
+    if (!WriteAll(fd, &answer, sizeof answer)) return;
+    size_t position = static_cast<size_t>(frame) * kFrameBytes;
+    log_.Write(port, connection, "from " + std::to_string(position));
+    int64_t sent = 0;
+    while (true) {
+        StreamingChunkRequest chunk;
+        if (!ReadExact(fd, &chunk, sizeof chunk)) return;
+        log_.Write(port, connection, "chunk " + std::to_string(chunk.count));
+        if (chunk.count < 1 || chunk.count > kMaxChunk) return;
+        int64_t n = std::min<int64_t>(chunk.count, static_cast<int64_t>(audio_.size() - position));
+        const Faults& f = options_.faults;
+        if (f.closeAfterAudio >= 0) n = std::min(n, f.closeAfterAudio - sent);
+        if (f.stallAfter >= 0) n = std::min(n, f.stallAfter - sent);
+        if (n > 0 && !WriteAll(fd, audio_.data() + position, static_cast<size_t>(n))) return;
+        position += static_cast<size_t>(n);
+        sent += n;
+        if (f.stallAfter >= 0 && sent >= f.stallAfter) return WaitForClose(fd);
+        if (n < chunk.count) return;  // the recording's end, or the switch, closes
+    }
+}
+
+void RecorderServer::ServeStills(int fd, long connection) {
+    const auto payload = ReadRequest(fd, log_, kVideoServerPort, connection);
+    if (!payload || payload->empty() || payload->size() % sizeof(FetchArgs) != 0) return;
+    FetchArgs args;
+    std::memcpy(&args, payload->data(), sizeof args);
+    const auto station = StationOf(args.station);
+    const RecordingOptions& r = options_.recording;
+    if (!station || !KnownStation(*station) || stills_.empty() || args.time >= r.start + r.lengthSeconds * kUnitsPerSecond)
+        return;
+    if (options_.faults.silent) return WaitForClose(fd);
+    const int64_t every = std::max(r.stillEverySeconds, 1) * kUnitsPerSecond;
+    const int64_t last = static_cast<int64_t>(stills_.size()) - 1;
+    const int64_t atOrBefore = args.time <= r.start ? 0 : std::min((args.time - r.start) / every, last);
+    const int64_t count = std::clamp<int64_t>(args.count, 1, 64);
+    int64_t next = std::max<int64_t>(0, atOrBefore - count / 2);
+
+    const Faults& f = options_.faults;
+    for (int64_t block = 0; next <= last; ++block) {
+        if (f.stallAfter >= 0 && block >= f.stallAfter) return WaitForClose(fd);
+        const int64_t stills = block == 0 ? std::min(count, last - next + 1) : 1;
+        std::vector<uint8_t> bytes(4);
+        for (int64_t i = 0; i < stills; ++i, ++next) {
+            const std::string& jpeg = stills_[static_cast<size_t>(next)];
+            VideoFrameHeader h{};
+            h.frameTime = r.start + next * every;
+            h.jpegBytes = static_cast<int32_t>(jpeg.size()) + (block == 0 && i == 0 && f.wrongJpegCount ? 100 : 0);
+            const auto* p = reinterpret_cast<const uint8_t*>(&h);
+            bytes.insert(bytes.end(), p, p + sizeof h);
+            bytes.insert(bytes.end(), jpeg.begin(), jpeg.end());
+        }
+        int32_t length = static_cast<int32_t>(bytes.size() - 4);
+        if (block == 0 && f.blockLength) length = *f.blockLength;
+        std::memcpy(bytes.data(), &length, 4);
+        if (block == 0 && f.cutBlock) {
+            WriteAll(fd, bytes.data(), 4 + (bytes.size() - 4) / 2);
+            return;
+        }
+        if (!WriteAll(fd, bytes.data(), bytes.size())) return;
+    }
+}
+
+}  // namespace recorder
