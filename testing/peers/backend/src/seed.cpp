@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "server.h"
+#include "spots/spot_service.h"
 
 namespace backend {
 
@@ -76,6 +77,7 @@ COMMIT;
         }
     }
     db.ExecuteScript("COMMIT");
+    spots::SeedDemo(db);
 }
 
 }  // namespace backend

@@ -1,5 +1,8 @@
 #include "server.h"
 
+#include <poll.h>
+
+#include <cerrno>
 #include <csignal>
 #include <mutex>
 #include <stdexcept>
@@ -8,6 +11,7 @@
 
 #include "backend_call.h"
 #include "soapH.h"
+#include "spots/spot_service.h"
 
 namespace backend {
 
@@ -62,9 +66,84 @@ std::unique_ptr<BackendServer::Listener> Bind(int port, const std::string& keyFi
     return listener;
 }
 
+bool WaitFor(int fd, short events, int milliseconds) {
+    struct pollfd p{fd, events, 0};
+    return ::poll(&p, 1, milliseconds) > 0;
+}
+
+// The connection as the spot service reads and writes it (plain or TLS, blocking or not).
+spots::Transport TransportOf(struct soap* request, bool tls) {
+    const int fd = request->socket;
+    SSL* ssl = tls ? request->ssl : nullptr;
+    spots::Transport transport;
+    transport.waitReadable = [fd, ssl](int ms) { return (ssl && SSL_pending(ssl) > 0) || WaitFor(fd, POLLIN, ms); };
+    transport.read = [fd, ssl](char* buffer, unsigned long size) -> long {
+        for (;;) {
+            if (!ssl) {
+                const ssize_t got = ::recv(fd, buffer, size, 0);
+                if (got < 0 && (errno == EAGAIN || errno == EINTR) && WaitFor(fd, POLLIN, 30000)) continue;
+                return static_cast<long>(got);
+            }
+            const int got = SSL_read(ssl, buffer, static_cast<int>(size));
+            if (got > 0) return got;
+            const int error = SSL_get_error(ssl, got);
+            if (error == SSL_ERROR_WANT_READ && WaitFor(fd, POLLIN, 30000)) continue;
+            if (error == SSL_ERROR_WANT_WRITE && WaitFor(fd, POLLOUT, 30000)) continue;
+            return error == SSL_ERROR_ZERO_RETURN ? 0 : -1;
+        }
+    };
+    transport.write = [fd, ssl](const char* data, unsigned long size) {
+        while (size) {
+            long sent;
+            if (!ssl) {
+                sent = ::send(fd, data, size, MSG_NOSIGNAL);
+                if (sent < 0 && (errno == EAGAIN || errno == EINTR) && WaitFor(fd, POLLOUT, 30000)) continue;
+            } else {
+                sent = SSL_write(ssl, data, static_cast<int>(size));
+                if (sent <= 0) {
+                    const int error = SSL_get_error(ssl, static_cast<int>(sent));
+                    if (error == SSL_ERROR_WANT_WRITE && WaitFor(fd, POLLOUT, 30000)) continue;
+                    if (error == SSL_ERROR_WANT_READ && WaitFor(fd, POLLIN, 30000)) continue;
+                }
+            }
+            if (sent <= 0) return false;
+            data += sent;
+            size -= static_cast<unsigned long>(sent);
+        }
+        return true;
+    };
+    return transport;
+}
+
+// The request line of the connection's first request, read without taking it off the wire.
+std::string PeekRequestLine(struct soap* request, bool tls) {
+    char buffer[512];
+    for (int tries = 0; tries < 300; ++tries) {
+        int got;
+        if (tls) {
+            got = SSL_peek(request->ssl, buffer, sizeof buffer);
+            if (got <= 0) {
+                const int error = SSL_get_error(request->ssl, got);
+                if (error != SSL_ERROR_WANT_READ || !WaitFor(request->socket, POLLIN, 100)) return {};
+                continue;
+            }
+        } else {
+            if (!WaitFor(request->socket, POLLIN, 100)) continue;
+            got = static_cast<int>(::recv(request->socket, buffer, sizeof buffer, MSG_PEEK));
+            if (got <= 0) return {};
+        }
+        const std::string seen(buffer, static_cast<size_t>(got));
+        const size_t end = seen.find("\r\n");
+        if (end != std::string::npos || got == static_cast<int>(sizeof buffer)) return seen.substr(0, end);
+        if (!tls) WaitFor(request->socket, POLLIN, 10);
+    }
+    return {};
+}
+
 }  // namespace
 
 BackendServer::BackendServer(const ServerOptions& options) : db_(std::make_unique<Database>(options.database)) {
+    spots::EnsureSchema(*db_);
     // A client that drops its connection (a refused certificate, a test that stops early)
     // must not end the service: writes to it fail instead.
     std::signal(SIGPIPE, SIG_IGN);
@@ -100,7 +179,14 @@ void BackendServer::Serve(Listener& listener) {
         connection.db = db_.get();
         request->user = &connection;
         request->fpreparerecv = KeepReceived;
-        if (!listener.tls || soap_ssl_accept(request) == SOAP_OK) soap_serve(request);
+        if (!listener.tls || soap_ssl_accept(request) == SOAP_OK) {
+            if (spots::IsSpotRequest(PeekRequestLine(request, listener.tls))) {
+                spots::Transport transport = TransportOf(request, listener.tls);
+                spots::ServeConnection(*db_, transport);
+            } else {
+                soap_serve(request);
+            }
+        }
         soap_destroy(request);
         soap_end(request);
         soap_free(request);

@@ -1,0 +1,36 @@
+#pragma once
+// A back-end on loopback with a fresh demo database serving the spot service, and a spot
+// service client pointed at it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "WebServiceProxy.h"
+#include "server.h"
+#include "testsupport/temp_root.h"
+
+namespace spotstest {
+
+struct RecordedCall {
+    std::string operation, soapAction, url, body;
+};
+
+class SpotServiceFixture {
+public:
+    SpotServiceFixture();
+    ~SpotServiceFixture();
+
+    backend::Database& Db() { return server_->Db(); }
+    std::string Site() const;  // "http://127.0.0.1:<port>"
+    WebServiceProxy& Proxy() { return *proxy_; }
+    std::vector<RecordedCall> Calls();
+    // The operation element's children as sent, e.g. "<orvixws:username>reviewer</orvixws:username>...".
+    static std::string OperationContent(const std::string& body);
+
+private:
+    testsupport::TempDir temp_;
+    std::unique_ptr<backend::BackendServer> server_;
+    std::unique_ptr<WebServiceProxy> proxy_;
+};
+
+}  // namespace spotstest
