@@ -1,0 +1,133 @@
+// A SearchByIDAndData reply of 2,000 and 20,000 rows, in memory: loaded by the toolkit's reader
+// and read by position into the row text the pick-list interface returns, against a plain
+// tinyxml2 walk of the same bytes building the same text. "ratio" is toolkit time over tinyxml2
+// time measured in the same run (goal: within 4x, and the same at both sizes).
+#include <benchmark/benchmark.h>
+#include <tinyxml2.h>
+
+#include <chrono>
+#include <string>
+
+#include "picklists/common/ResultReaders.h"
+#include "soaptk.h"
+#include "utf.h"
+#include "xml_dom.h"
+
+namespace {
+
+std::string Reply(int rows) {
+    std::string body =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+        "<soap:Body><SearchByIDAndDataResponse xmlns=\"http://services.sonitrak.example/Sonitrak_DB_WS/\">"
+        "<SearchByIDAndDataResult><xs:schema id=\"NewDataSet\" xmlns=\"\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+        "<xs:element name=\"NewDataSet\"/></xs:schema><diffgr:diffgram "
+        "xmlns:diffgr=\"urn:schemas-microsoft-com:xml-diffgram-v1\"><NewDataSet xmlns=\"\">";
+    for (int i = 0; i < rows; ++i) {
+        const std::string n = std::to_string(i);
+        body += "<Table><account_id>" + n + "</account_id><account>Harbour Motors Winter Sale " + n +
+                "</account><parent_id>" + n + "</parent_id><parent>Harbour Motors</parent><class_id>1</class_id>"
+                "<class>" + (i % 7 ? "Automotive" : "") + "</class></Table>";
+    }
+    return body + "</NewDataSet></diffgr:diffgram></SearchByIDAndDataResult></SearchByIDAndDataResponse></soap:Body>"
+                  "</soap:Envelope>";
+}
+
+// A read-only stream over the reply bytes, as the connector hands the reader.
+class BytesStream final : public ISequentialStream {
+public:
+    explicit BytesStream(const std::string& bytes) : bytes_(bytes) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (riid == IID_IUnknown || riid == IID_ISequentialStream) {
+            *ppv = this;
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE Read(void* pv, ULONG cb, ULONG* read) override {
+        const size_t n = std::min<size_t>(cb, bytes_.size() - at_);
+        std::memcpy(pv, bytes_.data() + at_, n);
+        at_ += n;
+        *read = static_cast<ULONG>(n);
+        return n == cb ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+
+private:
+    const std::string& bytes_;
+    size_t at_ = 0;
+};
+
+void Append(std::u16string& out, const _bstr_t& text) {
+    if (text.length() == 0) out += u' ';
+    else out.append(static_cast<const char16_t*>(text), text.length());
+    out += u'\0';
+}
+
+size_t ThroughToolkit(const std::string& bytes) {
+    ISoapReader* reader = nullptr;
+    CoCreateInstance(CLSID_SoapReader30, nullptr, CLSCTX_ALL, IID_ISoapReader, reinterpret_cast<void**>(&reader));
+    BytesStream stream(bytes);
+    VARIANT source;
+    source.vt = VT_UNKNOWN;
+    source.punkVal = &stream;
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    reader->Load(source, nullptr, &ok);
+    IXMLDOMElement* result = nullptr;
+    reader->get_RpcResult(&result);
+    std::u16string text;
+    for (const XmlNodePtr& row : picklists::RowsByPosition(result))
+        for (long column : {0L, 1L, 3L, 5L}) Append(text, picklists::ColumnText(row, column));
+    result->Release();
+    reader->Release();
+    return text.size();
+}
+
+size_t ThroughTinyxml2(const std::string& bytes) {
+    tinyxml2::XMLDocument document;
+    document.Parse(bytes.data(), bytes.size());
+    const tinyxml2::XMLElement* rows = document.RootElement()->FirstChildElement()->FirstChildElement()
+                                           ->FirstChildElement()->FirstChildElement()->NextSiblingElement()
+                                           ->FirstChildElement();
+    std::u16string text;
+    for (const tinyxml2::XMLElement* row = rows->FirstChildElement(); row; row = row->NextSiblingElement()) {
+        int index = 0;
+        for (const tinyxml2::XMLElement* column = row->FirstChildElement(); column;
+             column = column->NextSiblingElement(), ++index) {
+            if (index != 0 && index != 1 && index != 3 && index != 5) continue;
+            const char* value = column->GetText();
+            if (!value || !*value) text += u' ';
+            else text += platform::Utf8ToUtf16(value);
+            text += u'\0';
+        }
+    }
+    return text.size();
+}
+
+void SpotSearchReply(benchmark::State& state) {
+    const std::string bytes = Reply(static_cast<int>(state.range(0)));
+    if (ThroughToolkit(bytes) != ThroughTinyxml2(bytes)) {
+        state.SkipWithError("the two readings differ");
+        return;
+    }
+    std::chrono::duration<double> toolkit{}, baseline{};
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(ThroughToolkit(bytes));
+        auto middle = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(ThroughTinyxml2(bytes));
+        auto end = std::chrono::steady_clock::now();
+        toolkit += middle - start;
+        baseline += end - middle;
+    }
+    state.counters["ratio"] = toolkit.count() / baseline.count();
+    state.counters["toolkit_ms"] = 1000 * toolkit.count() / static_cast<double>(state.iterations());
+    state.counters["tinyxml2_ms"] = 1000 * baseline.count() / static_cast<double>(state.iterations());
+}
+BENCHMARK(SpotSearchReply)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
