@@ -3,16 +3,21 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
-#include <tuple>
 
 #include "title_source.h"
 
 namespace spotsearchpeer {
 namespace {
 
-// One row per title and market it is available in (market NULL when none).
+// The spot service's accounts (merged ones are gone from search), one row per account and
+// market it is available in (market NULL when none).
 constexpr const char* kTitlesQuery =
-    "SELECT account, parent, class, market FROM spot_search_titles ORDER BY account, parent, class, market";
+    "SELECT a.account_id, a.account, p.parent, c.class, m.market FROM spot_accounts a"
+    " LEFT JOIN spot_parents p ON p.parent_id = a.parent_id"
+    " LEFT JOIN spot_classes c ON c.class_id = a.class_id"
+    " LEFT JOIN spot_account_markets am ON am.account_id = a.account_id"
+    " LEFT JOIN markets m ON m.market_id = am.market_id"
+    " WHERE a.merged_into = 0 ORDER BY a.account_id, m.market";
 
 std::string Column(sqlite3_stmt* statement, int column) {
     const unsigned char* text = sqlite3_column_text(statement, column);
@@ -33,13 +38,13 @@ std::vector<SpotTitle> SqliteTitles::Titles() {
     std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(rawStatement, sqlite3_finalize);
 
     std::vector<SpotTitle> titles;
-    std::map<std::tuple<std::string, std::string, std::string>, std::size_t> index;
+    std::map<sqlite3_int64, std::size_t> index;  // account id -> its title
     while (sqlite3_step(statement.get()) == SQLITE_ROW) {
-        auto key = std::make_tuple(Column(statement.get(), 0), Column(statement.get(), 1), Column(statement.get(), 2));
-        auto [at, added] = index.emplace(key, titles.size());
-        if (added) titles.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), {}});
-        if (sqlite3_column_type(statement.get(), 3) != SQLITE_NULL)
-            titles[at->second].markets.push_back(Column(statement.get(), 3));
+        auto [at, added] = index.emplace(sqlite3_column_int64(statement.get(), 0), titles.size());
+        if (added)
+            titles.push_back({Column(statement.get(), 1), Column(statement.get(), 2), Column(statement.get(), 3), {}});
+        if (sqlite3_column_type(statement.get(), 4) != SQLITE_NULL)
+            titles[at->second].markets.push_back(Column(statement.get(), 4));
     }
     return titles;
 }

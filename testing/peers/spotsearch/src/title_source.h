@@ -33,8 +33,10 @@ private:
 
 namespace spotsearchpeer {
 
-// The spot titles of a SQLite file, read afresh for each request (the spot service peer may
-// change them between searches): one row per title and market, grouped by title.
+// The accounts of the back-end's SQLite file that the spot service peer serves (its
+// spot_accounts, spot_parents, spot_classes and spot_account_markets with the back-end's
+// markets), read afresh for each request: the spot service may change them between searches.
+// Merged accounts are left out.
 class SqliteTitles : public TitleSource {
 public:
     explicit SqliteTitles(std::string path) : path_(std::move(path)) {}

@@ -64,15 +64,23 @@ TEST(SpotSearchPeerRequest, TextsWithoutTheirNulAreNotWellFormed) {
     EXPECT_FALSE(ReadRequest(2, 0, {1, 2}).wellFormed);
 }
 
-TEST(SpotSearchPeerTitles, SqliteRowsAreGroupedByTitle) {
+TEST(SpotSearchPeerTitles, AccountsOfTheSpotTablesWithTheirMarkets) {
     testsupport::TempDir folder("spotsearch-db");
     const std::string path = (folder.path() / "titles.db").string();
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TABLE spot_search_titles(account TEXT, parent TEXT, class TEXT, market TEXT);"
-                           "INSERT INTO spot_search_titles VALUES('Acme','G','R','Denver'),('Acme','G','R','Boston'),"
-                           "('Zed','Z','F',NULL);",
+                           "CREATE TABLE markets(market_id INTEGER PRIMARY KEY, market TEXT NOT NULL);"
+                           "CREATE TABLE spot_parents(parent_id INTEGER PRIMARY KEY, parent TEXT NOT NULL);"
+                           "CREATE TABLE spot_classes(class_id INTEGER PRIMARY KEY, class TEXT NOT NULL);"
+                           "CREATE TABLE spot_accounts(account_id INTEGER PRIMARY KEY, account TEXT NOT NULL,"
+                           "  parent_id INTEGER, class_id INTEGER, merged_into INTEGER NOT NULL DEFAULT 0);"
+                           "CREATE TABLE spot_account_markets(account_id INTEGER NOT NULL, market_id INTEGER NOT NULL);"
+                           "INSERT INTO markets VALUES(3, 'Denver'), (5, 'Boston');"
+                           "INSERT INTO spot_parents VALUES(1, 'G'), (2, 'Z');"
+                           "INSERT INTO spot_classes VALUES(1, 'R'), (2, 'F');"
+                           "INSERT INTO spot_accounts VALUES(4, 'Acme', 1, 1, 0), (5, 'Zed', 2, 2, 0), (6, 'Acme old', 1, 1, 4);"
+                           "INSERT INTO spot_account_markets VALUES(4, 3), (4, 5), (6, 5);",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
@@ -80,7 +88,10 @@ TEST(SpotSearchPeerTitles, SqliteRowsAreGroupedByTitle) {
     const auto titles = SqliteTitles(path).Titles();
     ASSERT_EQ(titles.size(), 2u);
     EXPECT_EQ(titles[0].account, "Acme");
+    EXPECT_EQ(titles[0].parent, "G");
+    EXPECT_EQ(titles[0].className, "R");
     EXPECT_EQ(titles[0].markets, (std::vector<std::string>{"Boston", "Denver"}));
+    EXPECT_EQ(titles[1].account, "Zed");  // the merged account is gone
     EXPECT_TRUE(titles[1].markets.empty());
     EXPECT_THROW(SqliteTitles((folder.path() / "missing.db").string()).Titles(), std::runtime_error);
 }
