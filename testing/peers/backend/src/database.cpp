@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <ctime>
 #include <stdexcept>
 
 namespace backend {
@@ -37,6 +39,35 @@ CREATE TABLE IF NOT EXISTS planned_faults(id INTEGER PRIMARY KEY, operation TEXT
   content_type TEXT NOT NULL, body TEXT NOT NULL);
 )SQL";
 
+// service_time(stored): a stored local time "YYYY-MM-DD HH:MM:SS" as the service writes times
+// in its data sets, "YYYY-MM-DDTHH:MM:SS" with the local zone's offset of that moment
+// ("+01:00", "-05:00"). NULL stays NULL; text that is no such time comes back unchanged.
+void ServiceTime(sqlite3_context* context, int, sqlite3_value** values) {
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const char* stored = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    std::tm fields{};
+    if (!stored || std::sscanf(stored, "%d-%d-%d %d:%d:%d", &fields.tm_year, &fields.tm_mon, &fields.tm_mday,
+                               &fields.tm_hour, &fields.tm_min, &fields.tm_sec) != 6) {
+        sqlite3_result_value(context, values[0]);
+        return;
+    }
+    const int year = fields.tm_year, month = fields.tm_mon, day = fields.tm_mday;
+    const int hour = fields.tm_hour, minute = fields.tm_min, second = fields.tm_sec;
+    fields.tm_year -= 1900;
+    fields.tm_mon -= 1;
+    fields.tm_isdst = -1;
+    long offset = 0;
+    if (std::mktime(&fields) != static_cast<std::time_t>(-1)) offset = fields.tm_gmtoff;
+    const long minutes = (offset < 0 ? -offset : offset) / 60;
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", year, month, day, hour, minute,
+                  second, offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    sqlite3_result_text(context, text, -1, SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 Database::Database(const std::string& path) {
@@ -46,6 +77,7 @@ Database::Database(const std::string& path) {
         throw std::runtime_error("Cannot open the back-end database " + path + ": " + message);
     }
     sqlite3_busy_timeout(db_, 5000);
+    sqlite3_create_function(db_, "service_time", 1, SQLITE_UTF8, nullptr, &ServiceTime, nullptr, nullptr);
     ExecuteScript(kSchema);
 }
 

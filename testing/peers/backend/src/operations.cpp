@@ -15,8 +15,8 @@ namespace {
 
 std::string Str(const char* text) { return text ? text : ""; }
 
-// Stored local time "YYYY-MM-DD HH:MM:SS" as the data sets show it ("YYYY-MM-DDTHH:MM:SS").
-const char* kIsoTime = "strftime('%Y-%m-%dT%H:%M:%S', ";
+// Stored local time "YYYY-MM-DD HH:MM:SS" as the data sets show it ("YYYY-MM-DDTHH:MM:SS-05:00").
+const char* kIsoTime = "service_time(";
 
 time_t LocalTime(const std::string& stored) {
     std::tm fields{};

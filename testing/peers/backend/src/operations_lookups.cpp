@@ -7,7 +7,7 @@ namespace {
 
 const std::string kVerifiedColumns =
     "SELECT a.sonitrak_id AS stid, a.title_id AS titleID, i.IsDR, a.station_id, "
-    "strftime('%Y-%m-%dT%H:%M:%S', a.start_time) AS start_time FROM airplays a "
+    "service_time(a.start_time) AS start_time FROM airplays a "
     "JOIN sonitrak_ids i ON i.sonitrak_id = a.sonitrak_id JOIN stations s ON s.station_id = a.station_id ";
 
 }  // namespace

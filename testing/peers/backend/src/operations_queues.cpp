@@ -11,8 +11,8 @@ const std::string kReviewColumns =
     "i.reviewed, t.meta_title_id, i.IsDR FROM sonitrak_ids i LEFT JOIN airplays a ON a.sonitrak_id = i.sonitrak_id "
     "LEFT JOIN titles t ON t.title_id = i.title_id LEFT JOIN stations s ON s.station_id = a.station_id ";
 const std::string kAirplayColumns =
-    "SELECT a.station_id, strftime('%Y-%m-%dT%H:%M:%S', a.start_time) AS start_time, "
-    "strftime('%Y-%m-%dT%H:%M:%S', a.end_time) AS end_time, a.sonitrak_id, a.segment_type_id, a.source_id, "
+    "SELECT a.station_id, service_time(a.start_time) AS start_time, "
+    "service_time(a.end_time) AS end_time, a.sonitrak_id, a.segment_type_id, a.source_id, "
     "s.station AS name, 1 AS audioExists, i.IsDR, a.title_id, s.format_id FROM airplays a "
     "JOIN stations s ON s.station_id = a.station_id JOIN sonitrak_ids i ON i.sonitrak_id = a.sonitrak_id ";
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 
 #include "backend_fixture.h"
@@ -278,6 +279,41 @@ TEST_F(Backend, PlannedFaultsAndHttpErrorsGiveTheResultCodes) {
         _ns1__get_all_marketsResponse response;
         EXPECT_EQ(soap_call___ns1__get_all_markets(backend_.Client(), endpoint_.c_str(), nullptr, &request, response), c.expected);
     }
+}
+
+// Data-set times carry the offset of the local zone at that moment, as the service's do.
+TEST_F(Backend, DataSetTimesCarryTheLocalZoneOffset) {
+    const char* previous = std::getenv("TZ");
+    const std::string saved = previous ? previous : "";
+    setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+    tzset();
+    backend_.Db().Execute("INSERT INTO airplays VALUES(900, '2026-01-15 14:30:00', '2026-01-15 14:33:00', 1, 1, 1, 1),"
+                          "(900, '2026-07-15 14:30:00', '2026-07-15 14:33:00', 2, 1, 1, 1)");
+    _ns1__get_airplay_with_titles2 request;
+    request.username = Text("reviewer");
+    request.password = Text("demo-password");
+    request.station_id = 900;
+    request.start_no_earlier_than_2_string = Text("01/01/2026 00:00:00");
+    request.start_no_later_than_3_string = Text("12/31/2026 00:00:00");
+    _ns1__get_airplay_with_titles2Response response;
+    const int result =
+        soap_call___ns1__get_airplay_with_titles2(backend_.Client(), endpoint_.c_str(), nullptr, &request, response);
+    std::vector<std::optional<std::string>> starts, ends;
+    if (result == 0 && response.get_airplay_with_titles2Result) {
+        for (const auto& row : ReadDataSetRows(response.get_airplay_with_titles2Result->__any)) {
+            starts.push_back(row.Text("start_time"));
+            ends.push_back(row.Text("end_time"));
+        }
+    }
+    const auto none = backend_.Db().Query("SELECT service_time(NULL), service_time('not a time')");
+    if (previous) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+    tzset();
+    ASSERT_EQ(result, 0);
+    using Texts = std::vector<std::optional<std::string>>;
+    EXPECT_EQ(starts, (Texts{"2026-01-15T14:30:00-05:00", "2026-07-15T14:30:00-04:00"}));
+    EXPECT_EQ(ends, (Texts{"2026-01-15T14:33:00-05:00", "2026-07-15T14:33:00-04:00"}));
+    EXPECT_EQ(none.rows[0][0], std::nullopt);
+    EXPECT_EQ(none.rows[0][1], std::optional<std::string>("not a time"));
 }
 
 TEST(BackendConnection, RefusedConnectionGives28) {
