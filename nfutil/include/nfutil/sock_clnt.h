@@ -368,6 +368,14 @@ private:
     template <class Body>
     void Request(int timeout, const Message& request, Body&& body) {
         const int limit = timeout >= 0 ? timeout : silentServerBoundMs_.load();
+        // Released on every way out, also when a callback's own exception passes through.
+        struct Release {
+            SocketClient& client;
+            ~Release() {
+                std::lock_guard lock(client.connectionMutex_);
+                client.requestSocket_ = nullptr;
+            }
+        } release{*this};
         try {
             IRWSocketPtr socket;
             {
@@ -392,8 +400,6 @@ private:
                            sockclnt::ErrorMessageText(error).c_str());
             }
         }
-        std::lock_guard lock(connectionMutex_);
-        requestSocket_ = nullptr;
     }
 
     // The listener thread: connect, hand frames to the handlers until the connection ends,

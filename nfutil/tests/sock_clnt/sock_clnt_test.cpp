@@ -306,6 +306,9 @@ TEST_F(SocketClientTest, FormCHandsTheConnectionToTheCallback) {
 
     // An error out of the callback still counts as asked; one before it does not.
     EXPECT_TRUE(client.ask(Message(Ping, "x", 1), Client::Callback([](IRWSocketPtr&) { _com_issue_error(E_FAIL); }), -1));
+    // Other exceptions pass out of ask (an empty callback's among them); the client stays usable.
+    EXPECT_THROW(client.ask(Message(Ping, "x", 1), Client::Callback(), -1), std::bad_function_call);
+    EXPECT_TRUE(client.ask(Message(Ping, "x", 1), Client::Callback([](IRWSocketPtr&) {}), -1));
     Client refused(u"127.0.0.1", sockettest::FreePort(), 0, -1, nullptr);
     bool called = false;
     EXPECT_FALSE(refused.ask(Message(Ping, "x", 1), Client::Callback([&](IRWSocketPtr&) { called = true; }), -1));
