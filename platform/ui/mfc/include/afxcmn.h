@@ -1,6 +1,7 @@
 #pragma once
 // MFC-shaped wrappers of the common controls: thin forwards to the controls' messages.
 #include "afxwin.h"
+#include "oledatetime.h"
 #include "commctrl.h"
 
 #include <utility>
@@ -152,6 +153,10 @@ public:
     BOOL SetFormat(const char16_t* format) { return static_cast<BOOL>(SendMessage(DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(format))); }
     BOOL SetTime(const SYSTEMTIME* time) { return static_cast<BOOL>(SendMessage(DTM_SETSYSTEMTIME, time ? GDT_VALID : GDT_NONE, reinterpret_cast<LPARAM>(time))); }
     DWORD GetTime(SYSTEMTIME* time) const { return static_cast<DWORD>(SendMessage(DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(time))); }
+    // A valid time is shown; a null or invalid one clears the control (FALSE for invalid).
+    BOOL SetTime(const COleDateTime& time);
+    // The control's time; status null when the control shows none. FALSE on failure.
+    BOOL GetTime(COleDateTime& time) const;
 };
 
 class PLATFORM_API CProgressCtrl : public CWnd {
@@ -170,7 +175,10 @@ public:
     int GetPos() const { return static_cast<short>(LOWORD(SendMessage(UDM_GETPOS))); }
 };
 
-// The control's time moves to and from a COleDateTime-free SYSTEMTIME.
+// The control's time moves to and from a COleDateTime (null when the control shows none).
+PLATFORM_API void DDX_DateTimeCtrl(CDataExchange* dx, int id, COleDateTime& value);
+
+// The control's time moves to and from a SYSTEMTIME.
 inline void DDX_DateTimeCtrl(CDataExchange* dx, int id, SYSTEMTIME& value) {
     HWND h = dx->PrepareCtrl(id);
     if (dx->m_bSaveAndValidate)

@@ -160,8 +160,11 @@ LRESULT CALLBACK DateTimeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
             d->none = true;
         } else {
             auto* st = reinterpret_cast<const SYSTEMTIME*>(lParam);
-            FILETIME check;
-            if (!st || !SystemTimeToFileTime(st, &check)) return FALSE;
+            // The control's calendar starts in 1752, before FILETIME's 1601 would allow for; a
+            // time-only picker holds OLE's day 0 (30 December 1899).
+            if (!st || st->wYear < 1752 || st->wYear > 9999 || st->wMonth < 1 || st->wMonth > 12 || st->wDay < 1 ||
+                st->wDay > DaysIn(st->wYear, st->wMonth) || st->wHour > 23 || st->wMinute > 59 || st->wSecond > 59)
+                return FALSE;
             d->time = *st;
             FixWeekday(d->time);
             d->none = false;

@@ -1,4 +1,5 @@
 // Resource tables: dialog templates, strings and cursors, by module and id (icons: gdi/icons.cpp).
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -6,6 +7,8 @@
 #include "../core/window.h"
 #include "dialog_template.h"
 #include "utf.h"
+#include "winfile.h"
+#include "winhandle.h"
 #include "wintext.h"
 
 namespace platform {
@@ -105,8 +108,18 @@ HCURSOR LoadCursorW(HINSTANCE, LPCWSTR name) {
 }
 
 HCURSOR LoadCursorFromFileW(LPCWSTR file) {
-    // Animated cursor files become the busy cursor.
-    return file ? LoadCursorW(nullptr, IDC_WAIT) : nullptr;
+    // Only an animated cursor file (a RIFF "ACON" form) loads; it becomes the busy cursor, which
+    // the display driver draws. A missing or unreadable file, or any other content, fails.
+    if (!file) return nullptr;
+    HANDLE in = CreateFileW(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (in == INVALID_HANDLE_VALUE) return nullptr;
+    char header[12] = {};
+    DWORD read = 0;
+    const BOOL ok = ReadFile(in, header, sizeof header, &read, nullptr);
+    CloseHandle(in);
+    if (!ok || read != sizeof header) return nullptr;
+    if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "ACON", 4) != 0) return nullptr;
+    return LoadCursorW(nullptr, IDC_WAIT);
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
