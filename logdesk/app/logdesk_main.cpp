@@ -1,0 +1,4 @@
+// The Logdesk program's one application object.
+#include "LogdeskApp.h"
+
+CLogdeskApp theApp;

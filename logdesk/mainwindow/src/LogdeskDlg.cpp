@@ -1,0 +1,564 @@
+// The main window's construction, start-up, reference data, view modes, exit and destruction.
+#include "logdesk/mainwindow/LogdeskDlg.h"
+
+#include "WindowHelpers.h"
+#include "afxwin_window.h"
+#include "logdesk/dialogs/WaitDlg.h"
+#include "logdesk/mainwindow/AboutDlg.h"
+#include "logdesk/service/DataSetReader.h"
+#include "logdesk/service/ServiceCalls.h"
+#include "logdesk/session/ServiceErrors.h"
+#include "logdesk/session/ServiceSession.h"
+#include "nfutil/version_strings.h"
+#include "wintext.h"
+
+using logdesk::window::Bstr;
+using logdesk::window::Narrow;
+using logdesk::window::Wide;
+namespace service = logdesk::service;
+
+namespace {
+
+std::vector<service::DataSetRow> Rows(const char* literal) { return service::ReadDataSetRows(literal); }
+
+void ReadInt(const service::DataSetRow& row, const char* column, int& field) {
+    if (row.Find(column)) field = static_cast<int>(row.Long(column));
+}
+
+void ReadText(const service::DataSetRow& row, const char* column, _bstr_t& field) {
+    if (row.Find(column)) field = Bstr(row.Text(column).value_or(std::string()));
+}
+
+std::string ProductivityTime(const COleDateTime& time) { return platform::Utf16ToUtf8(time.Format("%m/%d/%Y %H:%M:%S")); }
+
+}  // namespace
+
+namespace logdesk {
+std::u16string PadLabel(const std::u16string& text) {
+    std::u16string padded = text;
+    if (padded.size() < 15) padded.append(15 - padded.size(), u' ');
+    return padded;
+}
+}  // namespace logdesk
+
+CLogdeskDlg::CLogdeskDlg(CWnd* parent) : CDialog(IDD_LOGDESK_DIALOG, parent) {
+    m_viewDate = COleDateTime::GetCurrentTime() - COleDateTimeSpan(1.0);
+    m_viewTime = COleDateTime(0.0);
+    m_hIcon = ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+    m_hAccel = ::LoadAcceleratorsW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_ACCELERATOR));
+    m_dayList = std::make_unique<logdesk::DayListBuilder>(&m_dayView);
+    m_waitDlg = std::make_unique<CWaitDlg>(this);
+}
+
+CLogdeskDlg::~CLogdeskDlg() {
+    // The controller, the parameters and the window go first; nothing of them is used later.
+    m_playback.reset();
+    m_parameters.reset();
+    if (m_waitDlg) m_waitDlg->DestroyWindow();
+    if (m_hWnd) DestroyWindow();
+    m_dayList.reset();
+}
+
+void CLogdeskDlg::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_REVIEW_LIST, m_reviewList);
+    DDX_Control(dx, IDC_CLEANUP_LIST, m_cleanupList);
+    DDX_Control(dx, IDC_COMBO_STATION, m_comboStation);
+    DDX_DateTimeCtrl(dx, IDC_VIEW_DATE, m_viewDate);
+    DDX_DateTimeCtrl(dx, IDC_VIEW_TIME, m_viewTime);
+    DDX_Text(dx, IDC_STID, m_stidText);
+    DDX_Text(dx, IDC_TITLE_ID, m_titleIdText);
+    DDX_Text(dx, IDC_START_TIME, m_startText);
+    DDX_Text(dx, IDC_END_TIME, m_endText);
+    DDX_Text(dx, IDC_MOUSE_TIME, m_mouseTimeText);
+    DDX_Text(dx, IDC_DURATION, m_durationText);
+    DDX_Text(dx, IDC_STATION_TEXT, m_stationText);
+    DDX_Text(dx, IDC_SOURCE_TITLER, m_sourceTitlerText);
+    DDX_Control(dx, IDC_SONITRAKDAYVIEW, m_dayView);
+    DDX_Control(dx, IDC_LISTEN_UNKNOWNS, m_listenToUnknowns);
+}
+
+BOOL CLogdeskDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_inactivity.SetWindow(m_hWnd);
+    if (m_waitDlg) m_waitDlg->CreateHidden();
+
+    CStringW aboutText;
+    aboutText.LoadString(IDS_ABOUTBOX);
+    if (CMenu* systemMenu = GetSystemMenu(FALSE); systemMenu && !aboutText.IsEmpty()) {
+        systemMenu->AppendMenuW(MF_SEPARATOR);
+        systemMenu->AppendMenuW(MF_STRING, IDM_ABOUTBOX, aboutText.GetString());
+    }
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+    FitWindowToScreen();
+
+    logdesk::window::Guarded(this, u"Error", u"Unknown error", u"Error", [&] {
+        // The refusals end the dialog; nothing after them runs.
+        if (!VerifyLogin()) return;
+        ReadProgramVersion();
+        if (!CheckVersion()) return;
+
+        LoadUserRights();
+        LoadStations();
+        BuildStationMap(m_stations, m_stationMap);
+        LoadFormats();
+        LoadMarkets();
+        LoadMediaSets();
+        LoadAudioRetention();
+
+        m_parameters = std::make_unique<logdesk::AdminParameterSet>(&m_stationMap);
+        ReadWindowParameters();
+        // The pick-list plug-ins join here once they exist; until then both are absent.
+
+        FillStationCombo();
+        SetUpDayView();
+        m_recordFrozen = false;
+        SetUpLists();
+
+        const bool hearEndpoint = m_parameters->GetBool(u"titling_hear_endpoint");
+        logdesk::AdminParameterSet* parameters = m_parameters.get();
+        m_playback = std::make_unique<logdesk::CDayViewPlayback>(
+            &m_dayView, [parameters](const _bstr_t& name, int station) { return parameters->GetStationInt(name, station); },
+            hearEndpoint);
+        m_positionTimer.Attach(m_hWnd, m_playback.get());
+
+        m_inactivity.SetSeconds(m_parameters->GetInt(u"discovery_deadman_seconds"));
+        if (CWnd* metaAudit = GetDlgItem(IDC_META_AUDIT)) metaAudit->EnableWindow(FALSE);
+        ShowSessionControls(true, false, false);
+        EnableRightButtons();
+        RecordSessionEvent(true);
+        m_dayList->SetSkipSeconds(m_parameters->GetInt(u"DayViewSkipMinUnknownSeconds"));
+        MakeBoldFont();
+    });
+    return TRUE;
+}
+
+bool CLogdeskDlg::VerifyLogin() {
+    _ns1__Verify request;
+    request.username = Narrow(g_bstrUserName);
+    request.password = Narrow(g_bstrPassword);
+    _ns1__VerifyResponse response;
+    const char* endpoint = g_bstrEndpoint;
+    const int result = soap_call___ns1__Verify(g_pSoap, endpoint, nullptr, &request, response);
+    if (result != 0) {
+        MessageBox(Wide(logdesk::VerifyFailedText(g_pSoap, result, endpoint ? endpoint : "")).c_str(), nullptr,
+                   MB_OK | MB_ICONERROR);
+        EndDialog(IDCANCEL);
+        return false;
+    }
+    if (response.VerifyResult <= 0) {
+        CStringW text;
+        text.LoadString(response.VerifyResult == -1 ? IDS_ACCOUNT_DISABLED : IDS_NOT_AUTHORIZED);
+        MessageBox(text.GetString(), nullptr, MB_OK | MB_ICONERROR);
+        EndDialog(IDCANCEL);
+        return false;
+    }
+    return true;
+}
+
+void CLogdeskDlg::ReadProgramVersion() {
+    std::u16string version;
+    nfutil::FileVersionInfo info;
+    info.GetString(nfutil::FileVersion, version);
+    m_programVersion.Parse(version);
+}
+
+void CLogdeskDlg::GetApplicationVersionRange(logdesk::VersionNumber& minimum, logdesk::VersionNumber& maximum) {
+    minimum.Clear();
+    maximum.Clear();
+    _ns1__GetApplicationVersion request;
+    request.username = Narrow(g_bstrUserName);
+    request.password = Narrow(g_bstrPassword);
+    request.applicationName = const_cast<char*>("LogdeskSoap");
+    _ns1__GetApplicationVersionResponse response;
+    const char* endpoint = g_bstrEndpoint;
+    const int result = soap_call___ns1__GetApplicationVersion(g_pSoap, endpoint, nullptr, &request, response);
+    if (result != 0) {
+        MessageBox(Wide(logdesk::ServiceCallShownText("Could not retrieve application version", result, endpoint ? endpoint : ""))
+                       .c_str(),
+                   nullptr, MB_OK | MB_ICONERROR);
+        return;
+    }
+    const auto rows = Rows(response.GetApplicationVersionResult ? response.GetApplicationVersionResult->__any : nullptr);
+    if (rows.empty()) return;
+    minimum.Parse(Wide(rows[0].Text("minVersion").value_or(std::string())));
+    maximum.Parse(Wide(rows[0].Text("maxVersion").value_or(std::string())));
+}
+
+bool CLogdeskDlg::CheckVersion() {
+    logdesk::VersionNumber minimum, maximum;
+    GetApplicationVersionRange(minimum, maximum);
+    if (!(m_programVersion < minimum) && !(m_programVersion > maximum)) return true;
+    CStringW text;
+    if (minimum == maximum)
+        text.Format(u"This database expects Logdesk version %s.", minimum.GetText().c_str());
+    else
+        text.Format(u"This database expects Logdesk version between %s and %s.", minimum.GetText().c_str(),
+                    maximum.GetText().c_str());
+    MessageBox(text.GetString(), u"Version Error", MB_OK | MB_ICONERROR);
+    EndDialog(IDCANCEL);
+    return false;
+}
+
+void CLogdeskDlg::LoadUserRights() {
+    _ns1__get_user_info request;
+    request.username = Narrow(g_bstrUserName);
+    request.password = Narrow(g_bstrPassword);
+    request.userName2 = Narrow(g_bstrUserName);
+    _ns1__get_user_infoResponse response;
+    const char* endpoint = g_bstrEndpoint;
+    const int result = soap_call___ns1__get_user_info(g_pSoap, endpoint, nullptr, &request, response);
+    const auto rows = result == 0 ? Rows(response.get_user_infoResult ? response.get_user_infoResult->__any : nullptr)
+                                  : std::vector<service::DataSetRow>();
+    if (rows.empty()) {
+        MessageBox(Wide(logdesk::ServiceCallShownText("Could not retrieve user info", result, endpoint ? endpoint : "")).c_str(),
+                   nullptr, MB_OK | MB_ICONERROR);
+        return;
+    }
+    const service::DataSetRow& row = rows[0];
+    ReadInt(row, "user_id", m_rights.user_id);
+    const auto flag = [&](const char* column, bool& field) {
+        if (row.Find(column)) field = row.Text(column).value_or(std::string()) == "true";
+    };
+    flag("EnableProgrammingTitleCreation", m_rights.EnableProgrammingTitleCreation);
+    flag("EnableSpotTitleCreation", m_rights.EnableSpotTitleCreation);
+    flag("EnableCleanupTitles", m_rights.EnableCleanupTitles);
+    flag("EnableVerifyMusic", m_rights.EnableVerifyMusic);
+    flag("EnableVerifySpots", m_rights.EnableVerifySpots);
+    flag("EnableVerifyJunk", m_rights.EnableVerifyJunk);
+    flag("EnableVerifyVerifier", m_rights.EnableVerifyVerifier);
+    flag("EnableAltFingerprinting", m_rights.EnableAltFingerprinting);
+    flag("EnableImportEdit", m_rights.EnableImportEdit);
+    flag("EnableDayViewTitling", m_rights.EnableDayViewTitling);
+    ReadText(row, "firstname", m_rights.firstname);
+    ReadText(row, "lastname", m_rights.lastname);
+}
+
+void CLogdeskDlg::LoadStations() {
+    m_stations.clear();
+    _ns1__get_all_stations_with_markets3 request;
+    request.username = Narrow(g_bstrUserName);
+    request.password = Narrow(g_bstrPassword);
+    _ns1__get_all_stations_with_markets3Response response;
+    const int result = soap_call___ns1__get_all_stations_with_markets3(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
+    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve all stations with markets (3)", result);
+    const auto* set = response.get_all_stations_with_markets3Result;
+    for (const service::DataSetRow& row : Rows(set ? set->__any : nullptr)) {
+        logdesk::StationRecord station;
+        ReadInt(row, "station_id", station.station_id);
+        ReadText(row, "station", station.station);
+        ReadInt(row, "market_id", station.market_id);
+        ReadText(row, "market", station.market);
+        ReadInt(row, "mediaset_id", station.mediaset_id);
+        ReadInt(row, "processing_config_id", station.processing_config_id);
+        ReadInt(row, "format_id", station.format_id);
+        ReadText(row, "format", station.format);
+        ReadInt(row, "original_market_id", station.original_market_id);
+        ReadText(row, "original_market", station.original_market);
+        m_stations.push_back(station);
+    }
+}
+
+void CLogdeskDlg::BuildStationMap(const std::vector<logdesk::StationRecord>& stations, logdesk::StationMap& map) {
+    map.clear();
+    for (const logdesk::StationRecord& station : stations) map[station.station_id] = station;
+}
+
+namespace {
+
+// Entries of (id column, name column) rows; the entry of id allId (if any) stands for all.
+void ReadChoices(const std::vector<service::DataSetRow>& rows, const char* idColumn, const char* nameColumn,
+                 std::vector<logdesk::ChoiceEntry>& entries, bool markMinusOne) {
+    for (const service::DataSetRow& row : rows) {
+        logdesk::ChoiceEntry entry;
+        ReadInt(row, idColumn, entry.id);
+        ReadText(row, nameColumn, entry.name);
+        entry.isAll = markMinusOne && entry.id == -1;
+        entries.push_back(entry);
+    }
+}
+
+logdesk::ChoiceEntry AllEntry() { return logdesk::ChoiceEntry{0, _bstr_t(u"ALL"), true}; }
+
+}  // namespace
+
+void CLogdeskDlg::LoadFormats() {
+    m_formats.clear();
+    _ns1__get_all_formats2 request;
+    request.username = Narrow(g_bstrUserName);
+    request.password = Narrow(g_bstrPassword);
+    request.subset = 2;
+    _ns1__get_all_formats2Response response;
+    const int result = soap_call___ns1__get_all_formats2(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
+    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve all formats (2)", result);
+    m_formats.push_back(AllEntry());
+    const auto* set = response.get_all_formats2Result;
+    ReadChoices(Rows(set ? set->__any : nullptr), "format_id", "format", m_formats, false);
+}
+
+void CLogdeskDlg::LoadMarkets() {
+    m_markets.clear();
+    _ns1__get_all_markets request;
+    request.username = Narrow(g_bstrUserName);
+    request.password = Narrow(g_bstrPassword);
+    _ns1__get_all_marketsResponse response;
+    const int result = soap_call___ns1__get_all_markets(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
+    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve all markets", result);
+    m_markets.push_back(AllEntry());
+    const auto* set = response.get_all_marketsResult;
+    ReadChoices(Rows(set ? set->__any : nullptr), "market_id", "market", m_markets, false);
+}
+
+void CLogdeskDlg::LoadMediaSets() {
+    m_mediaSets.clear();
+    _ns1__GetMediaSets request;
+    request.username = Narrow(g_bstrUserName);
+    request.password = Narrow(g_bstrPassword);
+    _ns1__GetMediaSetsResponse response;
+    const int result = soap_call___ns1__GetMediaSets(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
+    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve media sets", result);
+    const auto* set = response.GetMediaSetsResult;
+    ReadChoices(Rows(set ? set->__any : nullptr), "mediaset_id", "description", m_mediaSets, true);
+}
+
+void CLogdeskDlg::LoadAudioRetention() {
+    m_audioRetention.clear();
+    _ns1__GetAudioRetentionForStations request;
+    request.username = Narrow(g_bstrUserName);
+    request.password = Narrow(g_bstrPassword);
+    _ns1__GetAudioRetentionForStationsResponse response;
+    const int result = soap_call___ns1__GetAudioRetentionForStations(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
+    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve audio retention for stations", result);
+    const auto* set = response.GetAudioRetentionForStationsResult;
+    for (const service::DataSetRow& row : Rows(set ? set->__any : nullptr)) {
+        int station = 0, hours = 0;
+        ReadInt(row, "station_id", station);
+        ReadInt(row, "min_hours_audio_retention", hours);
+        m_audioRetention[station] = hours;
+    }
+}
+
+void CLogdeskDlg::ReadWindowParameters() {
+    m_titlingHearEndpoint = m_parameters->GetBool(u"titling_hear_endpoint");
+    m_displayMarketWithStation = m_parameters->GetBool(u"display_market_with_station");
+}
+
+std::u16string CLogdeskDlg::StationDisplayName(const logdesk::StationRecord& station) const {
+    std::u16string name = Wide(station.station);
+    if (m_displayMarketWithStation) name += u" / " + Wide(station.market);
+    return name;
+}
+
+void CLogdeskDlg::FillStationCombo() {
+    m_comboStation.ResetContent();
+    for (const logdesk::StationRecord& station : m_stations) m_comboStation.AddString(StationDisplayName(station).c_str());
+    if (m_comboStation.GetCount() == 0) {
+        m_currentStationIndex = -1;
+    } else {
+        m_comboStation.SetCurSel(0);
+        m_currentStationIndex = 0;
+        m_currentStation = m_stations[0];
+    }
+    EnableViewDay();
+}
+
+void CLogdeskDlg::EnableViewDay() {
+    if (CWnd* viewDay = GetDlgItem(IDC_GOTHERE)) viewDay->EnableWindow(m_currentStationIndex >= 0);
+}
+
+void CLogdeskDlg::SetUpDayView() {
+    m_dayView.Initialize();
+    m_dayView.SetObsoleteText(_bstr_t(u"dummy obsolete"));
+    m_dayView.SetServer(g_bstrServiceSite);
+    m_dayView.SetUserName(g_bstrUserName);
+    m_dayView.SetPassword(g_bstrPassword);
+}
+
+void CLogdeskDlg::SetUpLists() {
+    constexpr DWORD kStyles = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES;
+    m_reviewList.SetExtendedStyle(kStyles);
+    if (!m_imageList.GetSafeHandle()) m_imageList.Create(IDB_LIST_IMAGES, 16, 3, RGB(0, 0, 0xFF));
+    m_reviewList.SetImageList(&m_imageList, LVSIL_SMALL);
+    m_cleanupList.SetExtendedStyle(kStyles);
+    m_cleanupList.SetImageList(&m_imageList, LVSIL_SMALL);
+}
+
+void CLogdeskDlg::EnableRightButtons() {
+    const logdesk::UserRights& r = m_rights;
+    if (CWnd* cleanup = GetDlgItem(IDC_CLEANUP_TITLES))
+        cleanup->EnableWindow(r.EnableCleanupTitles && (r.EnableProgrammingTitleCreation || r.EnableSpotTitleCreation));
+    if (CWnd* verify = GetDlgItem(IDC_VERIFY_FINGERPRINTS))
+        verify->EnableWindow(r.EnableVerifyMusic || r.EnableVerifySpots || r.EnableVerifyJunk);
+}
+
+void CLogdeskDlg::MakeBoldFont() {
+    LOGFONTW font{};
+    if (::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font) == 0) return;
+    font.lfWeight = FW_BOLD;
+    m_boldFont.DeleteObject();
+    m_boldFont.CreateFontIndirectW(&font);
+}
+
+void CLogdeskDlg::FitWindowToScreen() {
+    CRect window;
+    GetWindowRect(window);
+    const int fullWidth = ::GetSystemMetrics(SM_CXFULLSCREEN);
+    const int fullHeight = ::GetSystemMetrics(SM_CYFULLSCREEN);
+    const int width = window.Width() > fullWidth ? fullWidth : window.Width();
+    const int height = window.Height() > fullHeight ? fullHeight : window.Height();
+    if (width == window.Width() && height == window.Height()) return;
+    const int lostHeight = window.Height() - height;
+    MoveWindow(window.left, window.top, width, height);
+
+    // The lists keep their place inside the window; the cleanup list loses the height the
+    // window lost and the review list ends where it ends.
+    const auto clientRect = [this](CWnd& list) {
+        CRect rect;
+        list.GetWindowRect(rect);
+        POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+        ::ScreenToClient(m_hWnd, &corners[0]);
+        ::ScreenToClient(m_hWnd, &corners[1]);
+        return CRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
+    };
+    if (!m_cleanupList.m_hWnd || !m_reviewList.m_hWnd) return;
+    const CRect cleanup = clientRect(m_cleanupList);
+    const int cleanupBottom = cleanup.bottom - lostHeight;
+    m_cleanupList.MoveWindow(cleanup.left, cleanup.top, cleanup.Width(), std::max(0, cleanupBottom - cleanup.top));
+    const CRect review = clientRect(m_reviewList);
+    m_reviewList.MoveWindow(review.left, review.top, review.Width(), std::max(0, cleanupBottom - review.top));
+}
+
+void CLogdeskDlg::SetViewMode(int mode, int, int) {
+    const auto show = [this](int id, bool visible) {
+        if (CWnd* control = GetDlgItem(id)) control->ShowWindow(visible ? SW_SHOW : SW_HIDE);
+    };
+    switch (mode) {
+    case 1:
+        show(IDC_REVIEW_LIST, false);
+        show(IDC_CLEANUP_LIST, false);
+        show(IDC_SONITRAKDAYVIEW, true);
+        break;
+    case 3:
+        // The cleanup panel shows itself once it exists.
+        show(IDC_REVIEW_LIST, false);
+        show(IDC_SONITRAKDAYVIEW, false);
+        break;
+    default:
+        return;
+    }
+    if (CWnd* metaAudit = GetDlgItem(IDC_META_AUDIT)) metaAudit->EnableWindow(FALSE);
+    ShowSessionControls(true, false, false);
+    show(IDC_MULTIMODE_NOTE, false);
+    UpdateAuditButton();
+}
+
+void CLogdeskDlg::UpdateAuditButton() {
+    // The review list decides the Audit button once it exists; in the day view it stays as it is.
+}
+
+void CLogdeskDlg::ShowSessionControls(bool mouseTime, bool next, bool verifier) {
+    const auto show = [this](int id, bool visible) {
+        if (CWnd* control = GetDlgItem(id)) control->ShowWindow(visible ? SW_SHOW : SW_HIDE);
+    };
+    show(IDC_MOUSE_TIME, mouseTime);
+    show(IDC_MOUSE_LABEL, mouseTime);
+    show(IDC_NEXT, next);
+    show(IDC_VERIFIER_TEXT, verifier);
+    show(IDC_SELECT_VERIFIER, verifier);
+    show(IDC_VERIFIER_LABEL, verifier);
+}
+
+void CLogdeskDlg::ShowWaitBox(bool show) {
+    if (!m_waitDlg) return;
+    if (show) {
+        m_waitDlg->Show();
+        m_waitDlg->ResetProgress();
+    } else {
+        m_waitDlg->ResetProgress();
+        m_waitDlg->Hide();
+    }
+}
+
+void CLogdeskDlg::RecordSessionEvent(bool starting) {
+    int changeInfo = starting ? kChangeStarted : kChangeClosing;
+    if (IsVerifyVerifierSessionRunning()) changeInfo |= kChangeVerifyVerifier;
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const COleDateTime zero(0.0);
+    InsertProductivityItem4(0, logdesk::kSegmentUnknown, 0, logdesk::kSegmentUnknown, 0, changeInfo, 0, 0, now, now, zero, zero,
+                            zero, zero);
+}
+
+void CLogdeskDlg::InsertProductivityItem4(int sonitrakId, int newSegmentType, int newTitleId, int oldSegmentType,
+                                          int oldTitleId, int changeInfo, int audioStationId, int changedStid,
+                                          const COleDateTime& startTime, const COleDateTime& endTime,
+                                          const COleDateTime& oldAudioStart, const COleDateTime& oldAudioEnd,
+                                          const COleDateTime& newAudioStart, const COleDateTime& newAudioEnd) {
+    std::string times[6] = {ProductivityTime(startTime),     ProductivityTime(endTime),     ProductivityTime(oldAudioStart),
+                            ProductivityTime(oldAudioEnd),   ProductivityTime(newAudioStart), ProductivityTime(newAudioEnd)};
+    _ns1__insert_productivity_item4 request;
+    request.username = Narrow(g_bstrUserName);
+    request.password = Narrow(g_bstrPassword);
+    request.user_id = m_rights.user_id;
+    request.start_time_string = times[0].data();
+    request.end_time_string = times[1].data();
+    request.sonitrak_id = sonitrakId;
+    request.new_segment_type_id = newSegmentType;
+    request.new_title_id = newTitleId;
+    request.application_name = const_cast<char*>("LogdeskSoap");
+    request.set_reviewed = 0;
+    request.processed_station_id = 0;
+    request.old_segment_type_id = oldSegmentType;
+    request.old_title_id = oldTitleId;
+    request.change_info = changeInfo;
+    request.audio_station_id = audioStationId;
+    request.old_audio_start_time_string = times[2].data();
+    request.old_audio_end_time_string = times[3].data();
+    request.new_audio_start_time_string = times[4].data();
+    request.new_audio_end_time_string = times[5].data();
+    request.changed_sonitrak_id = changedStid;
+    request.VerifyVerifierSequence = 0;
+    const char* endpoint = g_bstrEndpoint;
+    int result = soap_send___ns1__insert_productivity_item4(g_pSoap, endpoint, nullptr, &request);
+    if (result == 0) result = soap_recv_empty_response(g_pSoap);
+    if (result != 0)
+        AfxMessageBox(Wide(logdesk::ServiceCallShownText("Insert productivity item (4)", result, endpoint ? endpoint : "")).c_str(),
+                      MB_OK | MB_ICONERROR);
+}
+
+void CLogdeskDlg::OnSysCommand(UINT id, LPARAM lParam) {
+    if ((id & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg about;
+        about.DoModal();
+        return;
+    }
+    CDialog::OnSysCommand(id, lParam);
+}
+
+void CLogdeskDlg::OnPaint() {
+    if (IsIconic()) {
+        CPaintDC dc(this);
+        CRect client;
+        GetClientRect(client);
+        const int x = (client.Width() - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
+        const int y = (client.Height() - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
+        dc.DrawIcon(x, y, m_hIcon);
+        return;
+    }
+    CDialog::OnPaint();
+}
+
+HCURSOR CLogdeskDlg::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(m_hIcon); }
+
+void CLogdeskDlg::OnCancel() {
+    try {
+        if (MessageBox(u"Exit Logdesk?", nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+        // The review session ends here once it exists (it may keep the window open).
+        EndReviewSession();
+        RecordSessionEvent(false);
+        EndDialog(IDCANCEL);
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+}

@@ -1,0 +1,59 @@
+// The commands that open other dialogs: Audit, Meta-Audit and User Preferences.
+#include "WindowHelpers.h"
+#include "logdesk/mainwindow/LogdeskDlg.h"
+#include "logdesk/service/ServiceCalls.h"
+#include "logdesk/session/ErrorBox.h"
+#include "logdesk/session/ServiceErrors.h"
+#include "logdesk/session/ServiceSession.h"
+
+using logdesk::window::Narrow;
+using logdesk::window::Wide;
+
+void CLogdeskDlg::OnAudit() {
+    ShowWaitBox(true);
+    try {
+        if (m_viewMode == 1 && m_currentAirplay.sonitrak_id == 0) {
+            MessageBox(u"It is not permitted to bring up the Audit dialog for sonitrak_id 0.", nullptr,
+                       MB_OK | MB_ICONINFORMATION);
+        }
+        // The airplay list (day view) and the review and cleanup audits open here once those
+        // dialogs exist.
+    } catch (const _com_error&) {
+        MessageBox(u"Warning: Failed to get unreviewed list!", u"Database Error", MB_OK | MB_ICONERROR);
+    } catch (CException* e) {
+        e->ReportError(MB_OK | MB_ICONERROR);
+        e->Delete();
+    } catch (...) {
+        MessageBox(u"Unknown error", u"Error", MB_OK | MB_ICONERROR);
+    }
+    ShowWaitBox(false);
+}
+
+void CLogdeskDlg::OnMetaAudit() {
+    // Enabled only for the review list, which brings the meta-title dialog.
+}
+
+void CLogdeskDlg::OnUserPreferences() {
+    // The password-change dialog opens here once it exists and hands its new password to
+    // ApplyNewPassword.
+}
+
+bool CLogdeskDlg::ApplyNewPassword(const _bstr_t& newPassword) {
+    _ns1__ChangeUserPassword request;
+    request.username = Narrow(g_bstrUserName);
+    request.password = Narrow(g_bstrPassword);
+    request.newPassword = Narrow(newPassword);
+    _ns1__ChangeUserPasswordResponse response;
+    const char* endpoint = g_bstrEndpoint;
+    const int result = soap_call___ns1__ChangeUserPassword(g_pSoap, endpoint, nullptr, &request, response);
+    if (result != 0) {
+        const std::string text =
+            logdesk::ServiceCallShownText("Error changing the user preferences", result, endpoint ? endpoint : "") + "\r\n";
+        logdesk::ShowErrorBox(Wide(text).c_str());
+        return false;
+    }
+    logdesk::ReplaceSessionPassword(newPassword);
+    // The plug-ins take the new password here once they exist.
+    logdesk::SwallowExceptions([&] { m_dayView.SetPassword(newPassword); });
+    return true;
+}

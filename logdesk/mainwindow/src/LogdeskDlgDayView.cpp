@@ -1,0 +1,393 @@
+// Station and day selection, View Day, the record box and the day view's mouse events.
+#include <ctime>
+
+#include "WindowHelpers.h"
+#include "logdesk/mainwindow/LogdeskDlg.h"
+#include "logdesk/service/ServiceCalls.h"
+#include "logdesk/session/ServiceErrors.h"
+#include "logdesk/session/ServiceSession.h"
+
+using logdesk::window::Narrow;
+using logdesk::window::Wide;
+
+namespace {
+
+// Event times at or before this moment carry no point of the day.
+const COleDateTime kNoPoint(1900, 1, 1, 1, 1, 1);
+// An item whose start and end lie before this moment has no times to show.
+const COleDateTime kNoTimes(2000, 1, 1, 1, 1, 1);
+
+// The service's time, read as the local wall-clock time of the computer (as data-set times are).
+COleDateTime LocalWallClock(time_t time) {
+    std::tm fields{};
+    localtime_r(&time, &fields);
+    return COleDateTime(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min,
+                        fields.tm_sec);
+}
+
+template <class Request, class Response, class Call>
+COleDateTime StartTimeForStation(int station, const char* words, Call call, time_t Response::*result) {
+    Request request;
+    request.username = Narrow(g_bstrUserName);
+    request.password = Narrow(g_bstrPassword);
+    request.station_id = station;
+    Response response;
+    const int code = call(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
+    if (code != 0) logdesk::ThrowServiceCallError(words, code);
+    return LocalWallClock(response.*result);
+}
+
+}  // namespace
+
+bool CLogdeskDlg::FindStationByID(int id, logdesk::StationRecord& station) const {
+    if (id == 0) return false;
+    for (const logdesk::StationRecord& candidate : m_stations) {
+        if (candidate.station_id == id) {
+            station = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CLogdeskDlg::FindStationByName(const _bstr_t& name, logdesk::StationRecord& station) const {
+    const std::u16string wanted = Wide(name);
+    if (wanted.empty()) return false;
+    for (const logdesk::StationRecord& candidate : m_stations) {
+        if (Wide(candidate.station) == wanted) {
+            station = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CLogdeskDlg::OnSelchangeCombostation() {
+    m_currentStationIndex = m_comboStation.GetCurSel();
+    if (m_currentStationIndex >= 0 && m_currentStationIndex < static_cast<int>(m_stations.size())) {
+        m_currentStation.station_id = m_stations[m_currentStationIndex].station_id;
+        m_currentStation.station = m_stations[m_currentStationIndex].station;
+    }
+    EnableViewDay();
+}
+
+void CLogdeskDlg::OnEditChangeComboStation() {
+    CStringW typed;
+    m_comboStation.GetWindowTextW(typed);
+    const int found = m_comboStation.FindString(-1, typed.GetString());
+    if (found >= 0) {
+        m_comboStation.SetCurSel(found);
+        m_comboStation.SetEditSel(typed.GetLength(), -1);
+    }
+    m_currentStationIndex = found;
+    if (found >= 0 && found < static_cast<int>(m_stations.size())) m_currentStation = m_stations[found];
+    EnableViewDay();
+}
+
+void CLogdeskDlg::OnGothere() {
+    if (m_busy) {
+        ::MessageBeep(0xFFFFFFFF);
+        return;
+    }
+    const HCURSOR previous = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+    try {
+        ViewDaySteps();
+    } catch (COleDispatchException* e) {
+        MessageBox(e->m_strDescription.GetString(), u"View Day", MB_OK | MB_ICONERROR);
+        e->Delete();
+    } catch (COleException* e) {
+        char16_t text[512] = {};
+        e->GetErrorMessage(text, 512);
+        MessageBox(text, u"View Day", MB_OK | MB_ICONERROR);
+        e->Delete();
+    } catch (const _com_error& error) {
+        MessageBox(Wide(ComErrorText(error)).c_str(), u"View Day", MB_OK | MB_ICONERROR);
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+    m_busy = false;
+    ::SetCursor(previous);
+}
+
+void CLogdeskDlg::ReadViewDayLimits(COleDateTime& earliest, COleDateTime& last, COleDateTime& oldest) {
+    const int station = m_currentStation.station_id;
+    try {
+        earliest = StartTimeForStation<_ns1__GetEarliestStartTimeForStation, _ns1__GetEarliestStartTimeForStationResponse>(
+            station, "Could not retrieve earliest start time for station", soap_call___ns1__GetEarliestStartTimeForStation,
+            &_ns1__GetEarliestStartTimeForStationResponse::GetEarliestStartTimeForStationResult);
+        last = StartTimeForStation<_ns1__GetLastStartTimeForStation, _ns1__GetLastStartTimeForStationResponse>(
+            station, "Could not retrieve last start time for station", soap_call___ns1__GetLastStartTimeForStation,
+            &_ns1__GetLastStartTimeForStationResponse::GetLastStartTimeForStationResult);
+        oldest = COleDateTime(m_dayView.GetEarliestMedia(station));
+    } catch (const _com_error&) {
+    } catch (CException* e) {
+        e->ReportError(MB_OK | MB_ICONERROR);
+        e->Delete();
+    } catch (...) {
+        MessageBox(u"Unknown error", u"Error", MB_OK | MB_ICONERROR);
+    }
+}
+
+void CLogdeskDlg::ViewDaySteps() {
+    UpdateData(TRUE);
+    COleDateTime requested(m_viewDate.GetYear(), m_viewDate.GetMonth(), m_viewDate.GetDay(), m_viewTime.GetHour(), 0, 0);
+    COleDateTime earliest = requested, last = requested, oldest(0.0);
+    ReadViewDayLimits(earliest, last, oldest);
+    if (!CheckViewDayStart(requested, earliest, oldest)) return;
+    if (!CheckViewDayEnd(requested, last)) return;
+    EndReviewSession();
+
+    SetViewMode(1, 0, 0);
+    const int station = m_currentStation.station_id;
+    m_dayView.SetDayStart(requested);
+    m_dayView.SetStationID(station);
+    if (m_playback && m_parameters) {
+        const auto retention = m_audioRetention.find(station);
+        m_playback->SetDayWindow(requested, station, m_parameters->GetStationBool(u"use_database_earliest_audio", station),
+                                 retention == m_audioRetention.end() ? 0 : retention->second);
+    }
+    m_dayView.Reload();
+    try {
+        m_dayList->Build();
+    } catch (const std::exception& error) {
+        // A day list that could not be fetched is said, not silently left empty.
+        MessageBox(Wide(std::string(error.what())).c_str(), u"View Day", MB_OK | MB_ICONERROR);
+    }
+
+    m_recordFrozen = false;
+    ShowCurrentAirplay(0, 0, 0, 0, true, COleDateTime(0.0), COleDateTime(0.0));
+    UpdateData(FALSE);
+    UpdateAuditButton();
+    m_viewMode = 1;
+}
+
+void CLogdeskDlg::UseViewDayStart(COleDateTime& requested, const COleDateTime& time) {
+    requested = time;
+    m_viewDate = time;
+    m_viewTime = time;
+    CDataExchange dx(this, FALSE);
+    DDX_DateTimeCtrl(&dx, IDC_VIEW_DATE, m_viewDate);
+    DDX_DateTimeCtrl(&dx, IDC_VIEW_TIME, m_viewTime);
+}
+
+bool CLogdeskDlg::CheckViewDayStart(COleDateTime& requested, const COleDateTime& earliest, const COleDateTime& oldest) {
+    CStringW oldestLine, earliestLine, text;
+    oldestLine.Format(u"The oldest media available for this station is for %s.\r\n", oldest.Format().c_str());
+    earliestLine.Format(u"The earliest Airplay for this station is at %s.\r\n", earliest.Format().c_str());
+    const bool earliestInvalid = earliest.GetStatus() != COleDateTime::valid;
+    const bool mediaFirst = oldest < earliest;
+    const bool beforeMedia = requested < oldest;
+    const bool beforeEarliest = requested < earliest;
+
+    if ((earliestInvalid && beforeMedia) || (!earliestInvalid && mediaFirst && beforeMedia)) {
+        text.Format(u"%sStart at the oldest media?", oldestLine.GetString());
+        if (MessageBox(text.GetString(), nullptr, MB_OKCANCEL | MB_ICONQUESTION) == IDOK) UseViewDayStart(requested, oldest);
+        return true;
+    }
+    if (earliestInvalid) return true;
+    if (mediaFirst && beforeEarliest) {
+        text.Format(u"%sStart at earliest Airplay? If no, entered time will be used.", earliestLine.GetString());
+        const int answer = MessageBox(text.GetString(), nullptr, MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL) return false;
+        if (answer == IDYES) UseViewDayStart(requested, earliest);
+        return true;
+    }
+    if (!mediaFirst && beforeMedia && !beforeEarliest) {
+        text.Format(u"The oldest media available for this station is %s. You have requested to view data for %s."
+                    u"This request is before the earliest available media. Do you still wish to access the data for "
+                    u"the data and time you have requested? If no, the time of oldest media will be used.",
+                    oldest.Format().c_str(), requested.Format().c_str());
+        const int answer = MessageBox(text.GetString(), nullptr, MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL) return false;
+        if (answer == IDNO) UseViewDayStart(requested, oldest);
+        return true;
+    }
+    if (!mediaFirst && beforeMedia && beforeEarliest) {
+        text.Format(u"%s%sStart at earliest Airplay? If no, time of oldest media will be used.", earliestLine.GetString(),
+                    oldestLine.GetString());
+        const int answer = MessageBox(text.GetString(), nullptr, MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL) return false;
+        UseViewDayStart(requested, answer == IDYES ? earliest : oldest);
+        return true;
+    }
+    return true;
+}
+
+bool CLogdeskDlg::CheckViewDayEnd(COleDateTime& requested, const COleDateTime& last) {
+    if (last.GetStatus() != COleDateTime::valid || !(last < requested)) return true;
+    CStringW line, text;
+    line.Format(u"The last Airplay for this station is at %s.\r\n", last.Format().c_str());
+    text.Format(u"%sLast 24 Hours of AirPlay? If no, entered time will be used.", line.GetString());
+    const int answer = MessageBox(text.GetString(), nullptr, MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL) return false;
+    if (answer == IDYES) UseViewDayStart(requested, last - COleDateTimeSpan(1.0));
+    return true;
+}
+
+void CLogdeskDlg::HideTitleFields() {
+    for (int id : {IDC_TITLE_LABEL1, IDC_TITLE_LABEL2, IDC_TITLE_LABEL3, IDC_TITLE_FIELD1, IDC_TITLE_FIELD2, IDC_TITLE_FIELD3})
+        if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
+}
+
+void CLogdeskDlg::ShowCurrentAirplay(int stationId, int stid, int, int titleId, bool clear, const COleDateTime& start,
+                                     const COleDateTime& end) {
+    if (clear) {
+        m_stidText.Empty();
+        m_titleIdText.Empty();
+        m_startText.Empty();
+        m_endText.Empty();
+        m_durationText.Empty();
+        m_stationText.Empty();
+        m_sourceTitlerText.Empty();
+        HideTitleFields();
+        UpdateData(FALSE);
+        return;
+    }
+    if (const auto found = m_stationMap.find(stationId); found != m_stationMap.end())
+        m_stationText = StationDisplayName(found->second).c_str();
+    if (start < kNoTimes && end < kNoTimes) {
+        m_startText.Empty();
+        m_endText.Empty();
+        m_durationText.Empty();
+    } else {
+        m_startText = start.Format().c_str();
+        m_endText = end.Format().c_str();
+        const COleDateTimeSpan span = end - start;
+        m_durationText.Format(u"%02d:%02d:%02d", span.GetHours(), span.GetMinutes(), span.GetSeconds());
+    }
+    if (stid != 0) {
+        m_stidText.Format(u"%d", stid);
+        // The source and titler names come with the titling look-ups.
+        m_sourceTitlerText.Empty();
+    } else {
+        m_stidText.Empty();
+        m_sourceTitlerText.Empty();
+    }
+    if (titleId != 0) {
+        m_titleIdText.Format(u"%d", titleId);
+    } else {
+        m_titleIdText.Empty();
+        HideTitleFields();
+    }
+    UpdateData(FALSE);
+}
+
+BEGIN_EVENTSINK_MAP(CLogdeskDlg, CDialog)
+    ON_EVENT(CLogdeskDlg, IDC_SONITRAKDAYVIEW, 1, OnPositionChangedSonitrakDayview,
+             VTS_DATE VTS_DATE VTS_DATE VTS_I4 VTS_I4 VTS_I4)
+    ON_EVENT(CLogdeskDlg, IDC_SONITRAKDAYVIEW, 2, OnMouseRightClickSonitrakDayview,
+             VTS_DATE VTS_DATE VTS_DATE VTS_I4 VTS_I4 VTS_I4)
+    ON_EVENT(CLogdeskDlg, IDC_SONITRAKDAYVIEW, 3, OnMouseLeftClickSonitrakDayview,
+             VTS_DATE VTS_DATE VTS_DATE VTS_I4 VTS_I4 VTS_I4)
+    ON_EVENT(CLogdeskDlg, IDC_SONITRAKDAYVIEW, 4, OnPlaybackStoppedSonitrakDayview, VTS_I4)
+    ON_EVENT(CLogdeskDlg, IDC_SONITRAKDAYVIEW, 5, OnPlaybackStartedSonitrakDayview, VTS_NONE)
+    ON_EVENT(CLogdeskDlg, IDC_SONITRAKDAYVIEW, 6, OnTimeReachedSonitrakDayview, VTS_NONE)
+END_EVENTSINK_MAP()
+
+void CLogdeskDlg::OnPositionChangedSonitrakDayview(DATE point, DATE start, DATE end, long stid, long segmentType,
+                                                   long titleId) {
+    // Message pumping inside the handler must not re-enter it.
+    static bool handling = false;
+    if (handling) return;
+    handling = true;
+    try {
+        UpdateData(TRUE);
+        m_mouseTime = COleDateTime(point);
+        if (kNoPoint < m_mouseTime) {
+            m_mouseTimeText = m_mouseTime.Format().c_str();
+            if (!m_recordFrozen) {
+                const COleDateTime& currentStart = m_currentAirplay.start;
+                const COleDateTime& currentEnd = m_currentAirplay.end;
+                if (m_mouseTime < currentStart || currentEnd < m_mouseTime || m_mouseTime == currentEnd ||
+                    currentEnd.GetStatus() == COleDateTime::null) {
+                    HideTitleFields();
+                    m_currentAirplay = logdesk::AirplayRow(m_currentStation.station_id, stid, segmentType,
+                                                           logdesk::kSourceWindow, titleId, COleDateTime(start), COleDateTime(end));
+                    m_duration = m_currentAirplay.end - m_currentAirplay.start;
+                    ShowCurrentAirplay(m_currentStation.station_id, stid, segmentType, titleId, false, m_currentAirplay.start,
+                                       m_currentAirplay.end);
+                }
+            }
+        } else {
+            m_mouseTimeText.Empty();
+            if (!m_recordFrozen) {
+                m_currentAirplay.start = COleDateTime(0.0);
+                m_currentAirplay.end = COleDateTime(0.0);
+                m_duration = COleDateTimeSpan(0.0);
+                ShowCurrentAirplay(0, 0, 0, 0, true, m_currentAirplay.start, m_currentAirplay.end);
+            }
+        }
+        UpdateData(FALSE);
+    } catch (CException* e) {
+        e->Delete();
+        MessageBox(u"Unknown Error", u"Error", MB_OK | MB_ICONERROR);
+    } catch (...) {
+        MessageBox(u"Unknown Error", u"Error", MB_OK | MB_ICONERROR);
+    }
+    handling = false;
+}
+
+void CLogdeskDlg::OnMouseLeftClickSonitrakDayview(DATE point, DATE start, DATE end, long stid, long segmentType,
+                                                  long titleId) {
+    logdesk::SwallowExceptions([&] {
+        UpdateData(TRUE);
+        HideTitleFields();
+        m_mouseTime = COleDateTime(point);
+        m_recordFrozen = true;
+        m_currentAirplay = logdesk::AirplayRow(m_currentStation.station_id, stid, segmentType, logdesk::kSourceWindow, titleId,
+                                               COleDateTime(start), COleDateTime(end));
+        m_savedAirplay = m_currentAirplay;
+        const bool hasPoint = kNoPoint < m_mouseTime;
+        if (hasPoint) m_mouseTimeText = m_mouseTime.Format().c_str();
+        if (hasPoint && kNoPoint < COleDateTime(start) && kNoPoint < COleDateTime(end)) {
+            m_duration = m_currentAirplay.end - m_currentAirplay.start;
+            ShowCurrentAirplay(m_currentStation.station_id, stid, segmentType, titleId, false, m_currentAirplay.start,
+                               m_currentAirplay.end);
+            m_dayView.RedrawItem();
+            if (m_playback)
+                m_playback->PlayItem(m_currentAirplay.start, m_currentAirplay.end, m_currentStation.station_id, false);
+        } else {
+            ShowCurrentAirplay(0, 0, 0, 0, true, COleDateTime(0.0), COleDateTime(0.0));
+        }
+    });
+}
+
+void CLogdeskDlg::OnMouseRightClickSonitrakDayview(DATE point, DATE start, DATE end, long stid, long segmentType,
+                                                   long titleId) {
+    if (stid == 0 && segmentType != logdesk::kSegmentUnknown) {
+        MessageBox(u"It is not permitted to bring up the picklist for sonitrak_id 0.", nullptr, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    (void)titleId;
+    logdesk::window::Guarded(this, u"Error getting items for viewing.", u"Unhandled Exception",
+                             u"Error getting items for viewing.", [&] {
+        UpdateData(TRUE);
+        HideTitleFields();
+        m_recordFrozen = true;
+        m_mouseTime = COleDateTime(point);
+        m_mouseTimeText = m_mouseTime.Format().c_str();
+        UpdateData(FALSE);
+
+        logdesk::AirplayRow row;
+        const bool listenToUnknowns = m_listenToUnknowns.m_hWnd && m_listenToUnknowns.GetCheck() == BST_CHECKED;
+        bool more = m_dayList->StartWalk(COleDateTime(point), COleDateTime(start), COleDateTime(end), segmentType,
+                                         listenToUnknowns, row);
+        while (more) {
+            m_currentAirplay = row;
+            m_savedAirplay = row;
+            m_duration = row.end - row.start;
+            ShowCurrentAirplay(row.station_id, row.sonitrak_id, row.segment_type_id, row.title_id, false, row.start, row.end);
+            m_dayView.RedrawItem();
+            m_dayView.ShowItem(row.start, row.start, row.end, row.sonitrak_id, row.segment_type_id, row.title_id);
+            // The titling step of each item joins here with the plug-ins; until then the walk
+            // stops after the clicked item.
+            const int stop = 0;
+            ShowCurrentAirplay(row.station_id, row.sonitrak_id, row.segment_type_id, row.title_id, false, row.start, row.end);
+            m_dayView.RedrawItem();
+            more = stop == -1 && m_dayList->NextInWalk(row);
+        }
+        m_dayView.Reload();
+        m_dayList->Build();
+    });
+}

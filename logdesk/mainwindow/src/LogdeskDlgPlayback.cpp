@@ -1,0 +1,187 @@
+// Playback keys and messages, the day view's playback events, timers, key pre-translation and
+// the record text for the clipboard.
+#include <cstring>
+
+#include "WindowHelpers.h"
+#include "logdesk/mainwindow/LogdeskDlg.h"
+#include "winmemory.h"
+
+using logdesk::window::Wide;
+
+BEGIN_MESSAGE_MAP(CLogdeskDlg, CDialog)
+    ON_WM_SYSCOMMAND()
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_WM_TIMER()
+    ON_CBN_SELCHANGE(IDC_COMBO_STATION, &CLogdeskDlg::OnSelchangeCombostation)
+    ON_CBN_EDITCHANGE(IDC_COMBO_STATION, &CLogdeskDlg::OnEditChangeComboStation)
+    ON_BN_CLICKED(IDC_GOTHERE, &CLogdeskDlg::OnGothere)
+    ON_BN_CLICKED(IDC_AUDIT, &CLogdeskDlg::OnAudit)
+    ON_BN_CLICKED(IDC_META_AUDIT, &CLogdeskDlg::OnMetaAudit)
+    ON_BN_CLICKED(IDC_USER_PREFERENCES, &CLogdeskDlg::OnUserPreferences)
+    ON_COMMAND(ID_SKIP_BACK_3, &CLogdeskDlg::OnSkipBack3)
+    ON_COMMAND(ID_SKIP_FORWARD_3, &CLogdeskDlg::OnSkipForward3)
+    ON_COMMAND(ID_SKIP_BACK_15, &CLogdeskDlg::OnSkipBack15)
+    ON_COMMAND(ID_SKIP_FORWARD_15, &CLogdeskDlg::OnSkipForward15)
+    ON_COMMAND(ID_SKIP_BACK_30, &CLogdeskDlg::OnSkipBack30)
+    ON_COMMAND(ID_SKIP_FORWARD_30, &CLogdeskDlg::OnSkipForward30)
+    ON_COMMAND(ID_RESTART, &CLogdeskDlg::OnRestart)
+    ON_COMMAND(ID_PAUSE, &CLogdeskDlg::OnPause)
+    ON_COMMAND(ID_STOP, &CLogdeskDlg::OnStop)
+    ON_COMMAND(ID_GO_PLUS, &CLogdeskDlg::OnGoPlus)
+    ON_COMMAND(ID_GO_MINUS, &CLogdeskDlg::OnGoMinus)
+    ON_COMMAND(ID_GO_TO_START, &CLogdeskDlg::OnGoToStart)
+    ON_COMMAND(ID_GO_TO_END, &CLogdeskDlg::OnGoToEnd)
+    ON_COMMAND(ID_GO_CTRL_PLUS, &CLogdeskDlg::OnGoCtrlPlus)
+    ON_COMMAND(ID_GO_CTRL_MINUS, &CLogdeskDlg::OnGoCtrlMinus)
+    ON_COMMAND(ID_SET_START, &CLogdeskDlg::OnSetStart)
+    ON_COMMAND(ID_SET_END, &CLogdeskDlg::OnSetEnd)
+    ON_MESSAGE(WM_APP + 1, &CLogdeskDlg::OnMsgNothing)
+    ON_MESSAGE(WM_APP + 2, &CLogdeskDlg::OnMsgNothing)
+    ON_MESSAGE(WM_APP + 5, &CLogdeskDlg::OnMsgRestart)
+    ON_MESSAGE(WM_APP + 6, &CLogdeskDlg::OnMsgPause)
+    ON_MESSAGE(WM_APP + 7, &CLogdeskDlg::OnMsgRestart)
+    ON_MESSAGE(WM_APP + 8, &CLogdeskDlg::OnMsgMove)
+    ON_MESSAGE(WM_APP + 9, &CLogdeskDlg::OnMsgSetStart)
+    ON_MESSAGE(WM_APP + 10, &CLogdeskDlg::OnMsgSetEnd)
+    ON_MESSAGE(WM_APP + 11, &CLogdeskDlg::OnMsgUndoMove)
+    ON_MESSAGE(WM_APP + 12, &CLogdeskDlg::OnMsgGoPlus)
+    ON_MESSAGE(WM_APP + 13, &CLogdeskDlg::OnMsgGoToStart)
+    ON_MESSAGE(WM_APP + 14, &CLogdeskDlg::OnMsgGoToEnd)
+    ON_MESSAGE(WM_APP + 15, &CLogdeskDlg::OnMsgGoMinus)
+    ON_MESSAGE(WM_APP + 16, &CLogdeskDlg::OnMsgGoCtrlPlus)
+    ON_MESSAGE(WM_APP + 17, &CLogdeskDlg::OnMsgGoCtrlMinus)
+    ON_MESSAGE(WM_APP + 18, &CLogdeskDlg::OnMsgRestartInactivity)
+    ON_MESSAGE(WM_APP + 19, &CLogdeskDlg::OnMsgCopyClipboard)
+END_MESSAGE_MAP()
+
+void CLogdeskDlg::KeyMove(int seconds) {
+    if (m_playback) logdesk::SwallowExceptions([&] { m_playback->MovePlaybackPoint(seconds); });
+}
+
+void CLogdeskDlg::WithPlayback(void (logdesk::CDayViewPlayback::*action)()) {
+    if (m_playback) logdesk::SwallowExceptions([&] { (m_playback.get()->*action)(); });
+}
+
+void CLogdeskDlg::OnRestart() { WithPlayback(&logdesk::CDayViewPlayback::RestartPlay); }
+void CLogdeskDlg::OnPause() {
+    if (m_playback) logdesk::SwallowExceptions([&] { m_playback->PausePlay(); });
+}
+void CLogdeskDlg::OnStop() { WithPlayback(&logdesk::CDayViewPlayback::StopPlay); }
+void CLogdeskDlg::OnGoPlus() { WithPlayback(&logdesk::CDayViewPlayback::GoPlus); }
+void CLogdeskDlg::OnGoMinus() { WithPlayback(&logdesk::CDayViewPlayback::GoMinus); }
+void CLogdeskDlg::OnGoToStart() { WithPlayback(&logdesk::CDayViewPlayback::GoToStart); }
+void CLogdeskDlg::OnGoToEnd() { WithPlayback(&logdesk::CDayViewPlayback::GoToEnd); }
+void CLogdeskDlg::OnGoCtrlPlus() { WithPlayback(&logdesk::CDayViewPlayback::GoCtrlPlus); }
+void CLogdeskDlg::OnGoCtrlMinus() { WithPlayback(&logdesk::CDayViewPlayback::GoCtrlMinus); }
+
+LRESULT CLogdeskDlg::OnMsgRestart(WPARAM, LPARAM) {
+    OnRestart();
+    return 0;
+}
+LRESULT CLogdeskDlg::OnMsgPause(WPARAM, LPARAM) {
+    OnPause();
+    return 0;
+}
+LRESULT CLogdeskDlg::OnMsgMove(WPARAM wParam, LPARAM) {
+    KeyMove(static_cast<int>(static_cast<INT_PTR>(wParam)));
+    return 0;
+}
+LRESULT CLogdeskDlg::OnMsgGoPlus(WPARAM, LPARAM) {
+    OnGoPlus();
+    return 0;
+}
+LRESULT CLogdeskDlg::OnMsgGoToStart(WPARAM, LPARAM) {
+    OnGoToStart();
+    return 0;
+}
+LRESULT CLogdeskDlg::OnMsgGoToEnd(WPARAM, LPARAM) {
+    OnGoToEnd();
+    return 0;
+}
+LRESULT CLogdeskDlg::OnMsgGoMinus(WPARAM, LPARAM) {
+    OnGoMinus();
+    return 0;
+}
+LRESULT CLogdeskDlg::OnMsgGoCtrlPlus(WPARAM, LPARAM) {
+    OnGoCtrlPlus();
+    return 0;
+}
+LRESULT CLogdeskDlg::OnMsgGoCtrlMinus(WPARAM, LPARAM) {
+    OnGoCtrlMinus();
+    return 0;
+}
+LRESULT CLogdeskDlg::OnMsgRestartInactivity(WPARAM, LPARAM) {
+    m_inactivity.Restart();
+    return 0;
+}
+
+void CLogdeskDlg::OnPlaybackStoppedSonitrakDayview(long) {
+    m_inactivity.Arm();
+    m_positionTimer.Stop();
+    if (m_playback) m_playback->SetPlaying(false);
+}
+
+void CLogdeskDlg::OnPlaybackStartedSonitrakDayview() {
+    m_inactivity.Disarm();
+    logdesk::SwallowExceptions([&] { m_positionTimer.Start(); });
+    if (m_playback) m_playback->SetPlaying(true);
+}
+
+void CLogdeskDlg::OnTimeReachedSonitrakDayview() {
+    // The pick-list pair's hear point joins here with the plug-ins.
+}
+
+void CLogdeskDlg::OnTimer(UINT_PTR id) {
+    logdesk::SwallowExceptions([&] {
+        m_inactivity.OnTimer(id);
+        m_positionTimer.OnTimer(id);
+        CDialog::OnTimer(id);
+    });
+}
+
+BOOL CLogdeskDlg::PreTranslateMessage(MSG* msg) {
+    try {
+        if (m_hAccel && m_hWnd && ::TranslateAcceleratorW(m_hWnd, m_hAccel, msg)) return TRUE;
+        if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && m_reviewList.m_hWnd && m_reviewList.IsWindowVisible() &&
+            m_reviewList.GetItemCount() > 0) {
+            m_reviewList.SendMessage(WM_KEYDOWN, msg->wParam, msg->lParam);
+            return TRUE;
+        }
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+    return CDialog::PreTranslateMessage(msg);
+}
+
+std::u16string CLogdeskDlg::BuildCurrentRecordText() const {
+    std::u16string text;
+    if (m_currentAirplay.station_id >= 1) {
+        text += logdesk::PadLabel(u"Station:");
+        if (const auto found = m_stationMap.find(m_currentAirplay.station_id); found != m_stationMap.end())
+            text += Wide(found->second.station);
+    }
+    text += u"\r\n";
+    text += logdesk::PadLabel(u"Start:") + m_savedAirplay.start.Format() + u"\r\n";
+    text += logdesk::PadLabel(u"STID:") + Wide(std::to_string(m_savedAirplay.sonitrak_id)) + u"\r\n";
+    return text;
+}
+
+LRESULT CLogdeskDlg::OnMsgCopyClipboard(WPARAM, LPARAM) {
+    const std::u16string text = BuildCurrentRecordText();
+    if (!::OpenClipboard(m_hWnd)) return 0;
+    ::EmptyClipboard();
+    const SIZE_T bytes = (text.size() + 1) * sizeof(char16_t);
+    if (HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        if (void* data = ::GlobalLock(block)) {
+            std::memcpy(data, text.c_str(), bytes);
+            ::GlobalUnlock(block);
+            if (!::SetClipboardData(CF_UNICODETEXT, block)) ::GlobalFree(block);
+        } else {
+            ::GlobalFree(block);
+        }
+    }
+    ::CloseClipboard();
+    return 0;
+}
