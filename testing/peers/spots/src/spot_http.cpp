@@ -1,5 +1,6 @@
-// HTTP and SOAP 1.1 around the spot operations: reads a request, records it, plays a planned
-// answer or runs the operation, and writes the data set or the fault.
+// HTTP and SOAP 1.1 around a service's operations (the spot service's and the music service's):
+// reads a request, records it, plays a planned answer or runs the operation, and writes the data
+// set or the fault.
 #include <tinyxml2.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstring>
 
 #include "spot_call.h"
+#include "spots/soap_serving.h"
 #include "spots/spot_service.h"
 
 namespace spots {
@@ -83,7 +85,10 @@ std::string DataSet(const backend::Table& table) {
         "<xs:complexType><xs:choice minOccurs=\"0\" maxOccurs=\"unbounded\"><xs:element name=\"Table\"><xs:complexType>"
         "<xs:sequence>" + columns + "</xs:sequence></xs:complexType></xs:element></xs:choice></xs:complexType>"
         "</xs:element></xs:schema><diffgr:diffgram xmlns:msdata=\"urn:schemas-microsoft-com:xml-msdata\" "
-        "xmlns:diffgr=\"urn:schemas-microsoft-com:xml-diffgram-v1\"><NewDataSet xmlns=\"\">";
+        "xmlns:diffgr=\"urn:schemas-microsoft-com:xml-diffgram-v1\"";
+    // An empty data set is an empty diffgram, as .NET writes it.
+    if (table.rows.empty()) return out + "/>";
+    out += "><NewDataSet xmlns=\"\">";
     for (size_t r = 0; r < table.rows.size(); ++r) {
         out += "<Table diffgr:id=\"Table" + std::to_string(r + 1) + "\" msdata:rowOrder=\"" + std::to_string(r) + "\">";
         for (size_t c = 0; c < table.columns.size() && c < table.rows[r].size(); ++c) {
@@ -128,14 +133,15 @@ bool ReadRequest(Transport& transport, std::string& head, std::string& body) {
 
 }  // namespace
 
-bool IsSpotRequest(std::string_view requestLine) {
+bool IsRequestFor(std::string_view path, std::string_view requestLine) {
     const size_t space = requestLine.find(' ');
     if (space == std::string_view::npos) return false;
     const std::string_view target = requestLine.substr(space + 1);
-    return target.substr(0, kServicePath.size()) == kServicePath &&
-           (target.size() == kServicePath.size() || target[kServicePath.size()] == '?' ||
-            target[kServicePath.size()] == ' ');
+    return target.substr(0, path.size()) == path &&
+           (target.size() == path.size() || target[path.size()] == '?' || target[path.size()] == ' ');
 }
+
+bool IsSpotRequest(std::string_view requestLine) { return IsRequestFor(kServicePath, requestLine); }
 
 void PlanAnswer(backend::Database& db, const std::string& operation, int status, const std::string& contentType,
                 const std::string& body) {
@@ -145,6 +151,11 @@ void PlanAnswer(backend::Database& db, const std::string& operation, int status,
 }
 
 void ServeConnection(backend::Database& db, Transport& transport) {
+    EnsureSchema(db);
+    ServeSoapConnection(db, transport, SoapService{"spot_requests", "spot_planned", RunOperation});
+}
+
+void ServeSoapConnection(backend::Database& db, Transport& transport, const SoapService& service) {
     std::string head, body;
     if (!ReadRequest(transport, head, body)) return;
     const std::string requestLine = head.substr(0, head.find("\r\n"));
@@ -164,16 +175,16 @@ void ServeConnection(backend::Database& db, Transport& transport) {
         if (soapBody) operation = soapBody->FirstChildElement();
     }
     const std::string name = operation ? LocalName(operation->Name()) : "";
-    EnsureSchema(db);
-    db.Execute("INSERT INTO spot_requests(operation, soap_action, url, body) VALUES(?, ?, ?, ?)",
+    const std::string requests = service.requestsTable, plans = service.plannedTable;
+    db.Execute("INSERT INTO " + requests + "(operation, soap_action, url, body) VALUES(?, ?, ?, ?)",
                {backend::Text(name), backend::Text(action), backend::Text(url), backend::Text(body)});
 
     const backend::Table planned = db.Query(
-        "SELECT id, http_status, content_type, body FROM spot_planned WHERE operation = ? OR operation = '*' "
+        "SELECT id, http_status, content_type, body FROM " + plans + " WHERE operation = ? OR operation = '*' "
         "ORDER BY id LIMIT 1", {backend::Text(name)});
     if (!planned.rows.empty()) {
         const auto& row = planned.rows.front();
-        db.Execute("DELETE FROM spot_planned WHERE id = ?", {row[0]});
+        db.Execute("DELETE FROM " + plans + " WHERE id = ?", {row[0]});
         const int status = std::stoi(*row[1]);
         if (status == 0) {  // stall: hold the connection until the client gives up
             char sink[256];
@@ -211,7 +222,7 @@ void ServeConnection(backend::Database& db, Transport& transport) {
     }
     call.userId = std::stoi(*found.rows.front()[0]);
     try {
-        const Answer answer = RunOperation(call);
+        const Answer answer = service.run(call);
         std::string result = "<" + name + "Response xmlns=\"" + kServiceNamespace + "\">";
         if (answer.hasResult) result += "<" + name + "Result>" + DataSet(answer.table) + "</" + name + "Result>";
         Send(transport, 200, textXml, Envelope(result + "</" + name + "Response>"));
