@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "server.h"
+#include "music/music_service.h"
 #include "spots/spot_service.h"
 
 namespace backend {
@@ -78,6 +79,7 @@ COMMIT;
     }
     db.ExecuteScript("COMMIT");
     spots::SeedDemo(db);
+    music::SeedDemo(db);
 }
 
 }  // namespace backend

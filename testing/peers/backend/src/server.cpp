@@ -11,6 +11,7 @@
 
 #include "backend_call.h"
 #include "soapH.h"
+#include "music/music_service.h"
 #include "spots/spot_service.h"
 
 namespace backend {
@@ -144,6 +145,7 @@ std::string PeekRequestLine(struct soap* request, bool tls) {
 
 BackendServer::BackendServer(const ServerOptions& options) : db_(std::make_unique<Database>(options.database)) {
     spots::EnsureSchema(*db_);
+    music::EnsureSchema(*db_);
     // A client that drops its connection (a refused certificate, a test that stops early)
     // must not end the service: writes to it fail instead.
     std::signal(SIGPIPE, SIG_IGN);
@@ -180,9 +182,13 @@ void BackendServer::Serve(Listener& listener) {
         request->user = &connection;
         request->fpreparerecv = KeepReceived;
         if (!listener.tls || soap_ssl_accept(request) == SOAP_OK) {
-            if (spots::IsSpotRequest(PeekRequestLine(request, listener.tls))) {
+            const std::string requestLine = PeekRequestLine(request, listener.tls);
+            if (spots::IsSpotRequest(requestLine)) {
                 spots::Transport transport = TransportOf(request, listener.tls);
                 spots::ServeConnection(*db_, transport);
+            } else if (music::IsMusicRequest(requestLine)) {
+                spots::Transport transport = TransportOf(request, listener.tls);
+                music::ServeConnection(*db_, transport);
             } else {
                 soap_serve(request);
             }
