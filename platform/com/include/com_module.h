@@ -60,7 +60,7 @@ public:
     }
     void SetModuleScript(const char* script) { moduleScript_ = script; }
 
-    // The path registered for %MODULE%.
+    // The path registered for %MODULE%: absolute, or empty when the module's path is unknown.
     std::u16string ModulePath() const { return ModulePathOf(reinterpret_cast<const void*>(&ModulePathAnchor)); }
 
     HRESULT GetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) {
@@ -119,7 +119,10 @@ public:
                                      const std::vector<RegistrarReplacement>& extra = {}) {
         try {
             std::vector<RegistrarReplacement> replacements = extra;
-            replacements.push_back({u"MODULE", ModulePath()});
+            std::u16string module = ModulePath();
+            // Activation loads only absolute paths: register none other.
+            if (module.empty() && bRegister) return HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
+            replacements.push_back({u"MODULE", std::move(module)});
             {
                 std::lock_guard lock(mutex_);
                 replacements.insert(replacements.end(), replacements_.begin(), replacements_.end());

@@ -24,7 +24,9 @@ HRESULT GetClassObject(REFCLSID rclsid, DWORD context, REFIID riid, void** ppv, 
 
         const std::u16string classKey = u"CLSID\\" + platform::com::GuidToText(rclsid);
         if (auto path = platform::RegistryReadString(HKEY_CLASSES_ROOT, classKey + u"\\InprocServer32", u"")) {
-            if (path->empty()) return CO_E_DLLNOTFOUND;
+            // A relative path would be looked up from the working folder or the loader's search
+            // path, letting whoever controls those choose the code: only absolute paths are loaded.
+            if (path->empty() || path->front() != u'/') return CO_E_DLLNOTFOUND;
             HRESULT hr = platform::com::UseModule(platform::Utf16ToUtf8(*path), use);
             if (FAILED(hr)) return hr;
             try {

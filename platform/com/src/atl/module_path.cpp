@@ -17,7 +17,8 @@ PLATFORM_API std::u16string ModulePathOf(const void* address) {
             const DWORD size = static_cast<DWORD>(buffer.size());
             const DWORD length = GetModuleFileNameW(module, buffer.data(), size);
             if (length == 0) return {};
-            if (length < size) return std::u16string(buffer.data(), length);
+            // Activation loads only absolute paths, so registration never writes another kind.
+            if (length < size) return buffer[0] == u'/' ? std::u16string(buffer.data(), length) : std::u16string();
             if (size >= 65536) return {};
             buffer.resize(size * 2);
         }

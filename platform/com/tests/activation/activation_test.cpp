@@ -268,6 +268,8 @@ DEFINE_GUID_TEXT(CLSID_MissingModule, "3C5A7BA1-5E1D-4B6A-9C2E-7F0A1B2C3D4E");
 DEFINE_GUID_TEXT(CLSID_NotAServer, "3C5A7BA2-5E1D-4B6A-9C2E-7F0A1B2C3D4E");
 DEFINE_GUID_TEXT(CLSID_NotInModule, "3C5A7BA3-5E1D-4B6A-9C2E-7F0A1B2C3D4E");
 DEFINE_GUID_TEXT(CLSID_LocalOnly, "3C5A7BA4-5E1D-4B6A-9C2E-7F0A1B2C3D4E");
+DEFINE_GUID_TEXT(CLSID_BareModuleName, "3C5A7BA5-5E1D-4B6A-9C2E-7F0A1B2C3D4E");
+DEFINE_GUID_TEXT(CLSID_RelativeModule, "3C5A7BA6-5E1D-4B6A-9C2E-7F0A1B2C3D4E");
 
 struct ActivationFailure {
     const char* what;
@@ -287,6 +289,10 @@ TEST_F(Activation, FailuresSayWhatIsWrong) {
     setServer(CLSID_NotAServer, u"InprocServer32", (testsupport::BuildLibDir() / "libplatform-base.so").string());
     setServer(CLSID_NotInModule, u"InprocServer32", module_.string());
     setServer(CLSID_LocalOnly, u"LocalServer32", "/usr/bin/true");
+    // Both name a module that exists and that the loader would find (by its search path, or from
+    // the working folder): only absolute paths are loaded.
+    setServer(CLSID_BareModuleName, u"InprocServer32", module_.filename().string());
+    setServer(CLSID_RelativeModule, u"InprocServer32", module_.lexically_relative(fs::current_path()).string());
 
     const ActivationFailure cases[] = {
         {"not registered", &CLSID_Unregistered, CLSCTX_ALL, REGDB_E_CLASSNOTREG},
@@ -294,6 +300,8 @@ TEST_F(Activation, FailuresSayWhatIsWrong) {
         {"module without DllGetClassObject", &CLSID_NotAServer, CLSCTX_ALL, CO_E_ERRORINDLL},
         {"module without the class", &CLSID_NotInModule, CLSCTX_ALL, CLASS_E_CLASSNOTAVAILABLE},
         {"local server only", &CLSID_LocalOnly, CLSCTX_ALL, REGDB_E_CLASSNOTREG},
+        {"module by bare name", &CLSID_BareModuleName, CLSCTX_ALL, CO_E_DLLNOTFOUND},
+        {"module by relative path", &CLSID_RelativeModule, CLSCTX_ALL, CO_E_DLLNOTFOUND},
         {"in-process class asked out of process", &CLSID_SampleThing, CLSCTX_LOCAL_SERVER, REGDB_E_CLASSNOTREG},
     };
     for (const auto& c : cases) {
