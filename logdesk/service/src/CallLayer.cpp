@@ -48,8 +48,12 @@ void PrepareContext(struct soap* soap) {
 void BeginCall(struct soap* soap) {
     if (!soap) return;
     PrepareContext(soap);
+    // The header a reply carried is answered by one empty header in the next request. Freeing
+    // the reply's data takes the header object too, so put an empty one back in its place.
+    const bool replyHadHeader = soap->header != nullptr;
     soap_destroy(soap);
     soap_end(soap);
+    soap->header = replyHadHeader ? soap_new_SOAP_ENV__Header(soap) : nullptr;
 }
 
 int FaultResultForCode(const char* code) {

@@ -122,6 +122,31 @@ TEST(Replies, NextRequestIsSoap12AfterASoap11Reply) {
     EXPECT_EQ(request.headers.at(2).rfind("Content-Type: application/soap+xml; charset=utf-8; action=", 0), 0u);
 }
 
+// A reply with a SOAP header is answered by one empty header in the next request only.
+TEST(Replies, HeaderOfAReplyIsAnsweredByOneEmptyHeader) {
+    const std::string verified = "<VerifyResponse " + kVerifyNs + "><VerifyResult>1</VerifyResult></VerifyResponse>";
+    const std::string withHeader =
+        "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
+        "<soap:Header/><soap:Body>" + verified + "</soap:Body></soap:Envelope>";
+    FakeTransport transport(FakeTransport::HttpReply(200, kXml, withHeader));
+    auto headerSent = [&] {
+        const std::string body = transport.LastRequest().body;
+        return body.find("SOAP-ENV:Header") != std::string::npos;
+    };
+    ASSERT_EQ(CallVerify(transport), 0);
+    EXPECT_FALSE(headerSent()) << "the first request carries no header";
+
+    transport.ClearSent();
+    transport.SetReply(FakeTransport::HttpReply(200, kXml, Soap12(verified)));
+    ASSERT_EQ(CallVerify(transport), 0);
+    const std::string body = transport.LastRequest().body;
+    EXPECT_NE(body.find("<SOAP-ENV:Header></SOAP-ENV:Header>"), std::string::npos) << body;
+
+    transport.ClearSent();
+    ASSERT_EQ(CallVerify(transport), 0);
+    EXPECT_FALSE(headerSent()) << "a reply without a header leaves none for the next request";
+}
+
 TEST(Replies, DataSetRowsArriveWithNonAsciiText) {
     const std::string body = Soap12(
         "<get_airplay_with_titles2Response " + kVerifyNs + "><get_airplay_with_titles2Result>"

@@ -14,7 +14,8 @@ void PrepareContext(struct soap* soap);
 
 // Start of a call: frees everything the previous call on this context decoded (its strings,
 // data sets, byte buffers and fault), so memory stays flat over a session. Callers copy what
-// they need from a response before the next call.
+// they need from a response before the next call. When the previous reply carried a SOAP
+// header, this request carries an empty one.
 void BeginCall(struct soap* soap);
 
 // End of a call: the result code the callers see. A SOAP fault the runtime could not classify
