@@ -47,6 +47,14 @@ void Write(LONG* out, LONG value) {
 
 }  // namespace
 
+// The ordered comparisons keep no pair list without matchSourceTicks, so they leave the caller's
+// details pointer as it was; the unordered ones write it whenever it is given.
+CPrintmatch::MatchOutputs CPrintmatch::DetailsOnlyWhereWritten(Form form, MatchOutputs out) {
+    const bool ordered = form == Form::kOrdered || form == Form::kOrderedBitCount;
+    if (ordered && !out.sourceTicks) out.details = nullptr;
+    return out;
+}
+
 void CPrintmatch::ClearMatch(const MatchOutputs& out) {
     Write(out.sourceTickOffset, 0);
     Write(out.sourceTicks, 0);
@@ -57,7 +65,8 @@ void CPrintmatch::ClearMatch(const MatchOutputs& out) {
 }
 
 HRESULT CPrintmatch::Compare(Form form, const BYTE* source, int64_t sourceLength, const BYTE* target,
-                             int64_t targetLength, CompareRequest request, const MatchOutputs& out) {
+                             int64_t targetLength, CompareRequest request, const MatchOutputs& asked) {
+    const MatchOutputs out = DetailsOnlyWhereWritten(form, asked);
     // Whatever happens, the outputs say "no match" until a result replaces them.
     ClearMatch(out);
 
@@ -107,7 +116,7 @@ HRESULT CPrintmatch::CompareArraysAs(Form form, SAFEARRAY* source, SAFEARRAY* ta
     const ArrayBytes tgt(target);
     for (const ArrayBytes* array : {&src, &tgt}) {
         if (array->status() == E_INVALIDARG) {
-            ClearMatch(out);
+            ClearMatch(DetailsOnlyWhereWritten(form, out));
             return Fail(kInvalidArray, E_INVALIDARG);
         }
     }

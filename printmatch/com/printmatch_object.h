@@ -199,6 +199,7 @@ private:
         ULONG* score;
     };
 
+    static MatchOutputs DetailsOnlyWhereWritten(Form form, MatchOutputs out);
     static void ClearMatch(const MatchOutputs& out);
     // Runs one comparison on checked fingerprints and writes every output that was asked for.
     HRESULT Compare(Form form, const BYTE* source, int64_t sourceLength, const BYTE* target, int64_t targetLength,

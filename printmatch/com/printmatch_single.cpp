@@ -49,19 +49,21 @@ STDMETHODIMP CPrintmatch::SanityCheckArray(SAFEARRAY* source) {
 
 STDMETHODIMP CPrintmatch::GetBestProbesAsBytes(BYTE* afp, LONG afpLengthInBytes, LONG maxProbesBack, LONG** probes,
                                                LONG* numberOfProbes) {
+    // Each out is written where it is given; an empty fingerprint needs no bytes behind it.
     if (probes) *probes = nullptr;
     if (numberOfProbes) *numberOfProbes = 0;
-    if (!probes || !numberOfProbes) return Fail(kMissingReturn, E_POINTER);
-    if (!afp) return Fail(kMissingAfp, E_POINTER);
+    if (!afp && afpLengthInBytes != 0) return Fail(kMissingAfp, E_POINTER);
     if (!ValidLength(afpLengthInBytes)) return Fail(kInvalidLength, E_INVALIDARG);
     try {
         const ProbesResult result =
             FastEngine().BestProbes(Bytes{afp, static_cast<uint32_t>(afpLengthInBytes)}, maxProbesBack);
         if (result.tooMany) return Fail(kNoProbes, E_OUTOFMEMORY);
-        LONG* block = TaskArrayOf(result.probes);
-        if (!block) return Fail(kNoProbes, E_OUTOFMEMORY);
-        *probes = block;
-        *numberOfProbes = static_cast<LONG>(result.probes.size());
+        if (probes) {
+            LONG* block = TaskArrayOf(result.probes);
+            if (!block) return Fail(kNoProbes, E_OUTOFMEMORY);
+            *probes = block;
+        }
+        if (numberOfProbes) *numberOfProbes = static_cast<LONG>(result.probes.size());
         return S_OK;
     } catch (...) {
         return Fail(kNoProbes, E_OUTOFMEMORY);
@@ -69,11 +71,11 @@ STDMETHODIMP CPrintmatch::GetBestProbesAsBytes(BYTE* afp, LONG afpLengthInBytes,
 }
 
 STDMETHODIMP CPrintmatch::GetBestProbesAsArray(SAFEARRAY* source, LONG maxProbesBack, SAFEARRAY** probes) {
-    if (!probes) return Fail(kMissingReturn, E_POINTER);
-    *probes = nullptr;
+    if (probes) *probes = nullptr;
     const ArrayBytes bytes(source);
     if (bytes.status() == E_POINTER) return Fail(kMissingAfp, E_POINTER);
     if (bytes.status() != S_OK) return Fail(kInvalidArray, E_INVALIDARG);
+    if (!probes) return S_OK;  // nothing asked for
     try {
         const ProbesResult result =
             FastEngine().BestProbes(Bytes{bytes.data(), static_cast<uint32_t>(bytes.size())}, maxProbesBack);
@@ -95,10 +97,11 @@ STDMETHODIMP CPrintmatch::GetBestProbesAsArray(SAFEARRAY* source, LONG maxProbes
 }
 
 HRESULT CPrintmatch::SelfSimilarity(const BYTE* source, int64_t length, ULONG minAcceptScore, ULONG* repetitions) {
+    // The count is written only once the arguments have passed their checks.
     if (!repetitions) return Fail(kMissingReturn, E_POINTER);
-    *repetitions = 0;
     if (!source) return Fail(kMissingAfp, E_POINTER);
     if (!ValidLength(length) || length % 6 != 0) return Fail(kInvalidLength, E_INVALIDARG);
+    *repetitions = 0;
     try {
         *repetitions = FastEngine().SelfSimilarity(Bytes{source, static_cast<uint32_t>(length)}, minAcceptScore);
     } catch (const std::bad_alloc&) {
@@ -117,10 +120,7 @@ STDMETHODIMP CPrintmatch::CalculateSelfSimilarityOfBytes(BYTE* source, LONG sour
 STDMETHODIMP CPrintmatch::CalculateSelfSimilarityOfArray(SAFEARRAY* source, ULONG minAcceptScore, ULONG* repetitions) {
     if (!repetitions) return Fail(kMissingReturn, E_POINTER);
     const ArrayBytes bytes(source);
-    if (bytes.status() == E_INVALIDARG) {
-        *repetitions = 0;
-        return Fail(kInvalidArray, E_INVALIDARG);
-    }
+    if (bytes.status() == E_INVALIDARG) return Fail(kInvalidArray, E_INVALIDARG);
     return SelfSimilarity(bytes.data(), bytes.size(), minAcceptScore, repetitions);
 }
 

@@ -21,7 +21,7 @@ inline int CommonBits(const Kernels& k, uint64_t a, uint64_t b) {
 inline uint32_t PairValue(const Kernels& k, uint64_t a, uint64_t b) { return kAfpBlockScores[CommonBits(k, a, b)]; }
 
 // The best-match rule with candidates arriving out of order: each carries its place in the
-// described order (probe index, then trigger position) and the earliest of equals stays best.
+// scan order (probe index, then trigger position) and the earliest of equals stays best.
 class KeyedBest {
 public:
     void Offer(const AfpMatch& candidate, bool acceptable, int64_t key) {

@@ -1,5 +1,6 @@
 // Fast services on one fingerprint: the sanity check with hardware bit counts, best probes from a
 // sliding stability sum and one pass per segment, self-similarity in one pass over the positions.
+#include <algorithm>
 #include <array>
 
 #include "fast_common.h"
@@ -14,6 +15,61 @@ const std::array<std::vector<int32_t>, 5> kAfpProbeOrder = {{
     {3, 2, 4, 1, 5, 0},
     {4, 2, 5, 1, 6, 0, 3},
 }};
+
+// A segment of the ranked positions and the least stable position found in it so far.
+struct Segment {
+    int64_t lo = 0;
+    int64_t hi = 0;
+    uint32_t least = UINT32_MAX;
+    int64_t place = 0;  // 0: none yet
+};
+
+// rank(d) = stability(d - 1) + stability(d) for d = 1 .. lastRanked, where stability(i) sums the
+// common bits of the 16 adjacent tick pairs from i. Each segment (ordered, overlapping at most at
+// their ends) receives its first least rank. The ranks are made a chunk at a time in small
+// buffers: a day of ticks held whole cost more in fresh memory than the arithmetic itself.
+void ChooseLeastStable(const Kernels& kernels, Bytes afp, int64_t lastRanked, std::vector<Segment>& segments) {
+    constexpr int64_t kChunk = 4096;
+    std::vector<uint64_t> ticks(kChunk + 17);
+    std::vector<uint32_t> adjacent(kChunk + 16);
+    std::vector<uint32_t> rank(kChunk);
+    size_t open = 0;  // the first segment not yet finished
+    for (int64_t c0 = 1; c0 <= lastRanked && open < segments.size(); c0 += kChunk) {
+        const int64_t c1 = std::min(c0 + kChunk, lastRanked + 1);  // ranks [c0, c1)
+        if (segments[open].lo >= c1) continue;
+        // Ticks c0 - 1 .. c1 + 15 give the adjacent values c0 - 1 .. c1 + 14, which give the
+        // stabilities c0 - 1 .. c1 - 1.
+        const int64_t tickCount = c1 - c0 + 17;
+        const uint8_t* base = afp.data + (c0 - 1) * kTickBytes;
+        for (int64_t t = 0; t < tickCount; ++t) ticks[t] = LoadTick(base + t * kTickBytes);
+        kernels.adjacentCommonBits(ticks.data(), static_cast<int32_t>(tickCount - 1), adjacent.data());
+        uint32_t window = 0;
+        for (int k = 0; k < 16; ++k) window += adjacent[k];
+        uint32_t previous = window;  // stability(c0 - 1)
+        for (int64_t d = c0; d < c1; ++d) {
+            const int64_t k = d - c0 + 1;
+            window += adjacent[k + 15] - adjacent[k - 1];
+            rank[d - c0] = previous + window;
+            previous = window;
+        }
+        for (size_t j = open; j < segments.size() && segments[j].lo < c1; ++j) {
+            Segment& segment = segments[j];
+            const int64_t from = std::max(segment.lo, c0);
+            const int64_t to = std::min(segment.hi, c1 - 1);
+            if (from > to) continue;
+            // The least value by a branch-free reduction the compiler vectorises, then its first place.
+            const uint32_t* first = rank.data() + (from - c0);
+            const uint32_t* last = rank.data() + (to - c0) + 1;
+            uint32_t least = UINT32_MAX;
+            for (const uint32_t* v = first; v != last; ++v) least = std::min(least, *v);
+            if (least < segment.least) {
+                segment.least = least;
+                segment.place = from + (std::find(first, last, least) - first);
+            }
+        }
+        while (open < segments.size() && segments[open].hi < c1) ++open;
+    }
+}
 
 }  // namespace
 
@@ -37,39 +93,20 @@ ProbesResult BestProbes(const Kernels& kernels, Bytes afp, int32_t maxProbesBack
     std::vector<int32_t>& probes = result.probes;
     probes.reserve(static_cast<size_t>(count));
     if (sTicks > 32 * count) {
-        const std::vector<uint64_t> ticks = LoadTicks(afp);
-        std::vector<uint32_t> adjacent(static_cast<size_t>(sTicks - 1));
-        kernels.adjacentCommonBits(ticks.data(), static_cast<int32_t>(sTicks - 1), adjacent.data());
-        // stability(i) = adjacent[i] + ... + adjacent[i + 15], for i = 0 .. S - 18.
-        std::vector<uint32_t> stability(static_cast<size_t>(sTicks - 17));
-        uint32_t window = 0;
-        for (int k = 0; k < 16; ++k) window += adjacent[k];
-        stability[0] = window;
-        for (int64_t i = 1; i <= sTicks - 18; ++i) {
-            window += adjacent[i + 15] - adjacent[i - 1];
-            stability[i] = window;
-        }
         const uint64_t span = static_cast<uint64_t>(sTicks - 16);
         const uint64_t n = static_cast<uint64_t>(count);
         const uint64_t half = (span / n) / 2;
-        const uint64_t lastRanked = static_cast<uint64_t>(sTicks - 18);
+        const int64_t lastRanked = sTicks - 18;
+        std::vector<Segment> segments(static_cast<size_t>(n));
         for (uint64_t i = 0; i < n; ++i) {
-            uint64_t lo = i == 0 ? half : span * i / n;
-            uint64_t hi = i == n - 1 ? static_cast<uint64_t>(sTicks) - half : span * (i + 1) / n;
-            lo = std::max<uint64_t>(lo, 1);
-            hi = std::min(hi, lastRanked);
-            // The least stable pair of windows in the segment, the earlier on ties.
-            uint64_t chosen = 0;
-            uint32_t chosenValue = UINT32_MAX;
-            for (uint64_t d = lo; d <= hi; ++d) {
-                const uint32_t value = stability[d - 1] + stability[d];
-                if (chosen == 0 || value < chosenValue) {
-                    chosen = d;
-                    chosenValue = value;
-                }
-            }
-            if (chosen != 0) probes.push_back(static_cast<int32_t>(chosen));
+            const uint64_t lo = i == 0 ? half : span * i / n;
+            const uint64_t hi = i == n - 1 ? static_cast<uint64_t>(sTicks) - half : span * (i + 1) / n;
+            segments[i].lo = std::max<int64_t>(static_cast<int64_t>(lo), 1);
+            segments[i].hi = std::min(static_cast<int64_t>(hi), lastRanked);
         }
+        ChooseLeastStable(kernels, afp, lastRanked, segments);
+        for (const Segment& segment : segments)
+            if (segment.place != 0) probes.push_back(static_cast<int32_t>(segment.place));
     } else {
         const int64_t span = sTicks - 16;
         const int64_t half = (span / count) / 2;

@@ -1,5 +1,5 @@
 #pragma once
-// The reference engine's scoring primitives, exactly as described: common bits from a 16-bit
+// The reference engine's scoring primitives in their plainest form: common bits from a 16-bit
 // bit-count table per word, a 9-bin histogram per block for the lower median.
 #include <array>
 #include <cstdint>

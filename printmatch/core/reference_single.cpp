@@ -63,7 +63,7 @@ ProbesResult BestProbes(Bytes afp, int32_t maxProbesBack) {
         std::vector<std::pair<uint32_t, int32_t>> ranked;
         for (int32_t d = 1; d <= sTicks - 18; ++d) ranked.emplace_back(stability[d - 1] + stability[d], d);
         std::sort(ranked.begin(), ranked.end(), ProbeRankLess);
-        // Unsigned as described, in 64 bits so that long fingerprints with many probes cannot wrap.
+        // Segment bounds are unsigned, held in 64 bits so that long fingerprints with many probes cannot wrap.
         const uint64_t span = static_cast<uint64_t>(sTicks - 16);
         const uint64_t n = static_cast<uint64_t>(count);
         const uint64_t half = (span / n) / 2;

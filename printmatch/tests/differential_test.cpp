@@ -204,6 +204,25 @@ TEST_P(DifferentialTest, LongSourcesAcrossProbeTilesAgreeWithTheReference) {
     }
 }
 
+TEST_P(DifferentialTest, BestProbesOfLongFingerprintsAgreeWithTheReference) {
+    // The fast engine ranks positions a few thousand at a time: segments start, end and hold
+    // their least position on either side of those borders. Stretches of one repeated tick make
+    // ties that must go to the earlier position.
+    std::mt19937 rng(20260104);
+    for (const int32_t ticks : {4113, 8210, kSlowBuild ? 9000 : 30000}) {
+        Afp afp;
+        while (static_cast<int32_t>(afp.size() / 6) < ticks) {
+            const uint64_t tick = MixedTick(rng, 0);
+            const int repeat = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? 40 : 1;
+            for (int r = 0; r < repeat && static_cast<int32_t>(afp.size() / 6) < ticks; ++r) AppendTick(afp, tick);
+        }
+        for (const int32_t count : {1, 2, 7, 9, 100}) {
+            ASSERT_EQ(ReferenceEngine().BestProbes(View(afp), count), GetParam().engine->BestProbes(View(afp), count))
+                << ticks << " ticks, " << count << " probes";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(FastEngines, DifferentialTest,
                          ::testing::ValuesIn([] {
                              std::vector<NamedEngine> fast = AllEngines();

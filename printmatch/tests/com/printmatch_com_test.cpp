@@ -94,12 +94,30 @@ TEST_F(PrintmatchTest, ComparesBytesAndReturnsDetailsFromTheTaskAllocator) {
     for (LONG i = 0; i < 40; ++i) EXPECT_EQ(details[i], i);
     CoTaskMemFree(details);
 
-    // Without matchSourceTicks the ordered forms keep no pairs: the details come back null.
-    details = reinterpret_cast<LONG*>(0x1);
+    // Without matchSourceTicks the ordered forms keep no pairs and leave the details pointer as
+    // it was; the unordered ones still write it.
+    LONG untouched = 0;
+    details = &untouched;
     EXPECT_EQ(pm_->CompareBytesReturnDetails(afp.data(), 240, afp.data(), 240, 0, 700, 800, 1, 8, 1, nullptr, nullptr,
                                              nullptr, nullptr, &details, nullptr),
               S_OK);
-    EXPECT_EQ(details, nullptr);
+    EXPECT_EQ(details, &untouched);
+    EXPECT_EQ(pm_->CompareBytesByBitCountWithPursueReturnDetails(afp.data(), 240, afp.data(), 240, 0, 100, 100, 1, 43,
+                                                                 0, nullptr, nullptr, nullptr, nullptr, &details,
+                                                                 nullptr),
+              S_OK);
+    EXPECT_EQ(details, &untouched);
+    EXPECT_EQ(pm_->CompareBytesReturnDetails(nullptr, 240, afp.data(), 240, 0, 700, 800, 1, 8, 1, nullptr, nullptr,
+                                             nullptr, nullptr, &details, nullptr),
+              E_POINTER);
+    EXPECT_EQ(details, &untouched) << "not even a failure clears it";
+    EXPECT_EQ(pm_->UnorderedCompareBytesReturnDetails(afp.data(), 240, afp.data(), 240, 0, 800, 1, 8, 1, 0, nullptr,
+                                                      nullptr, nullptr, nullptr, &details, nullptr),
+              S_OK);
+    ASSERT_NE(details, &untouched);
+    ASSERT_NE(details, nullptr);
+    for (LONG i = 0; i < 40; ++i) EXPECT_EQ(details[i], -1) << "no pairs are kept without matchSourceTicks";
+    CoTaskMemFree(details);
 }
 
 TEST_F(PrintmatchTest, EveryFormOfTheOrderedComparisonAgrees) {
@@ -296,6 +314,22 @@ TEST_F(PrintmatchTest, BestProbesInBothForms) {
     EXPECT_EQ(count, 0);
     EXPECT_EQ(pm_->GetBestProbesAsBytes(nullptr, 240, 3, &probes, &count), E_POINTER);
     EXPECT_EQ(pm_->GetBestProbesAsBytes(afp.data(), -6, 3, &probes, &count), E_INVALIDARG);
+
+    // An empty fingerprint needs no bytes; each null out is skipped, not refused.
+    count = -1;
+    EXPECT_EQ(pm_->GetBestProbesAsBytes(nullptr, 0, 3, &probes, &count), S_OK);
+    EXPECT_EQ(count, 0);
+    CoTaskMemFree(probes);
+    count = -1;
+    EXPECT_EQ(pm_->GetBestProbesAsBytes(afp.data(), 240, 3, nullptr, &count), S_OK);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(pm_->GetBestProbesAsBytes(afp.data(), 240, 3, &probes, nullptr), S_OK);
+    ASSERT_NE(probes, nullptr);
+    EXPECT_EQ(probes[0], 12);
+    CoTaskMemFree(probes);
+    array = ArrayOf(afp);
+    EXPECT_EQ(pm_->GetBestProbesAsArray(array, 3, nullptr), S_OK);
+    SafeArrayDestroy(array);
 }
 
 TEST_F(PrintmatchTest, SelfSimilarityCountsRepeatsOfTheOpeningBlock) {
@@ -313,10 +347,15 @@ TEST_F(PrintmatchTest, SelfSimilarityCountsRepeatsOfTheOpeningBlock) {
 
     EXPECT_EQ(pm_->CalculateSelfSimilarityOfBytes(afp.data(), 288, 1000, nullptr), E_POINTER);
     EXPECT_EQ(ErrorText(), u"Missing return");
+    // The argument errors leave the count as it was.
+    repetitions = 77;
     EXPECT_EQ(pm_->CalculateSelfSimilarityOfBytes(nullptr, 288, 1000, &repetitions), E_POINTER);
     EXPECT_EQ(ErrorText(), u"Missing AFP");
     EXPECT_EQ(pm_->CalculateSelfSimilarityOfBytes(afp.data(), 287, 1000, &repetitions), E_INVALIDARG);
     EXPECT_EQ(ErrorText(), u"Invalid AFP length");
+    EXPECT_EQ(repetitions, 77u);
+    EXPECT_EQ(pm_->CalculateSelfSimilarityOfBytes(afp.data(), 60, 1000, &repetitions), S_OK);
+    EXPECT_EQ(repetitions, 0u);
 }
 
 TEST_F(PrintmatchTest, UnorderedFormsFindSwappedHalves) {
