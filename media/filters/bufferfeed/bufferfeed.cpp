@@ -161,16 +161,37 @@ void CBufferfeedPin::UpdateFromSeek() {
     Pause();
 }
 
+bool CBufferfeedPin::StartByteOf(REFERENCE_TIME start, uint32_t& byte) const {
+    if (start < 0) return false;
+    if (!held_ || !UsableWaveType(&heldType_)) return true;  // nothing to position in yet
+    if (start > m_rtDuration) return false;
+    // Within the duration start x byte rate stays far inside 64 bits (at most length x 10^7).
+    const WAVEFORMATEX& wfx = Format();
+    byte = static_cast<uint32_t>((start * static_cast<LONGLONG>(wfx.nAvgBytesPerSec)) / UNITS);
+    const uint32_t block = wfx.nBlockAlign;
+    byte = static_cast<uint32_t>((static_cast<ULONGLONG>(byte) + block - 1) / block * block);
+    return true;
+}
+
+STDMETHODIMP CBufferfeedPin::SetPositions(LONGLONG* pCurrent, DWORD CurrentFlags, LONGLONG* pStop, DWORD StopFlags) {
+    const DWORD startBits = CurrentFlags & AM_SEEKING_PositioningBitsMask;
+    if (pCurrent && (startBits == AM_SEEKING_AbsolutePositioning || startBits == AM_SEEKING_RelativePositioning)) {
+        CAutoLock lock(filter_->DataLock());
+        REFERENCE_TIME start = *pCurrent;
+        uint32_t byte = 0;
+        if (startBits == AM_SEEKING_RelativePositioning && __builtin_add_overflow(m_rtStart, *pCurrent, &start))
+            return E_INVALIDARG;
+        if (!StartByteOf(start, byte)) return E_INVALIDARG;
+    }
+    return CSourceSeeking::SetPositions(pCurrent, CurrentFlags, pStop, StopFlags);
+}
+
 HRESULT CBufferfeedPin::ChangeStart() {
     {
         CAutoLock lock(filter_->DataLock());
-        if (held_ && UsableWaveType(&heldType_)) {
-            const WAVEFORMATEX& wfx = Format();
-            uint32_t byte = static_cast<uint32_t>((m_rtStart * static_cast<LONGLONG>(wfx.nAvgBytesPerSec)) / UNITS);
-            const uint32_t block = wfx.nBlockAlign;
-            byte = static_cast<uint32_t>((static_cast<ULONGLONG>(byte) + block - 1) / block * block);
-            startByte_ = position_ = byte;
-        }
+        uint32_t byte = 0;
+        if (!StartByteOf(m_rtStart, byte)) return E_INVALIDARG;
+        if (held_ && UsableWaveType(&heldType_)) startByte_ = position_ = byte;
     }
     UpdateFromSeek();
     return S_OK;

@@ -28,6 +28,10 @@ public:
     HRESULT FillBuffer(IMediaSample* pSample) override;
     HRESULT OnThreadStartPlay() override;
 
+    // A start outside the held content (before 0 or past its duration) is refused with
+    // E_INVALIDARG and changes nothing: it could not be turned into a byte position.
+    STDMETHODIMP SetPositions(LONGLONG* pCurrent, DWORD CurrentFlags, LONGLONG* pStop, DWORD StopFlags) override;
+
 protected:
     HRESULT ChangeStart() override;
     HRESULT ChangeStop() override;
@@ -38,6 +42,8 @@ private:
     ULONGLONG TimeOf(ULONGLONG offset) const;
     const WAVEFORMATEX& Format() const { return *reinterpret_cast<const WAVEFORMATEX*>(heldType_.pbFormat); }
     void UpdateFromSeek();
+    // The byte a start time maps to, or false when the time lies outside the held content.
+    bool StartByteOf(REFERENCE_TIME start, uint32_t& byte) const;
 
     CBufferfeed* filter_;
     CMediaType heldType_;

@@ -287,6 +287,39 @@ TEST_F(Bufferfeed, ASeekStartsAtAFrameBoundaryWithTimesFromZero) {
     EXPECT_EQ(total, 18190 - 9108);
 }
 
+TEST_F(Bufferfeed, AStartOutsideTheContentIsRefusedAndChangesNothing) {
+    ASSERT_EQ(Feed(std::string(18190, '\xd5')), S_OK);  // 10 s
+    CComPtr<IMediaSeeking> pinSeeking;
+    ASSERT_EQ(pin_.QueryInterface(&pinSeeking), S_OK);
+    LONGLONG start = 3 * UNITS;
+    ASSERT_EQ(pinSeeking->SetPositions(&start, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning),
+              S_OK);
+    struct Case {
+        const char* what;
+        LONGLONG value;
+        DWORD flags;
+    };
+    const Case cases[] = {
+        {"negative", -1, AM_SEEKING_AbsolutePositioning},
+        {"past the end", 10 * UNITS + 1, AM_SEEKING_AbsolutePositioning},
+        {"too large to scale by the byte rate", INT64_MAX / 100, AM_SEEKING_AbsolutePositioning},
+        {"the largest time", INT64_MAX, AM_SEEKING_AbsolutePositioning},
+        {"relative, before 0", -4 * UNITS, AM_SEEKING_RelativePositioning},
+        {"relative, overflowing", INT64_MAX, AM_SEEKING_RelativePositioning},
+    };
+    for (const Case& c : cases) {
+        LONGLONG value = c.value;
+        EXPECT_EQ(pinSeeking->SetPositions(&value, c.flags, nullptr, AM_SEEKING_NoPositioning), E_INVALIDARG)
+            << c.what;
+        LONGLONG current = -1;
+        ASSERT_EQ(pinSeeking->GetPositions(&current, nullptr), S_OK);
+        EXPECT_EQ(current, 3 * UNITS) << c.what;
+    }
+    start = 10 * UNITS;  // the very end is still inside
+    EXPECT_EQ(pinSeeking->SetPositions(&start, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning),
+              S_OK);
+}
+
 TEST_F(Bufferfeed, EmptyContentAbortsTheGraph) {
     ASSERT_EQ(Feed(std::string()), S_OK);
     MakeGraph();
