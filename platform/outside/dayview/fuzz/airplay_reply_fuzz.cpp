@@ -1,0 +1,16 @@
+// Any bytes as the service's airplay reply: parsed into a day and laid out without reading past
+// the reply or making a day of more segments than rows.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "airplay_reply.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto reply = dayview::ParseAirplayReply(std::string_view(reinterpret_cast<const char*>(data), size));
+    dayview::DayModel day;
+    day.Set(46000.0, reply.items);
+    if (day.Segments().size() > 2 * reply.items.size() + 1) __builtin_trap();
+    day.At(46000.5);
+    return 0;
+}

@@ -1,0 +1,56 @@
+#include "day_model.h"
+
+#include <algorithm>
+
+namespace dayview {
+
+SegmentKind KindOf(const DaySegment& segment) {
+    if (segment.gap) return SegmentKind::Gap;
+    switch (segment.segmentType) {
+    case 1: case 10: case 12: return SegmentKind::Music;
+    case 17: case 18: case 19: return SegmentKind::Spot;
+    case 7: case 9: return SegmentKind::Junk;
+    case 2: return SegmentKind::Gap;  // an unknown stretch the service lists as an item
+    default: return SegmentKind::Other;
+    }
+}
+
+void DayModel::Set(DATE dayStart, std::vector<DayItem> items) {
+    dayStart_ = dayStart;
+    const DATE dayEnd = dayStart + 1.0;
+    segments_.clear();
+    itemCount_ = 0;
+    std::stable_sort(items.begin(), items.end(), [](const DayItem& a, const DayItem& b) { return a.start < b.start; });
+    segments_.reserve(items.size() * 2 + 1);
+    DATE covered = dayStart;  // everything before this is in a segment already
+    for (const DayItem& item : items) {
+        const DATE start = std::max(item.start, dayStart);
+        const DATE end = std::min(item.end, dayEnd);
+        if (!(end > start)) continue;  // empty, reversed, outside the day or not a number
+        if (start > covered) segments_.push_back({covered, start, 0, kGapType, 0, true});
+        segments_.push_back({start, end, item.stid, item.segmentType, item.titleId, false});
+        ++itemCount_;
+        covered = std::max(covered, end);
+    }
+    if (dayEnd > covered) segments_.push_back({covered, dayEnd, 0, kGapType, 0, true});
+}
+
+const DaySegment* DayModel::At(DATE when) const {
+    if (!(when >= dayStart_ && when < DayEnd()) || segments_.empty()) return nullptr;
+    auto it = std::upper_bound(segments_.begin(), segments_.end(), when,
+                               [](DATE t, const DaySegment& s) { return t < s.start; });
+    if (it == segments_.begin()) return nullptr;
+    return &*std::prev(it);
+}
+
+std::size_t DayModel::FirstEndingAfter(DATE when) const {
+    // Ends are not sorted when items overlap, but starts are and no segment ends before the
+    // previous start, so start from the segment holding `when`.
+    auto it = std::upper_bound(segments_.begin(), segments_.end(), when,
+                               [](DATE t, const DaySegment& s) { return t < s.start; });
+    std::size_t index = it == segments_.begin() ? 0 : static_cast<std::size_t>(it - segments_.begin()) - 1;
+    while (index < segments_.size() && !(segments_[index].end > when)) ++index;
+    return index;
+}
+
+}  // namespace dayview
