@@ -1,0 +1,7 @@
+#pragma once
+// Resource ids of Spotchooser.
+#define IDR_SPOTSINTERFACESOAP 101
+#define IDS_ACCOUNT_CAPTION 101
+#define IDS_PARENT_CAPTION 102
+#define IDS_CLASS_CAPTION 103
+#define IDS_RESEARCH_CAPTION 104
