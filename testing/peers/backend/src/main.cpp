@@ -1,5 +1,6 @@
 // sonitrak-backend: the back-end review service for tests and the demo.
-//   sonitrak-backend serve --db FILE [--port N] [--https-port N --key PEM]
+//   sonitrak-backend serve --db FILE [--port N] [--https-port N --key PEM] [--spot-search ADDRESS]
+//     (--spot-search also serves the spot-search server on ADDRESS:4030 from the same database)
 //   sonitrak-backend seed --db FILE --user NAME --password TEXT
 //   sonitrak-backend fault --db FILE --operation NAME|* --status N --content-type TYPE --body-file FILE
 //     (the next call of that operation is answered with exactly that HTTP reply, once)
@@ -8,11 +9,15 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "server.h"
+#ifdef SONITRAK_BACKEND_SPOT_SEARCH
+#include "spot_search_peer.h"
+#endif
 
 namespace {
 
@@ -27,7 +32,7 @@ const char* Option(int argc, char** argv, const char* name, const char* fallback
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: sonitrak-backend serve --db FILE [--port N] [--https-port N --key PEM]\n"
+    std::fprintf(stderr, "usage: sonitrak-backend serve --db FILE [--port N] [--https-port N --key PEM] [--spot-search ADDRESS]\n"
                          "       sonitrak-backend seed --db FILE --user NAME --password TEXT\n"
                          "       sonitrak-backend fault --db FILE --operation NAME --status N --content-type TYPE --body-file FILE\n");
     return 2;
@@ -75,6 +80,14 @@ int main(int argc, char** argv) {
         std::signal(SIGINT, OnSignal);
         std::signal(SIGTERM, OnSignal);
         backend::BackendServer server(options);
+#ifdef SONITRAK_BACKEND_SPOT_SEARCH
+        std::unique_ptr<spotsearchpeer::SpotSearchPeer> spotSearch;
+        if (const char* address = Option(argc, argv, "--spot-search", nullptr)) {
+            spotSearch = std::make_unique<spotsearchpeer::SpotSearchPeer>(
+                address, std::make_shared<spotsearchpeer::SqliteTitles>(db));
+            std::printf("spot-search %s:%d\n", address, spotSearch->port());
+        }
+#endif
         std::printf("http %d\n", server.HttpPort());
         if (options.httpsPort >= 0) std::printf("https %d\n", server.HttpsPort());
         std::fflush(stdout);
