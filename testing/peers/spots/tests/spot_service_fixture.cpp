@@ -4,9 +4,13 @@
 
 namespace spotstest {
 
-SpotServiceFixture::SpotServiceFixture() {
+SpotServiceFixture::SpotServiceFixture(const std::string& keyFile) {
     backend::ServerOptions options;
     options.database = temp_.path().string() + "/backend.db";
+    if (!keyFile.empty()) {
+        options.httpsPort = 0;
+        options.keyFile = keyFile;
+    }
     server_ = std::make_unique<backend::BackendServer>(options);
     backend::SeedDemo(Db(), "reviewer", "demo-password");
     proxy_ = std::make_unique<WebServiceProxy>();
@@ -21,6 +25,10 @@ SpotServiceFixture::~SpotServiceFixture() {
 }
 
 std::string SpotServiceFixture::Site() const { return "http://127.0.0.1:" + std::to_string(server_->HttpPort()); }
+
+std::string SpotServiceFixture::HttpsSite(const std::string& host) const {
+    return "https://" + host + ":" + std::to_string(server_->HttpsPort());
+}
 
 std::vector<RecordedCall> SpotServiceFixture::Calls() {
     std::vector<RecordedCall> calls;

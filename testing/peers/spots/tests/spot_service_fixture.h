@@ -17,11 +17,14 @@ struct RecordedCall {
 
 class SpotServiceFixture {
 public:
-    SpotServiceFixture();
+    // keyFile: a PEM with the server's key and certificate to serve HTTPS as well.
+    explicit SpotServiceFixture(const std::string& keyFile = "");
     ~SpotServiceFixture();
 
     backend::Database& Db() { return server_->Db(); }
     std::string Site() const;  // "http://127.0.0.1:<port>"
+    std::string HttpsSite(const std::string& host) const;
+    backend::BackendServer& Server() { return *server_; }
     WebServiceProxy& Proxy() { return *proxy_; }
     std::vector<RecordedCall> Calls();
     // The operation element's children as sent, e.g. "<orvixws:username>reviewer</orvixws:username>...".
