@@ -10,6 +10,7 @@
 #include "nfutil/async_command_queue.h"
 #include "nfutil/callback_thread.h"
 #include "nfutil/database_command.h"
+#include "testsupport/bounded.h"
 #include "winsync.h"
 
 namespace {
@@ -17,7 +18,7 @@ namespace {
 using nfutiltest::Narrow;
 
 // Generous bound for work on another thread; never a timing assertion.
-constexpr auto kPatience = std::chrono::seconds(60);
+constexpr auto kPatience = std::chrono::seconds(15);
 
 class CommandQueue : public nfutiltest::Database {
 protected:
@@ -127,8 +128,18 @@ TEST_F(CommandQueue, AnOpenThatFailsIsRetriedUntilTheDatabaseIsBack) {
 TEST_F(CommandQueue, DestroyingAnIdleQueueEndsItsWorker) {
     auto queue = std::make_unique<nfutil::ASyncCommandQueue>(DsnString().c_str());
     EXPECT_NE(queue->WorkerThreadId(), 0u);
-    queue.reset();
-    SUCCEED();
+    // One command learns which thread the worker is, and leaves the queue idle again.
+    testsupport::ThreadProbe worker;
+    std::promise<void> ran;
+    queue->QueueCommand(Text(u"select 1"), adCmdText, nfutil::ErrorCallback(),
+                        [&](_RecordsetPtr) {
+                            worker.Here();
+                            ran.set_value();
+                        },
+                        0);
+    ASSERT_EQ(ran.get_future().wait_for(kPatience), std::future_status::ready);
+    testsupport::RunWithin(std::chrono::seconds(10), "destroying the idle queue", [&] { queue.reset(); });
+    EXPECT_TRUE(worker.WaitUntilEnded(std::chrono::seconds(5)));
 }
 
 TEST(CallbackThread, RunsStartBodyAndExitOnItsOwnThread) {

@@ -10,6 +10,7 @@
 
 #include "support/com_helpers.h"
 #include "support/peers.h"
+#include "testsupport/bounded.h"
 #include "utf.h"
 #include "wineventlog.h"
 
@@ -79,15 +80,18 @@ TEST_F(ServerSocket, CloseEndsEveryWaitingAccept) {
     CComPtr<IServerSocket> server;
     int port = 0;
     ASSERT_EQ(Listen(factory_, server, port, 5, -1, -1), S_OK);
-    auto accept = [&] {
+    testsupport::ThreadProbe acceptors[2];
+    auto accept = [&](int which) {
+        acceptors[which].Here();
         CComPtr<IRWSocket> accepted;
         const HRESULT hr = server->Accept(&accepted);
         return std::make_tuple(hr, TakeErrorInfo().description, accepted.p == nullptr);
     };
-    // Two waiting Accepts: the second queues behind the first.
-    auto first = std::async(std::launch::async, accept);
-    auto second = std::async(std::launch::async, accept);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Two waiting Accepts: the second queues behind the first. The close comes once both wait.
+    auto first = std::async(std::launch::async, accept, 0);
+    auto second = std::async(std::launch::async, accept, 1);
+    for (auto& acceptor : acceptors)
+        EXPECT_TRUE(acceptor.WaitUntilAsleep(std::chrono::seconds(10)));
     EXPECT_EQ(server->Close(), S_OK);
     ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     ASSERT_EQ(second.wait_for(std::chrono::seconds(20)), std::future_status::ready);

@@ -265,6 +265,9 @@ struct KBDLLHOOKSTRUCT;
 #define PM_REMOVE 0x0001u
 #define PM_NOYIELD 0x0002u
 
+#define QS_POSTMESSAGE 0x0008u
+#define QS_SENDMESSAGE 0x0040u
+
 // ---- Virtual keys -------------------------------------------------------------------------------
 #define VK_LBUTTON 0x01
 #define VK_RBUTTON 0x02
@@ -816,6 +819,8 @@ PLATFORM_API BOOL TranslateMessage(const MSG* msg);
 PLATFORM_API LRESULT DispatchMessageW(const MSG* msg);
 PLATFORM_API LRESULT DispatchMessageA(const MSG* msg);
 PLATFORM_API BOOL InSendMessage();
+// High word: the kinds of message waiting now; low word: those that arrived since the last call.
+PLATFORM_API DWORD GetQueueStatus(UINT flags);
 PLATFORM_API DWORD GetMessageTime();
 
 // Timers.

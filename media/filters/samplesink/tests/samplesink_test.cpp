@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "media/bufferfeed.h"
 #include "media/samplesink.h"
 #include "streams.h"
+#include "testsupport/bounded.h"
 #include "testsupport/temp_root.h"
 
 namespace {
@@ -267,17 +269,23 @@ TEST_F(Samplesink, WaitsThatTimeOutWhileSamplesArriveAreNeverWrittenLater) {
 }
 
 TEST_F(Samplesink, CancelEndsAWaitingHost) {
-    std::atomic<HRESULT> result{E_FAIL};
-    std::thread host([&] {
-        FILETIME arrival{};
-        BSTR data = nullptr;
-        result = sink_->GetSample(&arrival, &data);
-        SysFreeString(data);
+    testsupport::RunWithin(std::chrono::seconds(20), "the cancelled host", [&] {
+        std::atomic<HRESULT> result{E_FAIL};
+        testsupport::ThreadProbe hostThread;
+        std::thread host([&] {
+            hostThread.Here();
+            FILETIME arrival{};
+            BSTR data = nullptr;
+            result = sink_->GetSample(&arrival, &data);
+            SysFreeString(data);
+        });
+        // A cancel only ends a wait already begun: give it once the host is asleep inside the call.
+        const bool waiting = hostThread.WaitUntilAsleep(std::chrono::seconds(10));
+        EXPECT_EQ(sink_->CancelGetSample(), S_OK);
+        host.join();
+        EXPECT_TRUE(waiting);
+        EXPECT_EQ(result.load(), S_OK);
     });
-    Sleep(100);
-    EXPECT_EQ(sink_->CancelGetSample(), S_OK);
-    host.join();
-    EXPECT_EQ(result.load(), S_OK);
 }
 
 TEST_F(Samplesink, SendsTheSampleEventForEveryRenderedSample) {

@@ -16,6 +16,7 @@
 #include "gsm_material.h"
 #include "media/gsm8820monoformat.h"
 #include "media/voxdecoder.h"
+#include "testsupport/bounded.h"
 #include "testsupport/temp_root.h"
 #include "winreg.h"
 
@@ -343,12 +344,15 @@ TEST_F(Voxdecoder, LockIsTheObjectLock) {
     SetTypes();
     ASSERT_EQ(dmo_->Lock(TRUE), S_OK);
     std::atomic<bool> done{false};
+    testsupport::ThreadProbe probe;
     std::thread other([&] {
+        probe.Here();
         DWORD in, out;
         dmo_->GetStreamCount(&in, &out);
         done = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Held up by the lock: asleep inside the call, not finished.
+    EXPECT_TRUE(probe.WaitUntilAsleep(std::chrono::seconds(10)));
     EXPECT_FALSE(done);
     ASSERT_EQ(dmo_->Lock(FALSE), S_OK);
     other.join();

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/bounded.h"
 #include "winlasterror.h"
 #include "winsync.h"
 
@@ -47,8 +48,12 @@ TEST(Events, ResetKindsAndInitialState) {
 TEST(Events, SetFromAnotherThreadWakesAnInfiniteWait) {
     Owned event(CreateEventW(nullptr, FALSE, FALSE, nullptr));
     std::atomic<DWORD> result{0xdead};
-    std::thread waiter([&] { result = WaitForSingleObject(event, INFINITE); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    testsupport::ThreadProbe probe;
+    std::thread waiter([&] {
+        probe.Here();
+        result = WaitForSingleObject(event, INFINITE);
+    });
+    EXPECT_TRUE(probe.WaitUntilAsleep(std::chrono::seconds(10)));
     SetEvent(event);
     waiter.join();
     EXPECT_EQ(result.load(), WAIT_OBJECT_0);
@@ -94,8 +99,12 @@ TEST(WaitForMultipleObjects, AllTakesNothingUntilEveryObjectIsSignalled) {
     ReleaseSemaphore(s, 1, nullptr);
 
     std::atomic<DWORD> result{0xdead};
-    std::thread waiter([&] { result = WaitForMultipleObjects(3, handles, TRUE, INFINITE); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    testsupport::ThreadProbe probe;
+    std::thread waiter([&] {
+        probe.Here();
+        result = WaitForMultipleObjects(3, handles, TRUE, INFINITE);
+    });
+    EXPECT_TRUE(probe.WaitUntilAsleep(std::chrono::seconds(10)));
     SetEvent(b);
     waiter.join();
     EXPECT_EQ(result.load(), WAIT_OBJECT_0);
@@ -202,11 +211,16 @@ TEST(Events, PulseReleasesWaitersAndLeavesTheEventReset) {
         waiters.emplace_back([&] {
             if (WaitForSingleObject(event, INFINITE) == WAIT_OBJECT_0) ++released;
         });
-    while (released.load() < 2) {
+    // Pulsed until both have woken: a pulse only reaches threads already waiting.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (released.load() < 2 && std::chrono::steady_clock::now() < deadline) {
         PulseEvent(event);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    const int woken = released.load();
+    if (woken < 2) SetEvent(event);  // lets the waiters end before the failure is reported
     for (auto& t : waiters) t.join();
+    ASSERT_EQ(woken, 2) << "the pulses never woke both waiters";
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
 }
 

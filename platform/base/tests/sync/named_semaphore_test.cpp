@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "testsupport/bounded.h"
 #include "testsupport/temp_root.h"
 #include "winlasterror.h"
 #include "winsync.h"
@@ -103,8 +104,12 @@ TEST(NamedSemaphores, ConnectLimitIsSharedAndADeadHolderGivesItsSlotsBack) {
 
     // A tenth connect waits without time-out until the other process releases a slot.
     std::atomic<DWORD> tenth{0xdead};
-    std::thread waiter([&] { tenth = WaitForSingleObject(limit, INFINITE); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    testsupport::ThreadProbe probe;
+    std::thread waiter([&] {
+        probe.Here();
+        tenth = WaitForSingleObject(limit, INFINITE);
+    });
+    EXPECT_TRUE(probe.WaitUntilAsleep(std::chrono::seconds(10)));
     EXPECT_EQ(tenth.load(), 0xdeadu);
     EXPECT_EQ(other.ReleaseOne(), 'k');
     waiter.join();
@@ -204,10 +209,18 @@ TEST(NamedSemaphores, SignalsDoNotEndAWait) {
     sigaction(SIGUSR1, &action, nullptr);
     Owned limit(CreateSemaphoreW(nullptr, 0, 2, u"Interrupted"));
     std::atomic<DWORD> single{0xdead}, timed{0xdead};
-    std::thread waiter([&] { single = WaitForSingleObject(limit, INFINITE); });
-    std::thread timed_waiter([&] { timed = WaitForSingleObject(limit, 60000); });
+    testsupport::ThreadProbe probes[2];
+    std::thread waiter([&] {
+        probes[0].Here();
+        single = WaitForSingleObject(limit, INFINITE);
+    });
+    std::thread timed_waiter([&] {
+        probes[1].Here();
+        timed = WaitForSingleObject(limit, 60000);
+    });
+    // Each signal reaches a thread asleep in its wait, which must go back to waiting.
     for (int i = 0; i < 5; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (auto& probe : probes) EXPECT_TRUE(probe.WaitUntilAsleep(std::chrono::seconds(10)));
         pthread_kill(waiter.native_handle(), SIGUSR1);
         pthread_kill(timed_waiter.native_handle(), SIGUSR1);
     }

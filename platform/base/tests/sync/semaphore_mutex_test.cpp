@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "testsupport/bounded.h"
 #include "winlasterror.h"
 #include "winsync.h"
 
@@ -61,12 +62,14 @@ TEST(Mutexes, RecursiveOwnershipAndRelease) {
     }).join();
     EXPECT_EQ(other.load(), static_cast<DWORD>(ERROR_NOT_OWNER));
 
+    testsupport::ThreadProbe probe;
     std::thread waiter([&] {
+        probe.Here();
         other = WaitForSingleObject(mutex, INFINITE);
         ReleaseMutex(mutex);
     });
     ASSERT_TRUE(ReleaseMutex(mutex));
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(probe.WaitUntilAsleep(std::chrono::seconds(10)));  // still held once: the waiter waits
     ASSERT_TRUE(ReleaseMutex(mutex));  // only the second release frees it
     waiter.join();
     EXPECT_EQ(other.load(), WAIT_OBJECT_0);

@@ -1,4 +1,5 @@
 // Posting, sending, retrieving and dispatching messages.
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include "utf.h"
 #include "window.h"
 #include "winerror.h"
+#include "wintime.h"
 
 namespace platform::ui {
 namespace {
@@ -33,9 +35,24 @@ bool PostTo(ThreadQueue& q, const MSG& msg) {
         std::lock_guard lock(q.lock);
         if (!q.alive) return false;
         q.posted.push_back(msg);
+        q.postedArrived = true;
         q.version++;
     }
     q.wake.notify_all();
+    return true;
+}
+
+bool Abandoning(ThreadQueue& q) {
+    std::lock_guard lock(q.lock);
+    return q.abandonSends;
+}
+
+// Takes a send back out of the target's queue; false when the target has already taken it.
+bool Withdraw(ThreadQueue& target, const std::shared_ptr<SentMessage>& s) {
+    std::lock_guard lock(target.lock);
+    auto it = std::find(target.sent.begin(), target.sent.end(), s);
+    if (it == target.sent.end()) return false;
+    target.sent.erase(it);
     return true;
 }
 
@@ -101,12 +118,15 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
             continue;
         }
         std::unique_lock lock(q.lock);
-        auto due = NextTimerDue(q);
+        const ULONGLONG due = NextTimerDue(q);
         auto arrived = [&] { return q.version != seen; };
-        if (due == std::chrono::steady_clock::time_point::max())
+        if (due == kNoTimerDue) {
             q.wake.wait(lock, arrived);
-        else
-            q.wake.wait_until(lock, due, arrived);
+        } else {
+            // Timers run on the tick clock, which tests may hold still: wait the time it names.
+            const ULONGLONG now = platform::SteadyMilliseconds();
+            q.wake.wait_for(lock, std::chrono::milliseconds(due > now ? due - now : 0), arrived);
+        }
     }
 }
 
@@ -150,13 +170,19 @@ void ServeSentMessages(ThreadQueue& q) {
             ReportForeignException();
         }
         q.sendDepth--;
+        CompleteSend(*s, result);
+    }
+}
+
+void WaitServingSentMessages(const std::function<bool()>& done) {
+    auto me = CurrentQueue();
+    for (;;) {
         {
-            std::lock_guard lock(s->sender->lock);
-            s->result = result;
-            s->done = true;
-            s->sender->version++;
+            std::unique_lock lock(me->lock);
+            me->wake.wait(lock, [&] { return done() || !me->sent.empty(); });
+            if (done()) return;
         }
-        s->sender->wake.notify_all();
+        ServeSentMessages(*me);
     }
 }
 
@@ -242,6 +268,10 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto target = QueueOfThread(w->thread);
     if (!target) return 0;
     auto me = CurrentQueue();
+    {
+        std::lock_guard lock(me->lock);
+        if (me->abandonSends) return 0;
+    }
     auto s = std::make_shared<SentMessage>();
     s->hwnd = hwnd;
     s->message = message;
@@ -252,14 +282,24 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         std::lock_guard lock(target->lock);
         if (!target->alive) return 0;
         target->sent.push_back(s);
+        target->sentArrived = true;
         target->version++;
     }
     target->wake.notify_all();
+    // Destroyed between the look-up and the queueing: its release may have run before the push.
+    if (!FindWindowRecord(hwnd)) ReleaseSendsTo(*target, hwnd);
+    bool mayAbandon = true;
     for (;;) {
         {
             std::unique_lock lock(me->lock);
-            me->wake.wait(lock, [&] { return s->done || !me->sent.empty(); });
+            me->wake.wait(lock, [&] { return s->done || !me->sent.empty() || (mayAbandon && me->abandonSends); });
             if (s->done) return s->result;
+        }
+        if (mayAbandon && Abandoning(*me)) {
+            // Taken back before the target saw it: nothing will touch lParam any more.
+            if (Withdraw(*target, s)) return 0;
+            // The target is handling it now; its answer comes without waiting on this thread.
+            mayAbandon = false;
         }
         // While waiting, this thread still answers what others send to its own windows.
         ServeSentMessages(*me);
@@ -300,6 +340,22 @@ BOOL WaitMessage() {
     MSG msg;
     Retrieve(&msg, nullptr, 0, 0, PM_NOREMOVE, true);
     return TRUE;
+}
+
+DWORD GetQueueStatus(UINT flags) {
+    auto q = CurrentQueue();
+    DWORD now = 0, arrived = 0;
+    {
+        std::lock_guard lock(q->lock);
+        if (!q->sent.empty()) now |= QS_SENDMESSAGE;
+        if (!q->posted.empty()) now |= QS_POSTMESSAGE;
+        if (q->sentArrived) arrived |= QS_SENDMESSAGE;
+        if (q->postedArrived) arrived |= QS_POSTMESSAGE;
+        q->sentArrived = q->postedArrived = false;
+    }
+    now &= flags;
+    arrived &= flags;
+    return (now << 16) | arrived;
 }
 
 BOOL InSendMessage() { return CurrentQueue()->sendDepth > 0 ? TRUE : FALSE; }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "window.h"
+#include "wintime.h"
 
 namespace platform::ui {
 
@@ -32,12 +33,7 @@ struct QueueHolder {
             queue->alive = false;
             pending.swap(queue->sent);
         }
-        for (auto& s : pending) {
-            std::lock_guard lock(s->sender->lock);
-            s->done = true;
-            s->sender->version++;
-            s->sender->wake.notify_all();
-        }
+        for (auto& s : pending) CompleteSend(*s, 0);
         std::lock_guard lock(QueuesLock());
         Queues().erase(queue->thread);
     }
@@ -67,6 +63,41 @@ std::shared_ptr<ThreadQueue> QueueOfThread(DWORD thread) {
     return it == Queues().end() ? nullptr : it->second;
 }
 
+void CompleteSend(SentMessage& s, LRESULT result) {
+    {
+        std::lock_guard lock(s.sender->lock);
+        s.result = result;
+        s.done = true;
+        s.sender->version++;
+    }
+    s.sender->wake.notify_all();
+}
+
+void ReleaseSendsTo(ThreadQueue& q, HWND hwnd) {
+    std::vector<std::shared_ptr<SentMessage>> released;
+    {
+        std::lock_guard lock(q.lock);
+        for (auto it = q.sent.begin(); it != q.sent.end();) {
+            if ((*it)->hwnd == hwnd) {
+                released.push_back(std::move(*it));
+                it = q.sent.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& s : released) CompleteSend(*s, 0);
+}
+
+void AbandonSends(ThreadQueue& q) {
+    {
+        std::lock_guard lock(q.lock);
+        q.abandonSends = true;
+        q.version++;
+    }
+    q.wake.notify_all();
+}
+
 void Poke(ThreadQueue& q) {
     {
         std::lock_guard lock(q.lock);
@@ -75,9 +106,6 @@ void Poke(ThreadQueue& q) {
     q.wake.notify_all();
 }
 
-DWORD NowTicks() {
-    using namespace std::chrono;
-    return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+DWORD NowTicks() { return static_cast<DWORD>(platform::SteadyMilliseconds()); }
 
 }  // namespace platform::ui

@@ -32,7 +32,7 @@ struct Timer {
     UINT_PTR id = 0;
     UINT elapse = 0;
     TIMERPROC proc = nullptr;
-    std::chrono::steady_clock::time_point due;
+    ULONGLONG due = 0;  // on the tick clock tests can replace
 };
 
 struct Hook {
@@ -53,6 +53,12 @@ struct ThreadQueue {
     int quitCode = 0;
     bool alive = true;
     std::uint64_t version = 0;  // grows with every arrival, so a waiter never misses one
+    // Set when this thread's owner is stopping it: its sends stop waiting and return 0, so it can
+    // never wait on a thread that is waiting for it to end.
+    bool abandonSends = false;
+    // What arrived since the last GetQueueStatus.
+    bool sentArrived = false;
+    bool postedArrived = false;
 
     // Owner thread only.
     std::vector<Timer> timers;
@@ -79,6 +85,15 @@ void Poke(ThreadQueue& q);
 LRESULT CallWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Handles the messages other threads have sent to this thread's windows.
 void ServeSentMessages(ThreadQueue& q);
+// Answers a send and wakes its sender.
+void CompleteSend(SentMessage& s, LRESULT result);
+// The window is gone: sends to it still waiting in its thread's queue return 0 now.
+void ReleaseSendsTo(ThreadQueue& q, HWND hwnd);
+// Waits until `done` is true, answering what other threads send to this thread's windows
+// meanwhile; whoever makes `done` true then pokes this thread's queue.
+void WaitServingSentMessages(const std::function<bool()>& done);
+// The queue's thread is being stopped: its sends (waiting now or later) give up and return 0.
+void AbandonSends(ThreadQueue& q);
 // Shows the application error box for an exception caught at dispatch.
 void ReportUnhandledException(const char* what);
 // Inside a catch-all: the foreign-exception handler's report, else the general one.
@@ -86,13 +101,15 @@ void ReportForeignException();
 
 // Timers and hooks (owner thread).
 bool TakeDueTimer(ThreadQueue& q, HWND filter, bool remove, MSG* out);
-std::chrono::steady_clock::time_point NextTimerDue(ThreadQueue& q);
+// The earliest due time on the tick clock, kNoTimerDue without timers.
+constexpr ULONGLONG kNoTimerDue = ~0ull;
+ULONGLONG NextTimerDue(ThreadQueue& q);
 void KillTimersOf(ThreadQueue& q, HWND hwnd);
 // True when a keyboard hook ate the key.
 bool RunKeyboardHooks(ThreadQueue& q, const MSG& msg);
 void UpdateKeyState(ThreadQueue& q, const MSG& msg);
 
-// Tick count in milliseconds for message times.
+// Tick count in milliseconds for message times (GetTickCount's clock).
 DWORD NowTicks();
 
 }  // namespace platform::ui

@@ -4,24 +4,25 @@
 
 #include "queue.h"
 #include "window.h"
+#include "wintime.h"
 
 namespace platform::ui {
 
 bool TakeDueTimer(ThreadQueue& q, HWND filter, bool remove, MSG* out) {
-    auto now = std::chrono::steady_clock::now();
+    const ULONGLONG now = platform::SteadyMilliseconds();
     for (auto& t : q.timers) {
         if (filter && t.hwnd != filter) continue;
         if (t.due > now) continue;
         *out = MSG{t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), NowTicks(), {}};
         // One message per due timer; the next one is due a full period after it is taken.
-        if (remove) t.due = now + std::chrono::milliseconds(t.elapse);
+        if (remove) t.due = now + t.elapse;
         return true;
     }
     return false;
 }
 
-std::chrono::steady_clock::time_point NextTimerDue(ThreadQueue& q) {
-    auto next = std::chrono::steady_clock::time_point::max();
+ULONGLONG NextTimerDue(ThreadQueue& q) {
+    ULONGLONG next = kNoTimerDue;
     for (auto& t : q.timers) next = std::min(next, t.due);
     return next;
 }
@@ -52,7 +53,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     auto q = CurrentQueue();
     elapse = std::clamp<UINT>(elapse, 10u, 0x7FFFFFFFu);
     if (!hwnd && id == 0) id = ++nextThreadTimer;
-    auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(elapse);
+    const ULONGLONG due = platform::SteadyMilliseconds() + elapse;
     for (auto& t : q->timers) {
         if (t.hwnd == hwnd && t.id == id) {  // an id in use restarts its timer
             t.elapse = elapse;

@@ -54,6 +54,8 @@ void DestroyTree(HWND hwnd, ThreadQueue& q) {
     ReleaseBackingStore(hwnd);
     ReleaseSystemMenu(hwnd);
     RemoveWindowRecord(hwnd);
+    // Senders still waiting on the window would otherwise wait for this thread's next turn.
+    ReleaseSendsTo(q, hwnd);
     if (parent) InvalidateRect(parent, nullptr, TRUE);
 }
 

@@ -43,6 +43,11 @@ struct Driver {
     std::thread thread;
     std::atomic<bool> stop{false};
     std::atomic<bool> running{false};
+    // The driver's own queue and the queue of the thread stopping it: each side wakes the other.
+    std::mutex queuesLock;
+    std::shared_ptr<ThreadQueue> driverQueue;
+    std::shared_ptr<ThreadQueue> stopperQueue;
+    std::atomic<bool> finished{false};
     std::atomic<std::size_t> shownCount{0};
     std::map<HWND, Shown> shown;  // driver thread only
     std::mutex shownLock;
@@ -357,6 +362,12 @@ void SyncWindows() {
 
 void Run() {
     auto& d = TheDriver();
+    {
+        std::lock_guard lock(d.queuesLock);
+        d.driverQueue = CurrentQueue();
+        // Asked to stop before this thread had a queue to be told through.
+        if (d.stop) AbandonSends(*d.driverQueue);
+    }
     while (!d.stop) {
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, 40)) {
@@ -375,6 +386,10 @@ void Run() {
     }
     SDL_Quit();
     d.running = false;
+    std::lock_guard lock(d.queuesLock);
+    d.driverQueue.reset();
+    d.finished = true;
+    if (d.stopperQueue) Poke(*d.stopperQueue);
 }
 
 int RealBox(HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
@@ -421,17 +436,32 @@ bool StartDisplayDriver() {
     PublishMonitors();
     if (d.thread.joinable()) d.thread.join();
     d.stop = false;
+    d.finished = false;
     d.running = true;
     SetMessageBoxHook(RealBox);
     d.thread = std::thread(Run);
     return true;
 }
 
+// The driver's thread sends to the windows' threads (to paint), and the thread stopping it is
+// usually one of them: the driver's sends give up once stop is asked, and this thread keeps
+// answering sends until the driver has ended, so neither can wait on the other for ever.
 void StopDisplayDriver() {
     auto& d = TheDriver();
     std::lock_guard lock(d.lock);
+    if (d.thread.joinable()) {
+        {
+            std::lock_guard queues(d.queuesLock);
+            d.stopperQueue = CurrentQueue();
+            d.stop = true;
+            if (d.driverQueue) AbandonSends(*d.driverQueue);
+        }
+        WaitServingSentMessages([&] { return d.finished.load(); });
+        d.thread.join();
+        std::lock_guard queues(d.queuesLock);
+        d.stopperQueue.reset();
+    }
     d.stop = true;
-    if (d.thread.joinable()) d.thread.join();
     SetMessageBoxHook(nullptr);
 }
 

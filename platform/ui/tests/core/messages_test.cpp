@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
+#include "incoming_send.h"
 #include "test_window.h"
+#include "testsupport/bounded.h"
 #include "ui_platform.h"
+#include "wintime.h"
 
 using uitest::Pump;
 using uitest::RecordingWindow;
@@ -80,6 +85,27 @@ TEST(CrossThreadSend, ToAnEndedThreadsWindowReturnsZero) {
     t.join();
     EXPECT_FALSE(IsWindow(gone));
     EXPECT_EQ(SendMessageW(gone, WM_APP, 0, 0), 0);
+}
+
+// The owner destroys its window while another thread's send to it is queued and never served
+// (the owner goes on to wait for that thread): the sender is released with 0 straight away.
+TEST(CrossThreadSend, ToAWindowDestroyedWhileTheSenderWaitsReturnsZeroAtOnce) {
+    testsupport::RunWithin(std::chrono::seconds(10), "the owner's wait for its sender", [] {
+        RecordingWindow w;
+        w.handler = [](UINT m, WPARAM, LPARAM, LRESULT& r) {
+            if (m != WM_APP) return false;
+            r = 5;
+            return true;
+        };
+        std::atomic<LRESULT> result{-1};
+        std::thread sender([&, hwnd = w.hwnd] { result = SendMessageW(hwnd, WM_APP, 0, 0); });
+        ASSERT_TRUE(uitest::WaitForIncomingSend(std::chrono::seconds(5)));
+        DestroyWindow(w.hwnd);
+        EXPECT_EQ(GetQueueStatus(QS_SENDMESSAGE) >> 16, 0u);
+        sender.join();
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(w.Messages(WM_APP, WM_APP).empty());
+    });
 }
 
 TEST(PeekMessage, RemovesOnlyTheRangeAndKeepsTheRestInOrder) {
@@ -159,20 +185,40 @@ TEST(NestedLoops, AnInnerLoopKeepsDispatchingOtherWindowsMessages) {
     EXPECT_EQ(other.Messages(WM_APP + 2, WM_APP + 5), (std::vector<UINT>{WM_APP + 2, WM_APP + 5}));
 }
 
+// Timers follow the tick clock; the test holds it still and moves it by hand.
+class ManualTicks {
+public:
+    ManualTicks() {
+        platform::SetSteadyClockForTesting([this] { return now_.load(); });
+    }
+    ~ManualTicks() { platform::ResetSteadyClockForTesting(); }
+    void Advance(ULONGLONG ms) { now_ += ms; }
+
+private:
+    std::atomic<ULONGLONG> now_{1'000'000};
+};
+
 TEST(Timers, OneMessageOnlyWhenTheQueueIsOtherwiseEmpty) {
+    ManualTicks ticks;
     RecordingWindow w;
     ASSERT_EQ(SetTimer(w.hwnd, 5, 10, nullptr), 5u);
-    PostMessageW(w.hwnd, WM_APP, 0, 0);
-    Sleep(60);  // several periods pass
     MSG msg;
+    ticks.Advance(9);
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) << "not due before its period";
+    PostMessageW(w.hwnd, WM_APP, 0, 0);
+    ticks.Advance(51);  // several periods pass
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_APP));
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 5u);
-    // Missed periods do not pile up.
+    // Missed periods do not pile up: the next one is a full period after this one was taken.
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    ticks.Advance(9);
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    ticks.Advance(1);
+    EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
     EXPECT_TRUE(KillTimer(w.hwnd, 5));
-    Sleep(20);
+    ticks.Advance(100);
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
     EXPECT_FALSE(KillTimer(w.hwnd, 5));
 }
