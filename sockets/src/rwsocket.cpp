@@ -27,7 +27,6 @@ struct TransferTexts {
     const char* resultFailed;
     const char16_t* resultFailedRecord;
     const char* closed;
-    const char* nullBuffer;
 };
 
 constexpr TransferTexts kReadTexts{
@@ -41,7 +40,6 @@ constexpr TransferTexts kReadTexts{
     "CRWSocket::Read: WSAGetOverlappedResult() failed",
     u"CRWSocket::Read: WSAGetOverlappedResult() failed %S error %d",
     "CRWSocket::Read: socket closed during read!",
-    "CRWSocket::Read: NULL buffer!",
 };
 
 constexpr TransferTexts kWriteTexts{
@@ -55,7 +53,6 @@ constexpr TransferTexts kWriteTexts{
     "CRWSocket::Write: WSAGetOverlappedResult() failed",
     u"CRWSocket::Write: WSAGetOverlappedResult() failed %S error %d",
     "CRWSocket::Write: socket closed during write!",
-    "CRWSocket::Write: NULL buffer!",
 };
 
 HANDLE EventFromLow32(LONGLONG value) {
@@ -234,7 +231,11 @@ HRESULT CRWSocket::Transfer(Direction direction, BYTE* buffer, LONG size, OnFail
     }
     LONG total = 0;
     HRESULT hr = S_OK;
-    if (!buffer && size > 0) hr = Report(texts.nullBuffer, E_POINTER);
+    if (!buffer && size > 0) {
+        // What the socket call itself answers for a bad buffer, without handing it the pointer.
+        SOCKETS_LOG(EVENTLOG_ERROR_TYPE, texts.callFailedRecord, m_peer.c_str(), WSAEFAULT);
+        hr = Report(texts.callFailed, HResultFromWinSock(WSAEFAULT));
+    }
 
     while (!m_closing && SUCCEEDED(hr) && total < size) {
         // Read only after closing was seen clear: Close frees the events once no call is inside.

@@ -13,6 +13,7 @@
 
 #include "support/com_helpers.h"
 #include "support/peers.h"
+#include "testsupport/bounded.h"
 #include "utf.h"
 #include "winsync.h"
 #include "wineventlog.h"
@@ -56,6 +57,27 @@ TEST_F(ClientSocket, MovesLargeBuffersBothWaysAndNamesItsPeer) {
     BYTE byte = 0;
     EXPECT_EQ(socket->Write(&byte, 1), E_FAIL);
     EXPECT_EQ(TakeErrorInfo().description, "CRWSocket::Write: socket closed during write!");
+}
+
+TEST_F(ClientSocket, ANullBufferFailsAsTheSocketCallDoesAndClosesTheSocket) {
+    struct Case {
+        bool read;
+        std::string text;
+    };
+    for (const Case& c : {Case{true, "CRWSocket::Read: WSARecv() failed"}, Case{false, "CRWSocket::Write: WSASend() failed"}}) {
+        SCOPED_TRACE(c.text);
+        LoopbackServer echo(Echo);
+        CComPtr<IRWSocket> socket;
+        ASSERT_EQ(Connect(echo.port(), socket), S_OK);
+        const HRESULT hr = c.read ? socket->Read(nullptr, 4) : socket->Write(nullptr, 4);
+        EXPECT_EQ(hr, static_cast<HRESULT>(0x8007271E));  // WSAEFAULT
+        EXPECT_EQ(TakeErrorInfo().description, c.text);
+        EXPECT_TRUE(HasRecord(EVENTLOG_ERROR_TYPE, c.text + " 127.0.0.1:" + std::to_string(echo.port()) + " error 10014"))
+            << RecordTexts();
+        VARIANT_BOOL closed = VARIANT_FALSE;
+        socket->IsClosed(&closed);
+        EXPECT_EQ(closed, VARIANT_TRUE);
+    }
 }
 
 struct ConnectFailure {
@@ -102,10 +124,14 @@ TEST_F(ClientSocket, ReadTimeOutEndsTheReadAndClosesTheSocket) {
 }
 
 TEST_F(ClientSocket, WriteTimeOutEndsAWriteThePeerNeverReads) {
-    std::atomic<bool> done{false};
-    LoopbackServer sink([&](int) {
-        while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    });
+    // Holds the connection unread until the test ends, however it ends.
+    std::promise<void> finished;
+    auto done = finished.get_future().share();
+    LoopbackServer sink([done](int) { done.wait_for(std::chrono::seconds(20)); });
+    struct Finish {
+        std::promise<void>& p;
+        ~Finish() { p.set_value(); }
+    } finish{finished};
     CComPtr<IRWSocket> socket;
     ASSERT_EQ(Connect(sink.port(), socket, -1, 300), S_OK);
     std::vector<BYTE> lots(64 * 1024 * 1024);
@@ -114,7 +140,6 @@ TEST_F(ClientSocket, WriteTimeOutEndsAWriteThePeerNeverReads) {
     VARIANT_BOOL closed = VARIANT_FALSE;
     socket->IsClosed(&closed);
     EXPECT_EQ(closed, VARIANT_TRUE);
-    done = true;
 }
 
 TEST_F(ClientSocket, ConnectToAStalledListenerGivesUpWithTimedOut) {
@@ -130,30 +155,26 @@ TEST_F(ClientSocket, CloseFromAnotherThreadEndsAWaitingReadAndRefusesASecondRead
     std::promise<void> release;
     auto released = release.get_future().share();
     LoopbackServer peer([released](int fd) {
-        released.wait();
+        released.wait_for(std::chrono::seconds(20));
         const BYTE byte = 7;
         WriteAll(fd, &byte, 1);
     });
     CComPtr<IRWSocket> socket;
     ASSERT_EQ(Connect(peer.port(), socket), S_OK);
 
+    testsupport::ThreadProbe readerThread;
     auto reader = std::async(std::launch::async, [&] {
+        readerThread.Here();
         BYTE buffer[4];
         const HRESULT hr = socket->Read(buffer, sizeof(buffer));
         return std::make_pair(hr, TakeErrorInfo().description);
     });
-    // A second read while the first waits is refused at once and does not disturb it.
+    // A second read while the first waits is refused at once and does not disturb it. Asked
+    // only once the reader waits inside its read: a probe that ran first would hold the flag.
+    ASSERT_TRUE(readerThread.WaitUntilAsleep(std::chrono::seconds(10)));
     BYTE other = 0;
-    HRESULT second = S_OK;
-    std::string secondText;
-    // Give the reader time to start: a probe that ran first would hold the flag itself.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    for (int i = 0; i < 2000 && secondText != "CRWSocket::Read: read already in progress"; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        second = socket->Read(&other, 0);  // 0 bytes: returns at once when no read runs
-        if (second == S_OK) continue;
-        secondText = TakeErrorInfo().description;
-    }
+    const HRESULT second = socket->Read(&other, 0);  // 0 bytes: returns at once when no read runs
+    const std::string secondText = second == S_OK ? "" : TakeErrorInfo().description;
     EXPECT_EQ(second, E_FAIL);
     EXPECT_EQ(secondText, "CRWSocket::Read: read already in progress");
     EXPECT_TRUE(HasRecord(EVENTLOG_ERROR_TYPE, "CRWSocket::Read: read already in progress"));
