@@ -1,5 +1,5 @@
-// Any bytes as a search reply payload: parsed, split into matches and judged for availability
-// without reading past the payload.
+// Any bytes as a search reply payload: parsed and split into matches without reading past the
+// payload.
 #include <cstddef>
 #include <cstdint>
 
@@ -8,13 +8,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto reply = spotsearch::ParseSpotSearchReply(data, size);
     if (!reply) return 0;
-    const spotsearch::MarketsByName markets{{u"Boston", 5}, {u"Denver", 3}};
-    spotsearch::SpotSearchQuery query;
-    query.marketId = 5;
-    query.marketIds = {3, 7};
-    for (const auto& match : spotsearch::SplitMatchText(reply->text)) {
-        spotsearch::Availability(match.markets, query, markets, spotsearch::kMainDialogSearch);
-        spotsearch::Availability(match.markets, query, markets, spotsearch::kUnknownElementSearch);
-    }
+    std::size_t fields = 0;
+    for (const auto& match : spotsearch::SplitMatchText(reply->text))
+        fields += match.account.size() + match.parent.size() + match.className.size() + match.markets.size();
+    // Every field comes from the reply's text.
+    if (fields > reply->text.size()) __builtin_trap();
     return 0;
 }

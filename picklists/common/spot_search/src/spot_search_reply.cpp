@@ -1,5 +1,3 @@
-#include <set>
-
 #include "spot_search/spot_search.h"
 
 namespace spotsearch {
@@ -10,8 +8,6 @@ std::int32_t ReadInt32(const std::uint8_t* bytes) {
                                      static_cast<std::uint32_t>(bytes[2]) << 16 |
                                      static_cast<std::uint32_t>(bytes[3]) << 24);
 }
-
-bool Contains(const std::set<LONG>& ids, LONG id) { return ids.find(id) != ids.end(); }
 
 }  // namespace
 
@@ -45,30 +41,6 @@ std::vector<SpotMatch> SplitMatchText(std::u16string_view text) {
         at = end + 1;
     }
     return matches;
-}
-
-std::u16string Availability(std::u16string_view markets, const SpotSearchQuery& query, const MarketsByName& byName,
-                            const SpotSearchOptions& options) {
-    const bool withList = options.useMarketIdList && !query.marketIds.empty();
-    if (query.marketId < 0 && !withList) return u"Yes";
-    std::set<LONG> ids;
-    bool anyName = false;
-    std::size_t at = 0;
-    while (at <= markets.size()) {
-        std::size_t end = markets.find(u';', at);
-        if (end == std::u16string_view::npos) end = markets.size();
-        if (end > at) {
-            anyName = true;
-            const auto found = byName.find(std::u16string(markets.substr(at, end - at)));
-            ids.insert(found == byName.end() ? 0 : found->second);
-        }
-        at = end + 1;
-    }
-    if (!anyName) return u"Yes";
-    if (!withList) return Contains(ids, query.marketId) ? u"Yes" : u"No";
-    for (const LONG id : query.marketIds)
-        if (Contains(ids, id)) return u"Yes";
-    return u"No";
 }
 
 }  // namespace spotsearch

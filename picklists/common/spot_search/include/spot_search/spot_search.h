@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "comutil.h"
 #include "wintypes.h"
 
 namespace spotsearch {
@@ -45,8 +46,8 @@ struct SpotSearchQuery {
     std::vector<LONG> marketIds;
 };
 
-// Market name to market id, as the plug-in read them from the spot service.
-using MarketsByName = std::map<std::u16string, LONG>;
+// Market name to market id, as the plug-in object keeps them from the spot service.
+using MarketsByName = std::map<_bstr_t, LONG>;
 
 struct SpotSearchRow {
     std::u16string account;
