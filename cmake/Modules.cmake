@@ -2,15 +2,20 @@
 
 # A GoogleTest program whose tests each run in their own process (ctest -j runs them in
 # parallel); the shared test main gives every process its own temporary platform root.
-#   sonitrak_test(<name> SOURCES ... [LIBS ...] [ENVIRONMENT VAR=value ...] [RESOURCE_LOCK name])
+#   sonitrak_test(<name> SOURCES ... [LIBS ...] [ENVIRONMENT VAR=value ...] [RESOURCE_LOCK name]
+#                 [TIMEOUT seconds])
+# Each test has TIMEOUT seconds (default SONITRAK_TEST_TIMEOUT), three times that under the
+# sanitizers; past it the watchdog prints every thread's stack and kills the test.
+set(SONITRAK_TEST_TIMEOUT 30 CACHE STRING "Seconds one test may take before it counts as hung")
 function(sonitrak_test name)
   if(NOT SONITRAK_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "RESOURCE_LOCK" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "" "RESOURCE_LOCK;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE sonitrak_test_main ${T_LIBS} GTest::gtest GTest::gmock)
-  set(properties TIMEOUT 300)
+  sonitrak_test_watchdog(${name} ${T_TIMEOUT})
+  set(properties TIMEOUT ${SONITRAK_WATCHDOG_BACKSTOP})
   if(T_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${T_ENVIRONMENT}")
   endif()
@@ -18,6 +23,24 @@ function(sonitrak_test name)
     list(APPEND properties RESOURCE_LOCK ${T_RESOURCE_LOCK})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+endfunction()
+
+# Runs every test of the program <target> (and its listing) under the watchdog with a limit of
+# <seconds> (SONITRAK_TEST_TIMEOUT when empty), tripled under the sanitizers. Sets
+# SONITRAK_WATCHDOG_BACKSTOP in the caller: the ctest TIMEOUT that leaves the watchdog time to
+# print the stacks first. For test programs made without sonitrak_test.
+#   sonitrak_test_watchdog(<target> [seconds])
+function(sonitrak_test_watchdog target)
+  set(limit ${ARGN})
+  if(NOT limit)
+    set(limit ${SONITRAK_TEST_TIMEOUT})
+  endif()
+  if(SONITRAK_SANITIZE)
+    math(EXPR limit "${limit} * 3")
+  endif()
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/test_watchdog.sh ${limit})
+  math(EXPR backstop "${limit} + 90")
+  set(SONITRAK_WATCHDOG_BACKSTOP ${backstop} PARENT_SCOPE)
 endfunction()
 
 # A Google Benchmark program, run by scripts/bench and never by the tests.
