@@ -431,6 +431,28 @@ TEST_F(SocketClientTest, ListenerWritesAnswersBackWithoutRecords) {
         EXPECT_EQ(record.source.find("sock_clnt"), std::string::npos) << sockettest::RecordTexts();
 }
 
+TEST_F(SocketClientTest, ListenerTellsWhenAConnectionThatWasUpIsLost) {
+    std::promise<void> drop;
+    auto dropped = drop.get_future().share();
+    LoopbackServer server([&](int fd) {
+        const Bytes frame = Frame(0, Other);
+        WriteAll(fd, frame.data(), frame.size());
+        dropped.wait_for(std::chrono::seconds(10));
+    });
+    Seen received, lost;
+    auto handlers = std::make_shared<Handlers::element_type>();
+    handlers->push_back(std::make_shared<Reply>(Other, [&](const char*, std::size_t) {
+        received.Add({});
+        return Answer{};
+    }));
+    auto client = std::make_unique<Client>(u"127.0.0.1", 1, 0, server.port(), handlers);
+    ASSERT_EQ(received.Await(1).size(), 1u);  // the connection is up
+    client->SetConnectionLost([&] { lost.Add({}); });
+    drop.set_value();
+    EXPECT_GE(lost.Await(1).size(), 1u);
+    ASSERT_TRUE(DestroyWithinBound(client));
+}
+
 TEST_F(SocketClientTest, ListenerStopsWhileWaitingToReconnect) {
     auto handlers = std::make_shared<Handlers::element_type>();
     handlers->push_back(std::make_shared<Reply>(Other, nullptr));
