@@ -1,0 +1,146 @@
+#include "window_fixture.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "dayview/dayview.h"
+#include "logdesk/session/ErrorBox.h"
+#include "objbase.h"
+#include "testsupport/temp_root.h"
+#include "ui_platform.h"
+#include "utf.h"
+
+extern char** environ;
+
+namespace windowtest {
+
+bool RegisterDayView() {
+    const std::string module = (testsupport::BuildLibDir() / "libdayview.so").string();
+    const std::string program = (testsupport::BuildBinDir() / "regsvr").string();
+    if (!std::filesystem::exists(module) || !std::filesystem::exists(program)) return false;
+    std::vector<std::string> text = {program, "/s", module};
+    std::vector<char*> argv;
+    for (auto& arg : text) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void WindowTest::SetUp() {
+    if (!RegisterDayView()) GTEST_SKIP() << "the day-view control module is not built";
+    backend_ = std::make_unique<backendtest::BackendFixture>();
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    comInitialized_ = true;
+    context_ = logdesk::CreateServiceContext();
+    const std::string site = "http://127.0.0.1:" + std::to_string(backend_->Server().HttpPort());
+    logdesk::EstablishSession(_bstr_t(platform::Utf8ToUtf16(site).c_str()), _bstr_t(u"reviewer"), _bstr_t(u"demo-password"));
+    platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
+        boxes.push_back({std::u16string(text), std::u16string(caption), type});
+        if (answers.empty()) return (type & 0xF) == MB_YESNO || (type & 0xF) == MB_YESNOCANCEL ? IDYES : IDOK;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    });
+    logdesk::SetErrorBoxPresenter([this](const std::u16string& text) {
+        errorBoxes.push_back(text);
+        return IDOK;
+    });
+    ClearRequests();
+}
+
+void WindowTest::TearDown() {
+    platform::SetMessageBoxHook(nullptr);
+    logdesk::SetErrorBoxPresenter({});
+    logdesk::DetachServiceContext();
+    context_.reset();
+    if (comInitialized_) CoUninitialize();
+    backend_.reset();
+}
+
+INT_PTR WindowTest::Run(CLogdeskDlg& window, std::vector<std::function<void()>> steps) {
+    for (auto& step : steps) pending_.push_back(std::move(step));
+    for (auto& step : pending_) platform::RunWhenIdle(std::move(step));
+    pending_.clear();
+    return window.DoModal();
+}
+
+std::vector<std::string> WindowTest::Operations() {
+    std::vector<std::string> operations;
+    for (const auto& row : backend_->Db().Query("SELECT operation FROM requests ORDER BY id").rows)
+        operations.push_back(row[0].value_or(""));
+    return operations;
+}
+
+void WindowTest::ClearRequests() { backend_->Db().Execute("DELETE FROM requests"); }
+
+void WindowTest::PlanFault(const std::string& operation, const std::string& reason) {
+    const std::string body =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\">"
+        "<SOAP-ENV:Body><SOAP-ENV:Fault><SOAP-ENV:Code><SOAP-ENV:Value>SOAP-ENV:Receiver</SOAP-ENV:Value></SOAP-ENV:Code>"
+        "<SOAP-ENV:Reason><SOAP-ENV:Text xml:lang=\"en\">" + reason +
+        "</SOAP-ENV:Text></SOAP-ENV:Reason></SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    backend_->Db().Execute("INSERT INTO planned_faults(operation, http_status, content_type, body) VALUES(?, 500, ?, ?)",
+                           {backend::Text(operation), backend::Text("application/soap+xml; charset=utf-8"), backend::Text(body)});
+}
+
+void WindowTest::PlanHttpError(const std::string& operation, int status) {
+    backend_->Db().Execute("INSERT INTO planned_faults(operation, http_status, content_type, body) VALUES(?, ?, ?, ?)",
+                           {backend::Text(operation), backend::Int(status), backend::Text("text/plain"), backend::Text("no")});
+}
+
+ISonitrakDayViewTesting* WindowTest::Control(CLogdeskDlg& window) {
+    IUnknown* unknown = window.DayView().GetControlUnknown();
+    if (!unknown) return nullptr;
+    ISonitrakDayViewTesting* testing = nullptr;
+    unknown->QueryInterface(IID_ISonitrakDayViewTesting, reinterpret_cast<void**>(&testing));
+    if (testing) testing->Release();  // the control keeps it alive
+    return testing;
+}
+
+std::string WindowTest::ControlCalls(CLogdeskDlg& window) {
+    ISonitrakDayViewTesting* testing = Control(window);
+    if (!testing) return "";
+    BSTR lines = nullptr;
+    testing->GetCalls(&lines);
+    std::string text = lines ? platform::Utf16ToUtf8(lines) : "";
+    SysFreeString(lines);
+    testing->ClearCalls();
+    return text;
+}
+
+void WindowTest::FireMouse(CLogdeskDlg& window, DISPID event, DATE point, DATE start, DATE end, long stid, long type,
+                           long title) {
+    VARIANT args[6];
+    for (auto& arg : args) VariantInit(&arg);
+    const DATE times[3] = {point, start, end};
+    for (int i = 0; i < 3; ++i) {
+        args[i].vt = VT_DATE;
+        args[i].date = times[i];
+    }
+    const long numbers[3] = {stid, type, title};
+    for (int i = 0; i < 3; ++i) {
+        args[3 + i].vt = VT_I4;
+        args[3 + i].lVal = numbers[i];
+    }
+    Control(window)->FireEvent(event, args, 6);
+}
+
+void WindowTest::FireEvent(CLogdeskDlg& window, DISPID event) {
+    VARIANT arg;
+    VariantInit(&arg);
+    arg.vt = VT_I4;
+    arg.lVal = 0;
+    Control(window)->FireEvent(event, event == dayview::kEventPlaybackStopped ? &arg : nullptr,
+                               event == dayview::kEventPlaybackStopped ? 1 : 0);
+}
+
+std::u16string ItemText(HWND dialog, int id) {
+    char16_t buffer[1024] = {};
+    GetWindowTextW(GetDlgItem(dialog, id), buffer, 1024);
+    return buffer;
+}
+
+}  // namespace windowtest

@@ -1,0 +1,66 @@
+#pragma once
+// The main window against the back-end peer on loopback, with the day-view stand-in registered
+// in the test's platform root. Message boxes are answered by the layer's hook from a queue of
+// answers (IDOK when it is empty) and recorded.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend_fixture.h"
+#include "logdesk/mainwindow/LogdeskDlg.h"
+#include "logdesk/session/ServiceSession.h"
+
+struct ISonitrakDayViewTesting;
+
+namespace windowtest {
+
+struct Box {
+    std::u16string text;
+    std::u16string caption;
+    UINT type;
+};
+
+// Registers the day-view stand-in module with regsvr; false when it is not built.
+bool RegisterDayView();
+
+class WindowTest : public ::testing::Test {
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs each step when the window's queue is idle, in order; the window must be closed by a
+    // step (Close() does it without the exit prompt). Returns DoModal's result.
+    INT_PTR Run(CLogdeskDlg& window, std::vector<std::function<void()>> steps);
+    static void Close(CLogdeskDlg& window) { window.EndDialog(IDCANCEL); }
+    void Then(std::function<void()> step) { pending_.push_back(std::move(step)); }
+
+    // The operations the back-end received, in order.
+    std::vector<std::string> Operations();
+    std::string LastRequest(const std::string& operation) { return backend_->LastRequest(operation); }
+    void ClearRequests();
+    // The next call of the operation is answered with a SOAP fault, or an HTTP status.
+    void PlanFault(const std::string& operation, const std::string& reason = "Unknown error");
+    void PlanHttpError(const std::string& operation, int status);
+
+    // The stand-in's test interface and the calls it received since the last look.
+    ISonitrakDayViewTesting* Control(CLogdeskDlg& window);
+    std::string ControlCalls(CLogdeskDlg& window);
+    void FireMouse(CLogdeskDlg& window, DISPID event, DATE point, DATE start, DATE end, long stid, long type, long title);
+    void FireEvent(CLogdeskDlg& window, DISPID event);
+
+    std::unique_ptr<backendtest::BackendFixture> backend_;
+    logdesk::SoapContextOwner context_;
+    std::vector<Box> boxes;
+    std::deque<int> answers;
+    std::vector<std::u16string> errorBoxes;
+    std::vector<std::function<void()>> pending_;
+    bool comInitialized_ = false;
+};
+
+std::u16string ItemText(HWND dialog, int id);
+
+}  // namespace windowtest
