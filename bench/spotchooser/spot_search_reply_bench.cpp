@@ -5,7 +5,11 @@
 #include <benchmark/benchmark.h>
 #include <tinyxml2.h>
 
-#include <chrono>
+#include <time.h>
+
+#include <algorithm>
+#include <cstring>
+
 #include <string>
 
 #include "picklists/common/ResultReaders.h"
@@ -106,27 +110,36 @@ size_t ThroughTinyxml2(const std::string& bytes) {
     return text.size();
 }
 
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void SpotSearchReply(benchmark::State& state) {
     const std::string bytes = Reply(static_cast<int>(state.range(0)));
     if (ThroughToolkit(bytes) != ThroughTinyxml2(bytes)) {
         state.SkipWithError("the two readings differ");
         return;
     }
-    std::chrono::duration<double> toolkit{}, baseline{};
+    // Thread CPU time: the ratio stays meaningful on a busy machine.
+    double toolkit = 0, baseline = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         benchmark::DoNotOptimize(ThroughToolkit(bytes));
-        auto middle = std::chrono::steady_clock::now();
+        const double middle = ThreadSeconds();
         benchmark::DoNotOptimize(ThroughTinyxml2(bytes));
-        auto end = std::chrono::steady_clock::now();
+        const double end = ThreadSeconds();
         toolkit += middle - start;
         baseline += end - middle;
     }
-    state.counters["ratio"] = toolkit.count() / baseline.count();
-    state.counters["toolkit_ms"] = 1000 * toolkit.count() / static_cast<double>(state.iterations());
-    state.counters["tinyxml2_ms"] = 1000 * baseline.count() / static_cast<double>(state.iterations());
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["ratio"] = toolkit / baseline;
+    state.counters["toolkit_ms"] = 1000 * toolkit / iterations;
+    state.counters["tinyxml2_ms"] = 1000 * baseline / iterations;
+    state.counters["toolkit_us_per_row"] = 1e6 * toolkit / iterations / static_cast<double>(state.range(0));
 }
-BENCHMARK(SpotSearchReply)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SpotSearchReply)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 
