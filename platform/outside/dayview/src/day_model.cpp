@@ -4,6 +4,10 @@
 
 namespace dayview {
 
+namespace {
+constexpr int kMinutes = 24 * 60;
+}  // namespace
+
 SegmentKind KindOf(const DaySegment& segment) {
     if (segment.gap) return SegmentKind::Gap;
     switch (segment.segmentType) {
@@ -33,22 +37,39 @@ void DayModel::Set(DATE dayStart, std::vector<DayItem> items) {
         covered = std::max(covered, end);
     }
     if (dayEnd > covered) segments_.push_back({covered, dayEnd, 0, kGapType, 0, true});
+    minuteIndex_.assign(kMinutes + 1, 0);
+    std::size_t index = 0;
+    for (int minute = 0; minute <= kMinutes; ++minute) {
+        const DATE at = dayStart + minute / double(kMinutes);
+        while (index < segments_.size() && !(segments_[index].start > at)) ++index;
+        minuteIndex_[minute] = static_cast<std::uint32_t>(index);
+    }
+}
+
+std::size_t DayModel::UpperBound(DATE when) const {
+    const auto byStart = [](DATE t, const DaySegment& s) { return t < s.start; };
+    const double minutes = (when - dayStart_) * kMinutes;
+    if (!(minutes >= 0 && minutes < kMinutes) || minuteIndex_.size() != kMinutes + 1)
+        return static_cast<std::size_t>(std::upper_bound(segments_.begin(), segments_.end(), when, byStart) - segments_.begin());
+    // The answer lies between the index of this minute and that of the next; one minute more
+    // on either side covers a `when` that rounding puts into the neighbouring minute.
+    const auto minute = static_cast<std::size_t>(minutes);
+    const auto first = segments_.begin() + minuteIndex_[minute > 0 ? minute - 1 : 0];
+    const auto to = segments_.begin() + minuteIndex_[std::min<std::size_t>(minute + 2, kMinutes)];
+    return static_cast<std::size_t>(std::upper_bound(first, to, when, byStart) - segments_.begin());
 }
 
 const DaySegment* DayModel::At(DATE when) const {
     if (!(when >= dayStart_ && when < DayEnd()) || segments_.empty()) return nullptr;
-    auto it = std::upper_bound(segments_.begin(), segments_.end(), when,
-                               [](DATE t, const DaySegment& s) { return t < s.start; });
-    if (it == segments_.begin()) return nullptr;
-    return &*std::prev(it);
+    const std::size_t after = UpperBound(when);
+    return after == 0 ? nullptr : &segments_[after - 1];
 }
 
 std::size_t DayModel::FirstEndingAfter(DATE when) const {
     // Ends are not sorted when items overlap, but starts are and no segment ends before the
     // previous start, so start from the segment holding `when`.
-    auto it = std::upper_bound(segments_.begin(), segments_.end(), when,
-                               [](DATE t, const DaySegment& s) { return t < s.start; });
-    std::size_t index = it == segments_.begin() ? 0 : static_cast<std::size_t>(it - segments_.begin()) - 1;
+    const std::size_t after = UpperBound(when);
+    std::size_t index = after == 0 ? 0 : after - 1;
     while (index < segments_.size() && !(segments_[index].end > when)) ++index;
     return index;
 }

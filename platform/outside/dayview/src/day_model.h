@@ -2,6 +2,7 @@
 // A station's day as the control shows it: the items of the day in start order and the gaps
 // between them, so that every moment of the day belongs to exactly one segment.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "wintime.h"
@@ -52,8 +53,14 @@ public:
     std::size_t FirstEndingAfter(DATE when) const;
 
 private:
+    // Segments that start at or before `when`: the last one is the one holding it.
+    std::size_t UpperBound(DATE when) const;
+
     DATE dayStart_ = 0;
     std::vector<DaySegment> segments_;
+    // For each minute of the day, the index of the first segment starting after the minute's
+    // start: a lookup searches one minute's segments, not the whole day.
+    std::vector<std::uint32_t> minuteIndex_;
     std::size_t itemCount_ = 0;
 };
 
