@@ -2,7 +2,10 @@
 // check and helper must give the very same result, details included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <numeric>
 #include <optional>
 #include <sstream>
 
@@ -106,20 +109,43 @@ CompareRequest RandomRequest(const Generated& g, std::mt19937& rng, bool bitCoun
     return r;
 }
 
-// How many generated cases gave each comparison something to report, so that a generator that
-// stops producing matches cannot let the comparison pass on empty results.
+// What the generated cases made each comparison do, so that a generator change cannot let the
+// comparison pass on empty results or miss the paths a test is meant to reach.
+constexpr int32_t kTargetChunkTicks = 2048;  // the fast engine takes targets a chunk at a time
+constexpr int32_t kProbeTileTicks = 256;     // and contiguous probes a tile at a time
+constexpr const char* kFormNames[4] = {"ordered", "ordered by bit count", "unordered", "unordered by bit count"};
+
 struct Coverage {
     int cases = 0;
     int found[4] = {};
     int accepted[4] = {};
+    int detailed[4] = {};
+    int pastFirstChunk[4] = {};  // matches reaching past the target's first chunk
+    int pastFirstTile[4] = {};   // matches reaching past the source's first probe tile
     void Count(int form, const CompareResult& r) {
-        found[form] += r.best.targetTicks > 0;
+        if (r.best.targetTicks <= 0) return;
+        found[form] += 1;
         accepted[form] += r.status == CompareStatus::kMatch;
+        detailed[form] += r.detailsWritten && !r.details.empty();
+        pastFirstChunk[form] += r.best.targetBegin + r.best.targetTicks > kTargetChunkTicks;
+        pastFirstTile[form] += r.best.sourceBegin + r.best.sourceTicks > kProbeTileTicks;
     }
+    void Print() const {
+        for (int form = 0; form < 4; ++form)
+            std::printf("%s: %d cases, found %d, accepted %d, detailed %d, past the first chunk %d, past the first tile %d\n",
+                        kFormNames[form], cases, found[form], accepted[form], detailed[form], pastFirstChunk[form],
+                        pastFirstTile[form]);
+    }
+    bool EveryFormFound() const {
+        return std::all_of(std::begin(found), std::end(found), [](int n) { return n > 0; });
+    }
+    int PastFirstChunk() const { return std::accumulate(std::begin(pastFirstChunk), std::end(pastFirstChunk), 0); }
+    int PastFirstTile() const { return std::accumulate(std::begin(pastFirstTile), std::end(pastFirstTile), 0); }
     void ExpectReasonable() const {
         for (int form = 0; form < 4; ++form) {
-            EXPECT_GT(found[form], cases / 20) << "form " << form;
-            EXPECT_GT(accepted[form], cases / 50) << "form " << form;
+            EXPECT_GT(found[form], cases / 20) << kFormNames[form];
+            EXPECT_GT(accepted[form], cases / 50) << kFormNames[form];
+            EXPECT_GT(detailed[form], 0) << kFormNames[form];
         }
     }
 };
@@ -171,37 +197,50 @@ TEST_P(DifferentialTest, SmallFingerprintsAgreeWithTheReference) {
         CompareAll(*GetParam().engine, g, rng, "case " + std::to_string(n), coverage);
         if (HasFatalFailure()) return;
     }
+    coverage.Print();
+    EXPECT_EQ(coverage.cases, cases);
     coverage.ExpectReasonable();
-    std::printf("found %d %d %d %d, accepted %d %d %d %d of %d\n", coverage.found[0], coverage.found[1],
-                coverage.found[2], coverage.found[3], coverage.accepted[0], coverage.accepted[1],
-                coverage.accepted[2], coverage.accepted[3], coverage.cases);
 }
 
 TEST_P(DifferentialTest, LongTargetsAcrossChunkBordersAgreeWithTheReference) {
     std::mt19937 rng(20260102);
     Coverage coverage;
-    const int cases = kSlowBuild ? 2 : 8;
-    for (int n = 0; n < cases; ++n) {
+    // At least the usual number of cases, and more (within a bound) until every comparison has
+    // found a match and one has reached past the first chunk.
+    const int least = kSlowBuild ? 2 : 8, most = kSlowBuild ? 16 : 32;
+    int cases = 0;
+    for (; cases < most && (cases < least || !coverage.EveryFormFound() || coverage.PastFirstChunk() == 0); ++cases) {
         Generated g;
         do g = Generate(rng, 40, kSlowBuild ? 4500 : 9000, 0);
         while (g.target.size() < 2100 * 6);
-        CompareAll(*GetParam().engine, g, rng, "long case " + std::to_string(n), coverage);
+        CompareAll(*GetParam().engine, g, rng, "long case " + std::to_string(cases), coverage);
         if (HasFatalFailure()) return;
     }
+    coverage.Print();
+    EXPECT_EQ(coverage.cases, cases);
+    EXPECT_TRUE(coverage.EveryFormFound());
+    EXPECT_GT(coverage.PastFirstChunk(), 0);
 }
 
 TEST_P(DifferentialTest, LongSourcesAcrossProbeTilesAgreeWithTheReference) {
     // More than 256 contiguous probes: the diagonal scan takes them in several tiles.
     std::mt19937 rng(20260103);
     Coverage coverage;
-    const int cases = kSlowBuild ? 1 : 3;
-    for (int n = 0; n < cases; ++n) {
+    // At least the usual number of cases, and more (within a bound) until every comparison has
+    // found a match and one has reached past the first tile of probes.
+    const int least = kSlowBuild ? 1 : 3, most = kSlowBuild ? 16 : 32;
+    int cases = 0;
+    for (; cases < most && (cases < least || !coverage.EveryFormFound() || coverage.PastFirstTile() == 0); ++cases) {
         Generated g;
         do g = Generate(rng, kSlowBuild ? 400 : 700, kSlowBuild ? 800 : 2600, 0);
         while (g.source.size() < 280 * 6);
-        CompareAll(*GetParam().engine, g, rng, "long source case " + std::to_string(n), coverage, kInfinitePasses);
+        CompareAll(*GetParam().engine, g, rng, "long source case " + std::to_string(cases), coverage, kInfinitePasses);
         if (HasFatalFailure()) return;
     }
+    coverage.Print();
+    EXPECT_EQ(coverage.cases, cases);
+    EXPECT_TRUE(coverage.EveryFormFound());
+    EXPECT_GT(coverage.PastFirstTile(), 0);
 }
 
 TEST_P(DifferentialTest, BestProbesOfLongFingerprintsAgreeWithTheReference) {
