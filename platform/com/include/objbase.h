@@ -91,6 +91,8 @@ PLATFORM_API void OleUninitialize();
 PLATFORM_API LPVOID CoTaskMemAlloc(SIZE_T cb);
 PLATFORM_API LPVOID CoTaskMemRealloc(LPVOID pv, SIZE_T cb);
 PLATFORM_API void CoTaskMemFree(LPVOID pv);
+// Test switch: after count more successful task allocations every one fails (-1 lifts it).
+PLATFORM_API void PlatformFailTaskAllocationsAfter(long count);
 
 // Writes "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (upper case) and returns 39, the characters
 // written with the terminator; 0 when cchMax is too small.
