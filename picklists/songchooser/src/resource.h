@@ -1,0 +1,6 @@
+#pragma once
+// Resource ids of Songchooser.
+#define IDS_ARTIST_CAPTION 101
+#define IDS_TITLE_CAPTION 102
+#define IDS_HITLEDGER_ARTIST_CAPTION 103
+#define IDS_HITLEDGER_TITLE_CAPTION 104
