@@ -1,0 +1,143 @@
+#include "picklists/common/PickListKeyboardHook.h"
+
+#include <array>
+
+namespace picklists {
+namespace {
+
+struct HookState {
+    HWND target = nullptr;
+    HWND dialog = nullptr;
+    std::array<HWND, 4> watched{};
+    HHOOK handle = nullptr;
+    bool edited = false;
+};
+
+// One thread installs, runs and removes the hook (modal dialogs), so no lock.
+HookState g_state;
+
+bool HasSelection(HWND edit) {
+    if (!edit || !IsWindow(edit) || GetFocus() != edit) return false;
+    DWORD start = static_cast<DWORD>(-1);
+    DWORD end = static_cast<DWORD>(-1);
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return start != static_cast<DWORD>(-1) && end != static_cast<DWORD>(-1) && start != end;
+}
+
+bool AnyWatchedSelection() {
+    for (HWND edit : g_state.watched)
+        if (HasSelection(edit)) return true;
+    return false;
+}
+
+struct KeyMessage {
+    UINT message;
+    WPARAM wParam;
+};
+
+// The message a released key posts, or none (message 0) when the key is not handled so.
+KeyMessage ReleaseMessage(UINT vk, bool alt, bool ctrl) {
+    auto seconds = [](long s) { return static_cast<WPARAM>(static_cast<LONG_PTR>(s)); };
+    switch (vk) {
+    case VK_END:
+        if (alt) return {kHookToEnd, 0};
+        if (ctrl) return {kHookCtrlEnd, 0};
+        return {};
+    case VK_HOME:
+        if (alt) return {kHookToStart, 0};
+        if (ctrl) return {kHookCtrlHome, 0};
+        return {};
+    case VK_DELETE:
+        return alt ? KeyMessage{kHookDeleteKey, 0} : KeyMessage{};
+    case 'C':
+        return ctrl && !AnyWatchedSelection() ? KeyMessage{kHookCopy, 0} : KeyMessage{};
+    case VK_ADD:
+        return {ctrl ? kHookCtrlPlus : kHookVolumeUp, 0};
+    case VK_SUBTRACT:
+        return {ctrl ? kHookCtrlMinus : kHookVolumeDown, 0};
+    default:
+        break;
+    }
+    if (vk >= VK_NUMPAD1 && vk <= VK_NUMPAD9 && !alt) {
+        static constexpr KeyMessage keypad[9] = {
+            {kHookSkipSeconds, 0}, {kHookPlayPause, 0}, {kHookSkipSeconds, 0},  // 1 2 3
+            {kHookSkipSeconds, 0}, {kHookStop, 0},      {kHookSkipSeconds, 0},  // 4 5 6
+            {kHookSkipSeconds, 0}, {kHookPlayPause, 0}, {kHookSkipSeconds, 0},  // 7 8 9
+        };
+        static constexpr long keypadSeconds[9] = {-3, 0, 3, -15, 0, 15, -30, 0, 30};
+        KeyMessage m = keypad[vk - VK_NUMPAD1];
+        m.wParam = seconds(keypadSeconds[vk - VK_NUMPAD1]);
+        return m;
+    }
+    return {};
+}
+
+// Whether a pressed key is eaten (its message goes on release).
+bool EatenOnPress(UINT vk, bool alt, bool ctrl) {
+    switch (vk) {
+    case VK_END:
+    case VK_HOME:
+        return alt || ctrl;
+    case 'C':
+        return ctrl && !AnyWatchedSelection();
+    case VK_ADD:
+    case VK_SUBTRACT:
+        return true;
+    default:
+        return vk >= VK_NUMPAD1 && vk <= VK_NUMPAD9 && !alt;
+    }
+}
+
+LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) {
+    UINT vk = static_cast<UINT>(wParam);
+    if (code == HC_ACTION) PostMessageW(g_state.target, kHookKeystroke, wParam, lParam);
+    bool alt = (lParam & (LPARAM(1) << 29)) != 0;
+    bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    bool released = (static_cast<DWORD>(lParam) & 0x80000000u) != 0;
+    if (released) {
+        KeyMessage m = ReleaseMessage(vk, alt, ctrl);
+        if (m.message) {
+            PostMessageW(g_state.target, m.message, m.wParam, 0);
+            return 1;
+        }
+    } else {
+        if ((vk == VK_BACK || vk == VK_DELETE) && !alt)
+            g_state.edited = true;
+        else if (EatenOnPress(vk, alt, ctrl))
+            return 1;
+    }
+    return CallNextHookEx(g_state.handle, code, wParam, lParam);
+}
+
+}  // namespace
+
+PickListKeyboardHook::PickListKeyboardHook(HWND target, HWND dialog, std::initializer_list<HWND> watchedEdits) {
+    g_state.target = target;
+    g_state.dialog = dialog;
+    g_state.watched = {};
+    std::size_t i = 0;
+    for (HWND edit : watchedEdits) {
+        if (i == g_state.watched.size()) break;
+        g_state.watched[i++] = edit;
+    }
+    g_state.edited = false;
+    // A thread hook: the module handle is not needed to reach the procedure.
+    m_handle = SetWindowsHookExW(WH_KEYBOARD, HookProc, nullptr, GetCurrentThreadId());
+    g_state.handle = m_handle;
+}
+
+PickListKeyboardHook::~PickListKeyboardHook() {
+    if (!m_handle) return;
+    UnhookWindowsHookEx(m_handle);
+    if (g_state.handle == m_handle) g_state = HookState{};
+}
+
+bool PickListKeyboardHook::ReadAndClearEdited() {
+    bool edited = g_state.edited;
+    g_state.edited = false;
+    return edited;
+}
+
+bool PickListKeyboardHook::AnyInstalled() { return g_state.handle != nullptr; }
+
+}  // namespace picklists
