@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -476,6 +477,52 @@ TEST_F(DayViewControl, ADeadBackEndFailsReloadWithinItsTimeOut) {
         }
     });
     close(silent);
+}
+
+// A CA and a server certificate for "localhost" only, signed by it (in `folder`).
+bool MakeTestAuthority(const std::string& folder) {
+    const std::string script =
+        "cd '" + folder + "' && "
+        "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj '/CN=Day View Test CA' "
+        "-addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign >/dev/null 2>&1 && "
+        "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj '/CN=localhost' >/dev/null 2>&1 && "
+        "printf 'subjectAltName=DNS:localhost\\nextendedKeyUsage=serverAuth\\n' > ext.cnf && "
+        "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 "
+        "-extfile ext.cnf >/dev/null 2>&1 && cat server.key server.pem > server-key.pem";
+    return std::system(script.c_str()) == 0;
+}
+
+TEST_F(DayViewControl, HttpsServiceIsVerifiedAgainstTheSystemStoreAndTheTrustedCaSetting) {
+    testsupport::TempDir authority("dayview-ca");
+    ASSERT_TRUE(MakeTestAuthority(authority.path().string()));
+    backend_.reset();
+    backend_ = std::make_unique<backend::BackendServer>(backend::ServerOptions{
+        (scratch_.path() / "backend.db").string(), 0, 0, (authority.path() / "server-key.pem").string()});
+    const std::string port = std::to_string(backend_->HttpsPort());
+    const std::string ca = (authority.path() / "ca.pem").string();
+    CDayHostDlg dialog;
+    RunWith(dialog, [&] {
+        CComPtr<IDispatch> c = Dispatch(dialog);
+        ShowDay(c);
+        const struct {
+            const char* what;
+            std::string site;
+            bool trustCa;
+            bool loads;
+        } cases[] = {
+            {"private authority, not trusted", "https://localhost:" + port, false, false},
+            {"trusted authority", "https://localhost:" + port, true, true},
+            {"a name the certificate does not carry", "https://127.0.0.1:" + port, true, false},
+        };
+        for (const auto& k : cases) {
+            SCOPED_TRACE(k.what);
+            ASSERT_EQ(platform::RegistryWriteString(HKEY_CURRENT_USER, kSettingsKey, u"TrustedCAFile",
+                                                    k.trustCa ? platform::Utf8ToUtf16(ca) : u""), 0);
+            EXPECT_EQ(Call(c, kDispServer, DISPATCH_PROPERTYPUT, std::move(Args().Text(k.site))).hr, S_OK);
+            const auto result = Call(c, kDispReload, DISPATCH_METHOD);
+            EXPECT_EQ(result.hr, k.loads ? S_OK : DISP_E_EXCEPTION) << platform::Utf16ToUtf8(result.description);
+        }
+    });
 }
 
 TEST_F(DayViewControl, TestingInterfaceFailsACallOnceAndFiresEvents) {
