@@ -63,12 +63,12 @@ std::u16string Wide(const _bstr_t& text) {
 }
 
 [[noreturn]] void NoSingleValue(const _bstr_t& name) {
-    throw AdminParameterError("No administrative_parameters (single-id) value found for parameter name " +
+    ThrowAdminParameterError("No administrative_parameters (single-id) value found for parameter name " +
                               Narrow(name) + "\r\n");
 }
 
 [[noreturn]] void NoStationValue(const _bstr_t& name, int id) {
-    throw AdminParameterError("No administrative_parameters value found for parameter name " + Narrow(name) +
+    ThrowAdminParameterError("No administrative_parameters value found for parameter name " + Narrow(name) +
                               ", id " + std::to_string(id) + "\r\n");
 }
 
@@ -99,6 +99,13 @@ int TextToInt(const _bstr_t& text) {
 }
 
 }  // namespace
+
+AdminParameterError::AdminParameterError(const std::string& description)
+    : COleDispatchException(platform::Utf8ToUtf16(description).c_str(), 0, 0) {}
+
+std::string AdminParameterError::Text() const { return platform::Utf16ToUtf8(m_strDescription.GetString()); }
+
+void ThrowAdminParameterError(const std::string& description) { throw new AdminParameterError(description); }
 
 void LoadAdminParameterValues(const _bstr_t& name, std::map<int, _bstr_t>& values) {
     values.clear();
@@ -168,7 +175,7 @@ void AdminParameter::Load(const AdminParameter* fallback) {
 }
 
 _bstr_t AdminParameter::GetStationValue(int stationId) const {
-    if (singleValued_) throw AdminParameterError("Admin param " + Narrow(name_) + " is single-valued.");
+    if (singleValued_) ThrowAdminParameterError("Admin param " + Narrow(name_) + " is single-valued.");
     if (!stations_) return _bstr_t(u"");
     const auto station = stations_->find(stationId);
     if (station == stations_->end()) return _bstr_t(u"");
@@ -177,7 +184,7 @@ _bstr_t AdminParameter::GetStationValue(int stationId) const {
 }
 
 _bstr_t AdminParameter::GetValue() const {
-    if (!singleValued_) throw AdminParameterError("Admin param " + Narrow(name_) + " is multi-valued.");
+    if (!singleValued_) ThrowAdminParameterError("Admin param " + Narrow(name_) + " is multi-valued.");
     return value_;
 }
 
@@ -198,7 +205,7 @@ AdminParameterSet::AdminParameterSet(const StationMap* stations) : stations_(sta
 const AdminParameter& AdminParameterSet::Parameter(const _bstr_t& name) const {
     const auto it = parameters_.find(Wide(name));
     if (it == parameters_.end())
-        throw AdminParameterError("No administrative parameter named " + Narrow(name) + ".");
+        ThrowAdminParameterError("No administrative parameter named " + Narrow(name) + ".");
     return it->second;
 }
 

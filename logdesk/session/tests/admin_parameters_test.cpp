@@ -168,9 +168,10 @@ TEST_F(AdminParameters, MissingValuesWithoutDefaultRefuseTheSet) {
         try {
             AdminParameterSet set(&stations_);
             ADD_FAILURE() << "built";
-        } catch (const AdminParameterError& error) {
-            EXPECT_STREQ(error.what(), c.text);
-            EXPECT_EQ(error.ErrorCode(), 0);
+        } catch (AdminParameterError* error) {
+            EXPECT_EQ(error->Text(), c.text);
+            EXPECT_EQ(error->ErrorCode(), 0);
+            error->Delete();
         }
     }
 }
@@ -189,9 +190,19 @@ TEST_F(AdminParameters, ServiceFailureGivesTheCallersText) {
 
 TEST_F(AdminParameters, WrongKindIsShownThenThrown) {
     AdminParameterSet set(&stations_);
-    EXPECT_THROW(set.GetValue(u"max_spot_duration"), AdminParameterError);
-    EXPECT_THROW(set.GetStationValue(u"spot_progid", 3), AdminParameterError);
-    EXPECT_THROW(set.GetInt(u"max_spot_duration"), AdminParameterError);
+    const auto refused = [](auto&& call) {
+        try {
+            call();
+        } catch (COleDispatchException* error) {
+            EXPECT_EQ(error->m_wCode, 0);
+            error->Delete();
+            return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused([&] { set.GetValue(u"max_spot_duration"); }));
+    EXPECT_TRUE(refused([&] { set.GetStationValue(u"spot_progid", 3); }));
+    EXPECT_TRUE(refused([&] { set.GetInt(u"max_spot_duration"); }));
     const std::vector<std::u16string> expected = {
         u"Error getting admin value max_spot_duration\r\n",
         u"Error getting admin value spot_progid for station id 3\r\n",

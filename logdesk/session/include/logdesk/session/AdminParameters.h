@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "afxexcept.h"
 #include "comutil.h"
 
 namespace logdesk {
@@ -28,13 +29,17 @@ struct StationRecord {
 };
 using StationMap = std::map<int, StationRecord>;
 
-// A parameter that cannot be built or read as asked. Stands for the framework's OLE dispatch
-// exception (error code 0, the text as its description) until the window layer provides it.
-class AdminParameterError : public std::runtime_error {
+// A parameter that cannot be built or read as asked: the framework's OLE dispatch exception
+// with error code 0 and the text as its description. Thrown by pointer, as the framework throws
+// its exceptions: the catcher reports or inspects it and calls Delete().
+class AdminParameterError : public COleDispatchException {
 public:
-    explicit AdminParameterError(const std::string& description) : std::runtime_error(description) {}
-    int ErrorCode() const { return 0; }
+    explicit AdminParameterError(const std::string& description);
+    // The description as narrow text.
+    std::string Text() const;
+    int ErrorCode() const { return m_wCode; }
 };
+[[noreturn]] void ThrowAdminParameterError(const std::string& description);
 
 // Replaces values with the parameter's rows from the service (id -> value; a later row with the
 // same id wins). A failed call throws std::runtime_error with the caller's error text.
