@@ -99,6 +99,22 @@ TEST(WebServiceProxy, EveryOperationSendsItsParametersInOrderAfterTheCredentials
     }
 }
 
+TEST(WebServiceProxy, TheBaseWritesBooleansDatesAndEmptyCredentials) {
+    SpotServiceFixture fixture;
+    WebServiceProxy& proxy = fixture.Proxy();
+    proxy.SetUserName(_bstr_t());
+    proxy.SetPassword(B(u""));
+    proxy.BeginCall(B(u"probe"));
+    proxy.AddBooleanParameter(B(u"one"), 1);
+    proxy.AddBooleanParameter(B(u"two"), 2);
+    proxy.AddParameter(B(u"when"), DATE{45292.75});
+    // The service refuses the credentials: a fault, after the request was recorded.
+    EXPECT_THROW(proxy.EndCall(), WebServiceMethodException);
+    EXPECT_EQ(SpotServiceFixture::OperationContent(fixture.Calls().back().body),
+              P("username", "") + P("password", "") + P("one", "true") + P("two", "false") +
+                  P("when", "2024-01-01T18:00:00"));
+}
+
 TEST(WebServiceProxy, ResultsReadAsTheCallersReadThem) {
     SpotServiceFixture fixture;
     WebServiceProxy& proxy = fixture.Proxy();
