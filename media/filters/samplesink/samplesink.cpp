@@ -92,6 +92,9 @@ HRESULT STDMETHODCALLTYPE CSamplesink::NonDelegatingQueryInterface(REFIID riid, 
 }
 
 HRESULT CSamplesink::CheckMediaType(const CMediaType* pmt) {
+    // The format fields and the dropped count are read by the host's thread: written under the
+    // lock its getters read them under.
+    CAutoLock lock(&sinkLock_);
     channels_ = 0;
     samplesPerSecond_ = 0;
     bitsPerSample_ = 0;
@@ -121,6 +124,7 @@ HRESULT CSamplesink::CheckMediaType(const CMediaType* pmt) {
 
 // Takes the audio or video fields of a type; a connection type must name a real format.
 bool CSamplesink::TakeFormat(const AM_MEDIA_TYPE& mt, bool connection) {
+    CAutoLock lock(&sinkLock_);
     if (mt.formattype == FORMAT_WaveFormatEx && mt.pbFormat && mt.cbFormat >= sizeof(WAVEFORMATEX)) {
         const auto* wfx = reinterpret_cast<const WAVEFORMATEX*>(mt.pbFormat);
         if (connection && (wfx->nChannels == 0 || wfx->nSamplesPerSec == 0)) return false;
@@ -174,18 +178,21 @@ HRESULT CSamplesink::DoRenderSample(IMediaSample* pSample) {
 
     long code;
     LONG_PTR p1, p2;
+    BOOL allowDropped;
     {
         CAutoLock lock(&sinkLock_);
         code = eventCode_;
         p1 = eventParam1_;
         p2 = eventParam2_;
+        allowDropped = allowDropped_;
     }
     if (code != 0) NotifyEvent(code, p1, p2);
 
     // A stop or flush ends the wait for a host too.
     const HANDLE handles[] = {wanted_, m_evAbort};
-    const DWORD wait = WaitForMultipleObjects(2, handles, FALSE, allowDropped_ ? 0 : 5000);
+    const DWORD wait = WaitForMultipleObjects(2, handles, FALSE, allowDropped ? 0 : 5000);
     if (wait != WAIT_OBJECT_0) {
+        CAutoLock lock(&sinkLock_);
         dropped_ += (decompressed_ && channels_ != 0) ? length / (2 * channels_) : 1;
         return S_OK;
     }
@@ -257,44 +264,55 @@ STDMETHODIMP CSamplesink::CancelGetSample() {
 
 STDMETHODIMP CSamplesink::GetChannels(long* channels) {
     if (!channels) return E_POINTER;
+    CAutoLock lock(&sinkLock_);
     *channels = channels_;
     return S_OK;
 }
 STDMETHODIMP CSamplesink::GetFrequency(long* samplesPerSecond) {
     if (!samplesPerSecond) return E_POINTER;
+    CAutoLock lock(&sinkLock_);
     *samplesPerSecond = samplesPerSecond_;
     return S_OK;
 }
 STDMETHODIMP CSamplesink::GetDropped(LONGLONG* dropped) {
     if (!dropped) return E_POINTER;
+    CAutoLock lock(&sinkLock_);
     *dropped = dropped_;
     return S_OK;
 }
 STDMETHODIMP CSamplesink::SetAllowDroppedFrames(BOOL allow) {
+    CAutoLock lock(&sinkLock_);
     allowDropped_ = allow;
     return S_OK;
 }
 STDMETHODIMP CSamplesink::GetAllowDroppedFrames(BOOL* allow) {
     if (!allow) return E_POINTER;
+    CAutoLock lock(&sinkLock_);
     *allow = allowDropped_;
     return S_OK;
 }
 STDMETHODIMP CSamplesink::SetDecompressedFrames(BOOL decompressed) {
-    decompressed_ = decompressed;
+    {
+        CAutoLock lock(&sinkLock_);
+        decompressed_ = decompressed;
+    }
     IncrementPinVersion();
     return S_OK;
 }
 STDMETHODIMP CSamplesink::GetDecompressedFrames(BOOL* decompressed) {
     if (!decompressed) return E_POINTER;
+    CAutoLock lock(&sinkLock_);
     *decompressed = decompressed_;
     return S_OK;
 }
 STDMETHODIMP CSamplesink::GetAudioFormat(long* channels, long* samplesPerSecond) {
+    CAutoLock lock(&sinkLock_);
     if (channels) *channels = channels_;
     if (samplesPerSecond) *samplesPerSecond = samplesPerSecond_;
     return channels_ > 0 && samplesPerSecond_ > 0 ? S_OK : S_FALSE;
 }
 STDMETHODIMP CSamplesink::GetVideoFormat(GUID* subtype, long* height, long* width, long* pixelBits) {
+    CAutoLock lock(&sinkLock_);
     if (subtype) *subtype = videoSubtype_;
     if (height) *height = height_;
     if (width) *width = width_;
@@ -303,6 +321,7 @@ STDMETHODIMP CSamplesink::GetVideoFormat(GUID* subtype, long* height, long* widt
 }
 STDMETHODIMP CSamplesink::GetBitsPerSample(long* bits) {
     if (!bits) return E_POINTER;
+    CAutoLock lock(&sinkLock_);
     *bits = bitsPerSample_;
     return S_OK;
 }
@@ -315,11 +334,13 @@ STDMETHODIMP CSamplesink::SetEventOnNextSample(long code, LONG_PTR param1, LONG_
 }
 STDMETHODIMP CSamplesink::GetVideoFormatAndFrameTime(GUID* subtype, double* frameSeconds, long* height, long* width,
                                                      long* pixelBits) {
+    CAutoLock lock(&sinkLock_);
     if (frameSeconds) *frameSeconds = static_cast<double>(frameTime_) / UNITS;
     return GetVideoFormat(subtype, height, width, pixelBits);
 }
 STDMETHODIMP CSamplesink::GetFrameTime(double* seconds) {
     if (!seconds) return E_POINTER;
+    CAutoLock lock(&sinkLock_);
     *seconds = static_cast<double>(frameTime_) / UNITS;
     return S_OK;
 }
