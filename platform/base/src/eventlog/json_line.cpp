@@ -106,7 +106,7 @@ private:
                 if (!String(key) || !Take(':')) return false;
                 JsonValue member;
                 if (!Value(member, depth + 1)) return false;
-                value.members.emplace_back(std::move(key), std::move(member));
+                value.members.push_back(JsonMember{std::move(key), std::move(member)});
             } while (Take(','));
             return Take('}');
         }

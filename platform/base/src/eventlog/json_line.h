@@ -15,15 +15,24 @@ namespace platform::detail {
 // escaped, so a record never spans lines.
 void AppendJsonString(std::string& out, std::string_view text);
 
+struct JsonMember;
+
 struct JsonValue {
     enum class Kind { Null, Bool, Number, String, Array, Object } kind = Kind::Null;
     bool boolean = false;
     double number = 0;
     std::string text;
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;
+    // A named type rather than a pair: every standard library accepts a vector of a type that
+    // is still incomplete here, while a pair of one is not.
+    std::vector<JsonMember> members;
 
     const JsonValue* Member(std::string_view name) const;
+};
+
+struct JsonMember {
+    std::string first;  // the name
+    JsonValue second;
 };
 
 // Parses one complete JSON value; nothing but blanks may follow it.
