@@ -1,0 +1,46 @@
+# Fuzz targets: one per parser of outside input, added where the parser lives.
+#
+#   sonitrak_fuzz_target(<name> SOURCES <files...> [LIBS <targets...>] [CORPUS <folder>])
+#
+# SOURCES define `extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)`,
+# which hands the bytes to the parser as the outside world would. CORPUS (default: the folder
+# corpus/<name> beside the calling CMakeLists.txt) holds the seed inputs kept in the repository;
+# an input that once made the target fail is added there too and so stays a regression case.
+# The program is fuzz_<name>. Every target runs with a platform root of its own.
+#
+# With SONITRAK_FUZZ (the "fuzz" preset: clang, libFuzzer, ASan and UBSan) the program is a
+# libFuzzer target that scripts/fuzz runs. In every other build it replays its corpus once, as a
+# test of the normal suite ("fuzz_<name>_corpus").
+function(sonitrak_fuzz_target name)
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_CORPUS)
+    set(F_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  endif()
+  if(SONITRAK_FUZZ)
+    add_executable(fuzz_${name} ${F_SOURCES})
+    target_link_libraries(fuzz_${name} PRIVATE sonitrak_fuzz_support ${F_LIBS})
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND PROPERTY SONITRAK_FUZZ_TARGETS "fuzz_${name}=${F_CORPUS}")
+    if(TARGET sonitrak-fuzz)
+      add_dependencies(sonitrak-fuzz fuzz_${name})
+    endif()
+  elseif(SONITRAK_BUILD_TESTS)
+    add_executable(fuzz_${name} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+    target_link_libraries(fuzz_${name} PRIVATE sonitrak_fuzz_support ${F_LIBS})
+    add_test(NAME fuzz_${name}_corpus COMMAND fuzz_${name} ${F_CORPUS})
+    set_tests_properties(fuzz_${name}_corpus PROPERTIES TIMEOUT 120 LABELS fuzz-corpus)
+  endif()
+endfunction()
+
+if(SONITRAK_FUZZ)
+  # Every target of the build, for scripts/fuzz and CI: "cmake --build --target sonitrak-fuzz".
+  add_custom_target(sonitrak-fuzz)
+  # Written once every folder has added its targets: one "<program>=<seed corpus>" line each.
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL sonitrak_write_fuzz_target_list)
+endif()
+
+function(sonitrak_write_fuzz_target_list)
+  get_property(targets GLOBAL PROPERTY SONITRAK_FUZZ_TARGETS)
+  list(JOIN targets "\n" lines)
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets.txt "${lines}\n")
+endfunction()

@@ -1,0 +1,51 @@
+// Version information: a module file (its embedded section read by the file functions) and a
+// version block handed to VerQueryValue as the file functions would (as long as its own size).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "winver.h"
+
+namespace {
+
+void Query(const void* block) {
+    static const char16_t* const kWide[] = {u"\\", u"\\VarFileInfo\\Translation", u"\\StringFileInfo\\040904b0\\FileVersion",
+                                            u"\\StringFileInfo\\040904B0\\ProductName"};
+    for (const char16_t* path : kWide) {
+        void* value = nullptr;
+        UINT length = 0;
+        VerQueryValueW(block, path, &value, &length);
+    }
+    void* value = nullptr;
+    UINT length = 0;
+    VerQueryValueA(block, "\\StringFileInfo\\040904b0\\CompanyName", &value, &length);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string file = std::string(std::getenv("SONITRAK_PLATFORM_ROOT")) + "/fuzz.so";
+    if (std::FILE* out = std::fopen(file.c_str(), "wb")) {
+        std::fwrite(data, 1, size, out);
+        std::fclose(out);
+    }
+    DWORD handle = 0;
+    const DWORD needed = GetFileVersionInfoSizeA(file.c_str(), &handle);
+    if (needed > 0 && needed < (1u << 24)) {
+        std::vector<BYTE> info(needed);
+        if (GetFileVersionInfoA(file.c_str(), 0, needed, info.data())) Query(info.data());
+    }
+    // The block itself: it records its size in its first word, which the caller's buffer holds.
+    if (size >= 2) {
+        uint16_t recorded = 0;
+        std::memcpy(&recorded, data, 2);
+        if (recorded <= size) {
+            std::vector<BYTE> block(data, data + size);
+            Query(block.data());
+        }
+    }
+    return 0;
+}
