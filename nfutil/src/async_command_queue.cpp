@@ -45,7 +45,7 @@ void ASyncCommandQueue::QueueCommand(const _CommandPtr& command, LONG options, E
 
 DWORD ASyncCommandQueue::WorkerThreadId() const { return worker_ ? worker_->ThreadId() : 0; }
 
-bool ASyncCommandQueue::OpenWorkerConnection(_ConnectionPtr& connection) {
+bool ASyncCommandQueue::OpenWorkerConnection(_ConnectionPtr& connection, int attempt, int maximumAttempts) {
     try {
         const HRESULT hr = connection.CreateInstance(__uuidof(Connection));
         if (FAILED(hr)) _com_issue_error(hr);
@@ -55,14 +55,16 @@ bool ASyncCommandQueue::OpenWorkerConnection(_ConnectionPtr& connection) {
         const std::u16string masked = MaskConnectionStringSecrets(
             connectionString_.length() ? static_cast<const char16_t*>(connectionString_) : u"");
         const _bstr_t text = DatabaseErrorText(connection, error, _bstr_t((u"Could not open " + masked).c_str()));
-        // The command waiting first hears of it; a caller that gives up drops that command.
+        const bool lastAttempt = attempt >= maximumAttempts;
+        // The command waiting first hears of it; a caller that gives up drops that command, and
+        // after the last attempt its answer no longer matters.
         QueuedCommand first;
         bool dropped = false;
         {
             std::lock_guard guard(lock_);
             if (!commands_.empty() && commands_.front().onError) first = commands_.front();
         }
-        if (first.onError && first.onError(text)) {
+        if (first.onError && (first.onError(text) || lastAttempt)) {
             std::lock_guard guard(lock_);
             if (!commands_.empty() && commands_.front().command == first.command) {
                 commands_.pop_front();
@@ -73,7 +75,25 @@ bool ASyncCommandQueue::OpenWorkerConnection(_ConnectionPtr& connection) {
             LogToEventLog(EVENTLOG_ERROR_TYPE, u"" __FILE__, __LINE__, u"Command queue could not open its connection: %s",
                           static_cast<const char16_t*>(text));
         if (dropped && first.onComplete) first.onComplete(nullptr);
+        if (lastAttempt) {
+            LogToEventLog(EVENTLOG_ERROR_TYPE, u"" __FILE__, __LINE__,
+                          u"Command queue could not open its connection: giving up after %d attempts: %s", attempt,
+                          static_cast<const char16_t*>(text));
+            FailWaitingCommands(text);
+        }
         return false;
+    }
+}
+
+void ASyncCommandQueue::FailWaitingCommands(const _bstr_t& text) {
+    std::deque<QueuedCommand> waiting;
+    {
+        std::lock_guard guard(lock_);
+        waiting.swap(commands_);
+    }
+    for (const QueuedCommand& queued : waiting) {
+        if (queued.onError) queued.onError(text);
+        if (queued.onComplete) queued.onComplete(nullptr);
     }
 }
 
@@ -81,21 +101,32 @@ DWORD ASyncCommandQueue::ThreadProc() {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     {
         _ConnectionPtr connection;
+        int openAttempts = 0;  // failed opens since the last success or the last giving up
         while (!stop_) {
             WaitForSingleObject(workEvent_, INFINITE);
             for (;;) {
                 if (stop_) break;
                 {
                     std::lock_guard guard(lock_);
-                    if (commands_.empty()) break;
+                    if (commands_.empty()) {
+                        openAttempts = 0;  // attempts count only while a command waits for them
+                        break;
+                    }
                 }
                 if (!connection || connection->GetState() == adStateClosed) {
-                    if (!OpenWorkerConnection(connection)) {
+                    const DatabaseRetryPolicy policy = GetDatabaseRetryPolicy();
+                    if (!OpenWorkerConnection(connection, ++openAttempts, policy.maximumAttempts)) {
+                        if (openAttempts >= policy.maximumAttempts) {
+                            // Given up: the waiting commands are gone; the next one opens afresh.
+                            openAttempts = 0;
+                            break;
+                        }
                         // Try again after a pause; the destructor's signal ends the pause early.
-                        WaitForSingleObject(workEvent_, GetDatabaseRetryPolicy().pauseMilliseconds);
+                        WaitForSingleObject(workEvent_, policy.pauseMilliseconds);
                         SetEvent(workEvent_);
                         break;
                     }
+                    openAttempts = 0;
                 }
                 QueuedCommand queued;
                 {

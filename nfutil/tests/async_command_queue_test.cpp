@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <mutex>
 #include <string>
@@ -123,6 +125,70 @@ TEST_F(CommandQueue, AnOpenThatFailsIsRetriedUntilTheDatabaseIsBack) {
     EXPECT_EQ(result.get(), 0);
     std::lock_guard guard(errorsLock);
     EXPECT_EQ(errors.size(), 2u);
+}
+
+// The fixture's policy allows five attempts. Waiting commands are then dropped, each told once,
+// and the queue opens afresh for the next command once the database is back.
+TEST_F(CommandQueue, AnOpenThatKeepsFailingGivesUpAfterTheSetAttempts) {
+    struct Case {
+        const char* name;
+        bool firstHasCallback;
+        size_t attemptRecords;  // the failures no callback heard of
+    };
+    for (const Case& c : {Case{"first command with a callback", true, 0}, Case{"no callbacks", false, 5}}) {
+        SCOPED_TRACE(c.name);
+        const size_t earlier = Records(EVENTLOG_ERROR_TYPE).size();
+        const auto away = folder_.path() / "away";
+        std::filesystem::rename(source_.databaseFolder(), away);
+        const std::u16string noCreate = DsnString() + u";NoCreat=1";
+        nfutil::ASyncCommandQueue queue(noCreate.c_str());
+        std::atomic<int> firstAsked{0}, secondAsked{0};
+        std::promise<bool> done[3];
+        auto complete = [&](int which) { return [&, which](_RecordsetPtr recordset) { done[which].set_value(!recordset); }; };
+        nfutil::ErrorCallback firstCallback;
+        if (c.firstHasCallback)
+            firstCallback = [&](const _bstr_t&) {
+                ++firstAsked;
+                return false;  // always "try again"
+            };
+        queue.QueueCommand(Text(u"select 1"), adCmdText, firstCallback, complete(0), 0);
+        queue.QueueCommand(Text(u"select 2"), adCmdText,
+                           [&](const _bstr_t&) {
+                               ++secondAsked;
+                               return false;
+                           },
+                           complete(1), 0);
+        queue.QueueCommand(Text(u"select 3"), adCmdText, nfutil::ErrorCallback(), complete(2), 0);
+        for (auto& d : done) {
+            auto emptied = d.get_future();
+            ASSERT_EQ(emptied.wait_for(kPatience), std::future_status::ready);
+            EXPECT_TRUE(emptied.get()) << "dropped with an empty recordset";
+        }
+        EXPECT_EQ(firstAsked, c.firstHasCallback ? 5 : 0);
+        EXPECT_EQ(secondAsked, 1);
+        size_t attempts = 0, givingUp = 0;
+        const auto records = Records(EVENTLOG_ERROR_TYPE);
+        for (size_t i = earlier; i < records.size(); ++i) {
+            const std::string& text = records[i].strings.at(0);
+            if (text.find("giving up after 5 attempts: ") != std::string::npos)
+                ++givingUp;
+            else if (text.rfind("Command queue could not open its connection: ", 0) == 0)
+                ++attempts;
+        }
+        EXPECT_EQ(givingUp, 1u);
+        EXPECT_EQ(attempts, c.attemptRecords);
+
+        std::filesystem::rename(away, source_.databaseFolder());
+        std::promise<LONG> count;
+        queue.QueueCommand(Text(u"select count(*) from spots"), adCmdText, nfutil::ErrorCallback(),
+                           [&](_RecordsetPtr recordset) {
+                               count.set_value(recordset ? static_cast<LONG>(recordset->GetCollect(LONG{0})) : -1);
+                           },
+                           0);
+        auto result = count.get_future();
+        ASSERT_EQ(result.wait_for(kPatience), std::future_status::ready);
+        EXPECT_EQ(result.get(), 0) << "the queue opens again once the database is back";
+    }
 }
 
 TEST_F(CommandQueue, DestroyingAnIdleQueueEndsItsWorker) {

@@ -45,8 +45,11 @@ private:
     };
 
     DWORD ThreadProc();
-    // Opens the worker's connection; on failure reports it and answers false.
-    bool OpenWorkerConnection(_ConnectionPtr& connection);
+    // Opens the worker's connection; on failure reports it and answers false. The failure of
+    // the last attempt gives up: one record, and every waiting command is dropped.
+    bool OpenWorkerConnection(_ConnectionPtr& connection, int attempt, int maximumAttempts);
+    // Drops every waiting command, each told of the failure once.
+    void FailWaitingCommands(const _bstr_t& text);
 
     std::atomic<bool> stop_{false};
     HANDLE workEvent_ = nullptr;
