@@ -5,7 +5,20 @@
 #include "commctrl.h"
 #include "dialog_template.h"
 #include "wingdi.h"
+#include "winprocess.h"
 #include "winuser.h"
+
+// The including module's instance, as ATL's module object gives it. Modules are built with hidden
+// visibility, so each keeps its own copy of this object and its dialogs load the templates that
+// module registered, though two plug-ins in one process use the same dialog ids.
+class CAtlBaseModule {
+public:
+    HINSTANCE GetResourceInstance() const {
+        static const char anchor = 0;
+        return reinterpret_cast<HINSTANCE>(platform::ModuleFromAddress(&anchor));
+    }
+};
+inline CAtlBaseModule _AtlBaseModule;
 
 class CWindow {
 public:
@@ -112,11 +125,13 @@ class CDialogImpl : public CWindow {
 public:
     INT_PTR DoModal(HWND parent = ::GetActiveWindow(), LPARAM init = 0) {
         m_initParam = init;
-        return ::DialogBoxParamW(nullptr, MAKEINTRESOURCEW(T::IDD), parent, DialogProc, reinterpret_cast<LPARAM>(this));
+        return ::DialogBoxParamW(_AtlBaseModule.GetResourceInstance(), MAKEINTRESOURCEW(T::IDD), parent, DialogProc,
+                                 reinterpret_cast<LPARAM>(this));
     }
     HWND Create(HWND parent, LPARAM init = 0) {
         m_initParam = init;
-        return ::CreateDialogParamW(nullptr, MAKEINTRESOURCEW(T::IDD), parent, DialogProc, reinterpret_cast<LPARAM>(this));
+        return ::CreateDialogParamW(_AtlBaseModule.GetResourceInstance(), MAKEINTRESOURCEW(T::IDD), parent, DialogProc,
+                                    reinterpret_cast<LPARAM>(this));
     }
     BOOL EndDialog(int result) { return ::EndDialog(m_hWnd, result); }
 
