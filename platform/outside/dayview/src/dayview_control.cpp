@@ -82,8 +82,9 @@ void CDayViewControl::FinalRelease() {
         t_tickers.erase(ticker_);
         ticker_ = 0;
     }
-    playback_.Stop();  // no sink hears of it any more once the control goes
+    // The sinks go first: a host being torn down hears of no stop.
     ReleaseControl();
+    playback_.Stop();
 }
 
 // ---- calls by dispatch id ----
