@@ -1,6 +1,7 @@
 #include "airplay_client.h"
 
 #include <curl/curl.h>
+#include <tinyxml2.h>
 
 #include <memory>
 #include <mutex>
@@ -14,22 +15,6 @@ constexpr char kServicePath[] = "/Sonitrak_DB_WS/Service1.asmx";
 constexpr char kNamespace[] = "http://services.sonitrak.example/Sonitrak_DB_WS/";
 // A reply larger than this is not an airplay list of one day.
 constexpr std::size_t kMaxReplyBytes = 128u << 20;
-
-std::string Escaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 struct Received {
     std::string body;
@@ -62,14 +47,27 @@ struct HeaderListDeleter {
 }  // namespace
 
 std::string AirplayRequestBody(const ServiceAccount& account, LONG station, DATE from, DATE to) {
-    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                       "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\" xmlns:ns1=\"") +
-           kNamespace + "\"><SOAP-ENV:Body><ns1:get_airplay_with_titles2><ns1:username>" + Escaped(account.userName) +
-           "</ns1:username><ns1:password>" + Escaped(account.password) + "</ns1:password><ns1:station_id>" +
-           std::to_string(station) + "</ns1:station_id><ns1:start_no_earlier_than_2_string>" +
-           Escaped(RequestTimeText(from)) + "</ns1:start_no_earlier_than_2_string><ns1:start_no_later_than_3_string>" +
-           Escaped(RequestTimeText(to)) +
-           "</ns1:start_no_later_than_3_string></ns1:get_airplay_with_titles2></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    tinyxml2::XMLPrinter xml(nullptr, true);  // escapes the texts
+    xml.PushHeader(false, true);
+    xml.OpenElement("SOAP-ENV:Envelope");
+    xml.PushAttribute("xmlns:SOAP-ENV", "http://www.w3.org/2003/05/soap-envelope");
+    xml.PushAttribute("xmlns:ns1", kNamespace);
+    xml.OpenElement("SOAP-ENV:Body");
+    xml.OpenElement("ns1:get_airplay_with_titles2");
+    const auto element = [&xml](const char* name, const std::string& text) {
+        xml.OpenElement(name);
+        xml.PushText(text.c_str());
+        xml.CloseElement();
+    };
+    element("ns1:username", account.userName);
+    element("ns1:password", account.password);
+    element("ns1:station_id", std::to_string(station));
+    element("ns1:start_no_earlier_than_2_string", RequestTimeText(from));
+    element("ns1:start_no_later_than_3_string", RequestTimeText(to));
+    xml.CloseElement();
+    xml.CloseElement();
+    xml.CloseElement();
+    return std::string(xml.CStr(), static_cast<std::size_t>(xml.CStrSize() - 1));
 }
 
 AirplayReply FetchAirplays(const ServiceAccount& account, LONG station, DATE from, DATE to) {

@@ -180,11 +180,11 @@ TEST(AirplayReply, FaultsAndWrongRepliesSayWhatWentWrong) {
     }
 }
 
-TEST(AirplayClient, RequestEscapesItsTextsAndAskedDay) {
+TEST(AirplayClient, RequestEscapesItsTextsAndAsksForTheDay) {
     ServiceAccount account{"http://127.0.0.1:1", "a<b", "p&\"'>", "", 1000, 1000};
     const std::string body = AirplayRequestBody(account, 101, At(0, 0), At(0, 0) + 1);
     EXPECT_NE(body.find("<ns1:username>a&lt;b</ns1:username>"), std::string::npos);
-    EXPECT_NE(body.find("<ns1:password>p&amp;&quot;&apos;&gt;</ns1:password>"), std::string::npos);
+    EXPECT_NE(body.find("<ns1:password>p&amp;\"'&gt;</ns1:password>"), std::string::npos) << body;
     EXPECT_NE(body.find("<ns1:station_id>101</ns1:station_id>"), std::string::npos);
     EXPECT_NE(body.find("<ns1:start_no_earlier_than_2_string>12/09/2025 00:00:00<"), std::string::npos);
     EXPECT_NE(body.find("<ns1:start_no_later_than_3_string>12/10/2025 00:00:00<"), std::string::npos);
