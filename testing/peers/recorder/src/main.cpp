@@ -4,16 +4,20 @@
 //   sonitrak-recorder serve --address A|auto --key-file F [--log F] [--stations 7,42]
 //       [--start FILETIME] [--length SECONDS] [--still-every SECONDS] [--large-stills]
 //       [--start-offset UNITS] [--close-after-audio BYTES] [--silent] [--stall-after N]
-//       [--block-length 27|huge|negative] [--cut-block] [--wrong-jpeg-count]
+//       [--block-length 27|huge|negative] [--cut-block] [--wrong-jpeg-count] [--parent-pid PID]
 //   sonitrak-recorder token --key-file F --station N --time FILETIME
 //
 // "serve" prints "listening on <address> start <FILETIME>" once all three ports listen.
+#include <sys/prctl.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
 #include <string>
+
+#include <unistd.h>
 
 #include "server.h"
 #include "tokens.h"
@@ -122,6 +126,11 @@ int main(int argc, char** argv) {
     if (args.count("--log")) options.logFile = args["--log"];
     const std::string address = args.count("--address") ? args["--address"] : "auto";
 
+    // A test that dies never leaves its peer behind holding the ports.
+    if (args.count("--parent-pid")) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (std::to_string(getppid()) != args["--parent-pid"]) return 1;
+    }
     std::signal(SIGPIPE, SIG_IGN);
     const int64_t start = options.recording.start;
     recorder::RecorderServer server(std::move(options), std::move(sealer));

@@ -65,7 +65,7 @@ RecorderProcess::RecorderProcess(const std::vector<std::string>& extra) {
     }
     folder_ = pattern;
     std::vector<std::string> args{"serve", "--address", "auto", "--key-file", (folder_ / "key").string(),
-                                  "--log", (folder_ / "requests.log").string()};
+                                  "--log", (folder_ / "requests.log").string(), "--parent-pid", std::to_string(getpid())};
     args.insert(args.end(), extra.begin(), extra.end());
     int outputFd = -1;
     RunToEnd(args, &pid_, &outputFd, false);

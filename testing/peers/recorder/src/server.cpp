@@ -51,12 +51,14 @@ bool WriteAll(int fd, const void* bytes, size_t size) {
     return true;
 }
 
-// Holds the connection open without sending until the client goes away.
-void WaitForClose(int fd) {
+// Holds the connection open without sending until the client goes away; what the client still
+// sends is logged as ignored.
+void WaitForClose(int fd, RequestLog& log, int port, long connection) {
     char sink[256];
     while (true) {
         const ssize_t n = recv(fd, sink, sizeof sink, 0);
         if (n == 0 || (n < 0 && errno != EINTR)) return;
+        if (n > 0) log.Write(port, connection, "ignored " + std::to_string(n));
     }
 }
 
@@ -224,7 +226,7 @@ void RecorderServer::ServeAudio(int fd, int port, long connection) {
         station = content->station;
         time = content->time;
     }
-    if (options_.faults.silent) return WaitForClose(fd);
+    if (options_.faults.silent) return WaitForClose(fd, log_, port, connection);
     const int64_t start = options_.recording.start;
     if (!KnownStation(station) || time >= start + options_.recording.lengthSeconds * kUnitsPerSecond) return;
     StreamAudio(fd, port, connection, time);
@@ -250,7 +252,7 @@ void RecorderServer::StreamAudio(int fd, int port, long connection, int64_t time
         if (n > 0 && !WriteAll(fd, audio_.data() + position, static_cast<size_t>(n))) return;
         position += static_cast<size_t>(n);
         sent += n;
-        if (f.stallAfter >= 0 && sent >= f.stallAfter) return WaitForClose(fd);
+        if (f.stallAfter >= 0 && sent >= f.stallAfter) return WaitForClose(fd, log_, port, connection);
         if (n < chunk.count) return;  // the recording's end, or the switch, closes
     }
 }
@@ -264,7 +266,7 @@ void RecorderServer::ServeStills(int fd, long connection) {
     const RecordingOptions& r = options_.recording;
     if (!station || !KnownStation(*station) || stills_.empty() || args.time >= r.start + r.lengthSeconds * kUnitsPerSecond)
         return;
-    if (options_.faults.silent) return WaitForClose(fd);
+    if (options_.faults.silent) return WaitForClose(fd, log_, kVideoServerPort, connection);
     const int64_t every = std::max(r.stillEverySeconds, 1) * kUnitsPerSecond;
     const int64_t last = static_cast<int64_t>(stills_.size()) - 1;
     const int64_t atOrBefore = args.time <= r.start ? 0 : std::min((args.time - r.start) / every, last);
@@ -273,7 +275,7 @@ void RecorderServer::ServeStills(int fd, long connection) {
 
     const Faults& f = options_.faults;
     for (int64_t block = 0; next <= last; ++block) {
-        if (f.stallAfter >= 0 && block >= f.stallAfter) return WaitForClose(fd);
+        if (f.stallAfter >= 0 && block >= f.stallAfter) return WaitForClose(fd, log_, kVideoServerPort, connection);
         const int64_t stills = block == 0 ? std::min(count, last - next + 1) : 1;
         std::vector<uint8_t> bytes(4);
         for (int64_t i = 0; i < stills; ++i, ++next) {

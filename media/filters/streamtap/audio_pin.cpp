@@ -1,0 +1,301 @@
+// "Audio Out": the storage server's GSM stream of the playlist, segment after segment, read
+// straight into the samples in chunks the pin asks for.
+#include <algorithm>
+#include <functional>
+
+#include "media/gsm8820monoformat.h"
+#include "media/recording_servers.h"
+#include "nfutil/event_log_reporter.h"
+#include "streamtap.h"
+#include "utf.h"
+#include "wineventlog.h"
+
+namespace {
+
+// 1819.125 bytes per second as bytes per 100-ns unit.
+constexpr LONGLONG kBytesNumerator = 291060;
+constexpr LONGLONG kBytesDenominator = 1600000000;
+constexpr LONGLONG kFrameBytes = 33;
+constexpr LONGLONG kFrameSamples = 160;
+constexpr long kSampleBytes = 1848;  // 56 frames
+constexpr LONGLONG kEarlyTolerance = 10000000;
+
+constexpr LONGLONG BytesOf(LONGLONG units) { return units * kBytesNumerator / kBytesDenominator; }
+constexpr LONGLONG SampleTimeOf(LONGLONG position) { return position / kFrameBytes * 1600000000 / 8820; }
+
+void ThrowIfFailed(HRESULT hr, const IRWSocketPtr& socket) {
+    if (FAILED(hr)) _com_issue_errorex(hr, socket, __uuidof(IRWSocket));
+}
+
+}  // namespace
+
+void RecordFactoryFailure(const std::string& text) {
+    LogToEventLog(EVENTLOG_ERROR_TYPE, __FILE__, __LINE__, "%s", text.c_str());
+}
+
+CStreamtapAudioPin::CStreamtapAudioPin(HRESULT* phr, CStreamtap* filter)
+    : CSourceStream("Streamtap audio pin", phr, filter, u"Audio Out"),
+      CSourceSeeking("Streamtap audio seeking", static_cast<IPin*>(this), phr, &lock_),
+      filter_(filter) {}
+
+HRESULT STDMETHODCALLTYPE CStreamtapAudioPin::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    if (riid == IID_IMediaSeeking) return GetInterface(static_cast<IMediaSeeking*>(this), ppv);
+    return CSourceStream::NonDelegatingQueryInterface(riid, ppv);
+}
+
+HRESULT CStreamtapAudioPin::GetMediaType(CMediaType* pMediaType) {
+    if (!pMediaType) return E_POINTER;
+    CAutoLock lock(filter_->pStateLock());
+    AM_MEDIA_TYPE mt{};
+    const HRESULT hr = Gsm8820MonoFormat::Fill(&mt, TRUE, FALSE, static_cast<ULONG>(kFrameBytes));
+    if (FAILED(hr)) return hr;
+    const HRESULT set = pMediaType->Set(mt);
+    MoFreeMediaType(&mt);
+    return set;
+}
+
+HRESULT CStreamtapAudioPin::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) {
+    if (!pAlloc || !pRequest) return E_POINTER;
+    CAutoLock lock(filter_->pStateLock());
+    ALLOCATOR_PROPERTIES want = *pRequest, actual{};
+    want.cBuffers = std::max<long>(want.cBuffers, 2);
+    want.cbBuffer = kSampleBytes;
+    want.cbAlign = std::max<long>(want.cbAlign, 1);
+    const HRESULT hr = pAlloc->SetProperties(&want, &actual);
+    if (FAILED(hr)) return hr;
+    return actual.cbBuffer < kSampleBytes ? E_FAIL : S_OK;
+}
+
+HRESULT CStreamtapAudioPin::OnThreadStartPlay() {
+    REFERENCE_TIME start, stop;
+    double rate;
+    {
+        CAutoLock lock(&lock_);
+        start = m_rtStart;
+        stop = m_rtStop;
+        rate = m_dRateSeeking;
+    }
+    return DeliverNewSegment(start, stop, rate);
+}
+
+void CStreamtapAudioPin::ResetSegments() {
+    CAutoLock lock(&lock_);
+    m_rtStart = 0;
+    m_rtStop = m_rtDuration = filter_->playlist().Total();
+    segmentEnd_ = 0;
+    streamPosition_ = 0;
+    segmentOffset_ = 0;
+    firstFetch_ = true;
+    filter_->currentSegment() = 0;
+    connection_.Release();
+}
+
+HRESULT CStreamtapAudioPin::FetchSegment() {
+    CAutoLock lock(&lock_);
+    return FetchLocked();
+}
+
+HRESULT CStreamtapAudioPin::FetchLocked() {
+    const Playlist& list = filter_->playlist();
+    const long k = filter_->currentSegment();
+    connection_.Release();
+    closing_ = false;
+    // Past the playlist there is nothing to fetch: the stream ends at once.
+    if (k < 0 || k >= list.count) return S_OK;
+    const size_t at = static_cast<size_t>(k);
+    const LONGLONG offset = std::clamp<LONGLONG>(segmentOffset_, 0, std::max<LONGLONG>(list.durations[at], 0));
+    segmentOffset_ = 0;
+    LONGLONG bytes = BytesOf(std::max<LONGLONG>(list.durations[at] - offset, 0));
+    if (bytes % kFrameBytes) bytes += kFrameBytes - bytes % kFrameBytes;
+    segmentEnd_ += bytes;
+
+    IRWSocketPtr socket;
+    HRESULT hr;
+    const LONGLONG length = static_cast<LONGLONG>(list.requestBytes.size());
+    if (length > 1) {
+        const LONGLONG n = length / list.count;
+        const LONGLONG begin = static_cast<LONGLONG>(k) * length / list.count;
+        hr = OpenStream(list.server, kStorageRequestPort, StreamAudio, list.requestBytes.data() + begin,
+                        static_cast<size_t>(n), filter_->ServerBoundMs(), socket);
+    } else {
+        const StreamingRequest request = MakeStreamingRequest(list.station, list.starts[at] + offset);
+        hr = OpenStream(list.server, kStorageStationPort, StreamAudio, &request, 1, filter_->ServerBoundMs(), socket);
+    }
+    if (FAILED(hr)) return hr;
+    if (!socket) {
+        LogToEventLog(EVENTLOG_ERROR_TYPE, __FILE__, __LINE__, "Communication failure with server!");
+        return E_FAIL;
+    }
+
+    StreamingStartTime startTime{};
+    try {
+        ThrowIfFailed(socket->Read(reinterpret_cast<BYTE*>(&startTime), sizeof startTime), socket);
+    } catch (const _com_error& error) {
+        const _bstr_t description = error.Description();
+        const std::string message = platform::Utf16ToUtf8(error.ErrorMessage() ? error.ErrorMessage() : u"");
+        const char16_t* wide = static_cast<const char16_t*>(description);
+        LogToEventLog(EVENTLOG_ERROR_TYPE, __FILE__, __LINE__, "COM error 0x%x:  %s  %S",
+                      static_cast<unsigned>(error.Error()), message.c_str(), wide ? wide : u"");
+        return E_FAIL;
+    }
+    const LONGLONG segmentStart = list.starts[at];
+    const LONGLONG wanted = segmentStart + offset;
+    if (startTime.time < wanted - kEarlyTolerance || startTime.time >= segmentStart + list.durations[at]) {
+        // The connection is let go, so a later run cannot stream from the wrong time.
+        LogToEventLog(EVENTLOG_ERROR_TYPE, __FILE__, __LINE__, "No audio at requested time!");
+        return E_FAIL;
+    }
+    if (firstFetch_) {
+        skip_ = startTime.time > wanted ? BytesOf(startTime.time - wanted) : 0;
+        streamPosition_ += skip_;
+        firstFetch_ = false;
+    }
+    connection_.Set(socket);
+    return S_OK;
+}
+
+HRESULT CStreamtapAudioPin::FillBuffer(IMediaSample* pSample) {
+    if (!pSample) return E_POINTER;
+    CAutoLock lock(&lock_);
+    const Playlist& list = filter_->playlist();
+    if (!connection_.Open() || filter_->currentSegment() >= list.count) {
+        pSample->SetActualDataLength(0);
+        return S_FALSE;
+    }
+    BYTE* data = nullptr;
+    pSample->GetPointer(&data);
+    const long size = pSample->GetSize();
+    long filled = 0;
+    HRESULT result = S_OK;
+    bool ended = false;  // the playlist's audio is all read
+    try {
+        while (result == S_OK && filled < size) {
+            LONGLONG n = size - filled;
+            const LONGLONG left = segmentEnd_ - (streamPosition_ + filled);
+            if (n >= left) n = left;
+            if (n > 0) {
+                IRWSocketPtr socket = connection_.Get();
+                if (!socket) _com_issue_error(E_ABORT);
+                StreamingChunkRequest chunk{static_cast<int32_t>(n)};
+                ThrowIfFailed(socket->Write(reinterpret_cast<BYTE*>(&chunk), sizeof chunk), socket);
+                ThrowIfFailed(socket->Read(data + filled, static_cast<LONG>(n)), socket);
+                filled += static_cast<long>(n);
+            }
+            if (filled < size) {
+                const long next = ++filter_->currentSegment();
+                if (next >= list.count) {
+                    result = S_FALSE;
+                    ended = true;
+                } else {
+                    result = FetchLocked();
+                }
+            }
+        }
+    } catch (const _com_error& error) {
+        // Stop or a seek closed the connection: a quiet end. Otherwise the recording was cut
+        // short, which a save must be able to tell from a whole one.
+        // The abort goes out ahead of the end of stream, so a host waiting for completion sees
+        // it first.
+        if (closing_) return S_FALSE;
+        connection_.Release();
+        filter_->NotifyEvent(EC_ERRORABORT, FAILED(error.Error()) ? error.Error() : E_FAIL, 0);
+        return S_FALSE;
+    }
+
+    pSample->SetActualDataLength(filled);
+    pSample->SetPreroll(FALSE);
+    pSample->SetMediaType(nullptr);
+    pSample->SetDiscontinuity(streamPosition_ == skip_ ? TRUE : FALSE);
+    pSample->SetSyncPoint((streamPosition_ + filled) % kFrameBytes == 0 ? TRUE : FALSE);
+    LONGLONG mediaStart = streamPosition_ / kFrameBytes * kFrameSamples;
+    LONGLONG mediaEnd = (streamPosition_ + filled) / kFrameBytes * kFrameSamples;
+    pSample->SetMediaTime(&mediaStart, &mediaEnd);
+    const double rate = m_dRateSeeking;
+    REFERENCE_TIME start = static_cast<REFERENCE_TIME>(static_cast<double>(SampleTimeOf(streamPosition_ - skip_)) / rate);
+    REFERENCE_TIME end =
+        static_cast<REFERENCE_TIME>(static_cast<double>(SampleTimeOf(streamPosition_ + filled - skip_)) / rate);
+    pSample->SetTime(&start, &end);
+    streamPosition_ += filled;
+    // The last, partly filled sample of the playlist is delivered; the next call ends the stream.
+    if (ended && filled > 0) return S_OK;
+    return result;
+}
+
+HRESULT CStreamtapAudioPin::Active() {
+    CAutoLock lock(&lock_);
+    const HRESULT hr = CSourceStream::Active();
+    if (FAILED(hr)) return hr;
+    if (connection_.Open()) return hr;
+    return FetchLocked();
+}
+
+HRESULT CStreamtapAudioPin::Inactive() {
+    // A read blocked on a stalled server ends now, before the base waits for the thread.
+    closing_ = true;
+    connection_.Close();
+    const HRESULT hr = CSourceStream::Inactive();
+    if (SUCCEEDED(hr)) {
+        CAutoLock lock(&lock_);
+        connection_.Release();
+    }
+    return hr;
+}
+
+void CStreamtapAudioPin::RestartThread(bool closeConnection, const std::function<void()>& whileStopped) {
+    if (!ThreadExists()) {
+        whileStopped();
+        return;
+    }
+    DeliverBeginFlush();
+    if (closeConnection) {
+        // A read waiting on the server ends now, so the thread can stop.
+        closing_ = true;
+        connection_.Close();
+    }
+    Stop();
+    DeliverEndFlush();
+    whileStopped();
+    Pause();
+}
+
+HRESULT CStreamtapAudioPin::ChangeStart() {
+    LONGLONG start;
+    {
+        CAutoLock lock(&lock_);
+        start = m_rtStart;
+        if (start != 0 && !filter_->playlist().requestBytes.empty()) return E_INVALIDARG;
+    }
+    HRESULT hr = S_OK;
+    RestartThread(true, [&] {
+        CAutoLock lock(&lock_);
+        // The segment that holds the new start, and how far into it; times begin at 0 again.
+        const Playlist& list = filter_->playlist();
+        long k = 0;
+        LONGLONG into = std::max<LONGLONG>(start, 0);
+        while (k < list.count && into >= list.durations[static_cast<size_t>(k)])
+            into -= list.durations[static_cast<size_t>(k++)];
+        filter_->currentSegment() = k;
+        segmentOffset_ = k < list.count ? into : 0;
+        streamPosition_ = skip_ = segmentEnd_ = 0;
+        firstFetch_ = true;
+        hr = FetchLocked();
+    });
+    return hr;
+}
+
+HRESULT CStreamtapAudioPin::ChangeStop() {
+    bool reached;
+    {
+        CAutoLock lock(&lock_);
+        segmentEnd_ = BytesOf(m_rtStop - m_rtStart) + skip_;
+        reached = streamPosition_ >= segmentEnd_;
+    }
+    if (reached) RestartThread(false, [] {});
+    return S_OK;
+}
+
+HRESULT CStreamtapAudioPin::ChangeRate() {
+    RestartThread(false, [] {});
+    return S_OK;
+}

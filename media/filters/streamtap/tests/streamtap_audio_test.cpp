@@ -1,0 +1,254 @@
+// Streamtap's audio pin against the recorder peer: the bytes it sends, the audio it plays, the
+// start times it accepts, and how it ends on a peer that misbehaves.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "media/recording_servers.h"
+#include "recorder_peer/recording.h"
+#include "streamtap_fixture.h"
+#include "support/com_helpers.h"
+#include "wineventlog.h"
+#include "winprofile.h"
+
+namespace streamtaptest {
+namespace {
+
+std::string Hex(const void* bytes, size_t size) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (size_t i = 0; i < size; ++i) {
+        const auto b = static_cast<const uint8_t*>(bytes)[i];
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+std::string Le64(int64_t v) { return Hex(&v, 8); }
+
+TEST_F(StreamtapTest, SendsTheRequestsByteForByte) {
+    StartPeer();
+    MakeFilter();
+    const LONGLONG t = kStart + 3 * kSecond;
+    EXPECT_EQ(tap_->SetPlaySource(Host(), 7, t, 10 * kSecond, nullptr), S_OK);
+    EXPECT_EQ(tap_->SetPlaySource(Host(), 123456789, t, 10 * kSecond, nullptr), E_FAIL);  // no such station
+    const BYTE five[] = {0xb0, 0xb1, 0xb2, 0xb3, 0xb4};
+    EXPECT_EQ(tap_->SetPlaySourceEncryptedBytes(Host(), 7, t, 10 * kSecond, const_cast<BYTE*>(five), 5), E_FAIL);
+    const BYTE one[] = {0x99};
+    EXPECT_EQ(tap_->SetPlaySourceEncryptedBytes(Host(), 7, t, 10 * kSecond, const_cast<BYTE*>(one), 1), S_OK);
+    ASSERT_EQ(tap_->SetEnableVideo(TRUE), S_OK);
+    EXPECT_EQ(tap_->SetPlaySource(Host(), 42, t, 10 * kSecond, nullptr), S_OK);
+    CComPtr<IMediaSeeking> seeking;
+    ASSERT_EQ(Pin(u"2")->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking)), S_OK);
+    LONGLONG ten = 10 * kSecond;
+    EXPECT_EQ(seeking->SetPositions(&ten, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+
+    const std::string station7 = "1000000000000000" + Le64(t) + "3030303700000000";
+    const std::vector<std::string> audio = {station7, "1000000000000000" + Le64(t) + "3132333435363700", station7,
+                                            "1000000000000000" + Le64(t) + "3030343200000000"};
+    EXPECT_EQ(Requests(kStorageStationPort), audio);
+    EXPECT_EQ(Requests(kStorageRequestPort, 1), std::vector<std::string>{"0500000000000000b0b1b2b3b4"});
+    const std::string still42 = "1800000000000000" "3030343200000000" + Le64(t) + "01000000" "00000000";
+    EXPECT_EQ(Requests(kVideoServerPort, 2), (std::vector<std::string>{still42, still42}));
+}
+
+// Audio pin -> Voxdecoder (the graph finds it) -> audio renderer's null device, no clock.
+class AudioPlayback : public StreamtapTest {
+protected:
+    void Play() {
+        MakeGraph();
+        ASSERT_EQ(graph_->Render(Pin(u"1")), S_OK);
+        ASSERT_EQ(control_->Run(), S_OK);
+        ASSERT_EQ(WaitForEnd(), EC_COMPLETE);
+        control_->Stop();
+    }
+};
+
+TEST_F(AudioPlayback, OneSegmentPlaysExactlyWhatThePeerServed) {
+    StartPeer();
+    MakeFilter();
+    ASSERT_EQ(tap_->SetPlaySource(Host(), 7, kStart, 10 * kSecond, nullptr), S_OK);
+    Play();
+    const auto pcm = TakePcm();
+    EXPECT_EQ(pcm.size(), 552u * 160);  // the tenth, partly filled sample too
+    EXPECT_EQ(pcm, ExpectedPcm({{0, SegmentBytes(10 * kSecond)}}));
+}
+
+TEST_F(AudioPlayback, ThreeSegmentsByStationAndTimeAndByTokens) {
+    StartPeer();
+    const LONGLONG starts[] = {kStart + kSecond, kStart + 10 * kSecond + kSecond / 2, kStart + 20 * kSecond};
+    const LONGLONG durations[] = {2 * kSecond, 3 * kSecond, kSecond};
+    std::vector<std::pair<LONGLONG, LONGLONG>> ranges;
+    for (int k = 0; k < 3; ++k) ranges.emplace_back(recorder::FrameAt(kStart, starts[k]), SegmentBytes(durations[k]));
+    const auto expected = ExpectedPcm(ranges);
+    std::string tokens;
+    for (LONGLONG s : starts) tokens += peer_->Token(42, s);
+
+    struct Case {
+        const char* what;
+        std::string requestBytes;
+        int port;
+    } cases[] = {{"station and time", "", kStorageStationPort}, {"tokens", tokens, kStorageRequestPort}};
+    for (const auto& c : cases) {
+        MakeFilter();
+        ASSERT_EQ(tap_->SetPlaylistEncryptedBytes(Host(), 42, 3, const_cast<LONGLONG*>(starts), const_cast<LONGLONG*>(durations),
+                                                  reinterpret_cast<BYTE*>(const_cast<char*>(c.requestBytes.data())),
+                                                  static_cast<long>(c.requestBytes.size())),
+                  S_OK)
+            << c.what;
+        LONGLONG total = 0;
+        tap_->GetDuration(&total);
+        EXPECT_EQ(total, 6 * kSecond);
+        Play();
+        EXPECT_EQ(TakePcm(), expected) << c.what;
+        EXPECT_EQ(Requests(c.port).size(), 3u) << c.what;  // a connection per segment
+        EXPECT_TRUE(ReleaseAndWaitAllClosed()) << c.what;
+    }
+}
+
+TEST_F(StreamtapTest, StartTimesAcceptedAndRefused) {
+    struct Case {
+        const char* what;
+        LONGLONG offset;
+        HRESULT result;
+        LONGLONG firstMediaTime;
+    } cases[] = {
+        {"half a second early", -kSecond / 2, S_OK, 0},
+        {"half a second late", kSecond / 2, S_OK, 909 / 33 * 160},
+        {"a second and a unit early", -kSecond - 1, E_FAIL, 0},
+        {"at the segment's end", 10 * kSecond, E_FAIL, 0},
+    };
+    for (const auto& c : cases) {
+        StartPeer({"--start-offset", std::to_string(c.offset)});
+        MakeFilter();
+        ASSERT_EQ(tap_->SetPlaySource(Host(), 7, kStart, 10 * kSecond, nullptr), c.result) << c.what;
+        if (FAILED(c.result)) {
+            EXPECT_TRUE(sockettest::HasRecord(EVENTLOG_ERROR_TYPE, "No audio at requested time!")) << c.what;
+            EXPECT_TRUE(peer_->WaitAllClosed()) << c.what << ": the refused connection is let go";
+            continue;
+        }
+        MakeGraph();
+        HRESULT hr = S_OK;
+        auto* renderer = new RecordingRenderer(&hr);
+        CComPtr<IBaseFilter> rf;
+        renderer->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&rf));
+        ASSERT_EQ(graph_->AddFilter(rf, u"Recorder"), S_OK);
+        CComPtr<IPin> in;
+        rf->FindPin(u"In", &in);
+        ASSERT_EQ(graph_->ConnectDirect(Pin(u"1"), in, nullptr), S_OK);
+        ASSERT_EQ(control_->Run(), S_OK);
+        ASSERT_EQ(WaitForEnd(), EC_COMPLETE) << c.what;
+        control_->Stop();
+        const auto samples = renderer->Samples();
+        ASSERT_GE(samples.size(), 2u);
+        EXPECT_EQ(samples[0].start, 0) << c.what;
+        EXPECT_EQ(samples[0].mediaStart, c.firstMediaTime) << c.what;
+        EXPECT_TRUE(samples[0].discontinuity) << c.what;
+        EXPECT_FALSE(samples[1].discontinuity) << c.what;
+        EXPECT_EQ(samples[1].start, 56LL * 1600000000 / 8820) << c.what;
+        graph_.Release();
+        control_.Release();
+        events_.Release();
+    }
+    // Nothing listens there.
+    MakeFilter();
+    EXPECT_EQ(tap_->SetPlaySource(CComBSTR("127.255.255.254"), 7, kStart, kSecond, nullptr), E_FAIL);
+    EXPECT_TRUE(sockettest::HasRecord(EVENTLOG_ERROR_TYPE, "Communication failure with server!"));
+}
+
+TEST_F(StreamtapTest, ACutRecordingAbortsThePlaybackWithTheSocketsError) {
+    StartPeer({"--close-after-audio", "5000"});
+    MakeFilter();
+    ASSERT_EQ(tap_->SetPlaySource(Host(), 7, kStart, 10 * kSecond, nullptr), S_OK);
+    MakeGraph();
+    ASSERT_EQ(graph_->Render(Pin(u"1")), S_OK);
+    ASSERT_EQ(control_->Run(), S_OK);
+    LONG_PTR code = 0;
+    ASSERT_EQ(WaitForEnd(&code), EC_ERRORABORT);
+    EXPECT_TRUE(FAILED(static_cast<HRESULT>(code)));
+    EXPECT_TRUE(ReleaseAndWaitAllClosed());
+}
+
+TEST_F(StreamtapTest, StopReturnsWhileThePinWaitsOnAStalledPeer) {
+    StartPeer({"--stall-after", "1848"});
+    MakeFilter();
+    ASSERT_EQ(tap_->SetPlaySource(Host(), 7, kStart, 10 * kSecond, nullptr), S_OK);
+    MakeGraph();
+    ASSERT_EQ(graph_->Render(Pin(u"1")), S_OK);
+    ASSERT_EQ(control_->Run(), S_OK);
+    // The second chunk request is the one the peer never answers: the pin waits in its read.
+    auto ignored = [&] {
+        const auto log = peer_->Log();
+        return std::count_if(log.begin(), log.end(), [](const auto& l) { return l.what.rfind("ignored", 0) == 0; });
+    };
+    for (int i = 0; i < 500 && ignored() < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(ignored(), 1);
+    const auto before = std::chrono::steady_clock::now();
+    ASSERT_EQ(control_->Stop(), S_OK);
+    // Far below the 30 s a read may wait on a silent server.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    EXPECT_TRUE(ReleaseAndWaitAllClosed());
+}
+
+TEST_F(StreamtapTest, ASilentPeerFailsTheSetCallAfterTheBound) {
+    StartPeer({"--silent"});
+    WriteProfileStringA("Streamtap", "serverTimeoutMs", "300");
+    MakeFilter();
+    EXPECT_EQ(tap_->SetPlaySource(Host(), 7, kStart, 10 * kSecond, nullptr), E_FAIL);
+    EXPECT_TRUE(sockettest::HasRecord(EVENTLOG_ERROR_TYPE, "COM error 0x")) << sockettest::RecordTexts();
+}
+
+TEST_F(StreamtapTest, ArgumentsAndEmptyPlaylists) {
+    MakeFilter();
+    LONGLONG t = kStart, d = kSecond;
+    struct Case {
+        const char* what;
+        long count;
+        LONGLONG* starts;
+        LONGLONG* durations;
+        BYTE* bytes;
+        long length;
+        HRESULT result;
+    } cases[] = {
+        {"no starts", 1, nullptr, &d, nullptr, 0, E_POINTER},
+        {"no durations", 1, &t, nullptr, nullptr, 0, E_POINTER},
+        {"negative request length", 1, &t, &d, nullptr, -1, E_INVALIDARG},
+        {"request bytes missing", 1, &t, &d, nullptr, 4, E_POINTER},
+        {"empty playlist", 0, nullptr, nullptr, nullptr, 0, E_INVALIDARG},
+        {"negative count", -3, &t, &d, nullptr, 0, E_INVALIDARG},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tap_->SetPlaylistEncryptedBytes(CComBSTR("127.255.255.254"), 7, c.count, c.starts, c.durations, c.bytes,
+                                                  c.length),
+                  c.result)
+            << c.what;
+    LONGLONG from = -1, duration = -1;
+    EXPECT_EQ(tap_->GetFrom(&from), S_OK);
+    EXPECT_EQ(tap_->GetDuration(&duration), S_OK);
+    EXPECT_EQ(from, 0);  // the empty playlist is kept
+    EXPECT_EQ(duration, 0);
+    EXPECT_EQ(tap_->GetServer(nullptr), E_POINTER);
+    EXPECT_EQ(tap_->GetFrom(nullptr), E_POINTER);
+    CComPtr<IMediaSeeking> seeking;
+    ASSERT_EQ(Pin(u"1")->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking)), S_OK);
+    EXPECT_EQ(seeking->SetRate(0), E_INVALIDARG);
+    EXPECT_EQ(seeking->SetRate(-1), E_INVALIDARG);
+
+    // An empty playlist plays nothing and ends at once.
+    MakeGraph();
+    HRESULT hr = S_OK;
+    auto* renderer = new RecordingRenderer(&hr);
+    CComPtr<IBaseFilter> rf;
+    renderer->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&rf));
+    graph_->AddFilter(rf, u"Recorder");
+    CComPtr<IPin> in;
+    rf->FindPin(u"In", &in);
+    ASSERT_EQ(graph_->ConnectDirect(Pin(u"1"), in, nullptr), S_OK);
+    ASSERT_EQ(control_->Run(), S_OK);
+    EXPECT_EQ(WaitForEnd(), EC_COMPLETE);
+    EXPECT_TRUE(renderer->Samples().empty());
+}
+
+}  // namespace
+}  // namespace streamtaptest

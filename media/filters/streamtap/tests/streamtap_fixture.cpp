@@ -1,0 +1,144 @@
+#include "streamtap_fixture.h"
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <thread>
+
+#include "dshow_platform.h"
+#include "gsm_material.h"
+#include "media/recording_servers.h"
+#include "recorder_peer/recording.h"
+#include "support/com_helpers.h"
+#include "testsupport/temp_root.h"
+#include "utf.h"
+
+namespace streamtaptest {
+
+HRESULT RecordingRenderer::DoRenderSample(IMediaSample* s) {
+    RenderedSample r;
+    s->GetTime(&r.start, &r.end);
+    s->GetMediaTime(&r.mediaStart, &r.mediaEnd);
+    r.discontinuity = s->IsDiscontinuity() == S_OK;
+    BYTE* data = nullptr;
+    s->GetPointer(&data);
+    r.bytes.assign(reinterpret_cast<const char*>(data), static_cast<size_t>(s->GetActualDataLength()));
+    std::lock_guard lock(mutex_);
+    samples_.push_back(std::move(r));
+    return S_OK;
+}
+
+std::vector<RenderedSample> RecordingRenderer::Samples() {
+    std::lock_guard lock(mutex_);
+    return samples_;
+}
+
+void StreamtapTest::SetUp() {
+    ASSERT_TRUE(sockettest::RegisterModule());
+    for (const char* name : {"libstreamtap.so", "libvoxdecoder.so"}) {
+        void* module = dlopen((testsupport::BuildLibDir() / name).c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(module, nullptr) << dlerror();
+        auto reg = reinterpret_cast<HRESULT (*)()>(dlsym(module, "DllRegisterServer"));
+        ASSERT_NE(reg, nullptr);
+        ASSERT_EQ(reg(), S_OK) << name;
+    }
+    platform::dshow::SetAudioBackend(platform::dshow::AudioBackend::Null);
+    platform::dshow::SetNullAudioSink([this](const WAVEFORMATEX&, const BYTE* data, size_t length) {
+        std::lock_guard lock(pcmMutex_);
+        const auto* samples = reinterpret_cast<const int16_t*>(data);
+        pcm_.insert(pcm_.end(), samples, samples + length / 2);
+    });
+}
+
+void StreamtapTest::TearDown() {
+    if (control_) control_->Stop();
+    platform::dshow::SetNullAudioSink(nullptr);
+}
+
+void StreamtapTest::StartPeer(const std::vector<std::string>& switches, int lengthSeconds) {
+    std::vector<std::string> args{"--start", std::to_string(kStart), "--length", std::to_string(lengthSeconds),
+                                  "--still-every", "1"};
+    args.insert(args.end(), switches.begin(), switches.end());
+    peer_ = std::make_unique<recorder::RecorderProcess>(args);
+    ASSERT_TRUE(peer_->started()) << peer_->failure();
+    audio_ = recorder::ToneSweepAudio(lengthSeconds);
+}
+
+CComBSTR StreamtapTest::Host() const { return CComBSTR(peer_->address().c_str()); }
+
+void StreamtapTest::MakeFilter() {
+    filter_.Release();
+    tap_.Release();
+    ASSERT_EQ(filter_.CoCreateInstance(CLSID_Streamtap), S_OK);
+    ASSERT_EQ(filter_.QueryInterface(&tap_), S_OK);
+}
+
+void StreamtapTest::MakeGraph() {
+    ASSERT_EQ(graph_.CoCreateInstance(CLSID_FilterGraph), S_OK);
+    ASSERT_EQ(graph_->AddFilter(filter_, u"Streamtap"), S_OK);
+    ASSERT_EQ(graph_.QueryInterface(&control_), S_OK);
+    ASSERT_EQ(graph_.QueryInterface(&events_), S_OK);
+    CComPtr<IMediaFilter> mf;
+    graph_.QueryInterface(&mf);
+    mf->SetSyncSource(nullptr);  // as fast as the filters go
+}
+
+IPin* StreamtapTest::Pin(const char16_t* id) {
+    CComPtr<IPin> pin;
+    filter_->FindPin(id, &pin);
+    return pin.p;  // the filter keeps the pin alive
+}
+
+long StreamtapTest::WaitForEnd(LONG_PTR* param1) {
+    for (;;) {
+        long code = 0;
+        LONG_PTR p1 = 0, p2 = 0;
+        if (events_->GetEvent(&code, &p1, &p2, 20000) != S_OK) return 0;
+        events_->FreeEventParams(code, p1, p2);
+        if (code == EC_COMPLETE || code == EC_ERRORABORT) {
+            if (param1) *param1 = p1;
+            return code;
+        }
+    }
+}
+
+std::vector<int16_t> StreamtapTest::TakePcm() {
+    std::lock_guard lock(pcmMutex_);
+    std::vector<int16_t> all;
+    all.swap(pcm_);
+    return all;
+}
+
+std::vector<int16_t> StreamtapTest::ExpectedPcm(const std::vector<std::pair<LONGLONG, LONGLONG>>& ranges) {
+    std::string served;
+    for (const auto& [frame, bytes] : ranges) served += audio_.substr(static_cast<size_t>(frame * 33), static_cast<size_t>(bytes));
+    return media::testing::DecodeGsm(served);
+}
+
+LONGLONG StreamtapTest::SegmentBytes(LONGLONG duration) {
+    LONGLONG bytes = duration * 291060 / 1600000000;
+    return (bytes + 32) / 33 * 33;
+}
+
+std::vector<std::string> StreamtapTest::Requests(int port, size_t atLeast) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        std::vector<std::string> out;
+        for (const auto& line : peer_->Log())
+            if (line.port == port && line.what.rfind("request ", 0) == 0) out.push_back(line.what.substr(8));
+        if (out.size() >= atLeast || std::chrono::steady_clock::now() >= until) return out;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+bool StreamtapTest::ReleaseAndWaitAllClosed() {
+    if (control_) control_->Stop();
+    control_.Release();
+    events_.Release();
+    graph_.Release();
+    tap_.Release();
+    filter_.Release();
+    return peer_->WaitAllClosed();
+}
+
+}  // namespace streamtaptest

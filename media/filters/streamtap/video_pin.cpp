@@ -1,0 +1,258 @@
+// "Video Capture": the video server's stills of the filter's station, one MJPG sample per
+// block, timed in sixtieths of a second from the segment's start.
+#include <algorithm>
+#include <cmath>
+
+#include "amvideo.h"
+#include "capture.h"
+#include "media/recording_servers.h"
+#include "streamtap.h"
+
+namespace {
+
+constexpr LONGLONG kHeaderBytes = sizeof(VideoFrameHeader);
+
+void ThrowIfFailed(HRESULT hr, const IRWSocketPtr& socket) {
+    if (FAILED(hr)) _com_issue_errorex(hr, socket, __uuidof(IRWSocket));
+}
+
+// MJPG 320 x 240 in a whole, zero-filled video-info block.
+void FillStillType(CMediaType* mt) {
+    mt->InitMediaType();
+    mt->SetType(&MEDIATYPE_Video);
+    mt->SetSubtype(&MEDIASUBTYPE_MJPG);
+    mt->SetFormatType(&FORMAT_VideoInfo);
+    mt->SetTemporalCompression(FALSE);
+    mt->SetVariableSize();
+    mt->lSampleSize = 1;
+    VIDEOINFO info{};
+    info.AvgTimePerFrame = 166666;
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 320;
+    info.bmiHeader.biHeight = 240;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = 0x47504A4D;  // 'MJPG'
+    info.bmiHeader.biSizeImage = GetBitmapSize(&info.bmiHeader);
+    mt->SetFormat(reinterpret_cast<const BYTE*>(&info), sizeof info);
+}
+
+// A media time in sixtieths back to 100-ns units, rounded up to a whole unit.
+LONGLONG UnitsOfSixtieths(LONGLONG sixtieths) { return (sixtieths * 10000000 + 59) / 60; }
+
+}  // namespace
+
+CStreamtapVideoPin::CStreamtapVideoPin(HRESULT* phr, CStreamtap* filter)
+    : CSourceStream("Streamtap video pin", phr, filter, u"Video Capture"),
+      CSourceSeeking("Streamtap video seeking", static_cast<IPin*>(this), phr, &lock_),
+      filter_(filter) {
+    m_rtStop = m_rtDuration = filter->playlist().Total();
+}
+
+HRESULT STDMETHODCALLTYPE CStreamtapVideoPin::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    if (riid == IID_IMediaSeeking) return GetInterface(static_cast<IMediaSeeking*>(this), ppv);
+    if (riid == IID_IKsPropertySet) return GetInterface(static_cast<IKsPropertySet*>(this), ppv);
+    return CSourceStream::NonDelegatingQueryInterface(riid, ppv);
+}
+
+HRESULT CStreamtapVideoPin::GetMediaType(CMediaType* pMediaType) {
+    if (!pMediaType) return E_POINTER;
+    CAutoLock lock(filter_->pStateLock());
+    FillStillType(pMediaType);
+    return S_OK;
+}
+
+HRESULT CStreamtapVideoPin::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) {
+    if (!pAlloc || !pRequest) return E_POINTER;
+    CAutoLock lock(filter_->pStateLock());
+    const auto* info = reinterpret_cast<const VIDEOINFOHEADER*>(CurrentMediaType().Format());
+    if (!info || CurrentMediaType().FormatLength() < sizeof(VIDEOINFOHEADER)) return E_FAIL;
+    ALLOCATOR_PROPERTIES want = *pRequest, actual{};
+    if (want.cBuffers == 0) want.cBuffers = 2;
+    want.cbBuffer = static_cast<long>(info->bmiHeader.biSizeImage);
+    want.cbAlign = std::max<long>(want.cbAlign, 1);
+    const HRESULT hr = pAlloc->SetProperties(&want, &actual);
+    if (FAILED(hr)) return hr;
+    return actual.cbBuffer < want.cbBuffer ? E_FAIL : S_OK;
+}
+
+HRESULT CStreamtapVideoPin::OnThreadStartPlay() {
+    REFERENCE_TIME start, stop;
+    double rate;
+    {
+        CAutoLock lock(&lock_);
+        start = m_rtStart;
+        stop = m_rtStop;
+        rate = m_dRateSeeking;
+    }
+    return DeliverNewSegment(start, stop, rate);
+}
+
+void CStreamtapVideoPin::ResetPositions(LONGLONG total) {
+    CAutoLock lock(&lock_);
+    m_rtStart = 0;
+    m_rtStop = m_rtDuration = total;
+}
+
+HRESULT CStreamtapVideoPin::FetchSegment() {
+    CAutoLock lock(&lock_);
+    return FetchLocked();
+}
+
+HRESULT CStreamtapVideoPin::FetchLocked() {
+    const Playlist& list = filter_->playlist();
+    seekStart_ = m_rtStart;
+    endTime_ = list.firstStart + m_rtStop;
+    lastFrameTime_ = 0;
+    firstFrame_ = true;
+    connection_.Release();
+    closing_ = false;
+    const long k = filter_->currentSegment();
+    if (k < 0 || k >= list.count) return S_OK;  // past the playlist: the stream ends at once
+    const FetchArgs args = MakeFetchArgs(list.station, list.starts[static_cast<size_t>(k)], 1);
+    IRWSocketPtr socket;
+    const HRESULT hr = OpenStream(list.server, kVideoServerPort, FetchFrames, &args, 1, filter_->ServerBoundMs(), socket);
+    if (FAILED(hr)) return hr;
+    if (!socket) return E_FAIL;
+    connection_.Set(socket);
+    return S_OK;
+}
+
+HRESULT CStreamtapVideoPin::FillBuffer(IMediaSample* pSample) {
+    if (!pSample) return E_POINTER;
+    CAutoLock lock(&lock_);
+    pSample->SetActualDataLength(0);
+    IRWSocketPtr socket = connection_.Get();
+    if (!connection_.Open() || !socket) return S_FALSE;
+    BYTE* data = nullptr;
+    pSample->GetPointer(&data);
+    const LONGLONG size = pSample->GetSize();
+    LONGLONG mediaStart = 0;
+    try {
+        uint32_t length = 0;
+        ThrowIfFailed(socket->Read(reinterpret_cast<BYTE*>(&length), sizeof length), socket);
+        // Unsigned: a negative length is a huge one.
+        if (length < kHeaderBytes || length > static_cast<uint64_t>(size) + kHeaderBytes) {
+            connection_.Release();
+            return S_FALSE;
+        }
+        VideoFrameHeader header{};
+        ThrowIfFailed(socket->Read(reinterpret_cast<BYTE*>(&header), sizeof header), socket);
+        lastFrameTime_ = header.frameTime;
+        if (header.frameTime >= endTime_) {
+            connection_.Release();
+            return S_FALSE;
+        }
+        const LONG jpegBytes = static_cast<LONG>(length - kHeaderBytes);
+        ThrowIfFailed(socket->Read(data, jpegBytes), socket);
+        pSample->SetActualDataLength(jpegBytes);
+        pSample->SetSyncPoint(TRUE);
+        const Playlist& list = filter_->playlist();
+        const long k = std::clamp<long>(filter_->currentSegment(), 0, std::max<long>(list.count - 1, 0));
+        const LONGLONG segmentStart = list.count > 0 ? list.starts[static_cast<size_t>(k)] : list.firstStart;
+        if (firstFrame_) {
+            mediaStart = seekStart_ * 60 / 10000000;
+            pSample->SetDiscontinuity(TRUE);
+            firstFrame_ = false;
+        } else {
+            mediaStart = (header.frameTime - segmentStart) * 60 / 10000000;
+            pSample->SetDiscontinuity(FALSE);
+        }
+    } catch (const _com_error&) {
+        pSample->SetActualDataLength(0);
+        return S_FALSE;
+    }
+    LONGLONG mediaEnd = mediaStart + 1;
+    pSample->SetMediaTime(&mediaStart, &mediaEnd);
+    const double rate = m_dRateSeeking;
+    REFERENCE_TIME start = static_cast<REFERENCE_TIME>(static_cast<double>(UnitsOfSixtieths(mediaStart) - seekStart_) / rate);
+    REFERENCE_TIME end = static_cast<REFERENCE_TIME>(static_cast<double>(UnitsOfSixtieths(mediaEnd) - seekStart_) / rate);
+    pSample->SetTime(&start, &end);
+    return S_OK;
+}
+
+HRESULT CStreamtapVideoPin::Active() {
+    CAutoLock lock(&lock_);
+    const HRESULT hr = CSourceStream::Active();
+    if (FAILED(hr)) return hr;
+    if (connection_.Open()) return hr;
+    return FetchLocked();
+}
+
+HRESULT CStreamtapVideoPin::Inactive() {
+    closing_ = true;
+    connection_.Close();
+    const HRESULT hr = CSourceStream::Inactive();
+    if (SUCCEEDED(hr)) {
+        CAutoLock lock(&lock_);
+        connection_.Release();
+    }
+    return hr;
+}
+
+void CStreamtapVideoPin::RestartThread(bool closeConnection, const std::function<void()>& whileStopped) {
+    if (!ThreadExists()) {
+        whileStopped();
+        return;
+    }
+    DeliverBeginFlush();
+    if (closeConnection) {
+        closing_ = true;
+        connection_.Close();
+    }
+    Stop();
+    DeliverEndFlush();
+    whileStopped();
+    Pause();
+}
+
+HRESULT CStreamtapVideoPin::ChangeStart() {
+    {
+        CAutoLock lock(&lock_);
+        if (m_rtStart != 0 && !filter_->playlist().requestBytes.empty()) return E_INVALIDARG;
+    }
+    HRESULT hr = S_OK;
+    RestartThread(true, [&] {
+        CAutoLock lock(&lock_);
+        hr = FetchLocked();
+    });
+    return hr;
+}
+
+HRESULT CStreamtapVideoPin::ChangeStop() {
+    bool reached;
+    {
+        CAutoLock lock(&lock_);
+        endTime_ = filter_->playlist().firstStart + m_rtStop;
+        reached = lastFrameTime_ >= endTime_;
+    }
+    if (reached) RestartThread(false, [] {});
+    return S_OK;
+}
+
+HRESULT CStreamtapVideoPin::ChangeRate() {
+    RestartThread(false, [] {});
+    return S_OK;
+}
+
+STDMETHODIMP CStreamtapVideoPin::Set(REFGUID, DWORD, LPVOID, DWORD, LPVOID, DWORD) { return E_NOTIMPL; }
+
+STDMETHODIMP CStreamtapVideoPin::Get(REFGUID guidPropSet, DWORD dwPropID, LPVOID, DWORD, LPVOID pPropData,
+                                     DWORD cbPropData, DWORD* pcbReturned) {
+    if (guidPropSet != AMPROPSETID_Pin) return E_PROP_SET_UNSUPPORTED;
+    if (dwPropID != AMPROPERTY_PIN_CATEGORY) return E_PROP_ID_UNSUPPORTED;
+    if (!pPropData && !pcbReturned) return E_POINTER;
+    if (pcbReturned) *pcbReturned = sizeof(GUID);
+    if (!pPropData) return S_OK;
+    if (cbPropData < sizeof(GUID)) return E_UNEXPECTED;
+    *static_cast<GUID*>(pPropData) = PIN_CATEGORY_CAPTURE;
+    return S_OK;
+}
+
+STDMETHODIMP CStreamtapVideoPin::QuerySupported(REFGUID guidPropSet, DWORD dwPropID, DWORD* pTypeSupport) {
+    if (guidPropSet != AMPROPSETID_Pin) return E_PROP_SET_UNSUPPORTED;
+    if (dwPropID != AMPROPERTY_PIN_CATEGORY) return E_PROP_ID_UNSUPPORTED;
+    if (pTypeSupport) *pTypeSupport = KSPROPERTY_SUPPORT_GET;
+    return S_OK;
+}
