@@ -2,6 +2,10 @@
 // settings or write the event log there, never into the user's state), removed at exit.
 #include "fuzz_support.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,6 +16,16 @@ std::u16string WideText(const uint8_t* data, size_t size) {
     std::u16string text(size / 2, u'\0');
     for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
     return text;
+}
+
+bool LoadAndRegisterModule(const char* fileName) {
+    char self[PATH_MAX] = {};
+    if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return false;
+    const auto module = std::filesystem::path(self).parent_path().parent_path() / "lib" / fileName;
+    void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return false;
+    auto registerServer = reinterpret_cast<long (*)()>(::dlsym(handle, "DllRegisterServer"));
+    return registerServer && registerServer() >= 0;
 }
 
 namespace {

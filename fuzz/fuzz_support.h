@@ -12,4 +12,8 @@ inline std::string Text(const uint8_t* data, size_t size) { return std::string(r
 // The bytes as UTF-16 text, two bytes a unit (an odd last byte dropped).
 std::u16string WideText(const uint8_t* data, size_t size);
 
+// Loads the named module of this build (from its lib folder) and calls its DllRegisterServer, so
+// its classes can be created in the run's own platform root. False when either fails.
+bool LoadAndRegisterModule(const char* fileName);
+
 }  // namespace fuzzing

@@ -1,11 +1,7 @@
 // GSM 06.10 frames as a recorder sends them, through the decoder media object: the bytes are
 // handed over in pieces of the sizes the first byte picks and every output is taken.
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <climits>
+#include <algorithm>
 #include <cstring>
-#include <filesystem>
 
 #include "atlbase.h"
 #include "dmo.h"
@@ -14,16 +10,6 @@
 #include "media/voxdecoder.h"
 
 namespace {
-
-// The decoder module beside this program's build, registered once into the run's own root.
-bool LoadDecoder() {
-    char self[PATH_MAX] = {};
-    if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return false;
-    const auto module = std::filesystem::path(self).parent_path().parent_path() / "lib" / "libvoxdecoder.so";
-    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    auto registerServer = handle ? reinterpret_cast<HRESULT (*)()>(dlsym(handle, "DllRegisterServer")) : nullptr;
-    return registerServer && CoInitializeEx(nullptr, COINIT_MULTITHREADED) >= 0 && registerServer() == S_OK;
-}
 
 void Drain(IMediaObject* dmo) {
     for (int taken = 0; taken < 64; ++taken) {
@@ -38,7 +24,8 @@ void Drain(IMediaObject* dmo) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool loaded = LoadDecoder();
+    static const bool loaded = CoInitializeEx(nullptr, COINIT_MULTITHREADED) >= 0 &&
+                               fuzzing::LoadAndRegisterModule("libvoxdecoder.so");
     if (!loaded || size == 0) return 0;
     CComPtr<IMediaObject> dmo;
     if (FAILED(dmo.CoCreateInstance(CLSID_Voxdecoder))) return 0;
