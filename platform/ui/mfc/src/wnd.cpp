@@ -132,7 +132,9 @@ bool CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const AFX_MSGMAP_ENTRY* e = FindEntry(GetMessageMap(), WM_COMMAND, HIWORD(wParam), LOWORD(wParam), true);
+    // A command from an accelerator (code 1, no control) is a menu command to the maps.
+    const UINT code = lParam == 0 && HIWORD(wParam) == 1 ? 0 : HIWORD(wParam);
+    const AFX_MSGMAP_ENTRY* e = FindEntry(GetMessageMap(), WM_COMMAND, code, LOWORD(wParam), true);
     LRESULT ignored = 0;
     return e && e->pfn(this, wParam, lParam, &ignored) ? TRUE : FALSE;
 }
