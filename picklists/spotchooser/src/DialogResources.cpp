@@ -1,0 +1,69 @@
+#include "DialogResources.h"
+
+#include "commctrl.h"
+#include "dialog_template.h"
+#include "winprocess.h"
+
+namespace spotchooser {
+namespace {
+
+constexpr DWORD kResizable = DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+constexpr DWORD kFixed = DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr DWORD kNoteEdit = WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+constexpr int kStatic = -1;
+
+platform::DialogTemplate Selection() {
+    return {u"Please select from the list below", kResizable, 0, 0, 0, 413, 106, u"Arial", 8,
+            {
+                {IDC_SELECTION_LIST, u"SysListView32", u"",
+                 WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0, 7, 7, 340, 92},
+                {IDOK, u"Button", u"OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 356, 7, 50, 14},
+                {IDCANCEL, u"Button", u"Cancel", kButton, 0, 356, 25, 50, 14},
+            }};
+}
+
+platform::DialogTemplate AccountNotes() {
+    return {u"Account Notes", kResizable, 0, 0, 0, 300, 160, u"MS Sans Serif", 10,
+            {
+                {IDC_NOTES_EDIT, u"Edit", u"", kNoteEdit, 0, 7, 7, 230, 120},
+                {IDC_NOTES_SAVE, u"Button", u"&Save", kButton, 0, 243, 7, 50, 14},
+                {IDCANCEL, u"Button", u"&Cancel", kButton, 0, 243, 25, 50, 14},
+                {kStatic, u"Static", u"Note: Account Note will be saved when picklist is closed through the OK button.",
+                 WS_VISIBLE, 0, 7, 133, 286, 20},
+            }};
+}
+
+platform::DialogTemplate Authorization() {
+    return {u"", kFixed, 0, 0, 0, 260, 200, u"MS Sans Serif", 10,
+            {
+                {kStatic, u"Static",
+                 u"Elevated authorization required.\n\nPlease provide an authorized user's credentials below.", WS_VISIBLE,
+                 0, 7, 7, 246, 30},
+                {kStatic, u"Static", u"User Name", WS_VISIBLE, 0, 7, 44, 60, 10},
+                {IDC_AUTH_USER, u"Edit", u"", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 70, 42, 183, 13},
+                {kStatic, u"Static", u"Password", WS_VISIBLE, 0, 7, 62, 60, 10},
+                {IDC_AUTH_PASSWORD, u"Edit", u"", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD, 0,
+                 70, 60, 183, 13},
+                {IDC_AUTH_NOTE_LABEL, u"Static", u"Account Notes", WS_VISIBLE, 0, 7, 80, 100, 10},
+                {IDC_AUTH_NOTE, u"Edit", u"", kNoteEdit, 0, 7, 92, 246, 80},
+                {IDOK, u"Button", u"OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 149, 179, 50, 14},
+                {IDCANCEL, u"Button", u"Cancel", kButton, 0, 203, 179, 50, 14},
+            }};
+}
+
+}  // namespace
+
+void RegisterSpotDialogTemplates() {
+    static const bool done = [] {
+        static const int anchor = 0;
+        const auto module = reinterpret_cast<HINSTANCE>(platform::ModuleFromAddress(&anchor));
+        platform::RegisterDialogTemplate(module, IDD_SELECTION, Selection());
+        platform::RegisterDialogTemplate(module, IDD_ACCOUNT_NOTES, AccountNotes());
+        platform::RegisterDialogTemplate(module, IDD_AUTHORIZATION, Authorization());
+        return true;
+    }();
+    (void)done;
+}
+
+}  // namespace spotchooser
