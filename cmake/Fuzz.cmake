@@ -28,7 +28,10 @@ function(sonitrak_fuzz_target name)
     add_executable(fuzz_${name} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
     target_link_libraries(fuzz_${name} PRIVATE sonitrak_fuzz_support ${F_LIBS})
     add_test(NAME fuzz_${name}_corpus COMMAND fuzz_${name} ${F_CORPUS})
-    set_tests_properties(fuzz_${name}_corpus PROPERTIES TIMEOUT 120 LABELS fuzz-corpus)
+    # Leaks are looked for per input by libFuzzer itself; a replay leaves the modules and
+    # COM state it loaded for the process's end.
+    set_tests_properties(fuzz_${name}_corpus PROPERTIES TIMEOUT 120 LABELS fuzz-corpus
+                         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
   endif()
 endfunction()
 
