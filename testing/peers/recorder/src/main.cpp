@@ -2,7 +2,7 @@
 // one loopback address, for tests and the demo.
 //
 //   sonitrak-recorder serve --address A|auto --key-file F [--log F] [--stations 7,42]
-//       [--start FILETIME] [--length SECONDS] [--still-every SECONDS] [--large-stills]
+//       [--start FILETIME] [--length SECONDS] [--still-every SECONDS] [--large-stills] [--speech TEXT]
 //       [--start-offset UNITS] [--close-after-audio BYTES] [--silent] [--stall-after N]
 //       [--block-length 27|huge|negative] [--cut-block] [--wrong-jpeg-count] [--parent-pid PID]
 //   sonitrak-recorder token --key-file F --station N --time FILETIME
@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
         else
             return Usage("--block-length needs a number, huge or negative");
     }
+    if (args.count("--speech")) options.recording.speech = args["--speech"];
     if (args.count("--log")) options.logFile = args["--log"];
     const std::string address = args.count("--address") ? args["--address"] : "auto";
 

@@ -1,17 +1,63 @@
 #include "recorder_peer/recording.h"
 
+#include <fcntl.h>
 #include <jpeglib.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csetjmp>
 #include <cstdio>
 
 #include "gsm_material.h"
 
+extern char** environ;
+
 namespace recorder {
 
 std::string ToneSweepAudio(int64_t lengthSeconds) {
     const int frames = static_cast<int>(FramesIn(lengthSeconds));
     return media::testing::EncodeGsm(media::testing::ToneSweep(frames));
+}
+
+std::string SpeechAudio(const std::string& text, int64_t lengthSeconds) {
+    // espeak-ng writes a 16-bit mono WAV at 22050 Hz to its standard output; the text goes in
+    // as one argument, never through a shell.
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    std::string program = "espeak-ng", stdoutFlag = "--stdout", spoken = text;
+    char* argv[] = {program.data(), stdoutFlag.data(), spoken.data(), nullptr};
+    pid_t pid = -1;
+    const bool spawned = posix_spawnp(&pid, "espeak-ng", &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string wav;
+    char buffer[65536];
+    ssize_t n;
+    while (spawned && (n = read(fds[0], buffer, sizeof buffer)) > 0) wav.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    if (spawned) waitpid(pid, &status, 0);
+    if (!spawned || wav.size() <= 44) return {};
+    const size_t inCount = (wav.size() - 44) / 2;
+    const auto* in = reinterpret_cast<const int16_t*>(wav.data() + 44);
+    // 22050 Hz to 8820 Hz (2.5 : 1), linear between neighbours, with a second of quiet between
+    // repeats.
+    std::vector<int16_t> once;
+    for (double at = 0; at + 1 < static_cast<double>(inCount); at += 22050.0 / kSampleRate) {
+        const size_t i = static_cast<size_t>(at);
+        const double f = at - static_cast<double>(i);
+        once.push_back(static_cast<int16_t>(in[i] * (1 - f) + in[i + 1] * f));
+    }
+    once.insert(once.end(), kSampleRate, 0);
+    const size_t total = static_cast<size_t>(FramesIn(lengthSeconds)) * kFrameSamples;
+    std::vector<int16_t> samples;
+    samples.reserve(total);
+    while (samples.size() < total) samples.push_back(once[samples.size() % once.size()]);
+    return media::testing::EncodeGsm(samples);
 }
 
 namespace {

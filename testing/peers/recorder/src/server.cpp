@@ -136,7 +136,8 @@ void RequestLog::Write(int port, long connection, const std::string& what) {
 RecorderServer::RecorderServer(ServerOptions options, std::optional<TokenSealer> sealer)
     : options_(std::move(options)), sealer_(std::move(sealer)), log_(options_.logFile) {
     const RecordingOptions& r = options_.recording;
-    audio_ = ToneSweepAudio(r.lengthSeconds);
+    if (!r.speech.empty()) audio_ = SpeechAudio(r.speech, r.lengthSeconds);
+    if (audio_.empty()) audio_ = ToneSweepAudio(r.lengthSeconds);
     const int width = r.largeStills ? 640 : 320;
     const int height = r.largeStills ? 480 : 240;
     const int every = std::max(r.stillEverySeconds, 1);

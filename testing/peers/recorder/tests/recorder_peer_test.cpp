@@ -347,3 +347,19 @@ TEST_F(RecorderPeer, LogsEveryRequestInHexAndEveryClose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecorderPeerSpeech, SpeaksTheTextInsteadOfTheSweep) {
+    RecorderProcess peer({"--start", std::to_string(kStart), "--length", "10", "--speech", "one two three"});
+    ASSERT_TRUE(peer.started()) << peer.failure();
+    Client client(peer.address(), kStorageStationPort);
+    const StreamingRequest request = MakeStreamingRequest(7, kStart);
+    client.SendFramed(&request, sizeof request);
+    EXPECT_EQ(client.ReadInt64(), kStart);
+    const auto bytes = client.Chunk(33 * 100);
+    ASSERT_TRUE(bytes);
+    EXPECT_NE(*bytes, recorder::ToneSweepAudio(10).substr(0, 3300));
+}
+
+}  // namespace

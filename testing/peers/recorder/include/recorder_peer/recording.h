@@ -34,6 +34,9 @@ inline int64_t FramesIn(int64_t lengthSeconds) {
 
 // The audio of the tone-sweep recording: libgsm's frames of the test material's sweep.
 std::string ToneSweepAudio(int64_t lengthSeconds);
+// The text spoken by espeak-ng, again and again for the length, in libgsm's frames; empty when
+// espeak-ng cannot be run.
+std::string SpeechAudio(const std::string& text, int64_t lengthSeconds);
 
 // A still of the given size carrying its index as 16 bars (white for a set bit, most
 // significant first) across the picture; JPEG quality 85.
