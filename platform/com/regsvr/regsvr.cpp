@@ -86,7 +86,9 @@ int Run(const Options& options) {
         std::fprintf(stderr, "regsvr: COM could not be initialised (0x%08X).\n", static_cast<unsigned>(init));
         return kInitFailed;
     }
-    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Kept mapped until the tool ends: the platform libraries a module pulls in register their
+    // built-in classes from their initialisers, and unloading them early only loses track of that.
+    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
         const char* why = dlerror();
         std::fprintf(stderr, "regsvr: the module %s could not be loaded: %s\n", module.c_str(), why ? why : "unknown error");
