@@ -102,6 +102,9 @@ const platform::ResourceRegistration registration([] {
             u"Logdesk", DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
             WS_EX_APPWINDOW, 0, 0, 740, 583, u"MS Sans Serif", 8,
             {
+                // The group boxes first: they lie below the controls they frame.
+                {-1, u"Button", u"Day View", kGroup, 0, 10, 9, 272, 42},
+                {-1, u"Button", u"Current Air Play Record", kGroup, 0, 286, 9, 327, 82},
                 {-1, u"Static", u"Station:", kLabel, 0, 113, 20, 25, 8},
                 {IDC_COMBO_STATION, u"ComboBox", u"", kVisible | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN, 0, 146, 18, 129, 95},
                 {-1, u"Static", u"Start Date/Time:", kLabel, 0, 87, 36, 53, 8},
@@ -116,7 +119,6 @@ const platform::ResourceRegistration registration([] {
                 {IDC_AUDIT, u"Button", u"&Audit", kButton, 0, 558, 75, 50, 12},
                 {IDC_META_AUDIT, u"Button", u"&Meta-Audit", kButton, 0, 558, 61, 50, 12},
                 {IDC_VERIFY_FINGERPRINTS, u"Button", u"Verify &Fingerprints", kButton, 0, 13, 54, 66, 14},
-                {-1, u"Button", u"Current Air Play Record", kGroup, 0, 286, 9, 327, 82},
                 {-1, u"Static", u"Start Time:", kLabel, 0, 290, 22, 33, 8},
                 {IDC_START_TIME, u"Edit", u"", kReadOnly, 0, 324, 19, 126, 12},
                 {-1, u"Static", u"End Time:", kLabel, 0, 290, 36, 32, 8},
@@ -140,7 +142,6 @@ const platform::ResourceRegistration registration([] {
                 {IDC_STID, u"Edit", u"", kReadOnly, 0, 484, 75, 65, 12},
                 {IDC_SONITRAKDAYVIEW, u"{050B79ED-0E02-466D-909E-4996E7EDC25A}", u"", WS_VISIBLE | WS_TABSTOP, 0, 115, 98, 505,
                  473},
-                {-1, u"Button", u"Day View", kGroup, 0, 10, 9, 272, 42},
                 {IDC_CLEANUP_TITLES, u"Button", u"Cleanup &Titles", kButton, 0, 13, 76, 66, 14},
                 {1046, u"Button", u"Cleanup Titles", BS_GROUPBOX, 0, 13, 100, 598, 54},
                 {1047, u"Static", u"TitleID", kCentred, 0, 23, 113, 56, 16},
