@@ -2,8 +2,11 @@
 // InitParameter reads, the format list, and the puts that reach an open dialog.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "MusicInterface.h"
 #include "music_service_fixture.h"
+#include "picklists/common/ErrorReport.h"
 
 namespace {
 
@@ -81,6 +84,42 @@ TEST_F(SongObjectInside, PutsReachTheOpenDialogOnlyWhenTheyChangeSomething) {
     VARIANT_BOOL change = 0;
     song_->get_EnableChange(&change);
     EXPECT_EQ(change, VARIANT_TRUE);
+}
+
+TEST(SongErrorReport, TheThreeFormsKeepALongDescriptionWhole) {
+    // 1,000 characters, some outside ASCII: nothing is cut, in a character or elsewhere.
+    std::u16string description;
+    for (int i = 0; i < 250; ++i) description += u"\u00e9t\u00e9 ";
+    ICreateErrorInfo* create = nullptr;
+    ASSERT_EQ(CreateErrorInfo(&create), S_OK);
+    create->SetDescription(const_cast<LPOLESTR>(description.c_str()));
+    IErrorInfo* info = nullptr;
+    create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info));
+    create->Release();
+    picklists::Failure failure;
+    try {
+        throw _com_error(static_cast<HRESULT>(0x80072EFD), info, false);
+    } catch (...) {
+        failure = picklists::CurrentFailure(picklists::FailureKind::Lookup);
+    }
+    EXPECT_EQ(failure.hr, static_cast<HRESULT>(0x80072EFD));
+    EXPECT_EQ(failure.text.rfind(u"Database lookup failure. Error: 0x80072efd \n ", 0), 0u);
+    EXPECT_EQ(failure.text.substr(failure.text.size() - description.size()), description);
+
+    try {
+        throw u"A thrown text";
+    } catch (...) {
+        failure = picklists::CurrentFailure(picklists::FailureKind::Access);
+    }
+    EXPECT_EQ(failure.text, u"A thrown text");
+    EXPECT_EQ(failure.hr, E_FAIL);
+    try {
+        throw std::runtime_error("anything else");
+    } catch (...) {
+        failure = picklists::CurrentFailure(picklists::FailureKind::Access);
+    }
+    EXPECT_EQ(failure.text, u"Database access failure");
+    EXPECT_EQ(failure.hr, E_FAIL);
 }
 
 }  // namespace
