@@ -1,13 +1,10 @@
 // Any bytes as the service's airplay reply: parsed into a day and laid out without reading past
 // the reply or making a day of more segments than rows.
-#include <cstddef>
-#include <cstdint>
-#include <string_view>
-
 #include "airplay_reply.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto reply = dayview::ParseAirplayReply(std::string_view(reinterpret_cast<const char*>(data), size));
+    const auto reply = dayview::ParseAirplayReply(fuzzing::Text(data, size));
     dayview::DayModel day;
     day.Set(46000.0, reply.items);
     if (day.Segments().size() > 2 * reply.items.size() + 1) __builtin_trap();
