@@ -1,22 +1,9 @@
 #include "SelectionDlg.h"
 
+#include "DialogLayout.h"
 #include "ListViewRows.h"
 
 namespace spotchooser {
-namespace {
-
-bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-// Moves a child by (dx, 0) and grows it by (dw, dh), in its parent's client coordinates.
-void Shift(HWND parent, HWND child, int dx, int dw, int dh) {
-    RECT r;
-    GetWindowRect(child, &r);
-    POINT topLeft{r.left, r.top};
-    ScreenToClient(parent, &topLeft);
-    MoveWindow(child, topLeft.x + dx, topLeft.y, r.right - r.left + dw, r.bottom - r.top + dh, TRUE);
-}
-
-}  // namespace
 
 CSelectionDlg::CSelectionDlg(const std::vector<SelectionColumn>& columns) : m_columns(columns) {}
 
@@ -42,10 +29,7 @@ LRESULT CSelectionDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
 }
 
 LRESULT CSelectionDlg::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, BOOL&) {
-    if (IsEmpty(m_firstWindowRect)) GetWindowRect(&m_firstWindowRect);
-    auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-    info->ptMinTrackSize.x = m_firstWindowRect.right - m_firstWindowRect.left;
-    info->ptMinTrackSize.y = m_firstWindowRect.bottom - m_firstWindowRect.top;
+    KeepMinimumTrackSize(m_hWnd, m_firstWindowRect, *reinterpret_cast<MINMAXINFO*>(lParam));
     return 0;
 }
 
@@ -53,19 +37,19 @@ LRESULT CSelectionDlg::OnSize(UINT, WPARAM, LPARAM, BOOL&) {
     if (!m_list) return 0;  // before initialisation
     RECT client;
     GetClientRect(&client);
-    if (!IsEmpty(m_previousClient)) {
+    if (!IsEmptyRect(m_previousClient)) {
         int dx = (client.right - client.left) - (m_previousClient.right - m_previousClient.left);
         int dy = (client.bottom - client.top) - (m_previousClient.bottom - m_previousClient.top);
-        Shift(m_hWnd, GetDlgItem(IDOK), dx, 0, 0);
-        Shift(m_hWnd, GetDlgItem(IDCANCEL), dx, 0, 0);
-        Shift(m_hWnd, m_list, 0, dx, dy);
+        MoveChild(m_hWnd, GetDlgItem(IDOK), dx, 0, 0);
+        MoveChild(m_hWnd, GetDlgItem(IDCANCEL), dx, 0, 0);
+        MoveChild(m_hWnd, m_list, 0, dx, dy);
         if (!m_columns.empty()) {
             int perColumn = dx / static_cast<int>(m_columns.size());
             for (std::size_t c = 0; c < m_columns.size(); ++c)
                 SetListColumnWidth(m_list, static_cast<int>(c), ListColumnWidth(m_list, static_cast<int>(c)) + perColumn);
         }
     }
-    if (!IsEmpty(client)) m_previousClient = client;
+    if (!IsEmptyRect(client)) m_previousClient = client;
     return 0;
 }
 

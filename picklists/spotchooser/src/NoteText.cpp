@@ -1,0 +1,26 @@
+#include "NoteText.h"
+
+#include "winuser.h"
+
+namespace spotchooser {
+
+std::u16string NoteForEdit(const std::u16string& note) {
+    std::u16string out;
+    out.reserve(note.size() + note.size() / 16);
+    for (std::size_t i = 0; i < note.size(); ++i) {
+        if (note[i] == u'\n' && (i == 0 || note[i - 1] != u'\r')) out += u'\r';
+        out += note[i];
+    }
+    return out;
+}
+
+std::u16string WindowText(HWND hwnd) {
+    int length = GetWindowTextLengthW(hwnd);
+    if (length <= 0) return {};
+    std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
+    int got = GetWindowTextW(hwnd, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(got < 0 ? 0 : got));
+    return text;
+}
+
+}  // namespace spotchooser
