@@ -52,12 +52,40 @@ platform::DialogTemplate Authorization() {
             }};
 }
 
+platform::DialogTemplate UnknownElement() {
+    constexpr DWORD edit = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+    return {u"Select Spot", kFixed, 0, 0, 0, 401, 276, u"MS Sans Serif", 10,
+            {
+                {IDC_LOOK_FOR_LABEL, u"Static", u"Look for:", WS_VISIBLE, 0, 7, 9, 40, 8},
+                {IDC_LOOK_FOR, u"Edit", u"", edit, 0, 50, 7, 220, 13},
+                {IDC_MATCH_COUNT, u"Static", u"", WS_VISIBLE, 0, 276, 9, 118, 8},
+                {IDC_MATCH_LIST, u"SysListView32", u"", WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                 0, 7, 24, 387, 120},
+                {IDC_ACCOUNT_LABEL, u"Static", u"&Account:", WS_VISIBLE, 0, 7, 153, 40, 8},
+                {IDC_ACCOUNT, u"Edit", u"", edit, 0, 50, 151, 220, 13},
+                {IDC_PARENT_LABEL, u"Static", u"&Parent:", WS_VISIBLE, 0, 7, 170, 40, 8},
+                {IDC_PARENT, u"Edit", u"", edit, 0, 50, 168, 220, 13},
+                {IDC_CLASS_LABEL, u"Static", u"C&lass:", WS_VISIBLE, 0, 7, 187, 40, 8},
+                {IDC_CLASS, u"Edit", u"", edit, 0, 50, 185, 220, 13},
+                {IDC_UNKNOWN_TITLING_STATE, u"Static", u"Static", WS_VISIBLE, 0, 50, 203, 120, 10},
+                {IDC_AUTOMATCH, u"Button", u"A&utoMatch", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 180, 203, 90, 10},
+                {IDC_BROADCAST_TIME, u"Static", u"Element Time", WS_VISIBLE | SS_RIGHT, 0, 280, 153, 114, 8},
+                {IDC_ELEMENT_TIME, u"Static", u"Broadcast Time", WS_VISIBLE | SS_RIGHT, 0, 280, 170, 114, 8},
+                {IDC_OK_WITH_FP, u"Button", u"OK: Create &FP", kButton, 0, 7, 240, 70, 14},
+                {IDC_OK_WITHOUT_FP, u"Button", u"OK: &Without FP", kButton, 0, 83, 240, 70, 14},
+                {IDC_JUNK, u"Button", u"&Junk", kButton, 0, 180, 240, 50, 14},
+                {IDC_MUSIC, u"Button", u"&Music", kButton, 0, 236, 240, 50, 14},
+                {IDCANCEL, u"Button", u"&Skip", kButton, 0, 344, 240, 50, 14},
+            }};
+}
+
 }  // namespace
 
 void RegisterSpotDialogTemplates() {
     static const bool done = [] {
         static const int anchor = 0;
         const auto module = reinterpret_cast<HINSTANCE>(platform::ModuleFromAddress(&anchor));
+        platform::RegisterDialogTemplate(module, IDD_UNKNOWN_ELEMENT, UnknownElement());
         platform::RegisterDialogTemplate(module, IDD_SELECTION, Selection());
         platform::RegisterDialogTemplate(module, IDD_ACCOUNT_NOTES, AccountNotes());
         platform::RegisterDialogTemplate(module, IDD_AUTHORIZATION, Authorization());

@@ -1,0 +1,412 @@
+#include "PickListUnknownDlg.h"
+
+#include <chrono>
+
+#include "AuthorizationDlg.h"
+#include "ListViewRows.h"
+#include "NoteText.h"
+#include "SelectionDlg.h"
+#include "TitleText.h"
+#include "nfutil/event_log_reporter.h"
+#include "picklists/common/ResultReaders.h"
+
+namespace spotchooser {
+namespace {
+
+constexpr char16_t kLogSource[] = u"PickListUnknownDlg";
+constexpr int kTitleEdits[3] = {IDC_ACCOUNT, IDC_PARENT, IDC_CLASS};
+constexpr const char16_t* kTypeAheadOperations[3] = {u"FindOneAccountLike", u"FindOneParentLike", u"FindOneClassLike"};
+
+int EditIndex(int id) { return id == IDC_ACCOUNT ? 0 : id == IDC_PARENT ? 1 : 2; }
+
+std::u16string Padded(const std::u16string& caption) {
+    std::u16string text = caption;
+    if (text.size() < 50) text.resize(50, u' ');
+    return text;
+}
+
+std::u16string Text(const _bstr_t& b) { return b.length() ? std::u16string(static_cast<const WCHAR*>(b)) : std::u16string(); }
+
+// What the service says of the three texts; a missing element leaves the default.
+struct TitleInfo {
+    std::u16string accountDB, parentDB, classDB, word, abbreviation, mergedAccount, mergedParent, mergedClass;
+    bool newAccount = false, newClass = false, changedParent = false, changedClass = false;
+    bool changedParentCase = false, changedClassCase = false, wordInAccount = false, wordInParent = false;
+    bool drCategory = false, accountMarketOK = true;
+
+    void Read(IXMLDOMNode* answer) {
+        auto text = [&](const char16_t* name, std::u16string& value) {
+            _bstr_t b;
+            if (picklists::NamedValue(answer, _bstr_t(name), b)) value = Text(b);
+        };
+        auto flag = [&](const char16_t* name, bool& value) {
+            _bstr_t b;
+            if (picklists::NamedValue(answer, _bstr_t(name), b)) value = Text(b) != u"false";
+        };
+        text(u"accountNameDB", accountDB);
+        text(u"parentNameDB", parentDB);
+        text(u"classNameDB", classDB);
+        flag(u"newAccount", newAccount);
+        flag(u"newClass", newClass);
+        flag(u"changedParent", changedParent);
+        flag(u"changedClass", changedClass);
+        flag(u"changedParentCase", changedParentCase);
+        flag(u"changedClassCase", changedClassCase);
+        text(u"WordToAbbreviate", word);
+        text(u"WordAbbreviation", abbreviation);
+        flag(u"WordInAccount", wordInAccount);
+        flag(u"WordInParent", wordInParent);
+        flag(u"DRCategory", drCategory);
+        text(u"mergedAccountName", mergedAccount);
+        text(u"mergedParentName", mergedParent);
+        text(u"mergedClassName", mergedClass);
+        flag(u"accountMarketOK", accountMarketOK);
+    }
+};
+
+bool EqualIgnoringCase(const std::u16string& a, const std::u16string& b) {
+    return a.size() == b.size() && StartsWithIgnoringCase(a, b);
+}
+
+}  // namespace
+
+// The sort of the match list lasts for the process, as the reviewer left it.
+static MatchSortState g_unknownMatchSort;
+
+CPickListUnknownDlg::CPickListUnknownDlg(UnknownDialogInputs inputs)
+    : m_in(std::move(inputs)),
+      m_service(*m_in.service),
+      m_isDR(m_in.isDR),
+      m_enableTitling(m_in.enableTitling),
+      m_enableChange(m_in.enableChange),
+      m_promptForDR(m_in.promptForDR) {
+    m_values[0] = m_in.account;
+    m_values[1] = m_in.parent;
+    m_values[2] = m_in.klass;
+}
+
+LRESULT CPickListUnknownDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
+    for (int i = 0; i < 3; ++i) ::SendMessageW(GetDlgItem(kTitleEdits[i]), EM_LIMITTEXT, static_cast<WPARAM>(m_in.limits[i]), 0);
+    AddMatchColumns(GetDlgItem(IDC_MATCH_LIST));
+    for (int i = 0; i < 3; ++i) WriteEdit(i, m_values[i]);
+    SetDlgItemTextW(IDC_ACCOUNT_LABEL, m_in.captions[0].c_str());
+    SetDlgItemTextW(IDC_PARENT_LABEL, m_in.captions[1].c_str());
+    SetDlgItemTextW(IDC_CLASS_LABEL, m_in.captions[2].c_str());
+    CheckDlgButton(IDC_AUTOMATCH, BST_CHECKED);
+    try {
+        _bstr_t name = picklists::FirstValue(m_service.GetConfigurationVariable(_bstr_t(u"spot_picklist_music_button_name")));
+        if (name.length()) SetDlgItemTextW(IDC_MUSIC, static_cast<const WCHAR*>(name));
+    } catch (...) {
+        // The caption stays "&Music".
+    }
+    LOGFONTW font{};
+    if (HFONT dialogFont = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)); dialogFont && GetObjectW(dialogFont, sizeof font, &font)) {
+        font.lfWeight = FW_BOLD;
+        m_boldFont = CreateFontIndirectW(&font);
+        ::SendMessageW(GetDlgItem(IDC_UNKNOWN_TITLING_STATE), WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont), TRUE);
+    }
+    UpdateTitlingState();
+    ApplyButtonStates();
+    SetBroadcastTime(m_broadcastTime);
+    SetElementTime(m_elementTime);
+    m_hook = std::make_unique<picklists::PickListKeyboardHook>(
+        ::GetParent(m_hWnd), m_hWnd,
+        std::initializer_list<HWND>{GetDlgItem(IDC_LOOK_FOR), GetDlgItem(IDC_ACCOUNT), GetDlgItem(IDC_PARENT), GetDlgItem(IDC_CLASS)});
+    if (m_in.searchHost.empty()) m_in.searchHost = spotsearch::kDefaultSearchHost;
+    RECT r{m_in.rect[0], m_in.rect[1], m_in.rect[2], m_in.rect[3]};
+    if (r.right != r.left && r.bottom != r.top) {
+        RECT now;
+        GetWindowRect(&now);
+        MoveWindow(r.left, r.top, now.right - now.left, now.bottom - now.top, TRUE);
+    }
+    return TRUE;
+}
+
+LRESULT CPickListUnknownDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
+    m_hook.reset();
+    if (m_boldFont) DeleteObject(m_boldFont);
+    m_boldFont = nullptr;
+    handled = FALSE;
+    return 0;
+}
+
+void CPickListUnknownDlg::End(int code) {
+    GetWindowRect(&m_rect);
+    m_busy = true;
+    EndDialog(code);
+}
+
+LRESULT CPickListUnknownDlg::OnClose(UINT, WPARAM, LPARAM, BOOL&) {
+    End(kClosed);
+    return 0;
+}
+
+LRESULT CPickListUnknownDlg::OnEndButton(WORD, WORD id, HWND, BOOL&) {
+    if (id == IDC_JUNK || id == IDC_MUSIC) m_isDR = false;
+    End(id);
+    return 0;
+}
+
+void CPickListUnknownDlg::ApplyButtonStates() {
+    bool titling = m_enableTitling && m_enableChange;
+    ::EnableWindow(GetDlgItem(IDC_OK_WITH_FP), titling);
+    ::EnableWindow(GetDlgItem(IDC_OK_WITHOUT_FP), titling);
+    ::EnableWindow(GetDlgItem(IDC_MUSIC), titling);
+    ::EnableWindow(GetDlgItem(IDC_JUNK), m_enableChange);
+}
+
+void CPickListUnknownDlg::SetTitlingSwitch(bool enableTitling, bool enableChange) {
+    m_enableTitling = enableTitling;
+    m_enableChange = enableChange;
+    if (m_hWnd) ApplyButtonStates();
+}
+
+void CPickListUnknownDlg::SetBroadcastTime(DATE time) {
+    m_broadcastTime = time;
+    if (m_hWnd) SetDlgItemTextW(IDC_BROADCAST_TIME, BroadcastTimeLabel(time).c_str());
+}
+
+void CPickListUnknownDlg::SetElementTime(DATE time) {
+    m_elementTime = time;
+    if (m_hWnd) SetDlgItemTextW(IDC_ELEMENT_TIME, ElementTimeLabel(m_region, time).c_str());
+}
+
+std::u16string CPickListUnknownDlg::EditText(int index) const { return WindowText(GetDlgItem(kTitleEdits[index])); }
+
+void CPickListUnknownDlg::WriteEdit(int index, const std::u16string& text) {
+    m_writing = true;
+    ::SetWindowTextW(GetDlgItem(kTitleEdits[index]), text.c_str());
+    m_writing = false;
+}
+
+void CPickListUnknownDlg::UpdateTitlingState() {
+    SetDlgItemTextW(IDC_UNKNOWN_TITLING_STATE,
+                    TitlingState(NormalizeTitle(EditText(0)), NormalizeTitle(EditText(1)), NormalizeTitle(EditText(2))));
+}
+
+bool CPickListUnknownDlg::RunLookup(const char16_t* operation, const std::u16string& pattern,
+                                    std::vector<std::u16string>& firstColumn) {
+    firstColumn.clear();
+    if (m_lookupRunning) return false;
+    m_lookupRunning = true;
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    bool ok = false;
+    try {
+        LogToEventLog(EVENTLOG_INFORMATION_TYPE, kLogSource, __LINE__, u"Begin %s", operation);
+        auto start = std::chrono::steady_clock::now();
+        _bstr_t text(pattern.c_str());
+        XmlNodePtr result = operation == kTypeAheadOperations[0]   ? m_service.FindOneAccountLike(text)
+                            : operation == kTypeAheadOperations[1] ? m_service.FindOneParentLike(text)
+                                                                   : m_service.FindOneClassLike(text);
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        LogToEventLog(EVENTLOG_INFORMATION_TYPE, kLogSource, __LINE__, u"%d End %s", static_cast<int>(ms.count()), operation);
+        for (const XmlNodePtr& row : picklists::RowsByPosition(result)) firstColumn.push_back(Text(picklists::ColumnText(row, 0)));
+        ok = true;
+    } catch (...) {
+        firstColumn.clear();  // a failed look-up completes nothing, silently
+    }
+    SetCursor(previous);
+    m_lookupRunning = false;
+    return ok;
+}
+
+LRESULT CPickListUnknownDlg::OnTitleEditChanged(WORD, WORD id, HWND, BOOL&) {
+    int index = EditIndex(id);
+    if (!m_writing && IsDlgButtonChecked(IDC_AUTOMATCH) == BST_CHECKED) {
+        std::u16string typed = EditText(index);
+        if (!typed.empty() && !picklists::PickListKeyboardHook::ReadAndClearEdited()) {
+            const std::u16string& last = m_lastCompletion[index];
+            HWND edit = GetDlgItem(kTitleEdits[index]);
+            if (last.size() >= typed.size() && StartsWithIgnoringCase(last, typed)) {
+                WriteEdit(index, last);
+                ::SendMessageW(edit, EM_SETSEL, typed.size(), -1);
+            } else {
+                std::vector<std::u16string> found;
+                if (RunLookup(kTypeAheadOperations[index], EscapeLike(typed) + u"%", found) && !found.empty()) {
+                    std::u16string now = EditText(index);
+                    if (StartsWithIgnoringCase(found[0], now)) {
+                        m_lastCompletion[index] = found[0];
+                        WriteEdit(index, found[0]);
+                        ::SendMessageW(edit, EM_SETSEL, now.size(), -1);
+                    }
+                }
+            }
+        }
+    }
+    UpdateTitlingState();
+    return 0;
+}
+
+LRESULT CPickListUnknownDlg::OnAccountKillFocus(WORD, WORD, HWND, BOOL&) {
+    if (!::GetFocus() || m_busy || IsDlgButtonChecked(IDC_AUTOMATCH) != BST_CHECKED) return 0;
+    m_busy = true;
+    CombinedLookup();
+    m_busy = false;
+    return 0;
+}
+
+void CPickListUnknownDlg::CombinedLookup() {
+    std::u16string texts[3] = {EditText(0), EditText(1), EditText(2)};
+    if (texts[0].empty() && texts[1].empty() && texts[2].empty()) return;
+    std::vector<SelectionColumn> columns(3);
+    for (int i = 0; i < 3; ++i) {
+        columns[static_cast<std::size_t>(i)].kind = i;
+        columns[static_cast<std::size_t>(i)].heading = Padded(m_in.captions[i]);
+    }
+    m_lookupRunning = true;
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    bool ok = true;
+    try {
+        XmlNodePtr result = m_service.SearchByIDAndData(_bstr_t(u""), _bstr_t((u"%" + EscapeLike(texts[0]) + u"%").c_str()),
+                                                        _bstr_t((u"%" + EscapeLike(texts[1]) + u"%").c_str()),
+                                                        _bstr_t((u"%" + EscapeLike(texts[2]) + u"%").c_str()));
+        for (const XmlNodePtr& row : picklists::RowsByPosition(result)) {
+            columns[0].values.push_back(Text(picklists::ColumnText(row, 1)));
+            columns[1].values.push_back(Text(picklists::ColumnText(row, 3)));
+            columns[2].values.push_back(Text(picklists::ColumnText(row, 5)));
+        }
+    } catch (...) {
+        ok = false;  // a failed look-up offers nothing, silently
+    }
+    SetCursor(previous);
+    m_lookupRunning = false;
+    if (!ok || columns[0].values.empty()) return;
+    std::size_t chosen = 0;
+    if (columns[0].values.size() > 1) {
+        CSelectionDlg selection(columns);
+        if (selection.DoModal(::GetActiveWindow()) != IDOK) return;
+        chosen = static_cast<std::size_t>(selection.ChosenIndex());
+    }
+    for (int i = 0; i < 3; ++i) WriteEdit(i, columns[static_cast<std::size_t>(i)].values[chosen]);
+    UpdateTitlingState();
+}
+
+LRESULT CPickListUnknownDlg::OnLookForChanged(WORD, WORD, HWND, BOOL&) {
+    spotsearch::SpotSearchQuery query{m_in.searchHost, m_in.searchSite, WindowText(GetDlgItem(IDC_LOOK_FOR)), m_in.marketId, {}};
+    static const spotsearch::MarketsByName noMarkets;
+    spotsearch::SpotSearchResult result;
+    try {
+        result = spotsearch::RunSpotSearch(query, m_in.marketsByName ? *m_in.marketsByName : noMarkets,
+                                           spotsearch::kUnknownElementSearch);
+    } catch (...) {
+        // No Sockets module: the search shows nothing, as any failed search.
+    }
+    m_matches = std::move(result.rows);
+    FillMatches(GetDlgItem(IDC_MATCH_LIST), m_matches);
+    SetDlgItemTextW(IDC_MATCH_COUNT, spotsearch::MatchLabel(result).c_str());
+    return 0;
+}
+
+LRESULT CPickListUnknownDlg::OnMatchSelected(int, LPNMHDR header, BOOL&) {
+    auto* change = reinterpret_cast<NMLISTVIEW*>(header);
+    if (!(change->uNewState & LVIS_SELECTED)) return 0;
+    HWND list = GetDlgItem(IDC_MATCH_LIST);
+    int item = static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    if (item < 0) return 0;
+    // Ordinary changes, so completion may run on each.
+    for (int i = 0; i < 3; ++i) ::SetWindowTextW(GetDlgItem(kTitleEdits[i]), ListCellText(list, item, i).c_str());
+    UpdateTitlingState();
+    return 0;
+}
+
+LRESULT CPickListUnknownDlg::OnMatchColumnClick(int, LPNMHDR header, BOOL&) {
+    g_unknownMatchSort.Click(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+    SortAndFillMatches(GetDlgItem(IDC_MATCH_LIST), m_matches, g_unknownMatchSort);
+    return 0;
+}
+
+LRESULT CPickListUnknownDlg::OnOkButton(WORD, WORD id, HWND, BOOL&) {
+    // Enter is the default OK command: it titles only while the OK buttons do.
+    if (id == IDOK && !(m_enableTitling && m_enableChange)) return 0;
+    m_withFingerprint = id != IDC_OK_WITHOUT_FP;
+    Validate();
+    return 0;
+}
+
+int CPickListUnknownDlg::Ask(const std::u16string& text, const char16_t* caption, UINT type) {
+    return ::MessageBoxW(m_hWnd, text.c_str(), caption, type);
+}
+
+bool CPickListUnknownDlg::ConfirmTitleChange(const std::u16string current[3]) {
+    return Ask(TitleChangeText(m_in.captions, current, m_values), nullptr, MB_OKCANCEL | MB_DEFBUTTON2) == IDOK;
+}
+
+void CPickListUnknownDlg::Validate() {
+    m_busy = true;
+    struct ClearBusy {
+        bool& busy;
+        ~ClearBusy() { busy = false; }
+    } clearBusy{m_busy};
+
+    for (int i = 0; i < 3; ++i) m_values[i] = NormalizeTitle(EditText(i));
+    for (const auto& value : m_values)
+        if (!value.empty() && std::u16string_view(kNonTypicalFirst).find(value[0]) != std::u16string_view::npos) {
+            if (Ask(kNonTypicalText, u"Warning", MB_YESNO | MB_ICONWARNING) == IDNO) return;
+            break;
+        }
+    int filled = !m_values[0].empty() + !m_values[1].empty() + !m_values[2].empty();
+    if (filled == 0) {
+        m_isDR = false;
+        End(IDOK);
+        return;
+    }
+    if (filled < 3) {
+        Ask(kBlankText, u"", MB_OK);
+        return;
+    }
+    TitleInfo info;
+    try {
+        info.Read(m_service.GetInfoAccountParentClass3(_bstr_t(m_values[0].c_str()), _bstr_t(m_values[1].c_str()),
+                                                       _bstr_t(m_values[2].c_str()), m_in.marketId, _bstr_t(u"")));
+    } catch (...) {
+        Ask(kNoInfoText, u"", MB_OK);
+        return;
+    }
+    if (!info.accountMarketOK) {
+        Ask(kMarketRefusedText, u"", MB_OK);
+        return;
+    }
+    if (!info.mergedAccount.empty()) {
+        int answer = Ask(MergedText(info.mergedAccount, info.mergedParent, info.mergedClass), u"", MB_YESNOCANCEL);
+        if (answer == IDYES) {
+            const std::u16string merged[3] = {info.mergedAccount, info.mergedParent, info.mergedClass};
+            for (int i = 0; i < 3; ++i) {
+                WriteEdit(i, merged[i]);
+                m_lastCompletion[i] = merged[i];
+            }
+            UpdateTitlingState();
+            return;
+        }
+        if (answer != IDNO) return;
+    }
+    if (!m_in.enableTitleCreation && (info.newAccount || info.changedParent || info.changedClass)) {
+        CAuthorizationDlg authorization(false, u"", m_service);
+        if (authorization.DoModal(::GetActiveWindow()) != IDOK) {
+            Ask(kNoTitleRightText, u"", MB_OK);
+            return;
+        }
+    }
+    if (!m_in.enableClassCreation && info.newClass) {
+        Ask(kNoClassRightText, u"", MB_OK);
+        return;
+    }
+    if (info.wordInAccount || info.wordInParent) {
+        Ask(AbbreviationText(info.wordInAccount, info.word, info.abbreviation), nullptr, MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (!m_values[0].empty() && EqualIgnoringCase(m_values[0], info.accountDB) &&
+        (info.changedParent || info.changedParentCase || info.changedClass || info.changedClassCase)) {
+        const std::u16string current[3] = {info.accountDB, info.parentDB, info.classDB};
+        if (!ConfirmTitleChange(current)) return;
+    }
+    if (!info.drCategory) {
+        m_isDR = false;
+    } else if (m_promptForDR) {
+        int answer = Ask(kDirectResponseText, nullptr, MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL) return;
+        m_isDR = answer == IDYES;
+    }
+    End(IDOK);
+}
+
+}  // namespace spotchooser

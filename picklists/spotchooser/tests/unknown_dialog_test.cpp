@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "AuthorizationDlg.h"
+#include "NoteText.h"
+#include "PickListUnknownDlg.h"
+#include "TitleText.h"
+#include "modal_steps.h"
+#include "spot_service_fixture.h"
+
+using namespace spotchooser;
+using platform::Click;
+using spotdlgtest::Item;
+using spotdlgtest::RunModal;
+
+namespace {
+
+struct Box {
+    std::u16string text, caption;
+    UINT type;
+};
+
+class UnknownDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterSpotDialogTemplates();
+        platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
+            boxes.push_back({std::u16string(text), std::u16string(caption), type});
+            if (answers.empty()) return IDOK;
+            int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+    }
+    void TearDown() override { platform::SetMessageBoxHook(nullptr); }
+
+    UnknownDialogInputs Inputs() {
+        UnknownDialogInputs in;
+        in.service = &service.Proxy();
+        in.captions[0] = u"Account";
+        in.captions[1] = u"Parent";
+        in.captions[2] = u"Class";
+        in.searchHost = u"127.0.0.1";
+        return in;
+    }
+    // Writes the three edits with AutoMatch off, so the texts stay as given.
+    static std::function<void()> Enter(std::u16string a, std::u16string p, std::u16string c) {
+        return [a, p, c] {
+            CheckDlgButton(spotdlgtest::Active(), IDC_AUTOMATCH, BST_UNCHECKED);
+            SetWindowTextW(Item(IDC_ACCOUNT), a.c_str());
+            SetWindowTextW(Item(IDC_PARENT), p.c_str());
+            SetWindowTextW(Item(IDC_CLASS), c.c_str());
+        };
+    }
+    static std::function<void()> Press(int id) {
+        return [id] { Click(Item(id)); };
+    }
+
+    spotstest::SpotServiceFixture service;
+    std::vector<Box> boxes;
+    std::deque<int> answers;
+};
+
+TEST_F(UnknownDialogTest, EndButtonsGiveTheirCodes) {
+    struct Row {
+        const char* name;
+        std::function<void()> act;
+        INT_PTR code;
+        bool withFingerprint;
+    };
+    const Row rows[] = {
+        {"OK: Create FP on empty texts", Press(IDC_OK_WITH_FP), IDOK, true},
+        {"OK: Without FP on empty texts", Press(IDC_OK_WITHOUT_FP), IDOK, false},
+        {"Enter", [] { SendMessageW(spotdlgtest::Active(), WM_COMMAND, IDOK, 0); }, IDOK, true},
+        {"Junk", Press(IDC_JUNK), IDC_JUNK, false},
+        {"Music", Press(IDC_MUSIC), IDC_MUSIC, false},
+        {"Skip", Press(IDCANCEL), IDCANCEL, false},
+        {"Escape", [] { platform::PressKey(VK_ESCAPE); }, IDCANCEL, false},
+        {"close box", [] { SendMessageW(spotdlgtest::Active(), WM_CLOSE, 0, 0); }, CPickListUnknownDlg::kClosed, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto in = Inputs();
+        in.isDR = true;
+        CPickListUnknownDlg dialog(in);
+        EXPECT_EQ(RunModal([&] { return dialog.DoModal(nullptr); }, {row.act}), row.code);
+        EXPECT_EQ(dialog.WithFingerprint(), row.withFingerprint);
+        // All-empty OK, Junk and Music clear IsDR; Skip and close keep it.
+        EXPECT_EQ(dialog.IsDR(), row.code == IDCANCEL || row.code == CPickListUnknownDlg::kClosed);
+        EXPECT_NE(dialog.Rectangle().right, dialog.Rectangle().left);
+        EXPECT_FALSE(picklists::PickListKeyboardHook::AnyInstalled());
+    }
+}
+
+TEST_F(UnknownDialogTest, EnterTitlesOnlyWhileTheOkButtonsAreEnabled) {
+    auto in = Inputs();
+    in.enableTitling = false;
+    CPickListUnknownDlg dialog(in);
+    bool okEnabled = true, junkEnabled = false;
+    auto result = RunModal([&] { return dialog.DoModal(nullptr); },
+                           {[&] {
+                                okEnabled = IsWindowEnabled(Item(IDC_OK_WITH_FP));
+                                junkEnabled = IsWindowEnabled(Item(IDC_JUNK));
+                            },
+                            [] { SendMessageW(spotdlgtest::Active(), WM_COMMAND, IDOK, 0); }, Press(IDCANCEL)});
+    EXPECT_FALSE(okEnabled);
+    EXPECT_TRUE(junkEnabled);
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+struct ValidationCase {
+    const char* name;
+    std::u16string account, parent, klass;
+    std::deque<int> answers;
+    std::vector<std::u16string> boxes;  // texts seen, in order
+    INT_PTR code;                       // IDOK: ended; IDCANCEL: still open, then skipped
+    bool enableTitleCreation = true;
+    bool enableClassCreation = true;
+    LONG marketId = -1;
+};
+
+TEST_F(UnknownDialogTest, ValidationTable) {
+    const std::u16string changeText = TitleChangeText(
+        std::array<std::u16string, 3>{u"Account", u"Parent", u"Class"}.data(),
+        std::array<std::u16string, 3>{u"City Bank Savings", u"City Bank", u"Grocery"}.data(),
+        std::array<std::u16string, 3>{u"city bank savings", u"City Bank", u"Grocery"}.data());
+    const std::vector<ValidationCase> cases = {
+        {"blank parent", u"Acme", u"  \t ", u"Odd", {}, {kBlankText}, IDCANCEL},
+        // Here the first-character question comes before the blank check.
+        {"blank parent and a non-typical class", u"Acme", u"", u".Odd", {IDYES}, {kNonTypicalText, kBlankText}, IDCANCEL},
+        {"non-typical first character, No", u"Acme", u"City Bank", u"0Banking", {IDNO}, {kNonTypicalText}, IDCANCEL},
+        {"market refused", u"City Bank Savings", u"City Bank", u"Banking", {}, {kMarketRefusedText}, IDCANCEL, true, true, 3},
+        {"market allowed", u"City Bank Savings", u"City Bank", u"Banking", {}, {}, IDOK, true, true, 2},
+        {"existing title", u"  City   Bank\tSavings ", u"City Bank", u"Banking", {}, {}, IDOK},
+        {"changed class, Cancel", u"city bank savings", u"City Bank", u"Grocery", {IDCANCEL}, {changeText}, IDCANCEL},
+        {"changed class, OK", u"city bank savings", u"City Bank", u"Grocery", {IDOK}, {changeText}, IDOK},
+        {"new class without the right", u"Acme Paint", u"City Bank", u"Paint", {}, {kNoClassRightText}, IDCANCEL, true, false},
+        {"abbreviation", u"Acme Incorporated", u"City Bank", u"Banking", {},
+         {AbbreviationText(true, u"Incorporated", u"Inc")}, IDCANCEL},
+        {"new title with the right", u"Acme Paint", u"City Bank", u"Banking", {}, {}, IDOK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        answers = c.answers;
+        auto in = Inputs();
+        in.enableTitleCreation = c.enableTitleCreation;
+        in.enableClassCreation = c.enableClassCreation;
+        in.marketId = c.marketId;
+        CPickListUnknownDlg dialog(in);
+        auto result = RunModal([&] { return dialog.DoModal(nullptr); },
+                               {Enter(c.account, c.parent, c.klass), Press(IDC_OK_WITH_FP), Press(IDCANCEL)});
+        EXPECT_EQ(result, c.code);
+        std::vector<std::u16string> seen;
+        for (auto& b : boxes) seen.push_back(b.text);
+        EXPECT_EQ(seen, c.boxes);
+    }
+}
+
+TEST_F(UnknownDialogTest, MergedAccountYesRefillsAndASecondOkValidatesIt) {
+    answers = {IDYES};
+    CPickListUnknownDlg dialog(Inputs());
+    std::u16string accountAfterYes;
+    auto result = RunModal([&] { return dialog.DoModal(nullptr); },
+                           {Enter(u"Harbour Motors Winter Sale", u"Harbour Motors", u"Automotive"), Press(IDC_OK_WITH_FP),
+                            [&] { accountAfterYes = WindowText(Item(IDC_ACCOUNT)); }, Press(IDC_OK_WITH_FP)});
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(accountAfterYes, u"Harbour Motors — Winter Sale");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, MergedText(u"Harbour Motors — Winter Sale", u"Harbour Motors", u"Automotive"));
+    EXPECT_EQ(boxes[0].caption, u"");
+    EXPECT_EQ(boxes[0].type & 0xF, static_cast<UINT>(MB_YESNOCANCEL));
+    EXPECT_EQ(dialog.Account(), u"Harbour Motors — Winter Sale");
+}
+
+TEST_F(UnknownDialogTest, DirectResponseQuestionSetsIsDR) {
+    for (int answer : {IDYES, IDNO, IDCANCEL}) {
+        SCOPED_TRACE(answer);
+        boxes.clear();
+        answers = {answer};
+        auto in = Inputs();
+        in.promptForDR = true;
+        in.isDR = answer == IDNO;
+        CPickListUnknownDlg dialog(in);
+        auto result = RunModal([&] { return dialog.DoModal(nullptr); },
+                               {Enter(u"Call Now Knives", u"Blade Direct", u"Direct Response"), Press(IDC_OK_WITHOUT_FP),
+                                Press(IDCANCEL)});
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, kDirectResponseText);
+        EXPECT_EQ(boxes[0].type & 0xF, static_cast<UINT>(MB_YESNOCANCEL));
+        EXPECT_EQ(result, answer == IDCANCEL ? IDCANCEL : IDOK);
+        if (answer != IDCANCEL) {
+            EXPECT_EQ(dialog.IsDR(), answer == IDYES);
+        }
+    }
+}
+
+TEST_F(UnknownDialogTest, NewTitleWithoutTheRightNeedsAnAuthorizedUser) {
+    for (bool authorize : {false, true}) {
+        SCOPED_TRACE(authorize ? "authorized" : "cancelled");
+        boxes.clear();
+        auto in = Inputs();
+        in.enableTitleCreation = false;
+        CPickListUnknownDlg dialog(in);
+        std::vector<std::function<void()>> steps = {Enter(u"Acme Paint", u"City Bank", u"Banking"), Press(IDC_OK_WITH_FP)};
+        if (authorize) {
+            steps.push_back([] { SetWindowTextW(Item(IDC_AUTH_USER), u"reviewer"); });
+            steps.push_back([] { SetWindowTextW(Item(IDC_AUTH_PASSWORD), u"demo-password"); });
+            steps.push_back(Press(IDOK));
+        } else {
+            steps.push_back(Press(IDCANCEL));
+        }
+        steps.push_back(Press(IDCANCEL));
+        auto result = RunModal([&] { return dialog.DoModal(nullptr); }, steps);
+        std::vector<std::u16string> seen;
+        for (auto& b : boxes) seen.push_back(b.text);
+        if (authorize) {
+            EXPECT_EQ(result, IDOK);
+            EXPECT_TRUE(seen.empty());
+        } else {
+            EXPECT_EQ(result, IDCANCEL);
+            EXPECT_EQ(seen, std::vector<std::u16string>{kNoTitleRightText});
+        }
+    }
+}
+
+TEST(TitleText, NormalisesAndEscapes) {
+    EXPECT_EQ(NormalizeTitle(u"  Acme\tPaint   Co \r\n"), u"Acme Paint Co");
+    EXPECT_EQ(NormalizeTitle(u" \t "), u"");
+    EXPECT_EQ(EscapeLike(u"a[b%c_d"), u"a[[]b[%]c[_]d");
+}
+
+TEST(TitleText, ElementTimeLabels) {
+    const DATE seventyFive = 75.0 / 86400.0;
+    EXPECT_EQ(ElementTimeLabel(-1, -seventyFive), u"-01:15");
+    EXPECT_EQ(ElementTimeLabel(1, seventyFive), u"+01:15");
+    EXPECT_EQ(ElementTimeLabel(0, seventyFive), u"01:15");
+    EXPECT_EQ(ElementTimeLabel(2, seventyFive), u"");
+}
+
+}  // namespace
