@@ -658,9 +658,12 @@ private:
     }
 
     void ResetCompletion() {
+        // Found before the event lock is taken: finding them takes each filter's lock, while a
+        // renderer that reports its end holds its own lock and then needs the event lock.
+        const auto renderers = Renderers();
         std::lock_guard lock(eventLock_);
         pendingRenderers_.clear();
-        for (auto& r : Renderers()) pendingRenderers_.insert(r.p);
+        for (auto& r : renderers) pendingRenderers_.insert(r.p);
         completed_ = false;
         completionCode_ = 0;
     }
