@@ -9,8 +9,8 @@
 # The program is fuzz_<name>. Every target runs with a platform root of its own.
 #
 # With SONITRAK_FUZZ (the "fuzz" preset: clang, libFuzzer, ASan and UBSan) the program is a
-# libFuzzer target that scripts/fuzz runs. In every other build it replays its corpus once, as a
-# test of the normal suite ("fuzz_<name>_corpus").
+# libFuzzer target that scripts/fuzz runs. In the other builds (but the ThreadSanitizer one, which
+# runs only the threaded programs) it replays its corpus once, as a test ("fuzz_<name>_corpus").
 function(sonitrak_fuzz_target name)
   cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   if(NOT F_CORPUS)
@@ -24,7 +24,7 @@ function(sonitrak_fuzz_target name)
     if(TARGET sonitrak-fuzz)
       add_dependencies(sonitrak-fuzz fuzz_${name})
     endif()
-  elseif(SONITRAK_BUILD_TESTS)
+  elseif(SONITRAK_BUILD_TESTS AND NOT SONITRAK_TSAN)
     add_executable(fuzz_${name} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
     target_link_libraries(fuzz_${name} PRIVATE sonitrak_fuzz_support ${F_LIBS})
     add_test(NAME fuzz_${name}_corpus COMMAND fuzz_${name} ${F_CORPUS})
