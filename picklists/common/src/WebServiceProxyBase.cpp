@@ -43,10 +43,9 @@ void CreateToolkitObject(REFCLSID clsid, Ptr& member) {
         create->SetDescription(const_cast<LPOLESTR>(description));
         create->SetSource(const_cast<LPOLESTR>(u"WebServiceProxyBase"));
         IErrorInfo* info = nullptr;
-        if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info))) && info) {
-            throw _com_error(hr, info, false);
-        }
+        const HRESULT asked = create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info));
         create->Release();
+        if (SUCCEEDED(asked) && info) throw _com_error(hr, info, false);  // the error takes the reference
     }
     _com_issue_error(hr);
 }
