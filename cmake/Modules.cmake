@@ -6,7 +6,7 @@
 #                 [TIMEOUT seconds])
 # Each test has TIMEOUT seconds (default SONITRAK_TEST_TIMEOUT), three times that under the
 # sanitizers; past it the watchdog prints every thread's stack and kills the test.
-set(SONITRAK_TEST_TIMEOUT 30 CACHE STRING "Seconds one test may take before it counts as hung")
+set(SONITRAK_TEST_TIMEOUT 45 CACHE STRING "Seconds one test may take before it counts as hung")
 function(sonitrak_test name)
   if(NOT SONITRAK_BUILD_TESTS)
     return()

@@ -96,7 +96,7 @@ TEST_F(CommandQueue, AFailedOpenOnTheWorkerIsReportedAndTheProcessGoesOn) {
         // Without a callback the failure goes to the event log, and the queue still ends cleanly.
         nfutil::ASyncCommandQueue queue(u"DSN=no_such_source");
         queue.QueueCommand(Text(u"select 1"), adCmdText, nfutil::ErrorCallback(), nullptr, 0);
-        for (int i = 0; i < 600 && Records(EVENTLOG_ERROR_TYPE).empty(); ++i) Sleep(100);
+        for (int i = 0; i < 100 && Records(EVENTLOG_ERROR_TYPE).empty(); ++i) Sleep(100);  // at most 10 s
     }
     const auto records = Records(EVENTLOG_ERROR_TYPE);
     ASSERT_FALSE(records.empty());

@@ -40,39 +40,42 @@ TEST(CrossThreadSend, BlocksUntilTheOwnerHandlesItAndReturnsItsResult) {
 }
 
 TEST(CrossThreadSend, WaitingSenderServesSendsToItsOwnWindows) {
-    // Main thread sends to the worker's window; the worker's handler sends back to a main-thread
-    // window while the main thread is still waiting: the main thread must answer it.
-    RecordingWindow mainWindow;
-    mainWindow.handler = [](UINT m, WPARAM, LPARAM, LRESULT& r) {
-        if (m != WM_APP + 1) return false;
-        r = 7;
-        return true;
-    };
-    std::atomic<HWND> workerWindow{nullptr};
-    std::atomic<bool> stop{false};
-    std::thread worker([&] {
-        RecordingWindow w;
-        HWND back = mainWindow.hwnd;
-        w.handler = [back](UINT m, WPARAM, LPARAM, LRESULT& r) {
-            if (m != WM_APP) return false;
-            r = SendMessageW(back, WM_APP + 1, 0, 0) + 100;
+    // One thread sends to the worker's window; the worker's handler sends back to a window of the
+    // first thread while that thread is still waiting: it must answer. A regression here is a
+    // deadlock, so the test fails in seconds instead of hanging.
+    testsupport::RunWithin(std::chrono::seconds(10), "the send and the send back", [] {
+        RecordingWindow mainWindow;
+        mainWindow.handler = [](UINT m, WPARAM, LPARAM, LRESULT& r) {
+            if (m != WM_APP + 1) return false;
+            r = 7;
             return true;
         };
-        workerWindow = w.hwnd;
-        MSG msg;
-        while (!stop && GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+        std::atomic<HWND> workerWindow{nullptr};
+        std::atomic<bool> stop{false};
+        std::thread worker([&] {
+            RecordingWindow w;
+            HWND back = mainWindow.hwnd;
+            w.handler = [back](UINT m, WPARAM, LPARAM, LRESULT& r) {
+                if (m != WM_APP) return false;
+                r = SendMessageW(back, WM_APP + 1, 0, 0) + 100;
+                return true;
+            };
+            workerWindow = w.hwnd;
+            MSG msg;
+            while (!stop && GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+        });
+        while (!workerWindow) std::this_thread::yield();
+        EXPECT_EQ(SendMessageW(workerWindow, WM_APP, 0, 0), 107);
+        // SetWindowText on another thread's window is a send too: the text is there on return.
+        EXPECT_TRUE(SetWindowTextW(workerWindow, u"from main"));
+        char16_t text[32];
+        GetWindowTextW(workerWindow, text, 32);
+        EXPECT_EQ(std::u16string(text), u"from main");
+        stop = true;
+        PostMessageW(workerWindow, WM_NULL, 0, 0);
+        worker.join();
+        EXPECT_FALSE(IsWindow(workerWindow));
     });
-    while (!workerWindow) std::this_thread::yield();
-    EXPECT_EQ(SendMessageW(workerWindow, WM_APP, 0, 0), 107);
-    // SetWindowText on another thread's window is a send too: the text is there on return.
-    EXPECT_TRUE(SetWindowTextW(workerWindow, u"from main"));
-    char16_t text[32];
-    GetWindowTextW(workerWindow, text, 32);
-    EXPECT_EQ(std::u16string(text), u"from main");
-    stop = true;
-    PostMessageW(workerWindow, WM_NULL, 0, 0);
-    worker.join();
-    EXPECT_FALSE(IsWindow(workerWindow));
 }
 
 TEST(CrossThreadSend, ToAnEndedThreadsWindowReturnsZero) {
