@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform_net.h"
 #include "spot_service_fixture.h"
 #include "spots/spot_service.h"
+#include "platform_root.h"
 #include "testsupport/temp_root.h"
 #include "utf.h"
 #include "wineventlog.h"
@@ -310,6 +313,17 @@ TEST(SpotSearchHost, IsTheTrimmedTextOfTheTopElement) {
         {"", u""},
     };
     for (const Case& c : cases) EXPECT_EQ(spotchooser::SpotSearchHostFromXml(c.xml), c.host) << c.xml;
+}
+
+TEST(SpotSearchHost, IsReadFromTheConfigurationToolsFile) {
+    EXPECT_EQ(spotchooser::ReadSpotSearchHost(), u"");  // no file yet
+    const auto folder = platform::PlatformFolder("ProgramData") / "Northfold";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream file(folder / "SpotPickList.config", std::ios::binary);
+        file << "<?xml version=\"1.0\"?>\n<SpotSearchServer user=\"u\">\n  search.example  \n</SpotSearchServer>\n";
+    }
+    EXPECT_EQ(spotchooser::ReadSpotSearchHost(), u"search.example");
 }
 
 }  // namespace
