@@ -141,6 +141,11 @@ private:
     template <class Call>
     auto Timed(const char16_t* operation, Call&& call);
     bool LoadListWithRetries(const std::function<void()>& load);
+    // The dialog members' shared steps (VexaInterfaceDialogs.cpp).
+    LONG ResolveAccountId(const _bstr_t& account, const _bstr_t& parent, const _bstr_t& klass, bool elementWasComplete);
+    HRESULT RunUnknownDialog(VARIANT_BOOL option, LONG marketId, LONG* action, VARIANT_BOOL* withFingerprint,
+                             LONG* newElementId);
+    HWND OwnerWindow() const { return reinterpret_cast<HWND>(static_cast<LONG_PTR>(m_ownerWindow)); }
 
     _bstr_t m_accountCaption;
     _bstr_t m_parentCaption;

@@ -1,21 +1,152 @@
-// The dialog members. The spot pick-list and unknown-element dialogs come with their own work;
-// until then each member answers E_NOTIMPL and leaves its out-parameters as they were. The
-// dialogs register with SetOpenSpotDialog / SetOpenUnknownDialog while they run, which is how
-// the forwarding property puts reach them.
+// The dialog members. Each runs its dialog modally under the host's window, registered as the
+// object's open dialog while it runs so that the forwarding property puts reach it, and turns
+// the way it ended into an action code and an element id.
+#include "PickListUnknownDlg.h"
 #include "VexaInterface.h"
+#include "VexaInterfaceGuard.h"
+#include "picklists/common/ResultReaders.h"
 
 namespace spotchooser {
+namespace {
 
+// Forgets the open dialog on every way out of a member, failures included.
+class OpenDialogScope {
+public:
+    OpenDialogScope(CVexaInterface& object, OpenSpotDialog* dialog, bool unknown) : m_object(object), m_unknown(unknown) {
+        Set(dialog);
+    }
+    ~OpenDialogScope() { Set(nullptr); }
+    OpenDialogScope(const OpenDialogScope&) = delete;
+    OpenDialogScope& operator=(const OpenDialogScope&) = delete;
+
+private:
+    void Set(OpenSpotDialog* dialog) {
+        if (m_unknown)
+            m_object.SetOpenUnknownDialog(dialog);
+        else
+            m_object.SetOpenSpotDialog(dialog);
+    }
+    CVexaInterface& m_object;
+    bool m_unknown;
+};
+
+std::u16string Text(const _bstr_t& b) { return b.length() ? std::u16string(static_cast<const WCHAR*>(b)) : std::u16string(); }
+
+// 2 when nothing was chosen, 6 for a full title, 4 for a partial one.
+LONG OkAction(const std::u16string& a, const std::u16string& p, const std::u16string& c) {
+    int filled = !a.empty() + !p.empty() + !c.empty();
+    return filled == 0 ? 2 : filled == 3 ? 6 : 4;
+}
+
+// The id of the first row whose name (column 1) equals the text exactly; 0 when none.
+LONG IdOfExactName(IXMLDOMNode* result, const _bstr_t& name) {
+    for (const XmlNodePtr& row : picklists::RowsByPosition(result))
+        if (picklists::ColumnText(row, 1) == name) return picklists::ColumnAsLong(row, 0);
+    return 0;
+}
+
+}  // namespace
+
+LONG CVexaInterface::ResolveAccountId(const _bstr_t& account, const _bstr_t& parent, const _bstr_t& klass,
+                                      bool elementWasComplete) {
+    if (!elementWasComplete) {
+        return picklists::FirstValueAsLong(Timed(u"get_accountID_for_account_and_parent_and_class", [&] {
+            return m_service->get_accountID_for_account_and_parent_and_class(account, parent, klass);
+        }));
+    }
+    auto insert = [&](LONG accountId, LONG parentId, LONG classId) {
+        return picklists::FirstValueAsLong(Timed(u"insert_account_parent_class", [&] {
+            return m_service->insert_account_parent_class(account, accountId, parent, parentId, klass, classId);
+        }));
+    };
+    if (m_duplicateAccountNamesAllowed) return insert(0, 0, 0);
+    const XmlNodePtr accounts = Timed(u"get_all_matches_for_account", [&] { return m_service->get_all_matches_for_account(account); });
+    const XmlNodePtr parents = Timed(u"get_all_matches_for_parent", [&] { return m_service->get_all_matches_for_parent(parent); });
+    const XmlNodePtr classes = Timed(u"get_all_matches_for_class", [&] { return m_service->get_all_matches_for_class(klass); });
+    const LONG parentId = IdOfExactName(parents, parent);
+    const LONG classId = IdOfExactName(classes, klass);
+    for (const XmlNodePtr& row : picklists::RowsByPosition(accounts)) {
+        if (picklists::ColumnText(row, 1) != account) continue;
+        const LONG accountId = picklists::ColumnAsLong(row, 0);
+        if (picklists::ColumnText(row, 2) == parent && picklists::ColumnText(row, 3) == klass) return accountId;
+        return insert(accountId, parentId, classId);
+    }
+    return insert(0, parentId, classId);
+}
+
+HRESULT CVexaInterface::RunUnknownDialog(VARIANT_BOOL option, LONG marketId, LONG* action, VARIANT_BOOL* withFingerprint,
+                                         LONG* newElementId) {
+    if (!action || !withFingerprint || !newElementId) return E_POINTER;
+    *action = 0;
+    *withFingerprint = VARIANT_FALSE;
+    *newElementId = 0;
+    return Guard(u"CreateElementForUnknown", FailureKind::Lookup, [&] {
+        UnknownDialogInputs in;
+        in.searchHost = m_spotSearchHost;
+        in.searchSite = m_spotSearchSite;
+        in.service = m_service.get();
+        in.limits[0] = m_accountLimit;
+        in.limits[1] = m_parentLimit;
+        in.limits[2] = m_classLimit;
+        in.option = option != VARIANT_FALSE;
+        in.captions[0] = Text(m_accountCaption);
+        in.captions[1] = Text(m_parentCaption);
+        in.captions[2] = Text(m_classCaption);
+        in.enableTitleCreation = m_enableTitleCreation != 0;
+        in.enableClassCreation = m_enableClassCreation != 0;
+        in.enableTitling = m_enableTitling != 0;
+        in.enableChange = m_enableChange != 0;
+        in.isDR = m_isDR != 0;
+        for (int i = 0; i < 4; ++i) in.rect[i] = m_lastRect[i];
+        in.promptForDR = m_promptForDR != 0;
+        in.marketsByName = &m_marketsByName;
+        in.marketId = marketId;
+        RegisterSpotDialogTemplates();
+        CPickListUnknownDlg dialog(std::move(in));
+        OpenDialogScope open(*this, &dialog, true);
+        const INT_PTR end = dialog.DoModal(OwnerWindow());
+        switch (end) {
+        case IDOK: {
+            *action = OkAction(dialog.Account(), dialog.Parent(), dialog.Class());
+            if (*action != 2)
+                *newElementId = ResolveAccountId(_bstr_t(dialog.Account().c_str()), _bstr_t(dialog.Parent().c_str()),
+                                                 _bstr_t(dialog.Class().c_str()), false);
+            *withFingerprint = dialog.WithFingerprint() ? VARIANT_TRUE : VARIANT_FALSE;
+            if (*newElementId != 0 && *withFingerprint == VARIANT_TRUE) m_isDR = dialog.IsDR() ? 1 : 0;
+            break;
+        }
+        case IDCANCEL: *action = -1; break;
+        case IDC_JUNK: *action = 1; break;
+        case IDC_MUSIC: *action = 3; break;
+        default: *action = -2; break;
+        }
+        const RECT r = dialog.Rectangle();
+        m_lastRect[0] = r.left;
+        m_lastRect[1] = r.top;
+        m_lastRect[2] = r.right;
+        m_lastRect[3] = r.bottom;
+        return S_OK;
+    });
+}
+
+HRESULT CVexaInterface::CreateElementForUnknown(VARIANT_BOOL option, LONG* action, VARIANT_BOOL* withFingerprint,
+                                                LONG* newElementId) {
+    return RunUnknownDialog(option, -1, action, withFingerprint, newElementId);
+}
+
+HRESULT CVexaInterface::CreateElementForUnknownInMarket(VARIANT_BOOL option, LONG marketId, LONG* action,
+                                                        VARIANT_BOOL* withFingerprint, LONG* newElementId) {
+    return RunUnknownDialog(option, marketId, action, withFingerprint, newElementId);
+}
+
+// The main spot dialog's members follow with that dialog; until then they answer E_NOTIMPL and
+// leave their out-parameters as they were.
 HRESULT CVexaInterface::SelectElement(LONG*, LONG*) { return E_NOTIMPL; }
 HRESULT CVexaInterface::EditElement(LONG, LONG*, LONG*) { return E_NOTIMPL; }
-HRESULT CVexaInterface::CreateElementForUnknown(VARIANT_BOOL, LONG*, VARIANT_BOOL*, LONG*) { return E_NOTIMPL; }
 HRESULT CVexaInterface::EditElementFields(LONG, LONG*) { return E_NOTIMPL; }
 HRESULT CVexaInterface::PromptEditElement(LONG, BSTR, LONG*, LONG*) { return E_NOTIMPL; }
 HRESULT CVexaInterface::SelectElementInMarket(LONG, LONG*, LONG*) { return E_NOTIMPL; }
 HRESULT CVexaInterface::EditElementInMarket(LONG, LONG, LONG*, LONG*) { return E_NOTIMPL; }
-HRESULT CVexaInterface::CreateElementForUnknownInMarket(VARIANT_BOOL, LONG, LONG*, VARIANT_BOOL*, LONG*) {
-    return E_NOTIMPL;
-}
 HRESULT CVexaInterface::PromptEditElementInMarket(LONG, BSTR, LONG, LONG*, LONG*) { return E_NOTIMPL; }
 HRESULT CVexaInterface::EditElementInMarkets(LONG, BSTR, LONG*, LONG*) { return E_NOTIMPL; }
 HRESULT CVexaInterface::PromptEditElementInMarkets(LONG, BSTR, BSTR, LONG*, LONG*) { return E_NOTIMPL; }
