@@ -1,6 +1,7 @@
 # Fuzz targets: one per parser of outside input, added where the parser lives.
 #
-#   sonitrak_fuzz_target(<name> SOURCES <files...> [LIBS <targets...>] [CORPUS <folder>])
+#   sonitrak_fuzz_target(<name> SOURCES <files...> [LIBS <targets...>] [INCLUDES <folders...>]
+#                        [CORPUS <folder>])
 #
 # SOURCES define `extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)`,
 # which hands the bytes to the parser as the outside world would. CORPUS (default: the folder
@@ -12,13 +13,14 @@
 # libFuzzer target that scripts/fuzz runs. In the other builds (but the ThreadSanitizer one, which
 # runs only the threaded programs) it replays its corpus once, as a test ("fuzz_<name>_corpus").
 function(sonitrak_fuzz_target name)
-  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS;INCLUDES" ${ARGN})
   if(NOT F_CORPUS)
     set(F_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
   endif()
   if(SONITRAK_FUZZ)
     add_executable(fuzz_${name} ${F_SOURCES})
     target_link_libraries(fuzz_${name} PRIVATE sonitrak_fuzz_support ${F_LIBS})
+    target_include_directories(fuzz_${name} PRIVATE ${F_INCLUDES})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     set_property(GLOBAL APPEND PROPERTY SONITRAK_FUZZ_TARGETS "fuzz_${name}=${F_CORPUS}")
     if(TARGET sonitrak-fuzz)
@@ -27,6 +29,7 @@ function(sonitrak_fuzz_target name)
   elseif(SONITRAK_BUILD_TESTS AND NOT SONITRAK_TSAN)
     add_executable(fuzz_${name} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
     target_link_libraries(fuzz_${name} PRIVATE sonitrak_fuzz_support ${F_LIBS})
+    target_include_directories(fuzz_${name} PRIVATE ${F_INCLUDES})
     add_test(NAME fuzz_${name}_corpus COMMAND fuzz_${name} ${F_CORPUS})
     # Leaks are looked for per input by libFuzzer itself; a replay leaves the modules and
     # COM state it loaded for the process's end.
