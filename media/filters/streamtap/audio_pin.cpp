@@ -243,20 +243,7 @@ HRESULT CStreamtapAudioPin::Inactive() {
 }
 
 void CStreamtapAudioPin::RestartThread(bool closeConnection, const std::function<void()>& whileStopped) {
-    if (!ThreadExists()) {
-        whileStopped();
-        return;
-    }
-    DeliverBeginFlush();
-    if (closeConnection) {
-        // A read waiting on the server ends now, so the thread can stop.
-        closing_ = true;
-        connection_.Close();
-    }
-    Stop();
-    DeliverEndFlush();
-    whileStopped();
-    Pause();
+    RestartStreaming(*this, closeConnection ? &connection_ : nullptr, closing_, whileStopped);
 }
 
 HRESULT CStreamtapAudioPin::ChangeStart() {

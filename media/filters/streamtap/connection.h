@@ -1,5 +1,7 @@
 #pragma once
 // A pin's stream connection, and the opening of one through the socket request client.
+#include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -40,6 +42,27 @@ private:
     mutable std::mutex mutex_;
     IRWSocketPtr socket_;
 };
+
+// A seek or rate change on a pin that streams: flush downstream, stop the streaming thread (a
+// read waiting on the server ends first when the connection is to be closed), run whileStopped,
+// and let the thread go again.
+template <class Pin>
+void RestartStreaming(Pin& pin, StreamConnection* closeFirst, std::atomic<bool>& closing,
+                      const std::function<void()>& whileStopped) {
+    if (!pin.ThreadExists()) {
+        whileStopped();
+        return;
+    }
+    pin.DeliverBeginFlush();
+    if (closeFirst) {
+        closing = true;
+        closeFirst->Close();
+    }
+    pin.Stop();
+    pin.DeliverEndFlush();
+    whileStopped();
+    pin.Pause();
+}
 
 // Opens a connection to host:port through a request client made for this one fetch, writes the
 // framed request and returns the open connection (null when none could be made; the client

@@ -192,19 +192,7 @@ HRESULT CStreamtapVideoPin::Inactive() {
 }
 
 void CStreamtapVideoPin::RestartThread(bool closeConnection, const std::function<void()>& whileStopped) {
-    if (!ThreadExists()) {
-        whileStopped();
-        return;
-    }
-    DeliverBeginFlush();
-    if (closeConnection) {
-        closing_ = true;
-        connection_.Close();
-    }
-    Stop();
-    DeliverEndFlush();
-    whileStopped();
-    Pause();
+    RestartStreaming(*this, closeConnection ? &connection_ : nullptr, closing_, whileStopped);
 }
 
 HRESULT CStreamtapVideoPin::ChangeStart() {
