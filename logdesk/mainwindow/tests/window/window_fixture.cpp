@@ -1,5 +1,6 @@
 #include "window_fixture.h"
 
+#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -22,11 +23,23 @@ bool RegisterDayView() {
     std::vector<char*> argv;
     for (auto& arg : text) argv.push_back(arg.data());
     argv.push_back(nullptr);
+    // The registration tool is not under test here: its process's leaks are not looked for.
+    std::vector<std::string> variables;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0) variables.emplace_back(*e);
+    variables.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+    std::vector<char*> envp;
+    for (auto& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return false;
     int status = 0;
     waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    // The program unloads modules that may go at its end; the control's module stays mapped in
+    // this process, so that what it keeps in its own statics is not taken for a leak.
+    static void* const kept = dlopen(module.c_str(), RTLD_NOW | RTLD_NODELETE);
+    return kept != nullptr;
 }
 
 void WindowTest::SetUp() {
