@@ -228,6 +228,123 @@ TEST_F(UnknownDialogTest, NewTitleWithoutTheRightNeedsAnAuthorizedUser) {
     }
 }
 
+int CallsOf(spotstest::SpotServiceFixture& service, const std::string& operation, std::string* lastBody = nullptr) {
+    int n = 0;
+    for (const auto& call : service.Calls())
+        if (call.operation == operation) {
+            ++n;
+            if (lastBody) *lastBody = call.body;
+        }
+    return n;
+}
+
+std::pair<DWORD, DWORD> Selection(HWND edit) {
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+}
+
+TEST_F(UnknownDialogTest, TypeAheadCompletesFromTheServiceAndThenFromItsOwnText) {
+    CPickListUnknownDlg dialog(Inputs());
+    std::u16string afterS, afterSu, afterBackspace;
+    std::pair<DWORD, DWORD> selection;
+    int callsAfterS = 0, callsAfterSu = 0, callsAfterBackspace = 0;
+    RunModal([&] { return dialog.DoModal(nullptr); },
+             {[] {
+                  SetFocus(Item(IDC_ACCOUNT));
+                  platform::TypeText(u"S");
+              },
+              [&] {
+                  afterS = WindowText(Item(IDC_ACCOUNT));
+                  callsAfterS = CallsOf(service, "FindOneAccountLike");
+                  platform::TypeText(u"u");
+              },
+              [&] {
+                  afterSu = WindowText(Item(IDC_ACCOUNT));
+                  selection = Selection(Item(IDC_ACCOUNT));
+                  callsAfterSu = CallsOf(service, "FindOneAccountLike");
+                  platform::PressKey(VK_BACK);
+              },
+              [&] {
+                  afterBackspace = WindowText(Item(IDC_ACCOUNT));
+                  callsAfterBackspace = CallsOf(service, "FindOneAccountLike");
+              },
+              Press(IDCANCEL)});
+    EXPECT_EQ(afterS, u"Sunrise Foods Breakfast");
+    EXPECT_EQ(callsAfterS, 1);
+    // The second letter completes from the kept text, without a call, and selects the tail.
+    EXPECT_EQ(afterSu, u"Sunrise Foods Breakfast");
+    EXPECT_EQ(callsAfterSu, 1);
+    EXPECT_EQ(selection, std::make_pair(DWORD{2}, DWORD{23}));
+    // Backspace takes the selected tail away and does not complete again.
+    EXPECT_EQ(afterBackspace, u"Su");
+    EXPECT_EQ(callsAfterBackspace, 1);
+}
+
+TEST_F(UnknownDialogTest, TypeAheadEscapesWildcardsAndStopsWithoutAutoMatch) {
+    CPickListUnknownDlg dialog(Inputs());
+    std::string body;
+    int callsWithoutAutoMatch = -1;
+    RunModal([&] { return dialog.DoModal(nullptr); },
+             {[] {
+                  SetFocus(Item(IDC_CLASS));
+                  platform::TypeText(u"[%_");
+              },
+              [&] {
+                  CallsOf(service, "FindOneClassLike", &body);
+                  CheckDlgButton(spotdlgtest::Active(), IDC_AUTOMATCH, BST_UNCHECKED);
+                  SetFocus(Item(IDC_PARENT));
+                  platform::TypeText(u"Ci");
+              },
+              [&] { callsWithoutAutoMatch = CallsOf(service, "FindOneParentLike"); }, Press(IDCANCEL)});
+    EXPECT_NE(body.find("[[][%][_]%"), std::string::npos) << body;
+    EXPECT_EQ(callsWithoutAutoMatch, 0);
+}
+
+TEST_F(UnknownDialogTest, LeavingTheAccountLooksUpTheTitle) {
+    struct Row {
+        const char* name;
+        std::u16string typed;
+        bool selectionOpens;
+        std::u16string account, parent, klass;
+    };
+    const Row rows[] = {
+        {"no row", u"Zzz", false, u"Zzz", u"", u""},
+        {"one row", u"Savings", false, u"City Bank Savings", u"City Bank", u"Banking"},
+        {"several rows, Cancel keeps the edits", u"Winter", true, u"Winter", u"", u""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CPickListUnknownDlg dialog(Inputs());
+        bool opened = false;
+        std::u16string texts[3];
+        RunModal([&] { return dialog.DoModal(nullptr); },
+                 {[&] {
+                      // Written as the reviewer's text, with completion kept out of the way.
+                      CheckDlgButton(spotdlgtest::Active(), IDC_AUTOMATCH, BST_UNCHECKED);
+                      SetWindowTextW(Item(IDC_ACCOUNT), row.typed.c_str());
+                      CheckDlgButton(spotdlgtest::Active(), IDC_AUTOMATCH, BST_CHECKED);
+                      SetFocus(Item(IDC_ACCOUNT));
+                  },
+                  [&] { SetFocus(Item(IDC_PARENT)); },
+                  [&] {
+                      // With several rows the selection list is the active window now.
+                      opened = WindowText(spotdlgtest::Active()) == u"Please select from the list below";
+                      if (opened) Click(Item(IDCANCEL));
+                  },
+                  [&] {
+                      texts[0] = WindowText(Item(IDC_ACCOUNT));
+                      texts[1] = WindowText(Item(IDC_PARENT));
+                      texts[2] = WindowText(Item(IDC_CLASS));
+                  },
+                  Press(IDCANCEL)});
+        EXPECT_EQ(opened, row.selectionOpens);
+        EXPECT_EQ(texts[0], row.account);
+        EXPECT_EQ(texts[1], row.parent);
+        EXPECT_EQ(texts[2], row.klass);
+    }
+}
+
 TEST(TitleText, NormalisesAndEscapes) {
     EXPECT_EQ(NormalizeTitle(u"  Acme\tPaint   Co \r\n"), u"Acme Paint Co");
     EXPECT_EQ(NormalizeTitle(u" \t "), u"");
