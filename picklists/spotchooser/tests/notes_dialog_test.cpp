@@ -89,4 +89,18 @@ TEST_F(NotesDialogTest, GrowingMovesTheButtonsAndGrowsTheNote) {
     EXPECT_EQ(editAfter.bottom, editBefore.bottom + 25);
 }
 
+TEST_F(NotesDialogTest, CannotShrinkBelowItsOpeningSize) {
+    CAccountNotesDlg dialog(u"", true);
+    RECT opening{}, shrunk{};
+    RunModal([&] { return dialog.DoModal(nullptr); },
+             {[&] {
+                  GetWindowRect(Active(), &opening);
+                  platform::ResizeWindow(Active(), 10, 10);
+                  GetWindowRect(Active(), &shrunk);
+              },
+              [] { Click(Item(IDCANCEL)); }});
+    EXPECT_EQ(shrunk.right - shrunk.left, opening.right - opening.left);
+    EXPECT_EQ(shrunk.bottom - shrunk.top, opening.bottom - opening.top);
+}
+
 }  // namespace

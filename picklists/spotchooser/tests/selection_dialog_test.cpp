@@ -114,4 +114,21 @@ TEST_F(SelectionDialogTest, GrowingSpreadsTheWidthOverTheColumns) {
     EXPECT_EQ(listAfter.bottom - listAfter.top, listBefore.bottom - listBefore.top + 20);
 }
 
+TEST_F(SelectionDialogTest, CannotShrinkBelowItsOpeningSize) {
+    RECT opening{}, shrunk{}, grown{};
+    auto result = Run({[&] {
+                           GetWindowRect(Active(), &opening);
+                           platform::ResizeWindow(Active(), 50, 40);
+                           GetWindowRect(Active(), &shrunk);
+                           platform::ResizeWindow(Active(), opening.right - opening.left + 20, 40);
+                           GetWindowRect(Active(), &grown);
+                       },
+                       [] { Click(Item(IDCANCEL)); }});
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(shrunk.right - shrunk.left, opening.right - opening.left);
+    EXPECT_EQ(shrunk.bottom - shrunk.top, opening.bottom - opening.top);
+    EXPECT_EQ(grown.right - grown.left, opening.right - opening.left + 20);
+    EXPECT_EQ(grown.bottom - grown.top, opening.bottom - opening.top);
+}
+
 }  // namespace

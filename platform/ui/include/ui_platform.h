@@ -33,6 +33,10 @@ PLATFORM_API void PressKey(UINT virtualKey, std::initializer_list<UINT> held = {
 PLATFORM_API void TypeText(std::u16string_view text);
 // A left click at the centre of a window: WM_LBUTTONDOWN then WM_LBUTTONUP.
 PLATFORM_API void Click(HWND hwnd);
+// Resizes a window as dragging its sizing border does: asks WM_GETMINMAXINFO, keeps the size
+// within the tracking limits it answers, then sizes the window (which sends WM_SIZE). False,
+// and nothing changes, for a window without a sizing frame (WS_THICKFRAME).
+PLATFORM_API bool ResizeWindow(HWND hwnd, int width, int height);
 
 // Paints the window and its children now and writes the whole window (frame included) as a
 // PNG. False when the window does not exist or the file cannot be written.

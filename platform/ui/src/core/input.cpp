@@ -1,4 +1,6 @@
 // Keyboard and mouse input as a person produces it, for tests and the display driver.
+#include <algorithm>
+
 #include "queue.h"
 #include "ui_platform.h"
 #include "window.h"
@@ -48,6 +50,16 @@ void PressKey(UINT vk, std::initializer_list<UINT> held) {
 void TypeText(std::u16string_view text) {
     HWND target = InputTarget();
     for (char16_t c : text) PostMessageW(target, WM_CHAR, c, 1);
+}
+
+bool ResizeWindow(HWND hwnd, int width, int height) {
+    if (!IsWindow(hwnd) || !(GetWindowLongW(hwnd, GWL_STYLE) & WS_THICKFRAME)) return false;
+    MINMAXINFO limits{};
+    limits.ptMaxTrackSize = {32767, 32767};
+    SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    width = std::max(std::min(width, static_cast<int>(limits.ptMaxTrackSize.x)), static_cast<int>(limits.ptMinTrackSize.x));
+    height = std::max(std::min(height, static_cast<int>(limits.ptMaxTrackSize.y)), static_cast<int>(limits.ptMinTrackSize.y));
+    return SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
 }
 
 void Click(HWND hwnd) {
