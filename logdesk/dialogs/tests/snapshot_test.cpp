@@ -1,5 +1,5 @@
-// PNG snapshots of the review dialogs and prompts at their template sizes (kept in
-// SONITRAK_SNAPSHOT_DIR when set), each holding sample content.
+// PNG snapshots of the review dialogs and prompts at their template sizes, each holding sample
+// content, kept in SONITRAK_SNAPSHOT_DIR when set, else under <build>/artifacts/logdesk_dialogs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,8 +21,8 @@ namespace {
 TEST(DialogSnapshots, EveryDialog) {
     Bounded([] {
         const char* keep = std::getenv("SONITRAK_SNAPSHOT_DIR");
-        testsupport::TempDir temp("logdesk-dialog-snapshots");
-        const std::filesystem::path folder = keep ? std::filesystem::path(keep) : temp.path();
+        const std::filesystem::path folder = keep ? std::filesystem::path(keep)
+                                                  : testsupport::BuildBinDir().parent_path() / "artifacts" / "logdesk_dialogs";
         std::filesystem::create_directories(folder);
 
         const auto snap = [&](CDialog& dialog, const char* file) {
