@@ -24,7 +24,8 @@ bool LoadAndRegisterModule(const char* fileName) {
     const auto module = std::filesystem::path(self).parent_path().parent_path() / "lib" / fileName;
     void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) return false;
-    auto registerServer = reinterpret_cast<long (*)()>(::dlsym(handle, "DllRegisterServer"));
+    // The entry point as the modules declare it: HRESULT (a 32-bit integer) and no arguments.
+    auto registerServer = reinterpret_cast<int32_t (*)()>(::dlsym(handle, "DllRegisterServer"));
     return registerServer && registerServer() >= 0;
 }
 

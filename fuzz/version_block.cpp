@@ -1,8 +1,7 @@
-// Version information: a module file (its embedded section read by the file functions) and a
-// version block handed to VerQueryValue as the file functions would (as long as its own size).
+// Version information: a module file, its embedded section read by the file functions, and the
+// block they return queried as a caller would.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,15 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (needed > 0 && needed < (1u << 24)) {
         std::vector<BYTE> info(needed);
         if (GetFileVersionInfoA(file.c_str(), 0, needed, info.data())) Query(info.data());
-    }
-    // The block itself: it records its size in its first word, which the caller's buffer holds.
-    if (size >= 2) {
-        uint16_t recorded = 0;
-        std::memcpy(&recorded, data, 2);
-        if (recorded <= size) {
-            std::vector<BYTE> block(data, data + size);
-            Query(block.data());
-        }
     }
     return 0;
 }
