@@ -10,6 +10,8 @@
 #include "xml_dom.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const HRESULT init = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    (void)init;
     ISoapReader* reader = nullptr;
     if (FAILED(CoCreateInstance(CLSID_SoapReader30, nullptr, CLSCTX_ALL, IID_ISoapReader,
                                 reinterpret_cast<void**>(&reader))))
