@@ -82,7 +82,8 @@ protected:
         return request;
     }
 
-    const int target_ = FreePort();
+    const RefusingPort refused_;
+    const int target_ = refused_.port();
     std::mutex mutex_;
     std::vector<Bytes> seen_;  // what the scripts read, in order
     void Keep(const Bytes& bytes) {

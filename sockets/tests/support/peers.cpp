@@ -67,6 +67,25 @@ int FreePort() {
     return port;
 }
 
+RefusingPort::RefusingPort() {
+    // No SO_REUSEADDR: then no other socket may bind the port while this one holds it.
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0) return;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) {
+        close(fd_);
+        fd_ = -1;
+        return;
+    }
+    port_ = LocalPort(fd_);
+}
+
+RefusingPort::~RefusingPort() {
+    if (fd_ >= 0) close(fd_);
+}
+
 bool ReadExact(int fd, void* bytes, std::size_t size) {
     auto* p = static_cast<char*>(bytes);
     while (size > 0) {

@@ -16,6 +16,21 @@ namespace sockettest {
 // A port nothing listens on at the moment (bound once on 127.0.0.1 and released).
 int FreePort();
 
+// A loopback port held bound, not listening, for the holder's life: a connect to it is refused,
+// and no other socket can take it meanwhile (a port found free can be taken by the time it is used).
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = -1;
+};
+
 // Blocking helpers on a descriptor: false when the peer went away first.
 bool ReadExact(int fd, void* bytes, std::size_t size);
 bool WriteAll(int fd, const void* bytes, std::size_t size);
