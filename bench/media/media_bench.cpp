@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "atlbase.h"
+#include "bench_support.h"
 #include "dmo.h"
 #include "dshow_platform.h"
 #include "gsm_material.h"
@@ -23,7 +24,6 @@ extern "C" {
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr int kHourFrames = 3600 * 8820 / 160;  // 198450 frames
 
@@ -108,47 +108,13 @@ void BM_GraphPlayback(benchmark::State& state) {
 BENCHMARK(BM_LibgsmPlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GraphPlayback)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            const double seconds = run.GetAdjustedRealTime() / 1000.0;
-            if (run.benchmark_name().find("Libgsm") != std::string::npos) g_libgsmSeconds = seconds;
-            if (run.benchmark_name().find("Graph") != std::string::npos) g_graphSeconds = seconds;
-        }
-    }
-};
-
-// A private platform root with the two modules registered in it.
-bool PrepareModules(const char* program) {
-    char rootTemplate[] = "/tmp/sonitrak-media-bench-XXXXXX";
-    if (!mkdtemp(rootTemplate)) return false;
-    setenv("SONITRAK_PLATFORM_ROOT", rootTemplate, 1);
-    const fs::path lib = fs::canonical(fs::path("/proc/self/exe")).parent_path().parent_path() / "lib";
-    for (const char* name : {"libbufferfeed.so", "libvoxdecoder.so"}) {
-        void* module = dlopen((lib / name).c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
-            std::fprintf(stderr, "%s: cannot load %s: %s\n", program, name, dlerror());
-            return false;
-        }
-        auto reg = reinterpret_cast<HRESULT (*)()>(dlsym(module, "DllRegisterServer"));
-        if (!reg || reg() != S_OK) {
-            std::fprintf(stderr, "%s: cannot register %s\n", program, name);
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!PrepareModules(argv[0])) return 1;
+    if (!mediabench::RegisterModulesInPrivateRoot(argv[0], "sonitrak-media-bench", {"libbufferfeed.so", "libvoxdecoder.so"})) return 1;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    mediabench::RatioReporter reporter("Libgsm", g_libgsmSeconds, "Graph", g_graphSeconds);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (g_libgsmSeconds > 0 && g_graphSeconds > 0) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "atlbase.h"
+#include "bench_support.h"
 #include "dshow_platform.h"
 #include "media/streamtap.h"
 #include "recorder_peer/recorder_process.h"
@@ -26,7 +27,6 @@ extern "C" {
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr int kHourSeconds = 3600;
 constexpr LONGLONG kStart = 133000000000000000LL;
@@ -108,44 +108,10 @@ void BM_StreamtapPlayback(benchmark::State& state) {
 BENCHMARK(BM_LibgsmPlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StreamtapPlayback)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            const double seconds = run.GetAdjustedRealTime() / 1000.0;
-            if (run.benchmark_name().find("Libgsm") != std::string::npos) g_libgsmSeconds = seconds;
-            if (run.benchmark_name().find("Streamtap") != std::string::npos) g_streamtapSeconds = seconds;
-        }
-    }
-};
-
-// A private platform root with Sockets, Streamtap and Voxdecoder registered in it.
-bool PrepareModules(const char* program) {
-    char rootTemplate[] = "/tmp/sonitrak-streamtap-bench-XXXXXX";
-    if (!mkdtemp(rootTemplate)) return false;
-    setenv("SONITRAK_PLATFORM_ROOT", rootTemplate, 1);
-    const fs::path lib = fs::canonical(fs::path("/proc/self/exe")).parent_path().parent_path() / "lib";
-    for (const char* name : {"libsockets.so", "libstreamtap.so", "libvoxdecoder.so"}) {
-        void* module = dlopen((lib / name).c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
-            std::fprintf(stderr, "%s: cannot load %s: %s\n", program, name, dlerror());
-            return false;
-        }
-        auto reg = reinterpret_cast<HRESULT (*)()>(dlsym(module, "DllRegisterServer"));
-        if (!reg || reg() != S_OK) {
-            std::fprintf(stderr, "%s: cannot register %s\n", program, name);
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!PrepareModules(argv[0])) return 1;
+    if (!mediabench::RegisterModulesInPrivateRoot(argv[0], "sonitrak-streamtap-bench", {"libsockets.so", "libstreamtap.so", "libvoxdecoder.so"})) return 1;
     recorder::RecorderProcess peer({"--start", std::to_string(kStart), "--length", std::to_string(kHourSeconds),
                                     "--still-every", "60"});
     if (!peer.started()) {
@@ -155,7 +121,7 @@ int main(int argc, char** argv) {
     g_peer = &peer;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    mediabench::RatioReporter reporter("Libgsm", g_libgsmSeconds, "Streamtap", g_streamtapSeconds);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (g_libgsmSeconds > 0 && g_streamtapSeconds > 0) {

@@ -1,0 +1,64 @@
+// What the media benchmarks share: a private platform root with the modules a graph needs
+// registered in it, and a reporter that keeps the real time of the baseline and of the subject.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "atlbase.h"
+
+namespace mediabench {
+
+// Loads each module from the build's lib folder and registers it in a fresh platform root.
+inline bool RegisterModulesInPrivateRoot(const char* program, const char* rootPrefix,
+                                         std::initializer_list<const char*> modules) {
+    std::string rootTemplate = std::string("/tmp/") + rootPrefix + "-XXXXXX";
+    if (!mkdtemp(rootTemplate.data())) return false;
+    setenv("SONITRAK_PLATFORM_ROOT", rootTemplate.c_str(), 1);
+    namespace fs = std::filesystem;
+    const fs::path lib = fs::canonical(fs::path("/proc/self/exe")).parent_path().parent_path() / "lib";
+    for (const char* name : modules) {
+        void* module = dlopen((lib / name).c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            std::fprintf(stderr, "%s: cannot load %s: %s\n", program, name, dlerror());
+            return false;
+        }
+        auto reg = reinterpret_cast<HRESULT (*)()>(dlsym(module, "DllRegisterServer"));
+        if (!reg || reg() != S_OK) {
+            std::fprintf(stderr, "%s: cannot register %s\n", program, name);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Keeps the adjusted real time, in seconds, of the runs whose names hold the two given parts.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter(const char* baselinePart, double& baselineSeconds, const char* subjectPart, double& subjectSeconds)
+        : baselinePart_(baselinePart), subjectPart_(subjectPart), baseline_(baselineSeconds), subject_(subjectSeconds) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            const double seconds = run.GetAdjustedRealTime() / 1000.0;
+            if (run.benchmark_name().find(baselinePart_) != std::string::npos) baseline_ = seconds;
+            if (run.benchmark_name().find(subjectPart_) != std::string::npos) subject_ = seconds;
+        }
+    }
+
+private:
+    const char* baselinePart_;
+    const char* subjectPart_;
+    double& baseline_;
+    double& subject_;
+};
+
+}  // namespace mediabench
