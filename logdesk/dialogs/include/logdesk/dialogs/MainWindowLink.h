@@ -1,0 +1,90 @@
+#pragma once
+// What the airplay list and the meta-title dialog use of the main window: its day-view playback,
+// the logged-in user, the current and saved airplay records, the wait box, the titling and review
+// operations and the two pick-list plug-ins. The main window implements it; tests record.
+
+#include <string>
+#include <vector>
+
+#include "logdesk/mainwindow/Records.h"
+#include "logdesk/session/AdminParameters.h"
+#include "oledatetime.h"
+
+class CWnd;
+struct ISonitrakPickList;
+
+namespace logdesk {
+
+// One item whose reviewed state a set-reviewed request changed.
+struct StatusTriple {
+    int stid = 0;
+    int oldStatus = 0;
+    int newStatus = 0;
+};
+
+using FieldTexts = std::vector<std::u16string>;
+
+class MainWindowLink {
+public:
+    virtual ~MainWindowLink() = default;
+
+    // The window itself: owner of the dialogs, raised when a busy dialog is clicked.
+    virtual CWnd* Window() = 0;
+
+    // Day-view playback.
+    virtual void StopPlayback() = 0;
+    virtual void PausePlayback() = 0;
+    virtual void ResumePlayback() = 0;
+
+    // The logged-in user.
+    virtual const UserRights& Rights() const = 0;
+    virtual int UserId() const { return Rights().user_id; }
+
+    // The record being worked on and the copy taken when it was loaded.
+    virtual AirplayRow& CurrentAirplay() = 0;
+    virtual AirplayRow& SavedAirplay() = 0;
+
+    // 1 day view, 2 review list, 3 cleanup panel.
+    virtual int ViewMode() const = 0;
+    virtual bool FindStationByID(int id, StationRecord& station) const = 0;
+    virtual const AdminParameterSet* Parameters() const = 0;
+
+    // The wait box.
+    virtual void ShowWaitBox(bool show) = 0;
+    virtual void SetProgressRange(int count) = 0;
+    virtual void ResetProgress() = 0;
+    virtual void StepProgress() = 0;
+
+    // Titling of one item in the day view; action is filled when given.
+    virtual bool DoDayViewPickList(int stid, int stationId, const COleDateTime& start, const COleDateTime& end,
+                                   bool dayViewFlag, int* action, std::vector<int>& removedStids) = 0;
+    // The imported-item record of an item; false when it is no import.
+    virtual bool GetImportInfo(int stid, ImportInfo& info) = 0;
+    // Makes the longest airplay of the item the current record; false when the reviewer gave up.
+    virtual bool LoadTitleAirplay(int stid, int titleId, bool& found, int segmentType) = 0;
+
+    // Review state.
+    virtual int SendSetReviewed4(int stid, bool productivity, DATE start, DATE end) = 0;
+    virtual void SetReviewedAndUpdateList(int stid, int state, DATE start, DATE end,
+                                          std::vector<StatusTriple>& triples) = 0;
+    virtual bool FindReviewRow(int stid, int& row, int& entryIndex) = 0;
+    virtual void UpdateReviewRow(int row, int entryIndex, bool remove, int state, int titleId,
+                                 const FieldTexts& values, const std::vector<StatusTriple>& triples,
+                                 const std::vector<int>& removedStids) = 0;
+    virtual void UpdateReviewRowFields(int row, int entryIndex, int titleId, const std::vector<int>& removedStids) = 0;
+    virtual bool RemoveAirplays(const std::vector<AirplayRow>& airplays) = 0;
+
+    // The pick-list run: choose the plug-in for a segment type, read a title's fields, run it.
+    virtual bool SelectPickList(int segmentType) = 0;
+    virtual bool JunkListMode() const = 0;
+    virtual bool GetElementFields(ISonitrakPickList* pickList, int titleId, FieldTexts& values, FieldTexts& captions) = 0;
+    virtual int DoPickList(int titleId, int stid, int& reviewedState, bool playFirst, bool junkListMode, int& newTitleId,
+                           bool& titleInfoChanged, const FieldTexts& oldValues, FieldTexts& newValues,
+                           std::vector<StatusTriple>& triples, std::vector<int>& removedStids) = 0;
+
+    // The plug-ins the window holds (no reference is added; either may be absent).
+    virtual ISonitrakPickList* MusicPickList() = 0;
+    virtual ISonitrakPickList* SpotPickList() = 0;
+};
+
+}  // namespace logdesk
