@@ -28,6 +28,19 @@ PLATFORM_API void SetSystemClockRateForTesting(double rate);
 // The process's system reference clock (AddRef'd).
 PLATFORM_API HRESULT GetSystemClock(IReferenceClock** ppClock);
 
+// Graph building (Render, RenderFile, and Connect when a direct connection fails) tries the
+// filters already in the graph before registered filters and media objects, best merit first,
+// never inserting one of merit MERIT_DO_NOT_USE or less. Two rules keep a caller's plan intact:
+//   - A file sink (a filter answering IFileSinkFilter, such as the File Writer) is never chosen
+//     by Render or RenderFile; it takes only the connections asked of it by pin (Connect,
+//     ConnectDirect).
+//   - A filter the caller put in the graph that takes a stream keeps it even when its own outputs
+//     lead nowhere; those outputs stay unconnected and the render answers VFW_S_PARTIAL_RENDER.
+//     So a writer filter can wait in the graph for RenderFile to feed it, and the caller then
+//     connects its output to the File Writer itself.
+// RenderFile and AddSourceFilter open WAV files (PCM, or GSM 06.10 in 33-byte frames) through
+// the WAV file source (wavfile.h); other files fail with VFW_E_UNKNOWN_FILE_TYPE.
+
 // A filter registered with the filter mapper (HKCR\CLSID\{083863F1-...}\Instance\{clsid}).
 struct RegisteredPin {
     std::u16string name;

@@ -15,7 +15,9 @@
 #include "control.h"
 #include "dmo.h"
 #include "dshow_platform.h"
+#include "capture.h"
 #include "graph_pins.h"
+#include "wavfile.h"
 #include "winhandle.h"
 #include "winsync.h"
 
@@ -23,6 +25,7 @@ namespace platform::dshow {
 
 HRESULT CreateDmoWrapperInstance(IUnknown* pUnkOuter, REFIID riid, void** ppv);
 HRESULT CreateAudioRendererInstance(IUnknown* pUnkOuter, REFIID riid, void** ppv);
+HRESULT CreateWavFileSourceInstance(IUnknown* pUnkOuter, REFIID riid, void** ppv);
 
 namespace {
 
@@ -271,10 +274,43 @@ public:
         return RenderPin(ppinOut, 0);
     }
 
-    STDMETHODIMP RenderFile(LPCWSTR, LPCWSTR) override { return E_NOTIMPL; }
-    STDMETHODIMP AddSourceFilter(LPCWSTR, LPCWSTR, IBaseFilter** ppFilter) override {
-        if (ppFilter) *ppFilter = nullptr;
-        return E_NOTIMPL;
+    STDMETHODIMP RenderFile(LPCWSTR lpcwstrFile, LPCWSTR) override {
+        if (!lpcwstrFile) return E_POINTER;
+        std::lock_guard lock(graphLock_);
+        if (state_ != State_Stopped) return VFW_E_NOT_STOPPED;
+        CComPtr<IBaseFilter> source;
+        HRESULT hr = AddSourceFilter(lpcwstrFile, lpcwstrFile, &source);
+        if (FAILED(hr)) return hr;
+        int outputs = 0, rendered = 0;
+        bool partial = false;
+        for (auto& pin : PinsOf(source)) {
+            if (pin.dir != PINDIR_OUTPUT || pin.connected) continue;
+            ++outputs;
+            hr = RenderPin(pin.pin, 0);
+            if (SUCCEEDED(hr)) ++rendered;
+            partial = partial || hr == VFW_S_PARTIAL_RENDER;
+        }
+        if (outputs > 0 && rendered == 0) {
+            RemoveFilter(source);
+            return VFW_E_CANNOT_RENDER;
+        }
+        return partial || rendered < outputs ? VFW_S_PARTIAL_RENDER : S_OK;
+    }
+    STDMETHODIMP AddSourceFilter(LPCWSTR lpcwstrFileName, LPCWSTR lpcwstrFilterName, IBaseFilter** ppFilter) override {
+        if (!ppFilter) return E_POINTER;
+        *ppFilter = nullptr;
+        if (!lpcwstrFileName) return E_POINTER;
+        CComPtr<IBaseFilter> source;
+        HRESULT hr = CreateWavFileSourceInstance(nullptr, IID_IBaseFilter, reinterpret_cast<void**>(&source));
+        if (FAILED(hr)) return hr;
+        CComPtr<IFileSourceFilter> file;
+        hr = source->QueryInterface(IID_IFileSourceFilter, reinterpret_cast<void**>(&file));
+        if (SUCCEEDED(hr)) hr = file->Load(lpcwstrFileName, nullptr);
+        if (FAILED(hr)) return hr;
+        hr = AddFilter(source, lpcwstrFilterName);
+        if (FAILED(hr)) return hr;
+        *ppFilter = source.Detach();
+        return S_OK;
     }
     STDMETHODIMP SetLogFile(DWORD_PTR) override { return S_OK; }
     STDMETHODIMP Abort() override { return S_OK; }
@@ -838,16 +874,23 @@ private:
         return filter;
     }
 
+    static bool IsFileSink(IBaseFilter* f) {
+        CComPtr<IFileSinkFilter> sink;
+        return SUCCEEDED(f->QueryInterface(IID_IFileSinkFilter, reinterpret_cast<void**>(&sink)));
+    }
+
     // Renders the filter's unconnected outputs: S_OK all, VFW_S_PARTIAL_RENDER some, else failure.
     HRESULT RenderOutputs(IBaseFilter* f, int depth) {
         int outputs = 0, rendered = 0;
+        bool partial = false;
         for (auto& pin : PinsOf(f)) {
             if (pin.dir != PINDIR_OUTPUT || pin.connected) continue;
             ++outputs;
             const HRESULT hr = RenderPin(pin.pin, depth + 1);
             if (SUCCEEDED(hr)) ++rendered;
+            partial = partial || hr == VFW_S_PARTIAL_RENDER;
         }
-        if (outputs == 0 || rendered == outputs) return S_OK;
+        if (outputs == 0 || rendered == outputs) return partial ? VFW_S_PARTIAL_RENDER : S_OK;
         return rendered > 0 ? VFW_S_PARTIAL_RENDER : VFW_E_CANNOT_RENDER;
     }
 
@@ -861,14 +904,17 @@ private:
                 if (FAILED(out->Connect(pin.pin, nullptr))) continue;
                 const HRESULT hr = RenderOutputs(f, depth);
                 if (SUCCEEDED(hr)) return hr;
+                // A filter the caller put in the graph keeps what it took; its outputs wait
+                // for the caller.
+                if (!added) return VFW_S_PARTIAL_RENDER;
                 out->Disconnect();
                 pin.pin->Disconnect();
-                if (added) break;
+                break;
             }
             return VFW_E_CANNOT_RENDER;
         };
         for (auto& e : std::vector<Entry>(filters_)) {
-            if (e.filter.IsEqualObject(own)) continue;
+            if (e.filter.IsEqualObject(own) || IsFileSink(e.filter)) continue;
             const HRESULT hr = into(e.filter, false);
             if (SUCCEEDED(hr)) return hr;
         }
