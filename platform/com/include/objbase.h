@@ -26,6 +26,15 @@ enum CLSCTX : DWORD {
 #define CLSCTX_SERVER (CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER)
 #define CLSCTX_ALL (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER)
 
+// CoRegisterClassObject flags.
+enum REGCLS : DWORD {
+    REGCLS_SINGLEUSE = 0,
+    REGCLS_MULTIPLEUSE = 1,
+    REGCLS_MULTI_SEPARATE = 2,
+    REGCLS_SUSPENDED = 4,
+    REGCLS_SURROGATE = 8,
+};
+
 // CoInitializeEx models and flags.
 enum COINIT : DWORD {
     COINIT_MULTITHREADED = 0x0,
@@ -119,6 +128,23 @@ PLATFORM_API void CoFreeUnusedLibraries();
 // only answers IUnknown (its own, non-delegating) and IMarshal (delegating to punkOuter).
 PLATFORM_API HRESULT CoCreateFreeThreadedMarshaler(LPUNKNOWN punkOuter, LPUNKNOWN* ppunkMarshal);
 
+// Local servers (a program of its own serving classes to other processes). A class whose
+// HKCR\CLSID\{clsid} has LocalServer32 (an absolute program path, quoted or not) and no
+// InprocServer32 is reached, for CLSCTX_LOCAL_SERVER or CLSCTX_ALL, over a Unix-domain socket
+// in the owner-only platform root; the server checks that its peer is the same user. When
+// nobody listens the program is started with "-Embedding" (no shell; racing activations, in
+// any process, start it once) and waited for a bounded time, else CO_E_SERVER_EXEC_FAILURE.
+// Calls run concurrently in the server; calls on a server that died fail at once with
+// RPC_E_DISCONNECTED; a client that goes away gives back every reference and server lock it held.
+// Interfaces that cross: IUnknown, IClassFactory, IDispatch (arguments of plain types by value)
+// and IFramestrip.
+PLATFORM_API HRESULT CoRegisterClassObject(REFCLSID rclsid, LPUNKNOWN pUnk, DWORD dwClsContext, DWORD flags,
+                                           LPDWORD lpdwRegister);
+PLATFORM_API HRESULT CoRevokeClassObject(DWORD dwRegister);
+PLATFORM_API HRESULT CoResumeClassObjects();
+// Stops listening: the next activation starts a new process. Connected clients keep their objects.
+PLATFORM_API HRESULT CoSuspendClassObjects();
+
 // Runs an object that has IRunnableObject; S_OK for every other object.
 PLATFORM_API HRESULT OleRun(LPUNKNOWN pUnknown);
 
@@ -133,5 +159,11 @@ using BuiltinClassFactory = HRESULT (*)(IUnknown* pUnkOuter, REFIID riid, void**
 // (the XML DOM, for example). A later registration of the same class id replaces the earlier;
 // a NULL factory withdraws the class.
 PLATFORM_API void RegisterBuiltinClass(REFCLSID clsid, BuiltinClassFactory factory);
+
+// How long an activation waits for a started local server to listen (default 30000 ms).
+PLATFORM_API void SetLocalServerStartTimeout(DWORD milliseconds);
+
+// The process id of the local server behind a proxy interface pointer; 0 for other pointers.
+PLATFORM_API DWORD LocalServerProcessId(IUnknown* object);
 
 }  // namespace platform

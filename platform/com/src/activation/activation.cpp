@@ -1,9 +1,10 @@
 // CoGetClassObject / CoCreateInstance: built-in classes first, then in-process servers named by
-// HKCR\CLSID\{clsid}\InprocServer32.
+// HKCR\CLSID\{clsid}\InprocServer32, then local servers (LocalServer32).
 #include <new>
 #include <string>
 
 #include "../core/guid_text.h"
+#include "../localserver/local_server.h"
 #include "builtin_classes.h"
 #include "module_table.h"
 #include "objbase.h"
@@ -36,8 +37,7 @@ HRESULT GetClassObject(REFCLSID rclsid, DWORD context, REFIID riid, void** ppv, 
             }
         }
     }
-    // Local servers (LocalServer32, started with -Embedding and reached over a socket) are not
-    // served yet: such a class reads as not registered for this caller.
+    if (context & CLSCTX_LOCAL_SERVER) return platform::com::GetLocalServerClassObject(rclsid, riid, ppv);
     return REGDB_E_CLASSNOTREG;
 }
 

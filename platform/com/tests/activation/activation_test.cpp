@@ -299,7 +299,7 @@ TEST_F(Activation, FailuresSayWhatIsWrong) {
         {"module file missing", &CLSID_MissingModule, CLSCTX_ALL, CO_E_DLLNOTFOUND},
         {"module without DllGetClassObject", &CLSID_NotAServer, CLSCTX_ALL, CO_E_ERRORINDLL},
         {"module without the class", &CLSID_NotInModule, CLSCTX_ALL, CLASS_E_CLASSNOTAVAILABLE},
-        {"local server only", &CLSID_LocalOnly, CLSCTX_ALL, REGDB_E_CLASSNOTREG},
+        {"local server that ends without serving", &CLSID_LocalOnly, CLSCTX_ALL, CO_E_SERVER_EXEC_FAILURE},
         {"module by bare name", &CLSID_BareModuleName, CLSCTX_ALL, CO_E_DLLNOTFOUND},
         {"module by relative path", &CLSID_RelativeModule, CLSCTX_ALL, CO_E_DLLNOTFOUND},
         {"in-process class asked out of process", &CLSID_SampleThing, CLSCTX_LOCAL_SERVER, REGDB_E_CLASSNOTREG},

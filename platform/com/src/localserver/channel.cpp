@@ -1,0 +1,136 @@
+#include "channel.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform::com {
+
+namespace {
+
+// The listener must be this user's: the socket lies in the owner-only platform root, and the
+// peer's credentials say the same.
+bool PeerIsThisUser(int fd, pid_t* pid) {
+    ucred cred{};
+    socklen_t size = sizeof cred;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0) return false;
+    if (pid) *pid = cred.pid;
+    return cred.uid == geteuid();
+}
+
+}  // namespace
+
+std::shared_ptr<ClientChannel> ClientChannel::Connect(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return nullptr;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    int rc;
+    do {
+        rc = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0 || !PeerIsThisUser(fd, nullptr)) {
+        close(fd);
+        return nullptr;
+    }
+    std::shared_ptr<ClientChannel> channel(new ClientChannel(fd));
+    wire::Writer hello;
+    hello.U8(static_cast<uint8_t>(wire::Kind::Hello)).U32(wire::kMagic).U32(wire::kVersion);
+    std::vector<uint8_t> answer;
+    if (!wire::SendFrame(fd, hello.Frame()) || !wire::ReceiveFrame(fd, answer)) return nullptr;
+    wire::Reader reader(answer.data(), answer.size());
+    uint8_t kind = 0;
+    uint32_t magic = 0;
+    int32_t pid = 0;
+    if (!reader.U8(kind) || kind != static_cast<uint8_t>(wire::Kind::HelloReply) || !reader.U32(magic) ||
+        magic != wire::kMagic || !reader.I32(pid))
+        return nullptr;
+    channel->serverPid_ = pid;
+    channel->reader_ = std::thread([raw = channel.get()] { raw->ReadReplies(); });
+    return channel;
+}
+
+ClientChannel::~ClientChannel() {
+    shutdown(fd_, SHUT_RDWR);
+    if (reader_.joinable()) reader_.join();
+    close(fd_);
+}
+
+bool ClientChannel::Alive() const {
+    std::lock_guard guard(lock_);
+    return !dead_;
+}
+
+void ClientChannel::ReadReplies() {
+    std::vector<uint8_t> frame;
+    while (wire::ReceiveFrame(fd_, frame)) {
+        wire::Reader reader(frame.data(), frame.size());
+        uint8_t kind = 0;
+        uint64_t call = 0;
+        if (!reader.U8(kind) || kind != static_cast<uint8_t>(wire::Kind::Reply) || !reader.U64(call)) break;
+        std::lock_guard guard(lock_);
+        replies_[call] = std::move(frame);
+        frame = {};
+        replied_.notify_all();
+    }
+    std::lock_guard guard(lock_);
+    dead_ = true;
+    replied_.notify_all();
+}
+
+ClientChannel::Reply ClientChannel::Call(uint64_t object, const GUID& iid, uint32_t slot,
+                                         const std::function<void(wire::Writer&)>& arguments) {
+    Reply reply;
+    uint64_t call;
+    {
+        std::lock_guard guard(lock_);
+        if (dead_) return reply;
+        call = nextCall_++;
+    }
+    wire::Writer request;
+    request.U8(static_cast<uint8_t>(wire::Kind::Request)).U64(call).U64(object).Guid(iid).U32(slot);
+    if (arguments) arguments(request);
+    bool sent;
+    {
+        std::lock_guard guard(sendLock_);
+        sent = wire::SendFrame(fd_, request.Frame());
+    }
+    std::unique_lock guard(lock_);
+    if (!sent) return reply;
+    replied_.wait(guard, [&] { return dead_ || replies_.count(call) != 0; });
+    auto found = replies_.find(call);
+    if (found == replies_.end()) return reply;
+    reply.bytes = std::move(found->second);
+    replies_.erase(found);
+    guard.unlock();
+    wire::Reader reader(reply.bytes.data(), reply.bytes.size());
+    uint8_t kind;
+    uint64_t number;
+    int32_t hr = 0;
+    if (!reader.U8(kind) || !reader.U64(number) || !reader.I32(hr)) {
+        reply.hr = RPC_E_SERVERFAULT;
+        return reply;
+    }
+    reply.hr = hr;
+    reply.resultsAt = reply.bytes.size() - reader.Left();
+    return reply;
+}
+
+std::shared_ptr<ClientChannel> ChannelTo(const std::string& path, bool fresh) {
+    static std::mutex cacheLock;
+    static std::map<std::string, std::weak_ptr<ClientChannel>> cache;
+    std::lock_guard guard(cacheLock);
+    if (auto known = cache[path].lock(); known && known->Alive() && !fresh) return known;
+    auto channel = ClientChannel::Connect(path);
+    if (channel)
+        cache[path] = channel;
+    else
+        cache.erase(path);
+    return channel;
+}
+
+}  // namespace platform::com

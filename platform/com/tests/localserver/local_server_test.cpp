@@ -1,0 +1,347 @@
+// Local servers: activation starts the test server as a process of its own (once, however many
+// activations race), calls cross exactly and run concurrently, a killed client's objects are
+// released, a killed server fails calls at once, and a server that cannot start is reported.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "objbase.h"
+#include "oleauto.h"
+#include "test_strip.h"
+#include "testsupport/bounded.h"
+#include "testsupport/temp_root.h"
+#include "utf.h"
+#include "winreg.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::u16string ClassKey() {
+    OLECHAR text[39];
+    StringFromGUID2(CLSID_TestStrip, text, 39);
+    return std::u16string(u"CLSID\\") + text;
+}
+
+// Polls a condition another process brings about, failing after limit.
+template <class Condition>
+bool Eventually(Condition condition, std::chrono::milliseconds limit = 15s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// Ended: no such process, or a zombie nobody has reaped yet (a server started by a client
+// process that ended belongs to whoever adopts orphans here).
+bool ProcessGone(pid_t pid) {
+    if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+// A client process of the test server holding `objects` objects until its stdin closes.
+struct ClientProcess {
+    pid_t pid = -1;
+    int input = -1;
+    FILE* output = nullptr;
+
+    explicit ClientProcess(int objects) {
+        int in[2], out[2];
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::string program = (testsupport::BuildBinDir() / "com_test_server").string();
+        std::string flag = "--client", count = std::to_string(objects);
+        char* argv[] = {program.data(), flag.data(), count.data(), nullptr};
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        input = in[1];
+        output = fdopen(out[0], "r");
+    }
+    // The server's pid as the client printed it; 0 when it printed something else.
+    pid_t ServerPid() {
+        char line[128] = {};
+        if (!output || !fgets(line, sizeof line, output)) return 0;
+        unsigned pid = 0;
+        return std::sscanf(line, "server=%u", &pid) == 1 ? static_cast<pid_t>(pid) : 0;
+    }
+    void Finish() {
+        if (input >= 0) close(input);
+        input = -1;
+        if (pid > 0) waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    ~ClientProcess() {
+        if (pid > 0) kill(pid, SIGKILL);
+        Finish();
+        if (output) fclose(output);
+    }
+};
+
+class LocalServer : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SONITRAK_PLATFORM_ROOT", root_.path().c_str(), 1);
+        Register(u"\"" + platform::Utf8ToUtf16(server_.string()) + u"\"");
+        platform::SetLocalServerStartTimeout(20000);
+    }
+    void TearDown() override {
+        // Each test's server ends with its objects; none is left for the next test.
+        if (lastServer_ > 0) {
+            EXPECT_TRUE(Eventually([&] { return ProcessGone(lastServer_); }));
+        }
+    }
+
+    void Register(const std::u16string& command) {
+        ASSERT_EQ(platform::RegistryWriteString(HKEY_CLASSES_ROOT, ClassKey() + u"\\LocalServer32", u"", command),
+                  ERROR_SUCCESS);
+    }
+
+    IFramestrip* Create(HRESULT expected = S_OK, DWORD context = CLSCTX_LOCAL_SERVER) {
+        IFramestrip* strip = nullptr;
+        EXPECT_EQ(CoCreateInstance(CLSID_TestStrip, nullptr, context, IID_IFramestrip, reinterpret_cast<void**>(&strip)),
+                  expected);
+        if (strip) lastServer_ = static_cast<pid_t>(platform::LocalServerProcessId(strip));
+        return strip;
+    }
+
+    testsupport::TempDir root_{"sonitrak-localserver"};
+    const fs::path server_ = testsupport::BuildBinDir() / "com_test_server";
+    pid_t lastServer_ = 0;
+};
+
+// Calls a member by name as a script does; the result goes to *result.
+HRESULT CallByName(IDispatch* object, const char16_t* name, std::vector<VARIANT> args, VARIANT* result,
+                   EXCEPINFO* exception = nullptr) {
+    DISPID id = 0;
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    HRESULT hr = object->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+    if (FAILED(hr)) return hr;
+    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+    DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+    return object->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, result, exception, nullptr);
+}
+
+VARIANT Long64(LONGLONG v) {
+    VARIANT x;
+    VariantInit(&x);
+    x.vt = VT_I8;
+    x.llVal = v;
+    return x;
+}
+
+VARIANT Text(BSTR b) {
+    VARIANT x;
+    VariantInit(&x);
+    x.vt = VT_BSTR;
+    x.bstrVal = b;
+    return x;
+}
+
+TEST_F(LocalServer, RacingActivationsStartOneProcessThatEveryClientSharesUntilTheLastRelease) {
+    std::vector<std::unique_ptr<ClientProcess>> clients;
+    for (int i = 0; i < 3; ++i) clients.push_back(std::make_unique<ClientProcess>(1));
+    std::vector<pid_t> servers;
+    for (auto& client : clients) servers.push_back(client->ServerPid());
+    ASSERT_GT(servers[0], 0);
+    EXPECT_NE(servers[0], getpid());
+    for (pid_t pid : servers) EXPECT_EQ(pid, servers[0]);
+
+    // CLSCTX_ALL reaches it too, as there is no in-process server.
+    IFramestrip* mine = Create(S_OK, CLSCTX_ALL);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(lastServer_, servers[0]);
+    for (auto& client : clients) client->Finish();
+    EXPECT_FALSE(ProcessGone(servers[0]));
+    mine->Release();
+    ASSERT_TRUE(Eventually([&] { return ProcessGone(servers[0]); }));
+
+    IFramestrip* next = Create();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(lastServer_, servers[0]);
+    next->Release();
+}
+
+TEST_F(LocalServer, StringsIntegersAndFlagsCrossExactlyAndFailuresKeepTheirErrorInfo) {
+    IFramestrip* strip = Create();
+    ASSERT_NE(strip, nullptr);
+
+    const std::string big(1 << 20, '\x5A');
+    struct Case {
+        const char* what;
+        const char* bytes;  // nullptr: a NULL BSTR
+        size_t length;
+    } cases[] = {{"null", nullptr, 0},         {"empty", "", 0},          {"odd length", "\x01\x00\x02", 3},
+                 {"inner NULs", "a\0\0b", 4},  {"a mebibyte", big.data(), big.size()}};
+    for (const auto& c : cases) {
+        BSTR sent = c.bytes ? SysAllocStringByteLen(c.bytes, static_cast<UINT>(c.length)) : nullptr;
+        ASSERT_EQ(strip->SetMemorySource(sent), S_OK) << c.what;
+        for (const char16_t* member : {u"LastMemorySource", u"Echo"}) {
+            VARIANT back;
+            VariantInit(&back);
+            std::vector<VARIANT> args;
+            if (member[0] == u'E') args.push_back(Text(sent));
+            ASSERT_EQ(CallByName(strip, member, args, &back), S_OK) << c.what;
+            ASSERT_EQ(back.vt, VT_BSTR) << c.what;
+            if (!c.bytes) {
+                EXPECT_EQ(back.bstrVal, nullptr) << c.what << " through " << platform::Utf16ToUtf8(member);
+            } else {
+                ASSERT_NE(back.bstrVal, nullptr) << c.what;
+                ASSERT_EQ(SysStringByteLen(back.bstrVal), c.length) << c.what;
+                EXPECT_EQ(std::memcmp(back.bstrVal, c.bytes, c.length), 0) << c.what;
+            }
+            VariantClear(&back);
+        }
+        SysFreeString(sent);
+    }
+
+    for (LONGLONG value : {LONGLONG{0}, LONGLONG{-1}, LONGLONG{0x0123456789ABCDEF}, std::numeric_limits<LONGLONG>::min(),
+                           std::numeric_limits<LONGLONG>::max()}) {
+        ASSERT_EQ(strip->Display(value), S_OK);
+        VARIANT back;
+        VariantInit(&back);
+        ASSERT_EQ(CallByName(strip, u"LastDisplay", {}, &back), S_OK);
+        EXPECT_EQ(back.vt, VT_I8);
+        EXPECT_EQ(back.llVal, value);
+        ASSERT_EQ(CallByName(strip, u"EchoLong", {Long64(value)}, &back), S_OK);
+        EXPECT_EQ(back.llVal, value);
+    }
+
+    VARIANT_BOOL flag = 0;
+    ASSERT_EQ(strip->put_NowIsUpperLeft(VARIANT_TRUE), S_OK);
+    ASSERT_EQ(strip->get_NowIsUpperLeft(&flag), S_OK);
+    EXPECT_EQ(flag, VARIANT_TRUE);
+
+    VARIANT code;
+    VariantInit(&code);
+    code.vt = VT_I4;
+    code.lVal = E_ACCESSDENIED;
+    EXCEPINFO exception{};
+    EXPECT_EQ(CallByName(strip, u"Fail", {code}, nullptr, &exception), DISP_E_EXCEPTION);
+    EXPECT_EQ(exception.scode, E_ACCESSDENIED);
+    ASSERT_NE(exception.bstrDescription, nullptr);
+    EXPECT_EQ(std::u16string(exception.bstrDescription), u"the test server was asked to fail");
+    SysFreeString(exception.bstrSource);
+    SysFreeString(exception.bstrDescription);
+
+    DISPID unknown = 0;
+    LPOLESTR names[] = {const_cast<LPOLESTR>(u"NoSuchMember")};
+    EXPECT_EQ(strip->GetIDsOfNames(IID_NULL, names, 1, 0, &unknown), DISP_E_UNKNOWNNAME);
+    IUnknown* other = nullptr;
+    EXPECT_EQ(strip->QueryInterface(IID_IClassFactory, reinterpret_cast<void**>(&other)), E_NOINTERFACE);
+    strip->Release();
+}
+
+TEST_F(LocalServer, DisplayPassesWhileAnotherCallWaitsInTheServer) {
+    IFramestrip* strip = Create();
+    ASSERT_NE(strip, nullptr);
+    testsupport::RunWithin(30s, "a call beside a waiting one", [&] {
+        testsupport::ThreadProbe probe;
+        HRESULT waited = E_FAIL;
+        std::thread waiter([&] {
+            BSTR wait = SysAllocString(kWaitForDisplay);
+            probe.Here();
+            waited = strip->SetSource(wait, nullptr);
+            SysFreeString(wait);
+        });
+        ASSERT_TRUE(probe.WaitUntilAsleep(10s));
+        EXPECT_EQ(strip->Display(42), S_OK);
+        waiter.join();
+        EXPECT_EQ(waited, S_OK);  // E_ABORT: the server held the Display back behind it
+    });
+    strip->Release();
+}
+
+TEST_F(LocalServer, AKilledClientsObjectsAreReleased) {
+    IFramestrip* strip = Create();
+    ASSERT_NE(strip, nullptr);
+    ClientProcess client(2);
+    ASSERT_EQ(client.ServerPid(), lastServer_);
+    auto live = [&] {
+        VARIANT count;
+        VariantInit(&count);
+        CallByName(strip, u"LiveObjects", {}, &count);
+        return count.lVal;
+    };
+    EXPECT_EQ(live(), 3);
+    kill(client.pid, SIGKILL);
+    EXPECT_TRUE(Eventually([&] { return live() == 1; }));
+    strip->Release();
+}
+
+TEST_F(LocalServer, AKilledServerFailsWaitingAndLaterCallsAtOnce) {
+    IFramestrip* strip = Create();
+    ASSERT_NE(strip, nullptr);
+    const pid_t server = lastServer_;
+    testsupport::RunWithin(30s, "calls on a killed server", [&] {
+        testsupport::ThreadProbe probe;
+        HRESULT waited = S_OK;
+        std::thread waiter([&] {
+            BSTR wait = SysAllocString(kWaitForDisplay);
+            probe.Here();
+            waited = strip->SetSource(wait, nullptr);
+            SysFreeString(wait);
+        });
+        ASSERT_TRUE(probe.WaitUntilAsleep(10s));
+        kill(server, SIGKILL);
+        waiter.join();
+        EXPECT_EQ(waited, RPC_E_DISCONNECTED);
+        EXPECT_EQ(strip->Display(1), RPC_E_DISCONNECTED);
+        VARIANT_BOOL flag;
+        EXPECT_EQ(strip->get_NowIsUpperLeft(&flag), RPC_E_DISCONNECTED);
+        strip->Release();
+    });
+}
+
+TEST_F(LocalServer, AServerThatCannotStartIsReported) {
+    platform::SetLocalServerStartTimeout(1500);
+    struct Case {
+        const char* what;
+        std::u16string command;
+        HRESULT expected;
+    } cases[] = {
+        {"ends at once", u"/bin/false", CO_E_SERVER_EXEC_FAILURE},
+        {"never listens", u"\"" + platform::Utf8ToUtf16(server_.string()) + u"\" --mute", CO_E_SERVER_EXEC_FAILURE},
+        {"missing program", u"/nonexistent/framestrip", CO_E_SERVER_EXEC_FAILURE},
+        {"relative path", u"com_test_server", CO_E_APPNOTFOUND},
+        {"unterminated quote", u"\"/bin/false", CO_E_APPNOTFOUND},
+    };
+    for (const auto& c : cases) {
+        Register(c.command);
+        IFramestrip* strip = Create(c.expected);
+        EXPECT_EQ(strip, nullptr) << c.what;
+    }
+    ASSERT_EQ(platform::RegistryWriteString(HKEY_CLASSES_ROOT, ClassKey() + u"\\LocalServer32", u"", u""), ERROR_SUCCESS);
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, (ClassKey() + u"\\LocalServer32").c_str());
+    Create(REGDB_E_CLASSNOTREG);
+    Create(REGDB_E_CLASSNOTREG, CLSCTX_INPROC_SERVER);
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// The class the local-server tests serve from a program of their own: IFramestrip, so its calls
+// cross through the real proxies and stubs, with script-only members that let a test look
+// inside the server.
+#include "media/framestrip.h"
+
+DEFINE_GUID_TEXT(CLSID_TestStrip, "6A1B3F10-2C4D-4E5F-8A9B-0C1D2E3F4A5B");
+
+struct ITestStrip : IFramestrip {
+    STDMETHOD(Echo)(BSTR text, BSTR* copy) = 0;              // the same bytes back, NULL as NULL
+    STDMETHOD(EchoLong)(LONGLONG value, LONGLONG* copy) = 0;
+    STDMETHOD(LastMemorySource)(BSTR* copy) = 0;             // as SetMemorySource received it
+    STDMETHOD(LastDisplay)(LONGLONG* time) = 0;
+    STDMETHOD(LiveObjects)(LONG* count) = 0;                 // objects alive in the server
+    STDMETHOD(Fail)(LONG code) = 0;                          // fails with code and error info
+};
+
+inline constexpr platform::DispatchOptions kTestRetval{.retval = true};
+inline constexpr platform::DispatchMember kTestStripMembers[] = {
+    platform::DispMethod<&IFramestrip::SetSource>(1, u"SetSource"),
+    platform::DispMethod<&IFramestrip::Display>(2, u"Display"),
+    platform::DispMethod<&IFramestrip::SetMemorySource>(3, u"SetMemorySource"),
+    platform::DispGet<&IFramestrip::get_NowIsUpperLeft>(4, u"NowIsUpperLeft"),
+    platform::DispPut<&IFramestrip::put_NowIsUpperLeft>(4, u"NowIsUpperLeft"),
+    platform::DispMethod<&ITestStrip::Echo>(10, u"Echo", kTestRetval),
+    platform::DispMethod<&ITestStrip::EchoLong>(11, u"EchoLong", kTestRetval),
+    platform::DispMethod<&ITestStrip::LastMemorySource>(12, u"LastMemorySource", kTestRetval),
+    platform::DispMethod<&ITestStrip::LastDisplay>(13, u"LastDisplay", kTestRetval),
+    platform::DispMethod<&ITestStrip::LiveObjects>(14, u"LiveObjects", kTestRetval),
+    platform::DispMethod<&ITestStrip::Fail>(15, u"Fail"),
+};
+
+// SetSource with this recorder waits (at most this long) until a Display reaches the server.
+inline constexpr const char16_t* kWaitForDisplay = u"wait-for-display";
+inline constexpr int kWaitForDisplayLimitMs = 20000;
