@@ -441,6 +441,10 @@ struct KBDLLHOOKSTRUCT;
 #define MA_ACTIVATEANDEAT 2
 #define MA_NOACTIVATE 3
 #define MA_NOACTIVATEANDEAT 4
+#define HTCLIENT 1
+#define GA_PARENT 1
+#define GA_ROOT 2
+#define GA_ROOTOWNER 3
 
 #define ICON_SMALL 0
 #define ICON_BIG 1

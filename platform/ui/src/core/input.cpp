@@ -54,11 +54,7 @@ void TypeText(std::u16string_view text) {
 
 bool ResizeWindow(HWND hwnd, int width, int height) {
     if (!IsWindow(hwnd) || !(GetWindowLongW(hwnd, GWL_STYLE) & WS_THICKFRAME)) return false;
-    MINMAXINFO limits{};
-    limits.ptMaxTrackSize = {32767, 32767};
-    SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-    width = std::max(std::min(width, static_cast<int>(limits.ptMaxTrackSize.x)), static_cast<int>(limits.ptMinTrackSize.x));
-    height = std::max(std::min(height, static_cast<int>(limits.ptMaxTrackSize.y)), static_cast<int>(limits.ptMinTrackSize.y));
+    // SetWindowPos holds the size to the window's tracking limits.
     return SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
 }
 

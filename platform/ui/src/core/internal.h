@@ -24,6 +24,13 @@ LRESULT DefaultErase(HWND hwnd, HDC dc);
 // Dialog manager (dialog): WM_ERASEBKGND colour and the dialog's default handling.
 bool IsDialogWindow(HWND hwnd);
 
+// Mouse activation (core): whether a press on an inactive window's top-level window is eaten,
+// after activating it as WM_MOUSEACTIVATE answers; the default answer.
+bool MouseActivationEatsPress(const MSG& msg);
+LRESULT DefaultMouseActivate(HWND hwnd, WPARAM wParam, LPARAM lParam);
+// Sizing-frame windows (core): a new size kept within WM_GETMINMAXINFO's tracking sizes.
+void KeepWithinTrackingSize(HWND hwnd, int& width, int& height);
+
 // Control class procedures (controls).
 LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);

@@ -97,6 +97,7 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
                 UpdateKeyState(q, msg);
                 if (RunKeyboardHooks(q, msg)) continue;
             }
+            if (removing && MouseActivationEatsPress(msg)) continue;
             *out = msg;
             return true;
         }

@@ -258,7 +258,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_MOUSEACTIVATE:
-        return MA_ACTIVATE;
+        return DefaultMouseActivate(hwnd, wParam, lParam);
     case WM_QUERYDRAGICON: {
         // The window's class icon stands for it while dragged.
         std::lock_guard lock(WindowLock());

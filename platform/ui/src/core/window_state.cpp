@@ -232,6 +232,7 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     if (!IsWindow(hwnd)) return FALSE;
+    KeepWithinTrackingSize(hwnd, width, height);
     return RunOnWindowThread(hwnd, [=] { ApplyMove(hwnd, x, y, width, height, repaint); }) ? TRUE : FALSE;
 }
 
@@ -244,8 +245,13 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
         r = w->rect;
     }
     if (flags & SWP_NOMOVE) x = r.left, y = r.top;
-    if (flags & SWP_NOSIZE) cx = r.right - r.left, cy = r.bottom - r.top;
-    MoveWindow(hwnd, x, y, cx, cy, TRUE);
+    if (flags & SWP_NOSIZE) {
+        // Only a new size is held to the tracking limits.
+        cx = r.right - r.left, cy = r.bottom - r.top;
+        RunOnWindowThread(hwnd, [=] { ApplyMove(hwnd, x, y, cx, cy, true); });
+    } else {
+        MoveWindow(hwnd, x, y, cx, cy, TRUE);
+    }
     if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
     return TRUE;

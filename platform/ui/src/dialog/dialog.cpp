@@ -298,7 +298,12 @@ LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     DialogData* d = DataOf(dialog);
     switch (message) {
     case WM_CLOSE: {
-        // The close box is Cancel unless the dialog handles WM_CLOSE itself.
+        // The close box is Cancel unless the dialog handles WM_CLOSE itself; a disabled Cancel
+        // button holds the dialog open.
+        if (HWND cancel = GetDlgItem(dialog, IDCANCEL); cancel && !IsWindowEnabled(cancel)) {
+            MessageBeep(0);
+            return 0;
+        }
         PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
         return 0;
     }

@@ -1,0 +1,43 @@
+// A press on a window whose top-level window is not active first asks the window, with
+// WM_MOUSEACTIVATE, whether to activate and whether the press still counts.
+#include "internal.h"
+
+namespace platform::ui {
+
+namespace {
+
+bool IsPress(UINT message) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+bool MouseActivationEatsPress(const MSG& msg) {
+    if (!IsPress(msg.message) || !msg.hwnd || !IsWindow(msg.hwnd)) return false;
+    HWND top = GetAncestor(msg.hwnd, GA_ROOT);
+    if (!top || top == GetActiveWindow() || !IsWindowEnabled(top)) return false;
+    const LRESULT answer = SendMessageW(msg.hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                                        MAKELPARAM(HTCLIENT, msg.message));
+    if ((answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) && IsWindow(top)) SetActiveWindow(top);
+    return answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT;
+}
+
+LRESULT DefaultMouseActivate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    // A child asks its parent first; the first answer that is not 0 counts.
+    if (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) {
+        if (HWND parent = GetParent(hwnd)) {
+            if (LRESULT answer = SendMessageW(parent, WM_MOUSEACTIVATE, wParam, lParam)) return answer;
+        }
+    }
+    return MA_ACTIVATE;
+}
+
+}  // namespace platform::ui
