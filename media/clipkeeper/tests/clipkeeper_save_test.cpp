@@ -1,0 +1,165 @@
+// Saves through Clipkeeper's script interface against the recorder peer.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <regex>
+
+#include "clipkeeper_fixture.h"
+#include "gsm_material.h"
+#include "recorder_peer/recording.h"
+#include "utf.h"
+#include "wavfile.h"
+
+namespace clipkeepertest {
+namespace {
+
+using streamtaptest::kSecond;
+using streamtaptest::kStart;
+
+constexpr LONGLONG kFrom = kStart + 5 * kSecond;
+constexpr int kSeconds = 4;
+
+platform::dshow::WaveLayout LayoutOf(const std::string& file) {
+    platform::dshow::WaveLayout layout;
+    const HRESULT hr = platform::dshow::ReadWaveLayout(file.size(), [&](uint64_t at, void* b, size_t n) {
+        const size_t k = at < file.size() ? std::min<size_t>(n, file.size() - static_cast<size_t>(at)) : 0;
+        std::memcpy(b, file.data() + at, k);
+        return k;
+    }, &layout);
+    EXPECT_EQ(hr, S_OK);
+    return layout;
+}
+
+std::string Sound(const std::string& file) {
+    const auto layout = LayoutOf(file);
+    return file.substr(static_cast<size_t>(layout.dataOffset), static_cast<size_t>(layout.dataBytes));
+}
+
+// The stills written for the name (x_0001.jpg, ...), in order.
+std::vector<std::string> Stills(const std::filesystem::path& folder, const std::string& base) {
+    std::vector<std::string> stills;
+    for (int i = 1;; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s_%04d.jpg", base.c_str(), i);
+        std::ifstream in(folder / name, std::ios::binary);
+        if (!in) return stills;
+        std::stringstream all;
+        all << in.rdbuf();
+        stills.push_back(all.str());
+    }
+}
+
+// Every still is byte for byte one the peer made, in recording order without gaps.
+void ExpectPeerStills(const std::vector<std::string>& stills, size_t count) {
+    ASSERT_EQ(stills.size(), count);
+    int previous = -1;
+    for (const auto& jpeg : stills) {
+        std::vector<uint8_t> rgb;
+        int width = 0, height = 0;
+        ASSERT_TRUE(recorder::DecodeJpeg(jpeg, &rgb, &width, &height));
+        const int index = recorder::StillIndex(rgb, width, height);
+        EXPECT_EQ(jpeg, recorder::MakeStill(index, width, height));
+        if (previous >= 0) {
+            EXPECT_EQ(index, previous + 1);
+        }
+        previous = index;
+    }
+}
+
+std::string Probe(const std::string& file, const char* stream) {
+    return Shell(std::string("ffprobe -v quiet -select_streams ") + stream +
+                                 " -show_entries stream=codec_name,sample_rate -of compact=p=0 '" + file + "'");
+}
+
+class ClipkeeperSave : public ClipkeeperTest {
+protected:
+    CallResult SaveAs(const std::string& name) {
+        return Call(u"SaveAs", {Arg::Text(Host().m_str), Arg::Long(7), Arg::Date(DateOf(kFrom)),
+                                Arg::Date(DateOf(kFrom + kSeconds * kSecond)), Arg::Text(Path(name))});
+    }
+};
+
+TEST_F(ClipkeeperSave, WavHoldsThePeersFramesInGsmLayout) {
+    StartPeer();
+    const CallResult r = SaveAs("clip.WAV");
+    ASSERT_EQ(r.hr, S_OK) << r.description;
+    const std::string file = Read("clip.WAV");
+    EXPECT_EQ(LayoutOf(file).Wave().wFormatTag, WAVE_FORMAT_GSM610);
+    EXPECT_EQ(Sound(file), PeerAudio(kFrom, kSeconds));
+}
+
+TEST_F(ClipkeeperSave, JpgStillsAreThePeersJpegsUnchanged) {
+    StartPeer();
+    const CallResult r = SaveAs("stills.jpg");
+    ASSERT_EQ(r.hr, S_OK) << r.description;
+    ExpectPeerStills(Stills(dir_.path(), "stills"), kSeconds);
+}
+
+TEST_F(ClipkeeperSave, AviAndAsfHoldMjpegVideoAndDecodedAudio) {
+    StartPeer();
+    for (const char* name : {"clip.avi", "clip.asf"}) {
+        const CallResult r = SaveAs(name);
+        ASSERT_EQ(r.hr, S_OK) << name << ": " << r.description;
+        const std::string path = (dir_.path() / name).string();
+        EXPECT_EQ(Probe(path, "v"), "codec_name=mjpeg") << name;
+        EXPECT_EQ(Probe(path, "a"), "codec_name=pcm_s16le|sample_rate=8820") << name;
+    }
+}
+
+TEST_F(ClipkeeperSave, AllWritesWavAviAndStillsFromOneFetch) {
+    StartPeer();
+    const CallResult r = Call(u"EncryptedBytesSaveVideoAndStillsAs",
+                              {Arg::Text(Host().m_str), Arg::Bytes(""), Arg::Long(0), Arg::Long(7),
+                               Arg::Date(DateOf(kFrom)), Arg::Long(kSeconds), Arg::Text(Path("day.avi"))});
+    ASSERT_EQ(r.hr, S_OK) << r.description;
+    EXPECT_EQ(Sound(Read("day.wav")), PeerAudio(kFrom, kSeconds));
+    EXPECT_EQ(Probe((dir_.path() / "day.avi").string(), "a"), "codec_name=pcm_s16le|sample_rate=8820");
+    ExpectPeerStills(Stills(dir_.path(), "day"), kSeconds);
+    EXPECT_EQ(Connections(4011), 1u);
+    EXPECT_EQ(Connections(4009), 1u);
+}
+
+TEST_F(ClipkeeperSave, ConvertToPcmGivesLibgsmsDecodeAsSoxReadsIt) {
+    StartPeer();
+    ASSERT_EQ(SaveAs("a.wav").hr, S_OK);
+    const CallResult r = Call(u"ConvertToPCM", {Arg::Text(Path("a.wav"))});
+    ASSERT_EQ(r.hr, S_OK) << r.description;
+    const std::string pcm = Shell("sox '" + (dir_.path() / "a_pcm.wav").string() + "' -t raw -e signed -b 16 - | od -An -v -td2");
+    const auto expected = media::testing::DecodeGsm(PeerAudio(kFrom, kSeconds));
+    std::istringstream in(pcm);
+    std::vector<int16_t> read;
+    for (int v; in >> v;) read.push_back(static_cast<int16_t>(v));
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(Shell("soxi -r '" + (dir_.path() / "a_pcm.wav").string() + "'"), "8820");
+}
+
+TEST_F(ClipkeeperSave, ACutStreamFailsTheSave) {
+    StartPeer({"--close-after-audio", "2000"});
+    const CallResult r = SaveAs("cut.wav");
+    EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
+    EXPECT_TRUE(FAILED(r.scode));
+    EXPECT_NE(r.description.find("Could not retrieve audio from " + peer_->address() + " for channel 7 at "),
+              std::string::npos)
+        << r.description;
+}
+
+TEST_F(ClipkeeperSave, WithoutTheWavWriterWavAndConversionFailWhileStillsAndVideoWork) {
+    StartPeer();
+    ASSERT_TRUE(RegisterModule("libnfwavdest.so", false));
+    struct Reregister {
+        ~Reregister() { RegisterModule("libnfwavdest.so"); }
+    } reregister;
+    CallResult r = SaveAs("a.wav");
+    EXPECT_EQ(r.description, "Could not create WAV Dest Filter");
+    EXPECT_EQ(r.scode, REGDB_E_CLASSNOTREG);
+    r = Call(u"ConvertToPCM", {Arg::Text(Path("a.wav"))});
+    EXPECT_EQ(r.description, "Could not create Northfold Wav Dest Filter; NFWavDest.dll not present or not registered");
+    EXPECT_EQ(SaveAs("a.jpg").hr, S_OK);
+    EXPECT_EQ(Stills(dir_.path(), "a").size(), static_cast<size_t>(kSeconds));
+    EXPECT_EQ(SaveAs("a.avi").hr, S_OK);
+    EXPECT_EQ(Probe((dir_.path() / "a.avi").string(), "v"), "codec_name=mjpeg");
+}
+
+}  // namespace
+}  // namespace clipkeepertest
