@@ -1,16 +1,11 @@
 #pragma once
-// What the resizable spot dialogs share: the minimum size fixed at the first ask, and moving or
-// growing a control by the change of the client size.
-#include "winuser.h"
+// The resizing helpers live with the other pick-list dialog code; the spot dialogs use them by name.
+#include "picklists/common/DialogLayout.h"
 
 namespace spotchooser {
 
-inline bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-// The first ask stores the window rectangle; its size is the minimum from then on.
-void KeepMinimumTrackSize(HWND dialog, RECT& firstWindowRect, MINMAXINFO& info);
-
-// Moves a child right by dx and grows it by (dw, dh), in its parent's client coordinates.
-void MoveChild(HWND parent, HWND child, int dx, int dw, int dh);
+using picklists::IsEmptyRect;
+using picklists::KeepMinimumTrackSize;
+using picklists::MoveChild;
 
 }  // namespace spotchooser

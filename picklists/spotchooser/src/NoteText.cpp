@@ -4,16 +4,6 @@
 
 namespace spotchooser {
 
-std::u16string NoteForEdit(const std::u16string& note) {
-    std::u16string out;
-    out.reserve(note.size() + note.size() / 16);
-    for (std::size_t i = 0; i < note.size(); ++i) {
-        if (note[i] == u'\n' && (i == 0 || note[i - 1] != u'\r')) out += u'\r';
-        out += note[i];
-    }
-    return out;
-}
-
 std::u16string WindowText(HWND hwnd) {
     int length = GetWindowTextLengthW(hwnd);
     if (length <= 0) return {};

@@ -11,8 +11,6 @@ namespace {
 
 bool IsWhite(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r'; }
 
-char16_t Upper(char16_t c) { return static_cast<char16_t>(std::towupper(static_cast<wint_t>(c))); }
-
 }  // namespace
 
 std::u16string NormalizeTitle(std::u16string text) {
@@ -52,43 +50,6 @@ const char16_t* TitlingState(const std::u16string& account, const std::u16string
     if (filled == 3) return u"Fully Titled";
     if (filled > 0) return u"Partially Titled";
     return u"Not Titled";
-}
-
-std::u16string ElementTimeLabel(LONG region, DATE elementTime) {
-    const char16_t* sign;
-    switch (region) {
-    case -1: sign = u"-"; break;
-    case 0: sign = u""; break;
-    case 1: sign = u"+"; break;
-    default: return {};
-    }
-    double span = region == -1 ? -elementTime : elementTime;
-    long long seconds = std::llround(std::fabs(span) * 86400.0);
-    char16_t text[16];
-    int minutes = static_cast<int>((seconds / 60) % 60);
-    int secs = static_cast<int>(seconds % 60);
-    text[0] = static_cast<char16_t>(u'0' + minutes / 10);
-    text[1] = static_cast<char16_t>(u'0' + minutes % 10);
-    text[2] = u':';
-    text[3] = static_cast<char16_t>(u'0' + secs / 10);
-    text[4] = static_cast<char16_t>(u'0' + secs % 10);
-    text[5] = 0;
-    return std::u16string(sign) + text;
-}
-
-std::u16string BroadcastTimeLabel(DATE broadcastTime) {
-    SYSTEMTIME time{};
-    if (!VariantTimeToSystemTime(broadcastTime, &time)) return u"Invalid DateTime";
-    char16_t text[64];
-    int n = GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &time, nullptr, text, 64);
-    return n > 0 ? std::u16string(text) : std::u16string(u"Invalid DateTime");
-}
-
-bool StartsWithIgnoringCase(const std::u16string& text, const std::u16string& prefix) {
-    if (prefix.size() > text.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (Upper(text[i]) != Upper(prefix[i])) return false;
-    return true;
 }
 
 std::u16string TitleChangeText(const std::u16string captions[3], const std::u16string current[3],

@@ -4,8 +4,13 @@
 #include <string>
 
 #include "oleauto.h"
+#include "picklists/common/DialogText.h"
 
 namespace spotchooser {
+
+using picklists::BroadcastTimeLabel;
+using picklists::ElementTimeLabel;
+using picklists::StartsWithIgnoringCase;
 
 // TAB to blank, trailing then leading white space trimmed, runs of blanks made one.
 std::u16string NormalizeTitle(std::u16string text);
@@ -16,13 +21,6 @@ std::u16string EscapeLike(const std::u16string& text);
 // "Fully Titled", "Partially Titled" or "Not Titled" for the three normalised texts.
 const char16_t* TitlingState(const std::u16string& account, const std::u16string& parent, const std::u16string& klass);
 
-// "%M:%S" of the span, "-" before the element (region -1), "+" after it (1); other regions empty.
-std::u16string ElementTimeLabel(LONG region, DATE elementTime);
-// The time of day of a date in the user's locale; "Invalid DateTime" for an invalid date.
-std::u16string BroadcastTimeLabel(DATE broadcastTime);
-
-// Whether upper(prefix) is the start of upper(text).
-bool StartsWithIgnoringCase(const std::u16string& text, const std::u16string& prefix);
 
 // The confirmation asked before an existing title record is changed.
 std::u16string TitleChangeText(const std::u16string captions[3], const std::u16string current[3],

@@ -1,6 +1,6 @@
-#include "ListViewRows.h"
+#include "picklists/common/ListViewRows.h"
 
-namespace spotchooser {
+namespace picklists {
 
 void AddListColumn(HWND list, int index, const std::u16string& heading, int width) {
     std::u16string text = heading;
@@ -77,4 +77,4 @@ int ListStringWidth(HWND list, const std::u16string& text) {
     return static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
 }
 
-}  // namespace spotchooser
+}  // namespace picklists

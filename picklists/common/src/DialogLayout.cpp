@@ -1,6 +1,6 @@
-#include "DialogLayout.h"
+#include "picklists/common/DialogLayout.h"
 
-namespace spotchooser {
+namespace picklists {
 
 void KeepMinimumTrackSize(HWND dialog, RECT& firstWindowRect, MINMAXINFO& info) {
     if (IsEmptyRect(firstWindowRect)) GetWindowRect(dialog, &firstWindowRect);
@@ -8,12 +8,12 @@ void KeepMinimumTrackSize(HWND dialog, RECT& firstWindowRect, MINMAXINFO& info) 
     info.ptMinTrackSize.y = firstWindowRect.bottom - firstWindowRect.top;
 }
 
-void MoveChild(HWND parent, HWND child, int dx, int dw, int dh) {
+void MoveChild(HWND parent, HWND child, int dx, int dw, int dh, int dy) {
     RECT r;
     GetWindowRect(child, &r);
     POINT topLeft{r.left, r.top};
     ScreenToClient(parent, &topLeft);
-    MoveWindow(child, topLeft.x + dx, topLeft.y, r.right - r.left + dw, r.bottom - r.top + dh, TRUE);
+    MoveWindow(child, topLeft.x + dx, topLeft.y + dy, r.right - r.left + dw, r.bottom - r.top + dh, TRUE);
 }
 
-}  // namespace spotchooser
+}  // namespace picklists
