@@ -1,13 +1,15 @@
-// sonitrak-recorder: one recorder's storage server (ports 4011, 4010) and video server (4009) on
-// one loopback address, for tests and the demo.
+// sonitrak-recorder: one recorder's storage server (ports 4011, 4010), video server (4009),
+// field-recorder channel list (4006) and plain proxy-port listeners (4000-4002) on one loopback
+// address, for tests and the demo.
 //
 //   sonitrak-recorder serve --address A|auto --key-file F [--log F] [--stations 7,42]
 //       [--start FILETIME] [--length SECONDS] [--still-every SECONDS] [--large-stills] [--speech TEXT]
 //       [--start-offset UNITS] [--close-after-audio BYTES] [--silent] [--stall-after N]
 //       [--block-length 27|huge|negative] [--cut-block] [--wrong-jpeg-count] [--parent-pid PID]
+//       [--inactive-stations 42] [--channel-reply 12|9|unknown|short|oversized] [--closed-ports 4002]
 //   sonitrak-recorder token --key-file F --station N --time FILETIME
 //
-// "serve" prints "listening on <address> start <FILETIME>" once all three ports listen.
+// "serve" prints "listening on <address> start <FILETIME>" once all its ports listen.
 #include <sys/prctl.h>
 
 #include <csignal>
@@ -104,6 +106,34 @@ int main(int argc, char** argv) {
             options.stations.push_back(static_cast<int>(value));
             at = comma + 1;
         }
+    }
+    const auto numbers = [&](const char* key, std::vector<int>* out) {
+        if (!args.count(key)) return true;
+        out->clear();
+        const std::string& list = args[key];
+        size_t at = 0;
+        while (at <= list.size()) {
+            const size_t comma = std::min(list.find(',', at), list.size());
+            int64_t n = 0;
+            if (!ParseInt(list.substr(at, comma - at), &n)) return false;
+            out->push_back(static_cast<int>(n));
+            at = comma + 1;
+        }
+        return true;
+    };
+    if (!numbers("--inactive-stations", &options.inactiveStations) || !numbers("--closed-ports", &options.closedPorts))
+        return Usage("--inactive-stations and --closed-ports need numbers");
+    for (const int port : options.closedPorts)
+        if (port != 4006 && (port < 4000 || port > 4002)) return Usage("--closed-ports takes 4000-4002 and 4006");
+    if (args.count("--channel-reply")) {
+        const std::string& kind = args["--channel-reply"];
+        using recorder::ChannelReply;
+        if (kind == "12") options.channelReply = ChannelReply::Current;
+        else if (kind == "9") options.channelReply = ChannelReply::Pre29;
+        else if (kind == "unknown") options.channelReply = ChannelReply::UnknownId;
+        else if (kind == "short") options.channelReply = ChannelReply::Short;
+        else if (kind == "oversized") options.channelReply = ChannelReply::Oversized;
+        else return Usage("--channel-reply needs 12, 9, unknown, short or oversized");
     }
     recorder::Faults& f = options.faults;
     if (!number("--start-offset", 0, &f.startOffset) || !number("--close-after-audio", -1, &f.closeAfterAudio) ||

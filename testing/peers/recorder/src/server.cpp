@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <cstring>
 #include <thread>
 
@@ -16,7 +18,9 @@ namespace recorder {
 
 namespace {
 
-constexpr int kPorts[3] = {kStorageStationPort, kStorageRequestPort, kVideoServerPort};
+constexpr int kPorts[] = {kStorageStationPort, kStorageRequestPort, kVideoServerPort};
+constexpr int kChannelListPort = 4006;
+constexpr int kPlainPorts[] = {4000, 4001, 4002};
 constexpr int32_t kMaxChunk = 1 << 20;
 constexpr int32_t kMaxRequest = 4096;
 
@@ -151,23 +155,29 @@ bool RecorderServer::KnownStation(int station) const {
 }
 
 std::string RecorderServer::Bind(const std::string& address, std::string* error) {
+    std::vector<int> ports(std::begin(kPorts), std::end(kPorts));
+    for (const int port : {kChannelListPort, kPlainPorts[0], kPlainPorts[1], kPlainPorts[2]})
+        if (std::find(options_.closedPorts.begin(), options_.closedPorts.end(), port) == options_.closedPorts.end())
+            ports.push_back(port);
     auto tryAddress = [&](const std::string& text) {
-        int fds[3] = {-1, -1, -1};
-        for (int i = 0; i < 3; ++i) {
-            fds[i] = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        std::vector<std::pair<int, int>> bound;
+        for (const int port : ports) {
+            const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
             const int on = 1;
-            setsockopt(fds[i], SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+            setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
             sockaddr_in sa{};
             sa.sin_family = AF_INET;
-            sa.sin_port = htons(static_cast<uint16_t>(kPorts[i]));
+            sa.sin_port = htons(static_cast<uint16_t>(port));
             if (inet_pton(AF_INET, text.c_str(), &sa.sin_addr) != 1 ||
-                bind(fds[i], reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(fds[i], 64) != 0) {
-                *error = "Cannot listen on " + text + ":" + std::to_string(kPorts[i]) + ": " + std::strerror(errno);
-                for (int j = 0; j <= i; ++j) close(fds[j]);
+                bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(fd, 64) != 0) {
+                *error = "Cannot listen on " + text + ":" + std::to_string(port) + ": " + std::strerror(errno);
+                close(fd);
+                for (const auto& [other, unused] : bound) close(other);
                 return false;
             }
+            bound.emplace_back(fd, port);
         }
-        std::memcpy(listeners_, fds, sizeof fds);
+        listeners_ = std::move(bound);
         return true;
     };
     if (address != "auto") return tryAddress(address) ? address : std::string();
@@ -175,14 +185,14 @@ std::string RecorderServer::Bind(const std::string& address, std::string* error)
         const std::string text = "127.0.0." + std::to_string(k);
         if (tryAddress(text)) return text;
     }
-    *error = "No free loopback address in 127.0.0.2-254 for ports 4011, 4010 and 4009.";
+    *error = "No free loopback address in 127.0.0.2-254 for the recorder's ports.";
     return {};
 }
 
 void RecorderServer::Serve() {
-    std::thread(&RecorderServer::Accept, this, listeners_[0], kPorts[0]).detach();
-    std::thread(&RecorderServer::Accept, this, listeners_[1], kPorts[1]).detach();
-    Accept(listeners_[2], kPorts[2]);
+    for (size_t i = 1; i < listeners_.size(); ++i)
+        std::thread(&RecorderServer::Accept, this, listeners_[i].first, listeners_[i].second).detach();
+    Accept(listeners_[0].first, listeners_[0].second);
     std::abort();
 }
 
@@ -196,8 +206,12 @@ void RecorderServer::Accept(int listener, int port) {
         std::thread([this, fd, port, connection] {
             if (port == kVideoServerPort)
                 ServeStills(fd, connection);
-            else
+            else if (port == kChannelListPort)
+                ServeChannels(fd, connection);
+            else if (port == kStorageStationPort || port == kStorageRequestPort)
                 ServeAudio(fd, port, connection);
+            else
+                WaitForClose(fd, log_, port, connection);
             close(fd);
             log_.Write(port, connection, "closed");
         }).detach();
@@ -297,6 +311,44 @@ void RecorderServer::ServeStills(int fd, long connection) {
         }
         if (!WriteAll(fd, bytes.data(), bytes.size())) return;
     }
+}
+
+// The channel list: a request {length 0, command 1} answered by one framed reply of a record
+// per station, call letters "K" and three digits, name "Radio " and two digits. Bytes after a
+// text's NUL are filled, and the old 8-byte name field is filled without a NUL, so a reader that
+// strays past its field shows.
+void RecorderServer::ServeChannels(int fd, long connection) {
+    int32_t header[2];
+    if (!ReadExact(fd, header, sizeof header)) return;
+    log_.Write(kChannelListPort, connection, "request " + Hex(reinterpret_cast<uint8_t*>(header), sizeof header));
+    if (header[0] != 0 || header[1] != 1) return;
+    const bool pre29 = options_.channelReply == ChannelReply::Pre29;
+    const size_t recordBytes = pre29 ? 17 : 401;
+    std::vector<uint8_t> payload;
+    for (const int station : options_.stations) {
+        std::vector<uint8_t> record(recordBytes, 'x');
+        const bool inactive = std::find(options_.inactiveStations.begin(), options_.inactiveStations.end(), station) !=
+                              options_.inactiveStations.end();
+        record[0] = inactive ? 0 : 1;
+        char call[16], name[16];
+        std::snprintf(call, sizeof call, "K%03d", station % 1000);
+        std::snprintf(name, sizeof name, "Radio %02d", station % 100);
+        std::memcpy(&record[1], call, std::strlen(call) + 1);
+        std::memcpy(&record[9], name, pre29 ? 8 : std::strlen(name) + 1);
+        payload.insert(payload.end(), record.begin(), record.end());
+    }
+    if (pre29) payload.insert(payload.end(), {'z', 'z', 'z'});
+    int32_t reply[2] = {static_cast<int32_t>(payload.size()), pre29 ? 9 : 12};
+    switch (options_.channelReply) {
+    case ChannelReply::UnknownId: reply[1] = 5; break;
+    case ChannelReply::Short: reply[0] += 401; break;
+    case ChannelReply::Oversized: reply[0] = 0x7FFFFFF0; break;
+    default: break;
+    }
+    std::vector<uint8_t> bytes(sizeof reply);
+    std::memcpy(bytes.data(), reply, sizeof reply);
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    WriteAll(fd, bytes.data(), bytes.size());
 }
 
 }  // namespace recorder

@@ -1,6 +1,8 @@
 #pragma once
-// The recorder peer's three servers: storage audio by station and time (4011) and by token
-// (4010), video stills (4009). Each connection runs on its own thread; every reply is one write.
+// The recorder peer's servers: storage audio by station and time (4011) and by token (4010),
+// video stills (4009), the field recorder's channel list (4006) and plain listeners on the
+// proxy ports 4000-4002 that accept and hold connections. Each connection runs on its own
+// thread; every reply is one write.
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -25,9 +27,16 @@ struct Faults {
     bool wrongJpegCount = false;      // the first still's header claims 100 bytes more
 };
 
+// How the channel list (4006) answers: id 12 with 401-byte records, id 9 with 17-byte records
+// (and 3 stray bytes), an unknown id, a reply cut short, or a length over any sane bound.
+enum class ChannelReply { Current, Pre29, UnknownId, Short, Oversized };
+
 struct ServerOptions {
     RecordingOptions recording;
     std::vector<int> stations{7, 42};
+    std::vector<int> inactiveStations;  // listed on 4006 with the active flag clear
+    ChannelReply channelReply = ChannelReply::Current;
+    std::vector<int> closedPorts;       // ports not listened on (only 4000-4002 and 4006)
     Faults faults;
     std::string logFile;  // empty: no log
 };
@@ -46,8 +55,8 @@ private:
 class RecorderServer {
 public:
     RecorderServer(ServerOptions options, std::optional<TokenSealer> sealer);
-    // Binds the three ports on the address ("auto": the first of 127.0.0.2-254 where all three
-    // are free); the address bound, or empty with *error set.
+    // Binds the ports on the address ("auto": the first of 127.0.0.2-254 where all of them are
+    // free); the address bound, or empty with *error set.
     std::string Bind(const std::string& address, std::string* error);
     // Accepts connections until the process ends.
     [[noreturn]] void Serve();
@@ -57,6 +66,7 @@ private:
     void ServeAudio(int fd, int port, long connection);
     void StreamAudio(int fd, int port, long connection, int64_t time);
     void ServeStills(int fd, long connection);
+    void ServeChannels(int fd, long connection);
     bool KnownStation(int station) const;
 
     ServerOptions options_;
@@ -64,7 +74,7 @@ private:
     RequestLog log_;
     std::string audio_;               // the same recording for every station
     std::vector<std::string> stills_;  // one every stillEverySeconds from the start
-    int listeners_[3] = {-1, -1, -1};
+    std::vector<std::pair<int, int>> listeners_;  // descriptor, port
 };
 
 }  // namespace recorder

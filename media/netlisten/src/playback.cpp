@@ -1,0 +1,327 @@
+// Playing memory audio and recorder audio, pausing and resuming, and where playback is.
+#include <cmath>
+#include <cstdio>
+
+#include "comdef.h"
+#include "nfutil/recording_time.h"
+#include "play_time.h"
+#include "sonitrak_netlisten.h"
+#include "utf.h"
+#include "video_window.h"
+
+namespace {
+
+std::string Narrow(BSTR text) { return platform::Utf16ToUtf8(std::u16string_view(text ? text : u"", SysStringLen(text))); }
+
+}  // namespace
+
+void CSonitrakNetlisten::MoveVideoTo(LONGLONG time, bool recordingTime) {
+    CComPtr<IFramestrip> storyboard;
+    bool useFramestrip = false;
+    {
+        std::lock_guard lock(stateMutex_);
+        useFramestrip = useFramestrip_;
+        storyboard = framestrip_;
+    }
+    if (useFramestrip) {
+        if (storyboard) storyboard->Display(recordingTime ? static_cast<LONGLONG>(nfutil::LocalToUtc(time)) : time);
+        return;
+    }
+    std::lock_guard lock(windowMutex_);
+    if (videoWindow_) videoWindow_->SetTime(time);
+}
+
+// ---- memory playback ------------------------------------------------------------------------
+
+STDMETHODIMP CSonitrakNetlisten::SetBstrPlaySource(BSTR gsm8820Mono) {
+    Start();
+    const UINT bytes = SysStringByteLen(gsm8820Mono);
+    {
+        std::lock_guard lock(stateMutex_);
+        server_.Empty();
+        channelId_ = -1;
+        duration_ = netlisten::MemoryDurationSeconds(bytes);
+    }
+    if (bytes < 33) return Report("No audio too short", E_INVALIDARG);
+    return PlayMemory(gsm8820Mono);
+}
+
+HRESULT CSonitrakNetlisten::PlayMemory(BSTR gsm8820Mono) {
+    std::lock_guard lock(graphMutex_);
+    bool built = false;
+    if (!bufferfeed_) {
+        const HRESULT hr = BuildGraph(gsm8820Mono);
+        if (FAILED(hr)) return hr;
+        built = true;
+    }
+    control_->Stop();
+    if (!built) {
+        AM_MEDIA_TYPE mt{};
+        HRESULT hr = FillGsmMediaType(&mt);
+        if (SUCCEEDED(hr)) {
+            hr = bufferfeed_->SetMediaData(&mt, gsm8820Mono);
+            MoFreeMediaType(&mt);
+        }
+        if (FAILED(hr)) return Report("No such recording!", E_FAIL);
+    }
+    control_->Run();
+    const HRESULT hr = EnsureReferenceClock();
+    if (FAILED(hr)) return hr;
+    REFERENCE_TIME now = 0;
+    clock_->GetTime(&now);
+    std::lock_guard object(objectLock_);
+    runReference_ = now;
+    return S_OK;
+}
+
+STDMETHODIMP CSonitrakNetlisten::SetArrayPlaySource(SAFEARRAY* gsm8820Mono) {
+    // The bytes of a one-dimensional byte array; anything else is refused rather than misread.
+    if (!gsm8820Mono) return Report("No audio too short", E_INVALIDARG);
+    if (SafeArrayGetDim(gsm8820Mono) != 1 || SafeArrayGetElemsize(gsm8820Mono) != 1) return E_INVALIDARG;
+    LONG lower = 0, upper = -1;
+    if (FAILED(SafeArrayGetLBound(gsm8820Mono, 1, &lower)) || FAILED(SafeArrayGetUBound(gsm8820Mono, 1, &upper)))
+        return E_INVALIDARG;
+    const LONGLONG count = static_cast<LONGLONG>(upper) - lower + 1;
+    void* data = nullptr;
+    HRESULT hr = SafeArrayAccessData(gsm8820Mono, &data);
+    if (FAILED(hr)) return hr;
+    CComBSTR bytes;
+    bytes.Attach(SysAllocStringByteLen(static_cast<const char*>(data), count > 0 ? static_cast<UINT>(count) : 0));
+    SafeArrayUnaccessData(gsm8820Mono);
+    if (!bytes) return E_OUTOFMEMORY;
+    return SetBstrPlaySource(bytes);
+}
+
+// ---- server playback ------------------------------------------------------------------------
+
+STDMETHODIMP CSonitrakNetlisten::SetPlaySource(BSTR Server, LONG ChannelID, DATE When, LONG duration,
+                                               BSTR EncryptedWhen) {
+    return SetPlaySourceEncryptedBytes(Server, ChannelID, When, duration, reinterpret_cast<BYTE*>(EncryptedWhen),
+                                       static_cast<LONG>(SysStringByteLen(EncryptedWhen)));
+}
+
+STDMETHODIMP CSonitrakNetlisten::SetPlaySourceEncryptedArray(BSTR Server, LONG ChannelID, DATE When, LONG duration,
+                                                             SAFEARRAY* EncryptedWhen) {
+    if (!EncryptedWhen) return SetPlaySourceEncryptedBytes(Server, ChannelID, When, duration, nullptr, 0);
+    if (SafeArrayGetDim(EncryptedWhen) != 1 || SafeArrayGetElemsize(EncryptedWhen) != 1) return E_INVALIDARG;
+    LONG lower = 0, upper = -1;
+    if (FAILED(SafeArrayGetLBound(EncryptedWhen, 1, &lower)) || FAILED(SafeArrayGetUBound(EncryptedWhen, 1, &upper)))
+        return E_INVALIDARG;
+    const LONGLONG count = static_cast<LONGLONG>(upper) - lower + 1;
+    void* data = nullptr;
+    HRESULT hr = SafeArrayAccessData(EncryptedWhen, &data);
+    if (FAILED(hr)) return hr;
+    hr = SetPlaySourceEncryptedBytes(Server, ChannelID, When, duration, static_cast<BYTE*>(data),
+                                     count > 0 ? static_cast<LONG>(count) : 0);
+    SafeArrayUnaccessData(EncryptedWhen);
+    return hr;
+}
+
+STDMETHODIMP CSonitrakNetlisten::put_When(DATE newVal) {
+    CComBSTR server;
+    LONG channel = -1;
+    {
+        std::lock_guard lock(stateMutex_);
+        server = server_;
+        channel = channelId_;
+    }
+    CComBSTR none(u"");
+    return SetPlaySource(server, channel, newVal, 360, none);
+}
+
+STDMETHODIMP CSonitrakNetlisten::put_EncryptedWhen(BSTR newVal) {
+    CComBSTR server;
+    LONG channel = -1;
+    {
+        std::lock_guard lock(stateMutex_);
+        server = server_;
+        channel = channelId_;
+    }
+    return SetPlaySource(server, channel, netlisten::NowToTheSecond(), 360, newVal);
+}
+
+STDMETHODIMP CSonitrakNetlisten::SetPlaySourceEncryptedBytes(BSTR Server, LONG ChannelID, DATE When, LONG duration,
+                                                             BYTE* EncryptedWhen, LONG encryptedWhenLength) {
+    Start();
+    {
+        std::lock_guard lock(stateMutex_);
+        server_ = Server;
+        channelId_ = ChannelID;
+        duration_ = duration;
+    }
+    if (SysStringLen(Server) == 0) return Report("Invalid server", E_INVALIDARG);
+    if (ChannelID <= 0) return Report("Invalid station", E_INVALIDARG);
+    if (encryptedWhenLength < 0 || (encryptedWhenLength > 0 && !EncryptedWhen)) return E_POINTER;
+    return PlayFromServer(Server, ChannelID, When, duration, EncryptedWhen, encryptedWhenLength);
+}
+
+HRESULT CSonitrakNetlisten::PlayFromServer(BSTR server, LONG channel, DATE when, LONG duration, BYTE* bytes,
+                                           LONG length) {
+    std::lock_guard lock(graphMutex_);
+    if (!streamtap_) {
+        const HRESULT hr = BuildGraph(nullptr);
+        if (FAILED(hr)) return hr;
+    }
+    const std::string serverText = Narrow(server);
+    const auto retrieveFailure = [&](LONGLONG localTime) {
+        char text[512];
+        std::snprintf(text, sizeof text,
+                      "Could not retrieve audio from %s for station %d at %s.  This is most likely an intermittent "
+                      "network issue.",
+                      serverText.c_str(), static_cast<int>(channel),
+                      nfutil::DateTimeText(nfutil::LocalToUtc(static_cast<ULONGLONG>(localTime))).c_str());
+        return std::string(text);
+    };
+    HRESULT hr = S_OK;
+    try {
+        control_->Stop();
+        LONGLONG start = 0;
+        if (!netlisten::DateToLocalTicks(when, start)) return Report(retrieveFailure(0), E_INVALIDARG);
+        char station[24];
+        std::snprintf(station, sizeof station, "%04d", static_cast<int>(channel));
+
+        CComPtr<IFramestrip> storyboard;
+        bool useFramestrip = false;
+        {
+            std::lock_guard state(stateMutex_);
+            useFramestrip = useFramestrip_;
+            storyboard = framestrip_;
+        }
+        if (useFramestrip) {
+            if (storyboard) {
+                CComBSTR stationText(platform::Utf8ToUtf16(station).c_str());
+                storyboard->SetSource(server, stationText);
+                storyboard->Display(static_cast<LONGLONG>(nfutil::LocalToUtc(static_cast<ULONGLONG>(start))));
+            }
+        } else {
+            std::lock_guard window(windowMutex_);
+            if (videoWindow_) videoWindow_->Fetch(serverText, station, start);
+        }
+
+        hr = streamtap_->SetPlaySourceEncryptedBytes(server, channel, start,
+                                                     static_cast<LONGLONG>(duration) * netlisten::kTicksPerSecond, bytes,
+                                                     length);
+        if (FAILED(hr)) {
+            Report(retrieveFailure(start));
+            return hr;
+        }
+        control_->Run();
+        hr = EnsureReferenceClock();
+        if (FAILED(hr)) return hr;
+        REFERENCE_TIME now = 0;
+        clock_->GetTime(&now);
+        std::lock_guard object(objectLock_);
+        runReference_ = now;
+        return S_OK;
+    } catch (const _com_error&) {
+        return Report("No such recording!", E_FAIL);
+    } catch (...) {
+        // A video fetch without a socket factory throws its text; the audio's result stands.
+        return hr;
+    }
+}
+
+// ---- pause, position ------------------------------------------------------------------------
+
+STDMETHODIMP CSonitrakNetlisten::get_Paused(VARIANT_BOOL* pVal) {
+    if (!pVal) return E_POINTER;
+    std::lock_guard graph(graphMutex_);
+    std::lock_guard lock(objectLock_);
+    OAFilterState state = State_Stopped;
+    if (control_) control_->GetState(1000, &state);
+    *pVal = control_ && state == State_Running ? VARIANT_FALSE : VARIANT_TRUE;
+    return S_OK;
+}
+
+STDMETHODIMP CSonitrakNetlisten::put_Paused(VARIANT_BOOL newVal) {
+    Start();
+    std::lock_guard graph(graphMutex_);
+    if (!control_) return E_FAIL;
+    std::lock_guard lock(objectLock_);
+    OAFilterState state = State_Stopped;
+    control_->GetState(1000, &state);
+    HRESULT result = S_OK;
+    if (newVal) {
+        if (state != State_Running) return S_OK;
+        result = control_->Pause();
+    } else {
+        if (state == State_Running) return S_OK;
+        result = control_->Run();
+    }
+    if (FAILED(EnsureReferenceClock())) return Report("No sync source on graph?");
+    REFERENCE_TIME now = 0;
+    clock_->GetTime(&now);
+    // Paused: the time played so far. Running again: the start that matches it.
+    runReference_ = now - runReference_;
+    return result;
+}
+
+STDMETHODIMP CSonitrakNetlisten::get_When(DATE* pVal) {
+    if (!pVal) return E_POINTER;
+    std::lock_guard graph(graphMutex_);
+    if (!streamtap_ || !control_) return Report("Playback not initialized yet!", E_FAIL);
+    HRESULT hr = EnsureReferenceClock();
+    if (FAILED(hr)) return hr;
+    LONGLONG from = 0;
+    streamtap_->GetFrom(&from);
+    OAFilterState state = State_Stopped;
+    control_->GetState(1000, &state);
+    LONGLONG offset = 0;
+    {
+        std::lock_guard lock(objectLock_);
+        if (state == State_Paused) {
+            offset = runReference_;
+        } else if (state == State_Running) {
+            REFERENCE_TIME now = 0;
+            clock_->GetTime(&now);
+            offset = now - runReference_;
+        } else {
+            std::lock_guard stateLock(stateMutex_);
+            offset = static_cast<LONGLONG>(duration_) * netlisten::kTicksPerSecond;
+        }
+    }
+    const LONGLONG position = from + offset;
+    MoveVideoTo(position, true);
+    switch (netlisten::LocalTicksToDate(position, *pVal)) {
+    case netlisten::TimeToDate::OutOfRange: return Report("Audio source time out of range", E_FAIL);
+    case netlisten::TimeToDate::Lost: return Report("Audio source time lost", E_FAIL);
+    case netlisten::TimeToDate::Ok: break;
+    }
+    return S_OK;
+}
+
+STDMETHODIMP CSonitrakNetlisten::get_PlayedFraction(double* pVal) {
+    if (!pVal) return E_POINTER;
+    *pVal = -1.0;
+    std::lock_guard graph(graphMutex_);
+    if (!seeking_) return Report("Non-seeking source", E_FAIL);
+    LONGLONG total = 0;
+    const HRESULT hr = seeking_->GetDuration(&total);
+    if (FAILED(hr) || total <= 0) return Report("Could not determine duration of media", E_FAIL);
+    LONGLONG position = 0;
+    seeking_->GetCurrentPosition(&position);
+    if (position >= total) {
+        *pVal = 1.0;
+    } else {
+        *pVal = static_cast<double>(position) / static_cast<double>(total);
+        if (bufferfeed_) MoveVideoTo(position, false);
+    }
+    return hr;
+}
+
+STDMETHODIMP CSonitrakNetlisten::put_PlayedFraction(double newVal) {
+    // NaN is outside too.
+    if (!(newVal >= 0.0 && newVal <= 1.0)) return Report("Fraction must be between 0 and 1", E_INVALIDARG);
+    std::lock_guard graph(graphMutex_);
+    if (!seeking_ || !control_) return Report("Non-seeking source", E_FAIL);
+    control_->Pause();
+    LONGLONG total = 0;
+    const HRESULT hr = seeking_->GetDuration(&total);
+    if (FAILED(hr) || total <= 0) return Report("Could not determine duration of media", E_FAIL);
+    LONGLONG position = static_cast<LONGLONG>(static_cast<double>(total) * newVal);
+    seeking_->SetPositions(&position, AM_SEEKING_AbsolutePositioning | AM_SEEKING_SeekToKeyFrame, nullptr,
+                           AM_SEEKING_NoPositioning);
+    control_->Run();
+    if (bufferfeed_) MoveVideoTo(position, false);
+    return hr;
+}

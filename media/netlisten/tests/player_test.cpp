@@ -1,0 +1,250 @@
+// The player by ProgID through IDispatch by name: answers and failure texts, memory playback,
+// recorder playback on the peer, pause and resume, and graph rebuilds between the two.
+#include <algorithm>
+#include <cmath>
+
+#include "dshow_platform.h"
+#include "gsm_material.h"
+#include "netlisten_fixture.h"
+#include "nfutil/recording_time.h"
+#include "objsafe.h"
+#include "recorder_peer/recording.h"
+#include "utf.h"
+
+namespace netlistentest {
+namespace {
+
+CComVariant Bytes(const std::string& bytes) {
+    CComVariant v;
+    v.vt = VT_BSTR;
+    v.bstrVal = SysAllocStringByteLen(bytes.data(), static_cast<UINT>(bytes.size()));
+    return v;
+}
+
+CComVariant Array(const std::string& bytes) {
+    CComVariant v;
+    v.vt = VT_ARRAY | VT_UI1;
+    v.parray = ByteArray(bytes);
+    return v;
+}
+
+CComVariant Date(DATE date) {
+    CComVariant v;
+    v.vt = VT_DATE;
+    v.date = date;
+    return v;
+}
+
+CComVariant I4(LONG value) { return CComVariant(value); }
+
+std::string Sweep(int frames) { return media::testing::EncodeGsm(media::testing::ToneSweep(frames)); }
+
+using NetlistenPlayerTest = NetlistenTest;
+
+TEST_F(NetlistenPlayerTest, FreshObjectAnswersAndFailureTextsAsAPageSeesThem) {
+    player_ = NewPlayer();
+    ASSERT_TRUE(player_);
+    struct Answer {
+        const char16_t* property;
+        HRESULT hr;
+        const char* error;
+        CComVariant value;
+    };
+    const Answer answers[] = {
+        {u"Paused", S_OK, "", CComVariant(true)},
+        {u"ChannelID", E_FAIL, "Channel ID not set yet!", {}},
+        {u"Server", E_FAIL, "Server not set yet!", {}},
+        {u"duration", S_OK, "", I4(0)},
+        {u"FramestripShrinkBigImagesTo320x240", S_OK, "", CComVariant(true)},
+        {u"FramestripNowIsUpperLeft", S_OK, "", CComVariant(false)},
+        {u"UseFramestrip", S_OK, "", CComVariant(false)},
+        {u"VideoWindowTitle", S_OK, "", CComVariant(u"Video")},
+        {u"When", E_FAIL, "Playback not initialized yet!", {}},
+        {u"PlayedFraction", E_FAIL, "Non-seeking source", {}},
+    };
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(platform::Utf16ToUtf8(a.property));
+        const CallResult r = Get(player_, a.property);
+        EXPECT_EQ(r.hr, a.hr);
+        EXPECT_EQ(r.error, a.error);
+        if (SUCCEEDED(a.hr)) {
+            EXPECT_TRUE(r.value == a.value);
+        } else {
+            EXPECT_EQ(r.source, "Orvix.SonitrakNetlisten.1");
+        }
+    }
+
+    struct Failure {
+        std::function<CallResult()> call;
+        HRESULT hr;
+        const char* error;
+    };
+    const Failure failures[] = {
+        {[&] { return Put(player_, u"ChannelID", I4(-1)); }, E_INVALIDARG, "Illegal Channel ID (negative number)!"},
+        {[&] { return Put(player_, u"PlayedFraction", CComVariant(1.5)); }, E_INVALIDARG, "Fraction must be between 0 and 1"},
+        {[&] { return Put(player_, u"PlayedFraction", CComVariant(-0.1)); }, E_INVALIDARG, "Fraction must be between 0 and 1"},
+        {[&] { return Put(player_, u"PlayedFraction", CComVariant(std::nan(""))); }, E_INVALIDARG, "Fraction must be between 0 and 1"},
+        {[&] { return Call(player_, u"SetBstrPlaySource", {Bytes(std::string(32, '\0'))}); }, E_INVALIDARG, "No audio too short"},
+        {[&] { return Call(player_, u"SetPlaySource", {CComVariant(u""), I4(7), Date(46000), I4(10), CComVariant(u"")}); },
+         E_INVALIDARG, "Invalid server"},
+        {[&] { return Call(player_, u"SetPlaySource", {CComVariant(u"h"), I4(0), Date(46000), I4(10), CComVariant(u"")}); },
+         E_INVALIDARG, "Invalid station"},
+        {[&] { return Put(player_, u"Paused", CComVariant(true)); }, E_FAIL, ""},
+    };
+    for (size_t i = 0; i < std::size(failures); ++i) {
+        SCOPED_TRACE(i);
+        const CallResult r = failures[i].call();
+        EXPECT_EQ(r.hr, failures[i].hr);
+        EXPECT_EQ(r.error, failures[i].error);
+    }
+    // The failed plays left what they stored; 32 bytes are no whole frame.
+    EXPECT_TRUE(Get(player_, u"duration").value == I4(10));
+    EXPECT_EQ(Put(player_, u"ChannelID", I4(0)).hr, S_OK);
+    EXPECT_TRUE(Get(player_, u"ChannelID").value == I4(0));
+    EXPECT_TRUE(Get(player_, u"Server").value == CComVariant(u"h"));
+}
+
+TEST_F(NetlistenPlayerTest, AnswersScriptSafetyOnlyForUntrustedCallers) {
+    player_ = NewPlayer();
+    CComPtr<IObjectSafety> safety;
+    ASSERT_EQ(player_.QueryInterface(&safety), S_OK);
+    DWORD supported = 9, enabled = 9;
+    EXPECT_EQ(safety->GetInterfaceSafetyOptions(IID_IDispatch, nullptr, &enabled), E_POINTER);
+    EXPECT_EQ(safety->GetInterfaceSafetyOptions(IID_IDispatch, &supported, &enabled), S_OK);
+    EXPECT_EQ(supported, 1u);
+    EXPECT_EQ(enabled, 0u);
+    EXPECT_EQ(safety->GetInterfaceSafetyOptions(IID_IReferenceClock, &supported, &enabled), E_NOINTERFACE);
+    EXPECT_EQ(supported, 0u);
+    EXPECT_EQ(safety->SetInterfaceSafetyOptions(IID_IDispatch, 3, 3), E_FAIL);
+    EXPECT_EQ(safety->SetInterfaceSafetyOptions(IID_IReferenceClock, 1, 1), E_NOINTERFACE);
+    EXPECT_EQ(safety->SetInterfaceSafetyOptions(IID_ISonitrakNetlisten, 1, 1), S_OK);
+    EXPECT_EQ(safety->GetInterfaceSafetyOptions(IID_IDispatch, &supported, &enabled), S_OK);
+    EXPECT_EQ(enabled, 1u);
+    EXPECT_EQ(safety->SetInterfaceSafetyOptions(IID_ISonitrakNetlisten, 1, 0), S_OK);
+    EXPECT_EQ(safety->GetInterfaceSafetyOptions(IID_IDispatch, &supported, &enabled), S_OK);
+    EXPECT_EQ(enabled, 0u);
+    CComPtr<ISupportErrorInfo> errors;
+    ASSERT_EQ(player_.QueryInterface(&errors), S_OK);
+    EXPECT_EQ(errors->InterfaceSupportsErrorInfo(IID_ISonitrakNetlisten), S_OK);
+    EXPECT_EQ(errors->InterfaceSupportsErrorInfo(IID_IDispatch), S_FALSE);
+}
+
+TEST_F(NetlistenPlayerTest, MemoryPlaybackPlaysTheDecodedAudioAndPausesAtTheEnd) {
+    platform::dshow::SetSystemClockRateForTesting(50.0);
+    player_ = NewPlayer();
+    const std::string audio = Sweep(551);
+    ASSERT_EQ(Call(player_, u"SetArrayPlaySource", {Array(audio)}).hr, S_OK);
+    EXPECT_TRUE(Get(player_, u"duration").value == I4(9));
+    const std::vector<int16_t> expected = media::testing::DecodeGsm(audio);
+    std::vector<int16_t> played;
+    ASSERT_TRUE(WaitUntil([&] {
+        auto more = TakePcm();
+        played.insert(played.end(), more.begin(), more.end());
+        return played.size() >= expected.size() && Get(player_, u"Paused").value == CComVariant(true);
+    })) << played.size() << " of " << expected.size() << " samples";
+    EXPECT_EQ(played, expected);
+    // Memory playback forgets the server source.
+    EXPECT_EQ(Get(player_, u"ChannelID").error, "Channel ID not set yet!");
+    EXPECT_EQ(Get(player_, u"When").error, "Playback not initialized yet!");
+    // Seeking to the start runs the graph again.
+    EXPECT_EQ(Put(player_, u"PlayedFraction", CComVariant(0.0)).hr, S_OK);
+    EXPECT_TRUE(Get(player_, u"Paused").value == CComVariant(false));
+}
+
+TEST_F(NetlistenPlayerTest, ServerPlaybackPlaysThePeersAudioFromWhenAndFromAToken) {
+    platform::dshow::SetSystemClockRateForTesting(20.0);
+    StartPeer();
+    player_ = NewPlayer();
+    const std::string recording = recorder::ToneSweepAudio(60);
+    // What the null device heard holds libgsm's decode of the recording from that time (a stream
+    // switched to may follow the tail of the one before).
+    const auto expectFrom = [&](LONGLONG time, size_t samples) {
+        SCOPED_TRACE((time - kPeerStart) / kSecond);
+        const size_t frame = static_cast<size_t>(recorder::FrameAt(kPeerStart, time));
+        const std::vector<int16_t> whole = media::testing::DecodeGsm(recording.substr(frame * 33, 200 * 33));
+        const std::vector<int16_t> expected(whole.begin(), whole.begin() + static_cast<long>(samples));
+        std::vector<int16_t> played;
+        EXPECT_TRUE(WaitUntil([&] {
+            auto more = TakePcm();
+            played.insert(played.end(), more.begin(), more.end());
+            return std::search(played.begin(), played.end(), expected.begin(), expected.end()) != played.end();
+        })) << played.size() << " samples heard";
+    };
+
+    ASSERT_EQ(Put(player_, u"Server", PeerHost()).hr, S_OK);
+    ASSERT_EQ(Put(player_, u"ChannelID", I4(7)).hr, S_OK);
+    CallResult r = Put(player_, u"When", Date(DateOf(kPeerStart + 5 * kSecond)));
+    ASSERT_EQ(r.hr, S_OK) << r.error;
+    EXPECT_TRUE(Get(player_, u"duration").value == I4(360));
+    expectFrom(kPeerStart + 5 * kSecond, 160 * 100);
+
+    // A token for the injected now: the peer streams from the time sealed in it, on the port
+    // that takes tokens.
+    const LONGLONG now = kPeerStart + 20 * kSecond;
+    const FILETIME utcNow = platform::TicksToFileTime(nfutil::LocalToUtc(now));  // the zone reads the clock too
+    platform::SetClockForTesting([utcNow] { return utcNow; });
+    const std::string token = peer_->Token(7, now);
+    r = Put(player_, u"EncryptedWhen", CComVariant(platform::Utf8ToUtf16(token).c_str()));
+    platform::ResetClockForTesting();
+    ASSERT_EQ(r.hr, S_OK) << r.error;
+    const std::string from = "from " + std::to_string(recorder::FrameAt(kPeerStart, now) * 33);
+    EXPECT_TRUE(WaitUntil([&] {
+        for (const auto& line : peer_->Log())
+            if (line.port == 4010 && line.what == from) return true;
+        return false;
+    }));
+    TakePcm();
+    EXPECT_TRUE(WaitUntil([&] { return !TakePcm().empty(); }));
+}
+
+TEST_F(NetlistenPlayerTest, PauseAndResumeKeepWhenContinuous) {
+    StartPeer();
+    player_ = NewPlayer();
+    ManualClock clock;
+    CComPtr<INetlistenTesting> testing;
+    ASSERT_EQ(player_.QueryInterface(&testing), S_OK);
+    ASSERT_EQ(testing->SetReferenceClock(&clock), S_OK);
+    const DATE start = DateOf(kPeerStart + 5 * kSecond);
+    ASSERT_EQ(Call(player_, u"SetPlaySource", {PeerHost(), I4(7), Date(start), I4(60), CComVariant(u"")}).hr,
+              S_OK);
+    const auto when = [&] {
+        const CallResult r = Get(player_, u"When");
+        EXPECT_EQ(r.hr, S_OK) << r.error;
+        return std::llround((r.value.date - start) * 86400);  // seconds after the start
+    };
+    EXPECT_EQ(when(), 0);
+    clock.Advance(10 * kSecond);
+    EXPECT_EQ(when(), 10);
+    ASSERT_EQ(Put(player_, u"Paused", CComVariant(true)).hr, S_OK);
+    clock.Advance(5 * kSecond);
+    EXPECT_EQ(when(), 10);
+    ASSERT_EQ(Put(player_, u"Paused", CComVariant(false)).hr, S_OK);
+    EXPECT_EQ(when(), 10);
+    clock.Advance(3 * kSecond);
+    EXPECT_EQ(when(), 13);
+    ASSERT_EQ(testing->SetReferenceClock(nullptr), S_OK);
+}
+
+TEST_F(NetlistenPlayerTest, MemoryThenServerThenMemoryRebuildsTheGraph) {
+    platform::dshow::SetSystemClockRateForTesting(50.0);
+    StartPeer();
+    player_ = NewPlayer();
+    ASSERT_EQ(Call(player_, u"SetBstrPlaySource", {Bytes(Sweep(100))}).hr, S_OK);
+    EXPECT_EQ(Get(player_, u"When").error, "Playback not initialized yet!");
+    ASSERT_EQ(Call(player_, u"SetPlaySource", {PeerHost(), I4(42), Date(DateOf(kPeerStart)), I4(30), CComVariant(u"")}).hr,
+              S_OK);
+    EXPECT_EQ(Get(player_, u"When").hr, S_OK);
+    EXPECT_TRUE(Get(player_, u"ChannelID").value == I4(42));
+    const std::string audio = Sweep(200);
+    ASSERT_EQ(Call(player_, u"SetBstrPlaySource", {Bytes(audio)}).hr, S_OK);
+    EXPECT_EQ(Get(player_, u"When").error, "Playback not initialized yet!");
+    ASSERT_TRUE(WaitUntil([&] { return Get(player_, u"Paused").value == CComVariant(true); }));
+    // The last play's sound ends what the null device heard.
+    const std::vector<int16_t> expected = media::testing::DecodeGsm(audio);
+    const std::vector<int16_t> played = TakePcm();
+    ASSERT_GE(played.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), played.end() - static_cast<long>(expected.size())));
+}
+
+}  // namespace
+}  // namespace netlistentest
