@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FormatEntry.h"
 #include "OpenSongDialog.h"
 #include "WebServiceProxy.h"
 #include "atlbase.h"
@@ -19,11 +20,6 @@ PLATFORM_INTERFACE_ID(IMusicInterface, "3C8CF416-B1E1-420E-8F2B-9CBC62B6F3A0");
 namespace songchooser {
 
 extern const char kMusicInterfaceScript[];
-
-struct FormatEntry {
-    std::string name;
-    LONG id = 0;
-};
 
 class ATL_NO_VTABLE CMusicInterface : public CComObjectRootEx<CComMultiThreadModel>,
                                       public CComCoClass<CMusicInterface, &CLSID_MusicInterfaceSoap>,
@@ -141,6 +137,19 @@ private:
     OpenSongDialog* OpenDialog() const { return m_openPickListDialog ? m_openPickListDialog : m_openUnknownDialog; }
     // The four fields of one song by column name (null where the reply has none).
     void ReadSongFields(LONG songId, LONG hlName, _bstr_t (&fields)[4]);
+
+    // The dialog members (MusicInterfaceDialogs.cpp).
+    HRESULT RunPickList(LONG elementId, LONG formatId, BSTR prompt, LONG* action, LONG* newFormatId,
+                        LONG* newElementId);
+    HWND OwnerWindow() const;
+    // The song id for the names a dialog ended with, found or created.
+    LONG ResolveSongId(const _bstr_t& artist, const _bstr_t& title, bool hadBothNames);
+    // The id of the first exactly equal artist (or title) name the service lists; 0 when none.
+    LONG NameId(bool artist, const _bstr_t& name);
+    void EditSongNames(LONG songId, const _bstr_t& artist, const _bstr_t& title);
+    void SaveSongNote(LONG songId, const _bstr_t& note);
+    // Keeps a changed initial focus, in the object and (failures ignored) for the user.
+    void SavePickListPreference(LONG initialFocus);
 
     _bstr_t m_artistCaption;
     _bstr_t m_titleCaption;

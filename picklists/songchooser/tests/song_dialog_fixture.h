@@ -1,0 +1,127 @@
+#pragma once
+// The song plug-in registered and created by ProgID, connected to the music service peer with a
+// host window as owner, and the means to drive its dialogs as a reviewer does: steps that run
+// while the modal loop idles, message boxes answered and recorded, texts of the open dialog.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SongDialogResources.h"
+#include "modal_steps.h"
+#include "song_object_fixture.h"
+#include "test_window.h"
+#include "ui_platform.h"
+#include "utf.h"
+
+namespace songtest {
+
+using Steps = std::vector<std::function<void()>>;
+
+struct ShownBox {
+    std::string text, caption;
+    UINT type;
+};
+
+inline std::string TextOf(HWND window) {
+    char16_t buffer[1024] = {};
+    GetWindowTextW(window, buffer, 1024);
+    return platform::Utf16ToUtf8(buffer);
+}
+inline std::string ItemTextOf(int id) { return TextOf(spotdlgtest::Item(id)); }
+inline void SetItem(int id, const std::string& text) {
+    SetWindowTextW(spotdlgtest::Item(id), platform::Utf8ToUtf16(text).c_str());
+}
+inline void Press(int id) { platform::Click(spotdlgtest::Item(id)); }
+inline void TypeInto(int id, const std::string& text) {
+    SetFocus(spotdlgtest::Item(id));
+    platform::TypeText(platform::Utf8ToUtf16(text));
+}
+inline void AutoMatch(bool on) {
+    CheckDlgButton(spotdlgtest::Active(), songchooser::IDC_AUTOMATCH, on ? BST_CHECKED : BST_UNCHECKED);
+}
+inline bool Enabled(int id) { return IsWindowEnabled(spotdlgtest::Item(id)) != FALSE; }
+inline bool Shown(int id) { return IsWindowVisible(spotdlgtest::Item(id)) != FALSE; }
+// The selection of an edit, in characters.
+inline std::pair<int, int> Selection(int id) {
+    DWORD start = 0, end = 0;
+    SendMessageW(spotdlgtest::Item(id), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {static_cast<int>(start), static_cast<int>(end)};
+}
+
+class SongDialogTest : public SongObjectTest {
+protected:
+    void SetUp() override {
+        SongObjectTest::SetUp();
+        if (HasFatalFailure()) return;
+        const std::string text = peer_.Site();
+        const std::u16string site = platform::Utf8ToUtf16(text);
+        BSTR value = SysAllocString(site.c_str());
+        song_->put_wsSite(value);
+        SysFreeString(value);
+        value = SysAllocString(u"reviewer");
+        song_->put_wsUserName(value);
+        BSTR password = SysAllocString(u"demo-password");
+        song_->put_wsPassword(password);
+        ASSERT_EQ(song_->InitParameter(value, static_cast<LONG>(reinterpret_cast<LONG_PTR>(host_.hwnd))), S_OK);
+        SysFreeString(value);
+        SysFreeString(password);
+        platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
+            boxes_.push_back({platform::Utf16ToUtf8(text), platform::Utf16ToUtf8(caption), type});
+            if (!answers_.empty()) {
+                const int answer = answers_.front();
+                answers_.pop_front();
+                return answer;
+            }
+            return (type & 0xF) == MB_YESNO || (type & 0xF) == MB_YESNOCANCEL ? IDYES : IDOK;
+        });
+        peer_.ForgetCalls();
+    }
+    void TearDown() override {
+        platform::SetMessageBoxHook(nullptr);
+        SongObjectTest::TearDown();
+    }
+
+    // Runs a member with the steps; a dialog (or a list over it) still open afterwards is ended
+    // with -1, so a dialog that ignores its steps fails the test at once.
+    template <class Member>
+    HRESULT Run(Member&& member, Steps steps) {
+        for (int i = 0; i < 3; ++i) steps.push_back([] {});
+        steps.push_back([this] {
+            if (HWND open = GetActiveWindow(); open && IsWindow(open) && open != host_.hwnd) EndDialog(open, -1);
+        });
+        return static_cast<HRESULT>(spotdlgtest::RunModal([&] { return static_cast<INT_PTR>(member()); }, std::move(steps)));
+    }
+
+    std::vector<std::string> Operations() {
+        std::vector<std::string> names;
+        for (const auto& call : peer_.Calls()) names.push_back(call.operation);
+        return names;
+    }
+    // The value of one parameter in the n-th recorded call of an operation.
+    std::string Sent(const std::string& operation, const std::string& name, size_t nth = 0) {
+        for (const auto& call : peer_.Calls()) {
+            if (call.operation != operation) continue;
+            if (nth-- > 0) continue;
+            const std::string open = "<orvixws:" + name + ">";
+            const size_t at = call.body.find(open);
+            if (at == std::string::npos) return "<missing>";
+            const size_t end = call.body.find("</orvixws:" + name + ">", at);
+            return call.body.substr(at + open.size(), end - at - open.size());
+        }
+        return "<no call>";
+    }
+    size_t Count(const std::string& operation) {
+        size_t n = 0;
+        for (const auto& name : Operations()) n += name == operation;
+        return n;
+    }
+
+    uitest::RecordingWindow host_;
+    std::vector<ShownBox> boxes_;
+    std::deque<int> answers_;
+};
+
+}  // namespace songtest
