@@ -79,6 +79,39 @@ platform::DialogTemplate UnknownElement() {
             }};
 }
 
+platform::DialogTemplate PickList() {
+    constexpr DWORD edit = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+    constexpr DWORD ownerDrawn = WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
+    return {u"Select Spot", kFixed, 0, 0, 0, 401, 276, u"MS Sans Serif", 10,
+            {
+                {IDC_LOOK_FOR_LABEL, u"Static", u"Look for:", WS_VISIBLE, 0, 7, 9, 40, 8},
+                {IDC_LOOK_FOR, u"Edit", u"", edit, 0, 50, 7, 220, 13},
+                {IDC_MATCH_COUNT, u"Static", u"", WS_VISIBLE, 0, 276, 9, 118, 8},
+                {IDC_MATCH_LIST, u"SysListView32", u"", WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                 0, 7, 24, 387, 120},
+                {IDC_ACCOUNT_LABEL, u"Static", u"&Account:", WS_VISIBLE, 0, 7, 153, 40, 8},
+                {IDC_ACCOUNT, u"Edit", u"", edit, 0, 50, 151, 220, 13},
+                {IDC_PARENT_LABEL, u"Static", u"&Parent:", WS_VISIBLE, 0, 7, 170, 40, 8},
+                {IDC_PARENT, u"Edit", u"", edit, 0, 50, 168, 220, 13},
+                {IDC_CLASS_LABEL, u"Static", u"C&lass:", WS_VISIBLE, 0, 7, 187, 40, 8},
+                {IDC_CLASS, u"Edit", u"", edit, 0, 50, 185, 220, 13},
+                {IDC_TITLE_STATE, u"Static", u"Static", WS_VISIBLE, 0, 50, 203, 120, 10},
+                {IDC_AUTOMATCH, u"Button", u"A&utoMatch", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 180, 203, 90, 10},
+                {IDC_BROADCAST_TIME, u"Static", u"Element Time", WS_VISIBLE | SS_RIGHT, 0, 280, 153, 114, 8},
+                {IDC_ELEMENT_TIME, u"Static", u"Broadcast Time", WS_VISIBLE | SS_RIGHT, 0, 280, 170, 114, 8},
+                {IDC_ADD_RESEARCH, u"Button", u"Add &Research", kButton, 0, 280, 185, 114, 14},
+                {IDC_KEEP, u"Button", u"Keep", ownerDrawn, 0, 7, 218, 190, 16},
+                {IDC_CHANGE, u"Button", u"Change", ownerDrawn, 0, 204, 218, 190, 16},
+                {IDC_PICK_OK, u"Button", u"OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 7, 240, 50, 14},
+                {IDC_JUNK, u"Button", u"&Junk", kButton, 0, 63, 240, 50, 14},
+                {IDC_MUSIC, u"Button", u"&Music", kButton, 0, 119, 240, 50, 14},
+                {IDC_GO_BACK, u"Button", u"Go &Back", kButton, 0, 288, 240, 50, 14},
+                {IDCANCEL, u"Button", u"&Skip", kButton, 0, 344, 240, 50, 14},
+                {IDC_PLAYBACK_HINT, u"Static", u"Use Ctrl+End to hear the end of this audio.", WS_VISIBLE, 0, 7, 259, 280, 8},
+                {IDC_CREATE_NEW_TITLE, u"Button", u"Create New Title", WS_TABSTOP | BS_PUSHBUTTON, 0, 175, 240, 70, 14},
+            }};
+}
+
 }  // namespace
 
 void RegisterSpotDialogTemplates() {
@@ -86,6 +119,8 @@ void RegisterSpotDialogTemplates() {
         static const int anchor = 0;
         const auto module = reinterpret_cast<HINSTANCE>(platform::ModuleFromAddress(&anchor));
         platform::RegisterDialogTemplate(module, IDD_UNKNOWN_ELEMENT, UnknownElement());
+        platform::RegisterDialogTemplate(module, IDD_PICK_LIST, PickList());
+        platform::RegisterString(module, IDS_RESEARCH, u"&Research");
         platform::RegisterDialogTemplate(module, IDD_SELECTION, Selection());
         platform::RegisterDialogTemplate(module, IDD_ACCOUNT_NOTES, AccountNotes());
         platform::RegisterDialogTemplate(module, IDD_AUTHORIZATION, Authorization());

@@ -37,6 +37,19 @@ inline constexpr int IDC_LOOK_FOR_LABEL = 222;
 inline constexpr int IDC_MATCH_COUNT = 223;
 inline constexpr int IDC_MATCH_LIST = 224;
 
+// The main spot dialog; its other controls share the ids above (account edits, look-for box,
+// list, labels, Junk, Music).
+inline constexpr int IDD_PICK_LIST = 104;
+inline constexpr int IDC_GO_BACK = 3;
+inline constexpr int IDC_ADD_RESEARCH = 210;
+inline constexpr int IDC_KEEP = 211;
+inline constexpr int IDC_TITLE_STATE = 215;
+inline constexpr int IDC_CHANGE = 216;
+inline constexpr int IDC_PLAYBACK_HINT = 217;
+inline constexpr int IDC_PICK_OK = 221;
+inline constexpr int IDC_CREATE_NEW_TITLE = 227;
+inline constexpr int IDS_RESEARCH = 104;
+
 // Registers every spot dialog template once (safe to call again).
 void RegisterSpotDialogTemplates();
 

@@ -1,11 +1,11 @@
 #include "PickListUnknownDlg.h"
 
-#include <chrono>
-
 #include "AuthorizationDlg.h"
 #include "ListViewRows.h"
 #include "NoteText.h"
 #include "SelectionDlg.h"
+#include "TitleInfo.h"
+#include "TitleLookups.h"
 #include "TitleText.h"
 #include "nfutil/event_log_reporter.h"
 #include "picklists/common/ResultReaders.h"
@@ -15,58 +15,8 @@ namespace {
 
 constexpr char16_t kLogSource[] = u"PickListUnknownDlg";
 constexpr int kTitleEdits[3] = {IDC_ACCOUNT, IDC_PARENT, IDC_CLASS};
-constexpr const char16_t* kTypeAheadOperations[3] = {u"FindOneAccountLike", u"FindOneParentLike", u"FindOneClassLike"};
 
 int EditIndex(int id) { return id == IDC_ACCOUNT ? 0 : id == IDC_PARENT ? 1 : 2; }
-
-std::u16string Padded(const std::u16string& caption) {
-    std::u16string text = caption;
-    if (text.size() < 50) text.resize(50, u' ');
-    return text;
-}
-
-std::u16string Text(const _bstr_t& b) { return b.length() ? std::u16string(static_cast<const WCHAR*>(b)) : std::u16string(); }
-
-// What the service says of the three texts; a missing element leaves the default.
-struct TitleInfo {
-    std::u16string accountDB, parentDB, classDB, word, abbreviation, mergedAccount, mergedParent, mergedClass;
-    bool newAccount = false, newClass = false, changedParent = false, changedClass = false;
-    bool changedParentCase = false, changedClassCase = false, wordInAccount = false, wordInParent = false;
-    bool drCategory = false, accountMarketOK = true;
-
-    void Read(IXMLDOMNode* answer) {
-        auto text = [&](const char16_t* name, std::u16string& value) {
-            _bstr_t b;
-            if (picklists::NamedValue(answer, _bstr_t(name), b)) value = Text(b);
-        };
-        auto flag = [&](const char16_t* name, bool& value) {
-            _bstr_t b;
-            if (picklists::NamedValue(answer, _bstr_t(name), b)) value = Text(b) != u"false";
-        };
-        text(u"accountNameDB", accountDB);
-        text(u"parentNameDB", parentDB);
-        text(u"classNameDB", classDB);
-        flag(u"newAccount", newAccount);
-        flag(u"newClass", newClass);
-        flag(u"changedParent", changedParent);
-        flag(u"changedClass", changedClass);
-        flag(u"changedParentCase", changedParentCase);
-        flag(u"changedClassCase", changedClassCase);
-        text(u"WordToAbbreviate", word);
-        text(u"WordAbbreviation", abbreviation);
-        flag(u"WordInAccount", wordInAccount);
-        flag(u"WordInParent", wordInParent);
-        flag(u"DRCategory", drCategory);
-        text(u"mergedAccountName", mergedAccount);
-        text(u"mergedParentName", mergedParent);
-        text(u"mergedClassName", mergedClass);
-        flag(u"accountMarketOK", accountMarketOK);
-    }
-};
-
-bool EqualIgnoringCase(const std::u16string& a, const std::u16string& b) {
-    return a.size() == b.size() && StartsWithIgnoringCase(a, b);
-}
 
 }  // namespace
 
@@ -184,28 +134,11 @@ void CPickListUnknownDlg::UpdateTitlingState() {
                     TitlingState(NormalizeTitle(EditText(0)), NormalizeTitle(EditText(1)), NormalizeTitle(EditText(2))));
 }
 
-bool CPickListUnknownDlg::RunLookup(const char16_t* operation, const std::u16string& pattern,
-                                    std::vector<std::u16string>& firstColumn) {
+bool CPickListUnknownDlg::RunLookup(int field, const std::u16string& pattern, std::vector<std::u16string>& firstColumn) {
     firstColumn.clear();
     if (m_lookupRunning) return false;
     m_lookupRunning = true;
-    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    bool ok = false;
-    try {
-        LogToEventLog(EVENTLOG_INFORMATION_TYPE, kLogSource, __LINE__, u"Begin %s", operation);
-        auto start = std::chrono::steady_clock::now();
-        _bstr_t text(pattern.c_str());
-        XmlNodePtr result = operation == kTypeAheadOperations[0]   ? m_service.FindOneAccountLike(text)
-                            : operation == kTypeAheadOperations[1] ? m_service.FindOneParentLike(text)
-                                                                   : m_service.FindOneClassLike(text);
-        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        LogToEventLog(EVENTLOG_INFORMATION_TYPE, kLogSource, __LINE__, u"%d End %s", static_cast<int>(ms.count()), operation);
-        for (const XmlNodePtr& row : picklists::RowsByPosition(result)) firstColumn.push_back(Text(picklists::ColumnText(row, 0)));
-        ok = true;
-    } catch (...) {
-        firstColumn.clear();  // a failed look-up completes nothing, silently
-    }
-    SetCursor(previous);
+    const bool ok = FindOneLike(m_service, kLogSource, field, pattern, firstColumn);
     m_lookupRunning = false;
     return ok;
 }
@@ -222,7 +155,7 @@ LRESULT CPickListUnknownDlg::OnTitleEditChanged(WORD, WORD id, HWND, BOOL&) {
                 ::SendMessageW(edit, EM_SETSEL, typed.size(), -1);
             } else {
                 std::vector<std::u16string> found;
-                if (RunLookup(kTypeAheadOperations[index], EscapeLike(typed) + u"%", found) && !found.empty()) {
+                if (RunLookup(index, EscapeLike(typed) + u"%", found) && !found.empty()) {
                     std::u16string now = EditText(index);
                     if (StartsWithIgnoringCase(found[0], now)) {
                         m_lastCompletion[index] = found[0];
@@ -248,27 +181,9 @@ LRESULT CPickListUnknownDlg::OnAccountKillFocus(WORD, WORD, HWND, BOOL&) {
 void CPickListUnknownDlg::CombinedLookup() {
     std::u16string texts[3] = {EditText(0), EditText(1), EditText(2)};
     if (texts[0].empty() && texts[1].empty() && texts[2].empty()) return;
-    std::vector<SelectionColumn> columns(3);
-    for (int i = 0; i < 3; ++i) {
-        columns[static_cast<std::size_t>(i)].kind = i;
-        columns[static_cast<std::size_t>(i)].heading = Padded(m_in.captions[i]);
-    }
+    std::vector<SelectionColumn> columns;
     m_lookupRunning = true;
-    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    bool ok = true;
-    try {
-        XmlNodePtr result = m_service.SearchByIDAndData(_bstr_t(u""), _bstr_t((u"%" + EscapeLike(texts[0]) + u"%").c_str()),
-                                                        _bstr_t((u"%" + EscapeLike(texts[1]) + u"%").c_str()),
-                                                        _bstr_t((u"%" + EscapeLike(texts[2]) + u"%").c_str()));
-        for (const XmlNodePtr& row : picklists::RowsByPosition(result)) {
-            columns[0].values.push_back(Text(picklists::ColumnText(row, 1)));
-            columns[1].values.push_back(Text(picklists::ColumnText(row, 3)));
-            columns[2].values.push_back(Text(picklists::ColumnText(row, 5)));
-        }
-    } catch (...) {
-        ok = false;  // a failed look-up offers nothing, silently
-    }
-    SetCursor(previous);
+    const bool ok = SearchTitles(m_service, u"", texts, m_in.captions, columns);
     m_lookupRunning = false;
     if (!ok || columns[0].values.empty()) return;
     std::size_t chosen = 0;

@@ -94,7 +94,7 @@ private:
     void UpdateTitlingState();
     void WriteEdit(int index, const std::u16string& text);
     std::u16string EditText(int index) const;
-    bool RunLookup(const char16_t* operation, const std::u16string& pattern, std::vector<std::u16string>& firstColumn);
+    bool RunLookup(int field, const std::u16string& pattern, std::vector<std::u16string>& firstColumn);
     void CombinedLookup();
     // The title validation; ends the dialog with 1 or leaves it open.
     void Validate();

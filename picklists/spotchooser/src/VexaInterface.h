@@ -16,6 +16,7 @@
 namespace spotchooser {
 
 extern const char kSpotsInterfaceScript[];
+class CPickListDlg;
 
 // What a failed member reports: its "Database lookup failure" or "Database access failure" texts.
 enum class FailureKind { Lookup, Access };
@@ -145,6 +146,11 @@ private:
     LONG ResolveAccountId(const _bstr_t& account, const _bstr_t& parent, const _bstr_t& klass, bool elementWasComplete);
     HRESULT RunUnknownDialog(VARIANT_BOOL option, LONG marketId, LONG* action, VARIANT_BOOL* withFingerprint,
                              LONG* newElementId);
+    struct SpotDialogRun;
+    HRESULT RunSpotDialog(const SpotDialogRun& run, LONG* action, LONG* newElementId);
+    std::unique_ptr<CPickListDlg> MakeSpotDialog(const SpotDialogRun& run, const _bstr_t texts[3]);
+    void SaveChangedNote(const CPickListDlg& dialog, LONG accountId);
+    void KeepRectangle(const RECT& r);
     HWND OwnerWindow() const { return reinterpret_cast<HWND>(static_cast<LONG_PTR>(m_ownerWindow)); }
 
     _bstr_t m_accountCaption;

@@ -228,10 +228,20 @@ const std::map<std::string, Operation>& Operations() {
              return Rows(std::move(out));
          }},
         {"get_accountID_for_account_and_parent_and_class", [](Call& c) {
-             return Rows(c.db.Query(
-                 "SELECT a.account_id FROM spot_accounts a JOIN spot_parents p ON p.parent_id = a.parent_id "
-                 "JOIN spot_classes c ON c.class_id = a.class_id WHERE a.account = ? AND p.parent = ? AND c.class = ?",
-                 {Text(c.Param("accountName")), Text(c.Param("parentName")), Text(c.Param("className"))}));
+             // The title's id, made when the title is new: the plug-in resolves every title the
+             // reviewer typed through here. No account name, no row.
+             const std::string& account = c.Param("accountName");
+             if (account.empty()) return Rows(c.db.Query("SELECT account_id FROM spot_accounts WHERE 0"));
+             const int parent = IdOrCreate(c, "spot_parents", "parent_id", "parent", c.Param("parentName"));
+             const int klass = IdOrCreate(c, "spot_classes", "class_id", "class", c.Param("className"));
+             const Table found = c.db.Query(
+                 "SELECT account_id FROM spot_accounts WHERE account = ? AND coalesce(parent_id, 0) = CAST(? AS INTEGER) "
+                 "AND coalesce(class_id, 0) = CAST(? AS INTEGER) ORDER BY account_id LIMIT 1",
+                 {Text(account), Int(parent), Int(klass)});
+             if (!found.rows.empty()) return Rows(found);
+             c.db.Execute("INSERT INTO spot_accounts(account, parent_id, class_id) VALUES(?, ?, ?)",
+                          {Text(account), Int(parent), Int(klass)});
+             return Rows(Single("account_id", Int(static_cast<int>(c.db.LastInsertId()))));
          }},
         {"get_account_and_parent_and_class_for_spot", [](Call& c) {
              Table t = AccountRow(c, c.IntParam("accountID"));

@@ -129,9 +129,16 @@ TEST(WebServiceProxy, ResultsReadAsTheCallersReadThem) {
     _bstr_t text;
     EXPECT_TRUE(picklists::NamedColumn(sizes[2], B(u"character_maximum_length"), text));
     EXPECT_EQ(text, B(u"40"));
-    // No rows: the first-value reading fails with E_POINTER.
+    // A typed title is found, or made once; no account name gives no row, and the first-value
+    // reading fails with E_POINTER.
+    EXPECT_EQ(picklists::FirstValueAsLong(proxy.get_accountID_for_account_and_parent_and_class(B(u"City Bank Savings"),
+                                                                                               B(u"City Bank"), B(u"Banking"))),
+              5);
+    const LONG made = picklists::FirstValueAsLong(proxy.get_accountID_for_account_and_parent_and_class(B(u"x"), B(u"y"), B(u"z")));
+    EXPECT_GT(made, 8);
+    EXPECT_EQ(picklists::FirstValueAsLong(proxy.get_accountID_for_account_and_parent_and_class(B(u"x"), B(u"y"), B(u"z"))), made);
     try {
-        picklists::FirstValueAsLong(proxy.get_accountID_for_account_and_parent_and_class(B(u"x"), B(u"y"), B(u"z")));
+        picklists::FirstValueAsLong(proxy.get_accountID_for_account_and_parent_and_class(B(u""), B(u"y"), B(u"z")));
         ADD_FAILURE() << "no error";
     } catch (const _com_error& error) {
         EXPECT_EQ(error.Error(), E_POINTER);
