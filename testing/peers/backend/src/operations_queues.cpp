@@ -35,22 +35,46 @@ Table Untitle(Call& call, int stid) {
 
 }  // namespace
 
-// Airplays of an item or a title.
+// Airplays of an item or a title, each STID's most recent first, with "audioExists" from the
+// airplay's stored audio (airplay_audio; an airplay without a row has audio); imported
+// fingerprints (imports) follow as station 0 with their creation date.
+namespace {
+const std::string kHasAudio =
+    "COALESCE((SELECT w.has_audio FROM airplay_audio w WHERE w.station_id = a.station_id AND w.start_time = a.start_time), 1)";
+const std::string kListedAirplays =
+    "SELECT a.station_id, service_time(a.start_time) AS start_time, service_time(a.end_time) AS end_time, a.sonitrak_id, "
+    "a.segment_type_id, a.source_id, s.station AS name, CASE WHEN " + kHasAudio + " THEN 'true' ELSE 'false' END AS audioExists, "
+    "NULL AS creation_date FROM airplays a JOIN stations s ON s.station_id = a.station_id ";
+const std::string kListedImports =
+    "SELECT 0 AS station_id, service_time(m.creation_date) AS start_time, "
+    "service_time(datetime(m.creation_date, '+' || m.seconds || ' seconds')) AS end_time, i.sonitrak_id, i.segment_type_id, "
+    "1 AS source_id, '' AS name, 'true' AS audioExists, service_time(m.creation_date) AS creation_date "
+    "FROM imports m JOIN sonitrak_ids i ON i.sonitrak_id = m.sonitrak_id ";
+}  // namespace
+
 Table get_all_airplays_for_sonitrak_id_with_audio_indicator(
     Call& call, const _ns1__get_USCOREall_USCOREairplays_USCOREfor_USCOREsonitrak_USCOREid_USCOREwith_USCOREaudio_USCOREindicator& r) {
-    return call.db.Query(kAirplayColumns + "WHERE a.sonitrak_id = ? ORDER BY a.start_time", {Int(r.sonitrakID)});
+    Table table = call.db.Query(kListedAirplays + "WHERE a.sonitrak_id = ? ORDER BY a.start_time DESC", {Int(r.sonitrakID)});
+    table.columns.pop_back();  // no creation date by item
+    for (auto& row : table.rows) row.pop_back();
+    return table;
 }
 
 Table get_all_airplays_for_title_with_audio_indicator3(
     Call& call, const _ns1__get_USCOREall_USCOREairplays_USCOREfor_USCOREtitle_USCOREwith_USCOREaudio_USCOREindicator3& r) {
-    return call.db.Query(kAirplayColumns + "WHERE a.title_id = ? AND a.segment_type_id = ? ORDER BY a.start_time",
-                         {Int(r.titleID), Int(r.segmentType)});
+    std::string sql = "SELECT * FROM (" + kListedAirplays + "WHERE a.title_id = ?1 AND a.segment_type_id = ?2 AND (CAST(?3 AS INTEGER) = 0 OR " +
+                      kHasAudio + ") ORDER BY a.sonitrak_id DESC, a.start_time DESC)";
+    if (r.imports) sql += " UNION ALL SELECT * FROM (" + kListedImports + "WHERE i.title_id = ?1 AND i.segment_type_id = ?2 "
+                          "ORDER BY m.creation_date DESC)";
+    return call.db.Query(sql, {Int(r.titleID), Int(r.segmentType), Int(r.onlyWithAudio ? 1 : 0)});
 }
 
 Table GetCountAirplaysForTitle(Call& call, const _ns1__GetCountAirplaysForTitle& r) {
-    return call.db.Query("SELECT COUNT(*) AS countAirplaysWithAudio, 0 AS countAirplaysNoAudio, "
-                         "SUM(source_id = 7) AS countImports FROM airplays WHERE title_id = ? AND segment_type_id = ?",
-                         {Int(r.titleID), Int(r.segmentType)});
+    return call.db.Query("SELECT (SELECT COUNT(*) FROM airplays a WHERE a.title_id = ?1 AND a.segment_type_id = ?2 AND " + kHasAudio +
+                         ") AS countAirplaysWithAudio, (SELECT COUNT(*) FROM airplays a WHERE a.title_id = ?1 AND "
+                         "a.segment_type_id = ?2 AND NOT " + kHasAudio + ") AS countAirplaysNoAudio, (SELECT COUNT(*) FROM imports m "
+                         "JOIN sonitrak_ids i ON i.sonitrak_id = m.sonitrak_id WHERE i.title_id = ?1 AND i.segment_type_id = ?2) "
+                         "AS countImports", {Int(r.titleID), Int(r.segmentType)});
 }
 
 Table get_longest_airplay_of_sonitrak_id_since2(

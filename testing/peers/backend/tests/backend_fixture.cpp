@@ -36,4 +36,34 @@ std::string BackendFixture::LastRequest(const std::string& operation) {
     return t.rows.empty() || !t.rows[0][0] ? std::string() : *t.rows[0][0];
 }
 
+std::vector<std::string> BackendFixture::Requests(const std::string& operation) {
+    std::vector<std::string> bodies;
+    for (const auto& row : Db().Query("SELECT body FROM requests WHERE operation = ? ORDER BY id", {backend::Text(operation)}).rows)
+        bodies.push_back(row[0].value_or(""));
+    return bodies;
+}
+
+std::vector<std::string> BackendFixture::Operations() {
+    std::vector<std::string> operations;
+    for (const auto& row : Db().Query("SELECT operation FROM requests ORDER BY id").rows) operations.push_back(row[0].value_or(""));
+    return operations;
+}
+
+void BackendFixture::ClearRequests() { Db().Execute("DELETE FROM requests"); }
+
+void BackendFixture::PlanFault(const std::string& operation, const std::string& reason) {
+    const std::string body =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\">"
+        "<SOAP-ENV:Body><SOAP-ENV:Fault><SOAP-ENV:Code><SOAP-ENV:Value>SOAP-ENV:Receiver</SOAP-ENV:Value></SOAP-ENV:Code>"
+        "<SOAP-ENV:Reason><SOAP-ENV:Text xml:lang=\"en\">" + reason +
+        "</SOAP-ENV:Text></SOAP-ENV:Reason></SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    Db().Execute("INSERT INTO planned_faults(operation, http_status, content_type, body) VALUES(?, 500, ?, ?)",
+                 {backend::Text(operation), backend::Text("application/soap+xml; charset=utf-8"), backend::Text(body)});
+}
+
+void BackendFixture::PlanHttpError(const std::string& operation, int status) {
+    Db().Execute("INSERT INTO planned_faults(operation, http_status, content_type, body) VALUES(?, ?, ?, ?)",
+                 {backend::Text(operation), backend::Int(status), backend::Text("text/plain"), backend::Text("no")});
+}
+
 }  // namespace backendtest

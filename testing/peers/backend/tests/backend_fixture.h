@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server.h"
 #include "stdsoap2.h"
@@ -23,6 +24,14 @@ public:
     const std::string& Folder() const { return folder_; }
     // The body of the last request the back-end received for an operation ("" when none).
     std::string LastRequest(const std::string& operation);
+    // Every request the back-end received for an operation, oldest first.
+    std::vector<std::string> Requests(const std::string& operation);
+    // The operations received, in order.
+    std::vector<std::string> Operations();
+    void ClearRequests();
+    // The next call of the operation is answered with a SOAP fault, or with an HTTP status.
+    void PlanFault(const std::string& operation, const std::string& reason = "Unknown error");
+    void PlanHttpError(const std::string& operation, int status);
 
 private:
     testsupport::TempDir temp_;

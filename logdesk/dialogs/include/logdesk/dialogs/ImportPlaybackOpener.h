@@ -1,0 +1,39 @@
+#pragma once
+// How the review dialogs open the import playback dialog for an imported item: what they hand
+// over and what they read back.
+
+#include <functional>
+#include <string>
+
+#include "logdesk/mainwindow/Records.h"
+#include "winuser.h"
+
+class CWnd;
+
+namespace logdesk {
+
+struct ImportPlaybackRequest {
+    int stid = 0;
+    ImportInfo info;
+    bool showPickList = false;
+    int userId = 0;
+    std::u16string applicationName;
+    bool recordRetitle = false;
+    bool titleStringsMode = false;
+    CWnd* parent = nullptr;
+};
+
+struct ImportPlaybackResult {
+    INT_PTR end = IDCANCEL;
+    bool changed = false;
+    int titleId = 0;
+    int isDR = 0;
+};
+
+using ImportPlaybackOpener = std::function<ImportPlaybackResult(const ImportPlaybackRequest&)>;
+
+// The opener the dialogs start with: empty until the import playback dialog is built into this
+// library.
+inline ImportPlaybackOpener DefaultImportPlaybackOpener() { return {}; }
+
+}  // namespace logdesk

@@ -1,0 +1,585 @@
+#include "logdesk/dialogs/AirPlayListDialog.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "comdef.h"
+#include "logdesk/dialogs/ListText.h"
+#include "logdesk/mainwindow/resource.h"
+#include "logdesk/service/ServiceCalls.h"
+#include "logdesk/session/ErrorBox.h"
+#include "logdesk/session/ServiceErrors.h"
+#include "logdesk/session/ServiceSession.h"
+#include "nfutil/com_error_text.h"
+#include "picklist/picklist.h"
+#include "utf.h"
+
+namespace {
+
+constexpr char kApplicationName[] = "LogdeskSoap";
+constexpr int kCheckImage = 2;
+constexpr int kBlankImage = 0;
+
+std::string RequestTime(const COleDateTime& time) { return platform::Utf16ToUtf8(time.Format("%m/%d/%Y %H:%M:%S")); }
+
+std::u16string Wide(const _bstr_t& text) {
+    const char16_t* chars = text;
+    return chars ? chars : u"";
+}
+
+std::u16string Decimal(int value) { return platform::Utf8ToUtf16(std::to_string(value)); }
+
+std::u16string LoadText(UINT id) {
+    CStringW text;
+    text.LoadStringW(id);
+    return std::u16string(static_cast<const char16_t*>(text));
+}
+
+void ShowCallFailure(const char* words, int code) {
+    const std::string text = logdesk::ServiceCallShownText(words, code, static_cast<const char*>(g_bstrEndpoint));
+    AfxMessageBox(platform::Utf8ToUtf16(text).c_str(), MB_ICONERROR);
+}
+
+// Runs a step whose failures are caught and ignored, as the dialog's handlers do.
+template <class Step>
+void Quietly(Step&& step) {
+    try {
+        step();
+    } catch (const _com_error&) {
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
+
+CAirPlayListDialog::CAirPlayListDialog(logdesk::MainWindowLink& main, int stid, int titleId, int segmentType,
+                                       bool editable, bool dayViewFlag)
+    : CDialog(IDD_AIRPLAY_LIST, main.Window()),
+      m_main(main),
+      m_byTitle(false),
+      m_stid(stid),
+      m_titleId(titleId),
+      m_segmentType(segmentType),
+      m_editable(editable),
+      m_dayViewFlag(dayViewFlag) {
+    m_main.StopPlayback();
+    m_accelerators = ::LoadAcceleratorsW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_ACCELERATOR));
+    try {
+        FetchTitlerVerifier();
+        LoadRowsByStid();
+    } catch (const _com_error& error) {
+        ::MessageBoxW(nullptr, nfutil::ComErrorText(error), u"AirPlay List Generation Error", MB_ICONERROR);
+    }
+}
+
+CAirPlayListDialog::CAirPlayListDialog(logdesk::MainWindowLink& main, int titleId, int segmentType)
+    : CDialog(IDD_AIRPLAY_LIST, main.Window()),
+      m_main(main),
+      m_byTitle(true),
+      m_stid(-1),
+      m_titleId(titleId),
+      m_segmentType(segmentType),
+      m_editable(false),
+      m_dayViewFlag(false) {
+    m_main.StopPlayback();
+    m_accelerators = ::LoadAcceleratorsW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_ACCELERATOR));
+    try {
+        FetchCounts();
+    } catch (const _com_error& error) {
+        ::MessageBoxW(nullptr, nfutil::ComErrorText(error), u"AirPlay List Generation Error", MB_ICONERROR);
+    }
+}
+
+CAirPlayListDialog::~CAirPlayListDialog() {
+    Quietly([&] { m_main.StopPlayback(); });
+}
+
+BEGIN_MESSAGE_MAP(CAirPlayListDialog, CDialog)
+ON_BN_CLICKED(IDC_MOST_RECENT_ONLY, &CAirPlayListDialog::OnMostRecentOnly)
+ON_BN_CLICKED(IDC_WITH_AUDIO_ONLY, &CAirPlayListDialog::OnWithAudioOnly)
+ON_BN_CLICKED(IDC_REMOVE_AIRPLAY, &CAirPlayListDialog::OnRemoveAirplay)
+ON_BN_CLICKED(IDC_RETITLE_AIRPLAYS, &CAirPlayListDialog::OnRetitle)
+ON_COMMAND(ID_DAYVIEW_PAUSE_RESUME, &CAirPlayListDialog::OnVkSpace)
+ON_NOTIFY(NM_CLICK, IDC_AIRPLAY_ROWS, &CAirPlayListDialog::OnClickList)
+ON_NOTIFY(NM_RETURN, IDC_AIRPLAY_ROWS, &CAirPlayListDialog::OnReturnList)
+ON_NOTIFY(LVN_COLUMNCLICK, IDC_AIRPLAY_ROWS, &CAirPlayListDialog::OnColumnClick)
+ON_NOTIFY(LVN_GETDISPINFOW, IDC_AIRPLAY_ROWS, &CAirPlayListDialog::OnGetDispInfo)
+ON_MESSAGE(WM_MOUSEACTIVATE, &CAirPlayListDialog::OnMouseActivate)
+ON_MESSAGE(WM_GETMINMAXINFO, &CAirPlayListDialog::OnGetMinMaxInfo)
+ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+// ---- Fetching ----------------------------------------------------------------------------------
+
+void CAirPlayListDialog::FetchTitlerVerifier() {
+    _ns1__GetTitlerVerifierForSonitrakID request;
+    request.username = g_bstrUserName;
+    request.password = g_bstrPassword;
+    request.sonitrakID = m_stid;
+    _ns1__GetTitlerVerifierForSonitrakIDResponse response;
+    const int code = soap_call___ns1__GetTitlerVerifierForSonitrakID(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
+    if (code != 0) logdesk::ThrowServiceCallError("Could not retrieve titler and verifier for sonitrak ID", code);
+    const auto rows = logdesk::service::ReadDataSetRows(
+        response.GetTitlerVerifierForSonitrakIDResult ? response.GetTitlerVerifierForSonitrakIDResult->__any : nullptr);
+    if (rows.empty()) return;
+    if (auto titler = rows[0].Text("titlerName")) m_titler = platform::Utf8ToUtf16(*titler);
+    if (auto verifier = rows[0].Text("verifierName")) m_verifier = platform::Utf8ToUtf16(*verifier);
+}
+
+void CAirPlayListDialog::FetchCounts() {
+    _ns1__GetCountAirplaysForTitle request;
+    request.username = g_bstrUserName;
+    request.password = g_bstrPassword;
+    request.titleID = m_titleId;
+    request.segmentType = m_segmentType;
+    _ns1__GetCountAirplaysForTitleResponse response;
+    const int code = soap_call___ns1__GetCountAirplaysForTitle(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
+    if (code != 0) logdesk::ThrowServiceCallError("Could not retrieve airplay counts for title", code);
+    const auto rows = logdesk::service::ReadDataSetRows(
+        response.GetCountAirplaysForTitleResult ? response.GetCountAirplaysForTitleResult->__any : nullptr);
+    if (rows.empty()) return;
+    m_countWithAudio = static_cast<int>(rows[0].Long("countAirplaysWithAudio"));
+    m_countNoAudio = static_cast<int>(rows[0].Long("countAirplaysNoAudio"));
+    m_countImports = static_cast<int>(rows[0].Long("countImports"));
+}
+
+void CAirPlayListDialog::LoadRowsByStid() {
+    m_rows.clear();
+    _ns1__get_all_airplays_for_sonitrak_id_with_audio_indicator request;
+    request.username = g_bstrUserName;
+    request.password = g_bstrPassword;
+    request.sonitrakID = m_stid;
+    _ns1__get_all_airplays_for_sonitrak_id_with_audio_indicatorResponse response;
+    const int code = soap_call___ns1__get_all_airplays_for_sonitrak_id_with_audio_indicator(g_pSoap, g_bstrEndpoint,
+                                                                                           nullptr, &request, response);
+    if (code != 0) logdesk::ThrowServiceCallError("get_all_airplays_for_sonitrak_id_with_audio_indicator failed", code);
+    const auto* result = response.get_all_airplays_for_sonitrak_id_with_audio_indicatorResult;
+    ReadRows(result ? result->__any : nullptr, false);
+    m_allLoaded = true;
+}
+
+void CAirPlayListDialog::LoadRowsByTitle(bool onlyWithAudio) {
+    m_rows.clear();
+    _ns1__get_all_airplays_for_title_with_audio_indicator3 request;
+    request.username = g_bstrUserName;
+    request.password = g_bstrPassword;
+    request.titleID = m_titleId;
+    request.segmentType = m_segmentType;
+    request.imports = 1;
+    request.onlyWithAudio = onlyWithAudio ? 1 : 0;
+    _ns1__get_all_airplays_for_title_with_audio_indicator3Response response;
+    const int code = soap_call___ns1__get_all_airplays_for_title_with_audio_indicator3(g_pSoap, g_bstrEndpoint, nullptr,
+                                                                                      &request, response);
+    if (code != 0) logdesk::ThrowServiceCallError("get_all_airplays_for_title_with_audio_indicator3 failed", code);
+    const auto* result = response.get_all_airplays_for_title_with_audio_indicator3Result;
+    ReadRows(result ? result->__any : nullptr, true);
+    m_allLoaded = !onlyWithAudio;
+}
+
+void CAirPlayListDialog::ReadRows(const char* dataSet, bool titleMode) {
+    const auto rows = logdesk::service::ReadDataSetRows(dataSet);
+    m_main.SetProgressRange(static_cast<int>(rows.size()));
+    m_main.ResetProgress();
+    m_rows.reserve(rows.size());
+    for (const auto& row : rows) {
+        m_rows.push_back(logdesk::ReadAirPlayListRow(row, titleMode));
+        m_main.StepProgress();
+    }
+}
+
+// ---- Initialisation and the list -------------------------------------------------------------------
+
+BOOL CAirPlayListDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    Quietly([&] {
+        m_list.Attach(::GetDlgItem(m_hWnd, IDC_AIRPLAY_ROWS));
+        CheckDlgButton(IDC_MOST_RECENT_ONLY, m_byTitle ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(IDC_WITH_AUDIO_ONLY, BST_CHECKED);
+        if (m_byTitle) {
+            CStringW question;
+            question.Format(LoadText(IDS_TITLE_COUNTS_QUESTION).c_str(), m_countWithAudio, m_countNoAudio, m_countImports);
+            if (AfxMessageBox(static_cast<const char16_t*>(question), MB_OKCANCEL) == IDCANCEL) {
+                EndDialog(IDCANCEL);
+                return;
+            }
+            LoadRowsByTitle(true);
+            SetDlgItemTextW(IDC_TITLER_CAPTION, LoadText(IDS_COUNT_ROWS_WITH_AUDIO).c_str());
+            SetDlgItemTextW(IDC_VERIFIER_CAPTION, LoadText(IDS_COUNT_ALL_ROWS).c_str());
+            SetDlgItemTextW(IDC_TITLER_TEXT, std::to_string(m_countWithAudio + m_countImports).c_str());
+            SetDlgItemTextW(IDC_VERIFIER_TEXT_AIRPLAYS,
+                            std::to_string(m_countWithAudio + m_countNoAudio + m_countImports).c_str());
+            ::ShowWindow(::GetDlgItem(m_hWnd, IDC_REMOVE_AIRPLAY), SW_HIDE);
+            ::ShowWindow(::GetDlgItem(m_hWnd, IDC_RETITLE_AIRPLAYS), SW_HIDE);
+        } else {
+            SetDlgItemTextW(IDC_TITLER_TEXT, m_titler.c_str());
+            SetDlgItemTextW(IDC_VERIFIER_TEXT_AIRPLAYS, m_verifier.c_str());
+            const int show = m_editable ? SW_SHOW : SW_HIDE;
+            ::ShowWindow(::GetDlgItem(m_hWnd, IDC_REMOVE_AIRPLAY), show);
+            ::ShowWindow(::GetDlgItem(m_hWnd, IDC_RETITLE_AIRPLAYS), show);
+        }
+        if (m_editable) {
+            m_list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES);
+            m_images.Create(IDB_LIST_IMAGES, 16, 3, RGB(0, 0, 255));
+            m_list.SetImageList(&m_images, LVSIL_SMALL);
+        } else {
+            m_list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES | LVS_EX_FULLROWSELECT);
+        }
+        m_list.InsertColumn(logdesk::kChangeColumn, u"Change", LVCFMT_CENTER, m_editable ? 20 : 0);
+        m_list.InsertColumn(logdesk::kStidColumn, u"Sonitrak ID", LVCFMT_CENTER, 70);
+        m_list.InsertColumn(logdesk::kStationColumn, u"Station", LVCFMT_LEFT, 250);
+        m_list.InsertColumn(logdesk::kStartColumn, u"Start Time", LVCFMT_RIGHT, 150);
+        m_list.InsertColumn(logdesk::kDurationColumn, u"Duration", LVCFMT_RIGHT, 60);
+        m_dayViewResumed = false;
+        FillList();
+        m_main.ShowWaitBox(false);
+        m_list.SetFocus();
+        m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        UpdateButtons();
+    });
+    RECT window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    m_firstSize = {window.right - window.left, window.bottom - window.top};
+    m_lastClient = {client.right, client.bottom};
+    return FALSE;  // the list has the focus
+}
+
+std::u16string CAirPlayListDialog::StationText(const logdesk::AirPlayListRow& row) const {
+    logdesk::StationRecord station;
+    if (m_main.FindStationByID(row.airplay.station_id, station))
+        return Wide(station.station) + u" / " + Wide(station.format) + u" / " + Wide(station.market);
+    return row.stationName;
+}
+
+void CAirPlayListDialog::FillList() {
+    CWaitCursor wait;
+    const bool mostRecentOnly = IsDlgButtonChecked(IDC_MOST_RECENT_ONLY) == BST_CHECKED;
+    const bool audioOnly = IsDlgButtonChecked(IDC_WITH_AUDIO_ONLY) == BST_CHECKED;
+    bool marketWithStation = false;
+    if (const auto* parameters = m_main.Parameters())
+        Quietly([&] { marketWithStation = parameters->GetBool(u"display_market_with_station"); });
+    m_list.DeleteAllItems();
+    int lastStid = 0;
+    for (size_t index = 0; index < m_rows.size(); ++index) {
+        const logdesk::AirPlayListRow& row = m_rows[index];
+        if (!logdesk::IsListedAirPlay(row, mostRecentOnly, audioOnly, lastStid)) continue;
+        const int item = m_list.InsertItem(LVIF_IMAGE | LVIF_PARAM, m_list.GetItemCount(), nullptr, 0, 0,
+                                           I_IMAGECALLBACK, static_cast<LPARAM>(index));
+        m_list.SetItemText(item, logdesk::kStidColumn, Decimal(row.airplay.sonitrak_id).c_str());
+        m_list.SetItemText(item, logdesk::kStationColumn,
+                           (marketWithStation ? StationText(row) : row.stationName).c_str());
+        m_list.SetItemText(item, logdesk::kStartColumn,
+                           (row.IsImport() ? row.creationDate : row.airplay.start).Format().c_str());
+        m_list.SetItemText(item, logdesk::kDurationColumn, logdesk::DurationText(row.airplay).c_str());
+    }
+    m_sortColumn = -1;
+    m_ascending = true;
+}
+
+void CAirPlayListDialog::UpdateButtons() {
+    const bool anyChecked = std::any_of(m_rows.begin(), m_rows.end(), [](const auto& row) { return row.checked; });
+    const BOOL enable = m_editable && anyChecked ? TRUE : FALSE;
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_REMOVE_AIRPLAY), enable);
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_RETITLE_AIRPLAYS), enable);
+}
+
+void CAirPlayListDialog::OnGetDispInfo(NMHDR* header, LRESULT*) {
+    auto* info = reinterpret_cast<NMLVDISPINFOW*>(header);
+    if (!(info->item.mask & LVIF_IMAGE)) return;
+    const size_t index = static_cast<size_t>(info->item.lParam);
+    const bool checked = info->item.iSubItem == logdesk::kChangeColumn && index < m_rows.size() && m_rows[index].checked;
+    info->item.iImage = checked ? kCheckImage : kBlankImage;
+}
+
+// ---- Sorting ---------------------------------------------------------------------------------------
+
+namespace {
+
+struct SortContext {
+    const std::vector<logdesk::AirPlayListRow>* rows;
+    int column;
+    bool ascending;
+};
+
+int CALLBACK CompareItems(LPARAM first, LPARAM second, LPARAM context) {
+    const auto* sort = reinterpret_cast<const SortContext*>(context);
+    const auto& rows = *sort->rows;
+    const int order = logdesk::CompareAirPlayListRows(rows[static_cast<size_t>(first)], rows[static_cast<size_t>(second)],
+                                                      sort->column);
+    return sort->ascending ? order : -order;
+}
+
+}  // namespace
+
+void CAirPlayListDialog::SortByColumn(int column) {
+    m_ascending = column == m_sortColumn ? !m_ascending : true;
+    SortContext context{&m_rows, column, m_ascending};
+    m_list.SortItems(&CompareItems, reinterpret_cast<DWORD_PTR>(&context));
+    const int selected = m_list.GetNextItem(-1, LVNI_SELECTED);
+    if (selected >= 0) m_list.EnsureVisible(selected, FALSE);
+    m_sortColumn = column;
+}
+
+void CAirPlayListDialog::OnColumnClick(NMHDR* header, LRESULT*) {
+    SortByColumn(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+}
+
+// ---- Clicks, keys and the row action ----------------------------------------------------------------
+
+void CAirPlayListDialog::OnClickList(NMHDR* header, LRESULT*) {
+    const auto* click = reinterpret_cast<NMITEMACTIVATE*>(header);
+    LVHITTESTINFO hit{};
+    hit.pt = click->ptAction;
+    const int item = m_list.SubItemHitTest(&hit);
+    if (item < 0) return;
+    if (m_editable && hit.iSubItem == logdesk::kChangeColumn) {
+        const size_t index = static_cast<size_t>(m_list.GetItemData(item));
+        if (index >= m_rows.size()) return;
+        m_rows[index].checked = !m_rows[index].checked;
+        m_list.Update(item);
+        UpdateButtons();
+        return;
+    }
+    DoPicklist(item);
+}
+
+void CAirPlayListDialog::OnReturnList(NMHDR*, LRESULT*) { DoPicklist(-1); }
+
+void CAirPlayListDialog::DoPicklist(int item) {
+    if (m_busy) return;
+    m_busy = true;
+    try {
+        if (item < 0) item = m_list.GetNextItem(-1, LVNI_FOCUSED);
+        const size_t index = item < 0 ? m_rows.size() : static_cast<size_t>(m_list.GetItemData(item));
+        if (index < m_rows.size()) {
+            const logdesk::AirPlayListRow row = m_rows[index];
+            if (!row.IsImport()) {
+                const logdesk::AirplayRow airplay(row.airplay.station_id, row.airplay.sonitrak_id,
+                                                  row.airplay.segment_type_id, row.airplay.source_id, m_titleId,
+                                                  row.airplay.start, row.airplay.end);
+                m_main.CurrentAirplay() = airplay;
+                m_main.SavedAirplay() = airplay;
+                std::vector<int> reported;
+                m_main.DoDayViewPickList(airplay.sonitrak_id, airplay.station_id, airplay.start, airplay.end, m_dayViewFlag,
+                                         nullptr, reported);
+                if (m_main.ViewMode() == 2) {
+                    int reviewRow = -1, entry = -1;
+                    if (m_main.FindReviewRow(airplay.sonitrak_id, reviewRow, entry))
+                        m_main.UpdateReviewRowFields(reviewRow, entry, m_main.CurrentAirplay().title_id, {});
+                }
+            } else {
+                logdesk::ImportInfo info;
+                if (!m_main.GetImportInfo(row.airplay.sonitrak_id, info)) {
+                    logdesk::ShowErrorBox(u"Audio not found for this item.");
+                } else if (openImportPlayback) {
+                    logdesk::ImportPlaybackRequest request;
+                    request.stid = row.airplay.sonitrak_id;
+                    request.info = info;
+                    request.showPickList = m_main.Rights().EnableImportEdit;
+                    request.userId = m_main.UserId();
+                    request.applicationName = u"LogdeskSoap";
+                    request.recordRetitle = true;
+                    request.titleStringsMode = false;
+                    request.parent = this;
+                    const logdesk::ImportPlaybackResult result = openImportPlayback(request);
+                    if (result.end == IDOK && result.changed) {
+                        const DATE now = COleDateTime::GetCurrentTime();
+                        m_main.SendSetReviewed4(row.airplay.sonitrak_id, true, now, now);
+                    }
+                }
+            }
+        }
+        m_list.SetFocus();
+    } catch (...) {
+    }
+    m_busy = false;
+}
+
+BOOL CAirPlayListDialog::PreTranslateMessage(MSG* msg) {
+    try {
+        if (msg->message == WM_KEYDOWN) {
+            const bool listFocused = ::GetFocus() == m_list.m_hWnd;
+            if (msg->wParam == VK_RETURN) {
+                m_list.SendMessage(WM_KEYDOWN, VK_RETURN, msg->lParam);
+                return TRUE;
+            }
+            if (listFocused && msg->wParam == 'C' && (::GetKeyState(VK_CONTROL) & 0x8000)) {
+                CopyList();
+                return TRUE;
+            }
+            if (listFocused && msg->wParam == VK_SPACE) {
+                SendMessage(WM_COMMAND, ID_DAYVIEW_PAUSE_RESUME, 0);
+                return TRUE;
+            }
+        }
+        if (m_accelerators && ::TranslateAcceleratorW(m_hWnd, m_accelerators, msg)) return TRUE;
+    } catch (...) {
+    }
+    return CDialog::PreTranslateMessage(msg);
+}
+
+void CAirPlayListDialog::OnVkSpace() {
+    Quietly([&] {
+        if (m_dayViewResumed) {
+            m_main.PausePlayback();
+            m_dayViewResumed = false;
+        } else {
+            m_main.ResumePlayback();
+            m_dayViewResumed = true;
+        }
+    });
+}
+
+void CAirPlayListDialog::CopyList() {
+    logdesk::PutTextOnClipboard(m_hWnd, logdesk::ListViewText(m_list, false, u"\t"));
+}
+
+// ---- Filters ---------------------------------------------------------------------------------------
+
+void CAirPlayListDialog::OnMostRecentOnly() {
+    Quietly([&] { FillList(); });
+}
+
+void CAirPlayListDialog::OnWithAudioOnly() {
+    Quietly([&] {
+        if (m_byTitle && IsDlgButtonChecked(IDC_WITH_AUDIO_ONLY) != BST_CHECKED && !m_allLoaded) LoadRowsByTitle(false);
+        FillList();
+    });
+}
+
+// ---- Remove and re-title ----------------------------------------------------------------------------
+
+void CAirPlayListDialog::OnRemoveAirplay() {
+    if (m_busy) return;
+    m_busy = true;
+    Quietly([&] { RemoveAirplay(); });
+    m_busy = false;
+}
+
+void CAirPlayListDialog::RemoveAirplay() {
+    if (AfxMessageBox(LoadText(IDS_DELETE_AIRPLAYS_QUESTION).c_str(), MB_ICONQUESTION | MB_OKCANCEL | MB_DEFBUTTON2) != IDOK)
+        return;
+    const std::vector<logdesk::AirPlayListRow> before = m_rows;
+    std::vector<logdesk::AirplayRow> removed;
+    std::vector<logdesk::AirPlayListRow> kept;
+    for (const auto& row : before) {
+        if (row.checked)
+            removed.push_back(row.airplay);
+        else
+            kept.push_back(row);
+    }
+    m_rows = std::move(kept);
+    bool deleted = false;
+    try {
+        deleted = m_main.RemoveAirplays(removed);
+    } catch (...) {
+    }
+    // A deletion that did not happen puts the rows back, still checked, in their places.
+    if (!deleted) m_rows = before;
+    FillList();
+    UpdateButtons();
+}
+
+void CAirPlayListDialog::OnRetitle() {
+    if (m_busy) return;
+    m_busy = true;
+    Quietly([&] { Retitle(); });
+    m_busy = false;
+}
+
+void CAirPlayListDialog::Retitle() {
+    ISonitrakPickList* music = m_main.MusicPickList();
+    if (!music) return;
+    music->AddRef();
+    struct Release {
+        ISonitrakPickList* p;
+        ~Release() { p->Release(); }
+    } hold{music};
+    LONG action = 0, newTitle = 0;
+    if (FAILED(music->EditElement(m_titleId, &action, &newTitle))) return;
+    if (action != PickListMusicTitled || newTitle == m_titleId) return;
+    const int newStid = CreateNewSTIDForRetitles(m_segmentType, newTitle);
+    if (newStid < 1) return;
+    std::vector<logdesk::AirPlayListRow> kept;
+    for (auto& row : m_rows) {
+        if (row.checked && RetitleAirplay(row, newStid)) continue;
+        kept.push_back(std::move(row));
+    }
+    m_rows = std::move(kept);
+    FillList();
+    UpdateButtons();
+}
+
+int CAirPlayListDialog::CreateNewSTIDForRetitles(int segmentType, int newTitle) {
+    _ns1__CreateNewSTIDForRetitles request;
+    request.username = g_bstrUserName;
+    request.password = g_bstrPassword;
+    request.segment_type_id = segmentType;
+    request.title_id = newTitle;
+    request.old_sonitrak_id = m_stid;
+    request.user_id = m_main.UserId();
+    request.application_name = const_cast<char*>(kApplicationName);
+    _ns1__CreateNewSTIDForRetitlesResponse response;
+    const int code = soap_call___ns1__CreateNewSTIDForRetitles(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
+    if (code != 0) {
+        ShowCallFailure("Create new sonitrak ID for retitles failed.", code);
+        return 0;
+    }
+    return response.CreateNewSTIDForRetitlesResult;
+}
+
+bool CAirPlayListDialog::RetitleAirplay(const logdesk::AirPlayListRow& row, int newStid) {
+    const std::string start = RequestTime(row.airplay.start);
+    _ns1__ChangeAirplaySTID request;
+    request.username = g_bstrUserName;
+    request.password = g_bstrPassword;
+    request.station_id = row.airplay.station_id;
+    request.dtStartTimeStr = const_cast<char*>(start.c_str());
+    request.old_sonitrak_id = row.airplay.sonitrak_id;
+    request.new_sonitrak_id = newStid;
+    request.user_id = m_main.UserId();
+    request.application_name = const_cast<char*>(kApplicationName);
+    _ns1__ChangeAirplaySTIDResponse response;
+    const int code = soap_call___ns1__ChangeAirplaySTID(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
+    if (code != 0) {
+        ShowCallFailure("Change airplay STID failed.", code);
+        return false;
+    }
+    return true;
+}
+
+// ---- Window ----------------------------------------------------------------------------------------
+
+void CAirPlayListDialog::OnCancel() { CDialog::OnCancel(); }
+
+LRESULT CAirPlayListDialog::OnMouseActivate(WPARAM, LPARAM) {
+    if (!m_busy) return MA_ACTIVATE;
+    // A pick list or playback opened from here runs: the reviewer belongs on the main window.
+    if (CWnd* main = m_main.Window(); main && main->m_hWnd) {
+        ::SetForegroundWindow(main->m_hWnd);
+        ::SetFocus(main->m_hWnd);
+    }
+    return MA_NOACTIVATEANDEAT;
+}
+
+LRESULT CAirPlayListDialog::OnGetMinMaxInfo(WPARAM, LPARAM lParam) {
+    if (m_firstSize.cx > 0) {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMinTrackSize = {m_firstSize.cx, m_firstSize.cy};
+    }
+    return 0;
+}
+
+void CAirPlayListDialog::OnSize(UINT type, int cx, int cy) {
+    CDialog::OnSize(type, cx, cy);
+    if (!m_list.m_hWnd || m_lastClient.cx == 0) return;
+    RECT list;
+    m_list.GetWindowRect(&list);
+    POINT topLeft{list.left, list.top};
+    ::ScreenToClient(m_hWnd, &topLeft);
+    const int width = list.right - list.left + (cx - m_lastClient.cx);
+    const int height = list.bottom - list.top + (cy - m_lastClient.cy);
+    m_list.MoveWindow(topLeft.x, topLeft.y, std::max(width, 0), std::max(height, 0));
+    m_lastClient = {cx, cy};
+}

@@ -1,0 +1,128 @@
+#include "service_dialog_fixture.h"
+
+#include "commctrl.h"
+#include "dialog_test_support.h"
+#include "logdesk/session/ErrorBox.h"
+#include "ui_platform.h"
+#include "utf.h"
+#include "winmemory.h"
+
+namespace dialogtest {
+namespace {
+
+std::vector<UINT> g_ownerCommands;
+
+LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) g_ownerCommands.push_back(LOWORD(wParam));
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+HWND MakeOwner() {
+    static const bool registered = [] {
+        WNDCLASSEXW c{};
+        c.cbSize = sizeof c;
+        c.lpfnWndProc = OwnerProc;
+        c.lpszClassName = u"TestMainWindow";
+        return RegisterClassExW(&c) != 0;
+    }();
+    (void)registered;
+    return CreateWindowExW(0, u"TestMainWindow", u"Logdesk", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                           nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+void ServiceDialogTest::SetUp() {
+    backend = std::make_unique<backendtest::BackendFixture>();
+    context = logdesk::CreateServiceContext();
+    const std::string site = "http://127.0.0.1:" + std::to_string(backend->Server().HttpPort());
+    logdesk::EstablishSession(_bstr_t(platform::Utf8ToUtf16(site).c_str()), _bstr_t(u"reviewer"), _bstr_t(u"demo-password"));
+    platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
+        boxes.push_back({std::u16string(text), std::u16string(caption), type});
+        if (answers.empty()) return IDOK;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    });
+    logdesk::SetErrorBoxPresenter([this](const std::u16string& text) {
+        errorBoxes.push_back(text);
+        return IDOK;
+    });
+    g_ownerCommands.clear();
+    owner_ = MakeOwner();
+    main.window = CWnd::FromHandle(owner_);
+    main.rights.user_id = 1;
+    backend->ClearRequests();
+}
+
+void ServiceDialogTest::TearDown() {
+    platform::SetMessageBoxHook(nullptr);
+    logdesk::SetErrorBoxPresenter({});
+    logdesk::DetachServiceContext();
+    context.reset();
+    if (IsWindow(owner_)) DestroyWindow(owner_);
+    backend.reset();
+}
+
+INT_PTR ServiceDialogTest::Run(CDialog& dialog, std::vector<std::function<void()>> steps) {
+    INT_PTR result = -1;
+    Bounded([&] {
+        for (auto& step : steps) platform::RunWhenIdle(std::move(step));
+        result = dialog.DoModal();
+    });
+    return result;
+}
+
+POINT ServiceDialogTest::CellPoint(HWND list, int item, int subItem) {
+    RECT client;
+    GetClientRect(list, &client);
+    for (int y = 0; y < client.bottom; y += 2) {
+        for (int x = 2; x < client.right; x += 4) {
+            LVHITTESTINFO hit{};
+            hit.pt = {x, y};
+            if (SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == item && hit.iSubItem == subItem)
+                return {x + 2, y + 1};
+        }
+    }
+    ADD_FAILURE() << "no cell " << item << "/" << subItem;
+    return {-1, -1};
+}
+
+void ServiceDialogTest::ClickCell(HWND list, int item, int subItem) {
+    const POINT at = CellPoint(list, item, subItem);
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+}
+
+std::u16string ServiceDialogTest::Text(HWND window) {
+    char16_t buffer[1024] = {};
+    GetWindowTextW(window, buffer, 1024);
+    return buffer;
+}
+
+std::u16string ServiceDialogTest::ItemText(HWND list, int item, int subItem) {
+    char16_t buffer[512] = {};
+    LVITEMW info{};
+    info.iSubItem = subItem;
+    info.pszText = buffer;
+    info.cchTextMax = 512;
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&info));
+    return buffer;
+}
+
+std::u16string ServiceDialogTest::ClipboardText() {
+    std::u16string text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const char16_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+std::vector<UINT> ServiceDialogTest::OwnerCommands() const { return g_ownerCommands; }
+
+}  // namespace dialogtest
