@@ -1,0 +1,139 @@
+// The pop-up video window on the peer: stills shown when the audio reaches them, the window
+// growing to a larger still, and what a snapshot of it shows.
+#include <cairo.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "netlisten_fixture.h"
+#include "recorder_peer/recording.h"
+#include "testsupport/temp_root.h"
+#include "ui_platform.h"
+#include "wingdi.h"
+
+namespace netlistentest {
+namespace {
+
+class NetlistenVideoTest : public NetlistenTest {
+protected:
+    // Plays from `seconds` after the peer's start on the held clock; the window's handle.
+    HWND PlayFrom(int seconds) {
+        if (!player_) {
+            player_ = NewPlayer();
+            EXPECT_EQ(player_.QueryInterface(&testing_), S_OK);
+            testing_->SetReferenceClock(&clock_);
+        }
+        start_ = DateOf(kPeerStart + seconds * kSecond);
+        CComVariant date;
+        date.vt = VT_DATE;
+        date.date = start_;
+        const CallResult r = Call(player_, u"SetPlaySource",
+                                  {PeerHost(), CComVariant(LONG{7}), date, CComVariant(LONG{30}), CComVariant(u"")});
+        EXPECT_EQ(r.hr, S_OK) << r.error;
+        HWND window = nullptr;
+        testing_->GetVideoWindow(&window);
+        return window;
+    }
+    void TearDown() override {
+        if (testing_) testing_->SetReferenceClock(nullptr);
+        testing_.Release();
+        NetlistenTest::TearDown();
+    }
+
+    // The index the still in the window's client area carries (-1: none readable).
+    int ShownStill(HWND window) {
+        const std::filesystem::path png = dir_.path() / "video.png";
+        if (!platform::SnapshotPng(window, png)) return -1;
+        cairo_surface_t* surface = cairo_image_surface_create_from_png(png.c_str());
+        RECT frame{}, client{};
+        GetWindowRect(window, &frame);
+        GetClientRect(window, &client);
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        const int left = origin.x - frame.left, top = origin.y - frame.top;
+        const int width = client.right, height = client.bottom;
+        std::vector<uint8_t> rgb;
+        if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+            cairo_image_surface_get_width(surface) >= left + width &&
+            cairo_image_surface_get_height(surface) >= top + height) {
+            const unsigned char* data = cairo_image_surface_get_data(surface);
+            const int stride = cairo_image_surface_get_stride(surface);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    uint32_t px = 0;
+                    std::memcpy(&px, data + (top + y) * stride + (left + x) * 4, 4);
+                    rgb.insert(rgb.end(), {static_cast<uint8_t>(px >> 16), static_cast<uint8_t>(px >> 8),
+                                           static_cast<uint8_t>(px)});
+                }
+        }
+        cairo_surface_destroy(surface);
+        return recorder::StillIndex(rgb, width, height);
+    }
+
+    // Seconds after the start that When answers; reading it also hands the time to the window.
+    void ReadWhen() { EXPECT_EQ(Get(player_, u"When").hr, S_OK); }
+
+    testsupport::TempDir dir_;
+    ManualClock clock_;
+    CComPtr<INetlistenTesting> testing_;
+    DATE start_ = 0;
+};
+
+TEST_F(NetlistenVideoTest, StillsWaitForTheAudioTimeAndTheSnapshotShowsThem) {
+    StartPeer();
+    HWND window = PlayFrom(5);
+    ASSERT_NE(window, nullptr);
+    // The still at the fetch time is due at once.
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(window) && ShownStill(window) == 5; }));
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 320);
+    EXPECT_EQ(client.bottom, 240);
+    // The next still waits for the audio: it has not reached 6 s yet.
+    ReadWhen();
+    EXPECT_EQ(ShownStill(window), 5);
+    clock_.Advance(2 * kSecond);
+    ReadWhen();
+    ASSERT_TRUE(WaitUntil([&] { return ShownStill(window) == 7; }));
+    // The close box only hides it; a new fetch shows it again.
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(window); }));
+    PlayFrom(12);
+    testing_->GetVideoWindow(&window);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(window) && ShownStill(window) == 12; }));
+}
+
+TEST_F(NetlistenVideoTest, ALargeStillGrowsTheWindow) {
+    StartPeer({"--large-stills"});
+    HWND window = PlayFrom(3);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitUntil([&] {
+        RECT client{};
+        GetClientRect(window, &client);
+        return client.right == 640 && client.bottom == 480;
+    }));
+    EXPECT_EQ(ShownStill(window), 3);
+}
+
+TEST_F(NetlistenVideoTest, BadBlocksShowNothingAndHangNothing) {
+    for (const char* fault : {"--cut-block", "--wrong-jpeg-count", "--block-length=huge", "--block-length=negative"}) {
+        SCOPED_TRACE(fault);
+        std::vector<std::string> switches;
+        const std::string text = fault;
+        const auto eq = text.find('=');
+        switches.push_back(text.substr(0, eq));
+        if (eq != std::string::npos) switches.push_back(text.substr(eq + 1));
+        StartPeer(switches);
+        HWND window = PlayFrom(5);
+        ASSERT_NE(window, nullptr);
+        clock_.Advance(kSecond);
+        ReadWhen();
+        EXPECT_FALSE(IsWindowVisible(window) && ShownStill(window) >= 0);
+        testing_->SetReferenceClock(nullptr);
+        testing_.Release();
+        ReleaseWithin(player_);
+    }
+}
+
+}  // namespace
+}  // namespace netlistentest
