@@ -2,10 +2,15 @@
 // a person to look at.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 #include "AccountNotesDlg.h"
 #include "AuthorizationDlg.h"
+#include "PickListDlg.h"
 #include "PickListUnknownDlg.h"
 #include "SelectionDlg.h"
 #include "modal_steps.h"
@@ -22,17 +27,48 @@ std::filesystem::path ArtifactPath(const char* name) {
     return dir / name;
 }
 
+// `control`, when given, has its rectangle within the picture measured into `where`.
 template <class Dialog>
-void Snapshot(Dialog& dialog, const char* name) {
+void Snapshot(Dialog& dialog, const char* name, int control = 0, RECT* where = nullptr) {
     SCOPED_TRACE(name);
     const auto path = ArtifactPath(name);
     std::filesystem::remove(path);
     bool written = false;
     spotdlgtest::RunModal([&] { return dialog.DoModal(nullptr); },
-                          {[&] { written = platform::SnapshotPng(spotdlgtest::Active(), path); },
+                          {[&] {
+                               written = platform::SnapshotPng(spotdlgtest::Active(), path);
+                               if (control && where) {
+                                   RECT window, item;
+                                   GetWindowRect(spotdlgtest::Active(), &window);
+                                   GetWindowRect(spotdlgtest::Item(control), &item);
+                                   *where = {item.left - window.left, item.top - window.top, item.right - window.left,
+                                             item.bottom - window.top};
+                               }
+                           },
                            [] { EndDialog(spotdlgtest::Active(), IDCANCEL); }});
     EXPECT_TRUE(written);
     EXPECT_GT(std::filesystem::file_size(path), 0u);
+}
+
+// Counts the pixels of a rectangle of a PNG that are pure yellow and pure red.
+std::pair<int, int> YellowAndRed(const std::filesystem::path& png, const RECT& r) {
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    std::pair<int, int> counts{0, 0};
+    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(image);
+        const unsigned char* data = cairo_image_surface_get_data(image);
+        const int stride = cairo_image_surface_get_stride(image);
+        const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+        for (int y = std::max(0, static_cast<int>(r.top)); y < std::min(height, static_cast<int>(r.bottom)); ++y)
+            for (int x = std::max(0, static_cast<int>(r.left)); x < std::min(width, static_cast<int>(r.right)); ++x) {
+                const auto pixel = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+                const std::uint32_t rgb = pixel & 0xFFFFFF;
+                if (rgb == 0xFFFF00) ++counts.first;
+                if (rgb == 0xFF0000) ++counts.second;
+            }
+    }
+    cairo_surface_destroy(image);
+    return counts;
 }
 
 TEST(SpotDialogSnapshots, EveryDialogAsItOpens) {
@@ -61,6 +97,29 @@ TEST(SpotDialogSnapshots, EveryDialogAsItOpens) {
 
     CAuthorizationDlg authorization(true, u"", service.Proxy());
     Snapshot(authorization, "authorization_214.png");
+
+    PickListDialogInputs pick;
+    pick.service = &service.Proxy();
+    for (int i = 0; i < 3; ++i) pick.captions[i] = in.captions[i];
+    pick.account = u"City Bank Savings";
+    pick.parent = u"City Bank";
+    pick.klass = u"Banking";
+    pick.searchHost = u"127.0.0.1";
+    pick.enablePlayback = false;
+    CPickListDlg normal(pick);
+    Snapshot(normal, "pick_list_104.png");
+
+    pick.promptMode = true;
+    pick.prompt = u"City Bank Savings";
+    pick.enableGoBack = true;
+    CPickListDlg prompt(pick);
+    RECT keep{};
+    Snapshot(prompt, "pick_list_104_prompt.png", IDC_KEEP, &keep);
+    // Keep is drawn yellow with its caption in red.
+    const auto [yellow, red] = YellowAndRed(ArtifactPath("pick_list_104_prompt.png"), keep);
+    const int area = (keep.right - keep.left) * (keep.bottom - keep.top);
+    EXPECT_GT(yellow, area / 2);
+    EXPECT_GT(red, 0);
 }
 
 }  // namespace
