@@ -38,6 +38,10 @@ PLATFORM_API void Click(HWND hwnd);
 // and nothing changes, for a window without a sizing frame (WS_THICKFRAME).
 PLATFORM_API bool ResizeWindow(HWND hwnd, int width, int height);
 
+// How many times FlashWindow flashed this window's top-level window (tests count what a person
+// sees as a flash of the caption).
+PLATFORM_API std::size_t FlashCount(HWND hwnd);
+
 // Paints the window and its children now and writes the whole window (frame included) as a
 // PNG. False when the window does not exist or the file cannot be written.
 PLATFORM_API bool SnapshotPng(HWND hwnd, const std::filesystem::path& path);

@@ -28,6 +28,9 @@ bool IsDialogWindow(HWND hwnd);
 // after activating it as WM_MOUSEACTIVATE answers; the default answer.
 bool MouseActivationEatsPress(const MSG& msg);
 LRESULT DefaultMouseActivate(HWND hwnd, WPARAM wParam, LPARAM lParam);
+// Display driver (display): a brief flash of the real window showing a top-level window.
+void FlashOnDisplay(HWND topLevel);
+
 // Sizing-frame windows (core): a new size kept within WM_GETMINMAXINFO's tracking sizes.
 void KeepWithinTrackingSize(HWND hwnd, int& width, int& height);
 

@@ -319,7 +319,6 @@ BOOL IsWindowEnabled(HWND hwnd) {
 }
 
 BOOL BringWindowToTop(HWND hwnd) { return IsWindow(hwnd); }
-BOOL FlashWindow(HWND hwnd, BOOL) { return IsWindow(hwnd) ? FALSE : FALSE; }
 
 BOOL SetForegroundWindow(HWND hwnd) {
     auto w = FindWindowRecord(hwnd);

@@ -52,6 +52,7 @@ struct Driver {
     std::map<HWND, Shown> shown;  // driver thread only
     std::mutex shownLock;
     std::map<HWND, std::uint32_t> ids;  // for other threads
+    std::vector<HWND> flashes;          // asked by any thread (under shownLock), shown by the driver
 };
 Driver& TheDriver() {
     static auto* d = new Driver;
@@ -375,6 +376,13 @@ void Run() {
             while (SDL_PollEvent(&e)) HandleEvent(e);
         }
         SyncWindows();
+        std::vector<HWND> flashes;
+        {
+            std::lock_guard lock(d.shownLock);
+            flashes.swap(d.flashes);
+        }
+        for (HWND hwnd : flashes)
+            if (auto it = d.shown.find(hwnd); it != d.shown.end()) SDL_FlashWindow(it->second.window, SDL_FLASH_BRIEFLY);
     }
     for (auto& [hwnd, s] : d.shown) SDL_DestroyWindow(s.window);
     d.shown.clear();
@@ -475,3 +483,14 @@ std::uint32_t DisplayWindowId(HWND hwnd) {
 }
 
 }  // namespace platform
+
+namespace platform::ui {
+
+void FlashOnDisplay(HWND topLevel) {
+    auto& d = TheDriver();
+    if (!d.running) return;
+    std::lock_guard lock(d.shownLock);
+    d.flashes.push_back(topLevel);
+}
+
+}  // namespace platform::ui
