@@ -51,6 +51,52 @@ inline std::pair<int, int> Selection(int id) {
     return {static_cast<int>(start), static_cast<int>(end)};
 }
 
+// Answers every message box (from a queue, else Yes or OK) and records what each one showed.
+struct MessageBoxes {
+    std::vector<ShownBox> shown;
+    std::deque<int> answers;
+    MessageBoxes() {
+    }
+    ~MessageBoxes() { platform::SetMessageBoxHook(nullptr); }
+    MessageBoxes(const MessageBoxes&) = delete;
+    MessageBoxes& operator=(const MessageBoxes&) = delete;
+};
+
+// Runs a modal call with the steps; a dialog (or a list over it) still open afterwards is ended
+// with -1, so a dialog that ignores its steps fails the test at once.
+template <class Call>
+INT_PTR RunSteps(HWND host, Call&& call, Steps steps) {
+    for (int i = 0; i < 3; ++i) steps.push_back([] {});
+    steps.push_back([host] {
+        if (HWND open = GetActiveWindow(); open && IsWindow(open) && open != host) EndDialog(open, -1);
+    });
+    return spotdlgtest::RunModal([&] { return static_cast<INT_PTR>(call()); }, std::move(steps));
+}
+
+// The operations the peer recorded, and the parameters of one of them.
+inline std::vector<std::string> Operations(MusicServiceFixture& peer) {
+    std::vector<std::string> names;
+    for (const auto& call : peer.Calls()) names.push_back(call.operation);
+    return names;
+}
+inline std::string Sent(MusicServiceFixture& peer, const std::string& operation, const std::string& name, size_t nth = 0) {
+    for (const auto& call : peer.Calls()) {
+        if (call.operation != operation) continue;
+        if (nth-- > 0) continue;
+        const std::string open = "<orvixws:" + name + ">";
+        const size_t at = call.body.find(open);
+        if (at == std::string::npos) return "<missing>";
+        const size_t end = call.body.find("</orvixws:" + name + ">", at);
+        return call.body.substr(at + open.size(), end - at - open.size());
+    }
+    return "<no call>";
+}
+inline size_t Count(MusicServiceFixture& peer, const std::string& operation) {
+    size_t n = 0;
+    for (const auto& name : Operations(peer)) n += name == operation;
+    return n;
+}
+
 class SongDialogTest : public SongObjectTest {
 protected:
     void SetUp() override {
@@ -68,60 +114,21 @@ protected:
         ASSERT_EQ(song_->InitParameter(value, static_cast<LONG>(reinterpret_cast<LONG_PTR>(host_.hwnd))), S_OK);
         SysFreeString(value);
         SysFreeString(password);
-        platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
-            boxes_.push_back({platform::Utf16ToUtf8(text), platform::Utf16ToUtf8(caption), type});
-            if (!answers_.empty()) {
-                const int answer = answers_.front();
-                answers_.pop_front();
-                return answer;
-            }
-            return (type & 0xF) == MB_YESNO || (type & 0xF) == MB_YESNOCANCEL ? IDYES : IDOK;
-        });
         peer_.ForgetCalls();
     }
-    void TearDown() override {
-        platform::SetMessageBoxHook(nullptr);
-        SongObjectTest::TearDown();
-    }
-
-    // Runs a member with the steps; a dialog (or a list over it) still open afterwards is ended
-    // with -1, so a dialog that ignores its steps fails the test at once.
     template <class Member>
     HRESULT Run(Member&& member, Steps steps) {
-        for (int i = 0; i < 3; ++i) steps.push_back([] {});
-        steps.push_back([this] {
-            if (HWND open = GetActiveWindow(); open && IsWindow(open) && open != host_.hwnd) EndDialog(open, -1);
-        });
-        return static_cast<HRESULT>(spotdlgtest::RunModal([&] { return static_cast<INT_PTR>(member()); }, std::move(steps)));
+        return static_cast<HRESULT>(RunSteps(host_.hwnd, std::forward<Member>(member), std::move(steps)));
     }
 
-    std::vector<std::string> Operations() {
-        std::vector<std::string> names;
-        for (const auto& call : peer_.Calls()) names.push_back(call.operation);
-        return names;
-    }
-    // The value of one parameter in the n-th recorded call of an operation.
+    std::vector<std::string> Operations() { return songtest::Operations(peer_); }
     std::string Sent(const std::string& operation, const std::string& name, size_t nth = 0) {
-        for (const auto& call : peer_.Calls()) {
-            if (call.operation != operation) continue;
-            if (nth-- > 0) continue;
-            const std::string open = "<orvixws:" + name + ">";
-            const size_t at = call.body.find(open);
-            if (at == std::string::npos) return "<missing>";
-            const size_t end = call.body.find("</orvixws:" + name + ">", at);
-            return call.body.substr(at + open.size(), end - at - open.size());
-        }
-        return "<no call>";
+        return songtest::Sent(peer_, operation, name, nth);
     }
-    size_t Count(const std::string& operation) {
-        size_t n = 0;
-        for (const auto& name : Operations()) n += name == operation;
-        return n;
-    }
+    size_t Count(const std::string& operation) { return songtest::Count(peer_, operation); }
 
     uitest::RecordingWindow host_;
-    std::vector<ShownBox> boxes_;
-    std::deque<int> answers_;
+    MessageBoxes boxes_;
 };
 
 }  // namespace songtest

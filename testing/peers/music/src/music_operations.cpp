@@ -233,15 +233,16 @@ const std::map<std::string, Operation>& Operations() {
              const std::string& artist = c.Param("artistName");
              if (c.Param("exact") == "true")
                  return Songs(c, [&](const auto& row) { return SameIgnoringCase(title, row[kTitle]) && SameIgnoringCase(artist, row[kArtist]); },
-                              {kId, kArtist, kTitle});
+                              {kId, kTitle, kArtist});
              return Songs(c, [&](const auto& row) { return Like(title, row[kTitle]) && Like(artist, row[kArtist]); },
-                          {kId, kArtist, kTitle});
+                          {kId, kTitle, kArtist});
          }},
+        // The song searches answer the title before the artist, as the song dialogs read them.
         {"GetSongsLike", [](Call& c) {
              const std::string& title = c.Param("titleName");
              const std::string& artist = c.Param("artistName");
              return Songs(c, [&](const auto& row) { return Like(title, row[kTitle]) && Like(artist, row[kArtist]); },
-                          {kId, kArtist, kTitle});
+                          {kId, kTitle, kArtist});
          }},
         {"LookUp", [](Call& c) {
              return Rows(c.db.Query("SELECT t.artist AS artist, t.title AS title FROM titles t JOIN music_songs m ON "
