@@ -228,12 +228,38 @@ void HandleEvent(const SDL_Event& e) {
             PostMessageW(top, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && IsIconic(top)) {
             PostMessageW(top, WM_SYSCOMMAND, SC_RESTORE, 0);
+        } else if (e.window.event == SDL_WINDOWEVENT_RESIZED) {
+            // Dragged by its sizing border: the window takes the size within its tracking limits,
+            // and the next picture puts the real window back to what it took.
+            auto it = TheDriver().shown.find(top);
+            if (it == TheDriver().shown.end()) return;
+            it->second.width = e.window.data1;
+            it->second.height = e.window.data2;
+            RunOnWindowThread(top, [&] { ResizeWindow(top, e.window.data1, e.window.data2); });
         }
         return;
     }
     default:
         return;
     }
+}
+
+// The drawn border of a window with a sizing frame is where its real window is dragged to size.
+SDL_HitTestResult SizingBorderHit(SDL_Window* window, const SDL_Point* at, void*) {
+    HWND top = TopOfSdlWindow(SDL_GetWindowID(window));
+    if (!top) return SDL_HITTEST_NORMAL;
+    const auto style = static_cast<DWORD>(GetWindowLongW(top, GWL_STYLE));
+    if (!(style & WS_THICKFRAME)) return SDL_HITTEST_NORMAL;
+    const int border = FrameOf(style, static_cast<DWORD>(GetWindowLongW(top, GWL_EXSTYLE)), false).border;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    const bool left = at->x < border, right = at->x >= width - border;
+    const bool upper = at->y < border, lower = at->y >= height - border;
+    if (upper) return left ? SDL_HITTEST_RESIZE_TOPLEFT : right ? SDL_HITTEST_RESIZE_TOPRIGHT : SDL_HITTEST_RESIZE_TOP;
+    if (lower) return left ? SDL_HITTEST_RESIZE_BOTTOMLEFT : right ? SDL_HITTEST_RESIZE_BOTTOMRIGHT : SDL_HITTEST_RESIZE_BOTTOM;
+    if (left) return SDL_HITTEST_RESIZE_LEFT;
+    if (right) return SDL_HITTEST_RESIZE_RIGHT;
+    return SDL_HITTEST_NORMAL;
 }
 
 // Paints what is invalid on the window's own thread and copies the picture out.
@@ -349,6 +375,10 @@ void SyncWindows() {
             if (!s.window) {
                 d.shown.erase(h);
                 continue;
+            }
+            if (GetWindowLongW(h, GWL_STYLE) & WS_THICKFRAME) {
+                SDL_SetWindowResizable(s.window, SDL_TRUE);
+                SDL_SetWindowHitTest(s.window, SizingBorderHit, nullptr);
             }
         }
         SyncIcon(h, s);

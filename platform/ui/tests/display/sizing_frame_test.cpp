@@ -1,0 +1,115 @@
+// With a display (the tests run under xvfb-run), a real window resized from outside: a window
+// with a sizing frame takes the new size within the tracking limits it answers, and the real
+// window follows what it took; a window without one keeps its size and its real window is put
+// back. Real resizes come from xdotool; without a display or xdotool the test is skipped.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "testsupport/temp_root.h"
+#include "ui_platform.h"
+#include "windows.h"
+#include "x_tools.h"
+
+namespace {
+
+constexpr int kMinWidth = 300, kMinHeight = 200;
+int g_sizes = 0;
+
+LRESULT CALLBACK SizingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_GETMINMAXINFO: {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMinTrackSize = {kMinWidth, kMinHeight};
+        return 0;
+    }
+    case WM_SIZE: ++g_sizes; return 0;
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+// Handles this thread's messages (the driver paints through them) until `done` or 10 s.
+bool PumpUntil(const std::function<bool()>& done) {
+    MSG msg;
+    for (int waited = 0; waited < 10000; waited += 20) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        if (done()) return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+SIZE WindowSize(HWND hwnd) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+// "WxH" of the real window as the X server has it.
+std::string XGeometry(const std::string& window) {
+    std::string out;
+    if (FILE* pipe = popen(("timeout 10 xdotool getwindowgeometry " + window + " 2>/dev/null").c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    const auto at = out.find("Geometry: ");
+    if (at == std::string::npos) return {};
+    const auto end = out.find('\n', at);
+    return out.substr(at + 10, end == std::string::npos ? std::string::npos : end - at - 10);
+}
+
+bool Resize(const std::string& window, int width, int height) {
+    return xtools::RunProgram({"timeout", "10", "xdotool", "windowsize", window, std::to_string(width), std::to_string(height)}) == 0;
+}
+
+TEST(SizingFrame, ARealResizeIsHeldToTheTrackingLimitsAndFixedFramesKeepTheirSize) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (testsupport::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(platform::StartDisplayDriver());
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = SizingProc;
+    wc.lpszClassName = u"SizingProbe";
+    ASSERT_NE(RegisterClassW(&wc), 0);
+    HWND sizing = CreateWindowExW(0, u"SizingProbe", u"Sizing probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 240,
+                                  nullptr, nullptr, nullptr, nullptr);
+    HWND fixed = CreateWindowExW(0, u"SizingProbe", u"Fixed probe", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0,
+                                 320, 240, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(sizing && fixed);
+    const bool shown = PumpUntil([&] { return platform::DisplayWindowId(sizing) && platform::DisplayWindowId(fixed); });
+    const std::string sizingX = shown ? xtools::FindXWindow("Sizing probe") : "";
+    const std::string fixedX = shown ? xtools::FindXWindow("Fixed probe") : "";
+
+    SIZE grown{}, held{}, kept{};
+    std::string heldOnScreen, keptOnScreen;
+    if (!sizingX.empty() && !fixedX.empty()) {
+        if (Resize(sizingX, 420, 330)) PumpUntil([&] { return WindowSize(sizing).cx == 420; });
+        grown = WindowSize(sizing);
+        const int sizesBefore = g_sizes;
+        if (Resize(sizingX, 100, 100)) PumpUntil([&] { return g_sizes > sizesBefore && XGeometry(sizingX) == "300x200"; });
+        held = WindowSize(sizing);
+        heldOnScreen = XGeometry(sizingX);
+        if (Resize(fixedX, 420, 330)) PumpUntil([&] { return XGeometry(fixedX) == "320x240"; });
+        kept = WindowSize(fixed);
+        keptOnScreen = XGeometry(fixedX);
+    }
+    DestroyWindow(sizing);
+    DestroyWindow(fixed);
+    platform::StopDisplayDriver();
+    ASSERT_TRUE(shown) << "the windows never appeared on the display";
+    ASSERT_FALSE(sizingX.empty() || fixedX.empty()) << "xdotool could not find the real windows";
+
+    EXPECT_EQ(grown.cx, 420);
+    EXPECT_EQ(grown.cy, 330);
+    EXPECT_EQ(held.cx, kMinWidth);
+    EXPECT_EQ(held.cy, kMinHeight);
+    EXPECT_EQ(heldOnScreen, "300x200");
+    EXPECT_EQ(kept.cx, 320);
+    EXPECT_EQ(kept.cy, 240);
+    EXPECT_EQ(keptOnScreen, "320x240");
+}
+
+}  // namespace
