@@ -10,6 +10,7 @@
 #include "recorder_peer/recording.h"
 #include "utf.h"
 #include "wavfile.h"
+#include "wineventlog.h"
 
 namespace clipkeepertest {
 namespace {
@@ -87,6 +88,30 @@ TEST_F(ClipkeeperSave, WavHoldsThePeersFramesInGsmLayout) {
     const std::string file = Read("clip.WAV");
     EXPECT_EQ(LayoutOf(file).Wave().wFormatTag, WAVE_FORMAT_GSM610);
     EXPECT_EQ(Sound(file), PeerAudio(kFrom, kSeconds));
+}
+
+TEST_F(ClipkeeperSave, TokenPlaylistSavesEachSegmentBetweenOneBeginAndEndRecord) {
+    StartPeer();
+    const LONGLONG starts[] = {kStart + 2 * kSecond, kStart + 20 * kSecond};
+    const std::string tokens = peer_->Token(42, starts[0]) + peer_->Token(42, starts[1]);
+    const CallResult r = Call(u"SaveEncryptedArrayPlaylistAs",
+                              {Arg::Text(Host().m_str), Arg::Long(0), Arg::Dates({DateOf(starts[0]), DateOf(starts[1])}),
+                               Arg::Longs({2, 3}), Arg::Text(Path("list.wav")), Arg::Bytes(tokens)});
+    ASSERT_EQ(r.hr, S_OK) << r.description;
+    EXPECT_EQ(Sound(Read("list.wav")), PeerAudio(starts[0], 2) + PeerAudio(starts[1], 3));
+
+    std::vector<platform::EventLogRecord> records;
+    for (auto& record : platform::ReadEventLog())
+        if (!record.strings.empty() && record.strings[0].find("Clipkeeper") != std::string::npos) records.push_back(record);
+    ASSERT_EQ(records.size(), 2u);
+    const std::regex begin("Clipkeeper begin invocation ([0-9a-f-]{36}) server " + peer_->address() +
+                           "  channel 0  file .*list\\.wav  Times and Durations:\r\n.+    2\r\n.+    3");
+    std::smatch id;
+    ASSERT_TRUE(std::regex_match(records[0].strings[0], id, begin)) << records[0].strings[0];
+    EXPECT_EQ(records[0].type, EVENTLOG_INFORMATION_TYPE);
+    EXPECT_EQ(records[0].source, "SonitrakClipkeeper.cpp line 330");
+    EXPECT_EQ(records[1].strings[0].rfind("Clipkeeper finished invocation " + id[1].str() + " server ", 0), 0u);
+    EXPECT_EQ(records[1].source, "SonitrakClipkeeper.cpp line 429");
 }
 
 TEST_F(ClipkeeperSave, JpgStillsAreThePeersJpegsUnchanged) {
