@@ -42,10 +42,13 @@ struct Records {
     std::vector<std::string> failed;
 };
 
-Records ClipkeeperRecords() {
+// The saver's records written after the first `from` records of the test program's log.
+Records ClipkeeperRecords(size_t from) {
     Records r;
     const std::regex begin("^Clipkeeper begin invocation ([0-9a-f-]{36}) server "), end("^Clipkeeper finished invocation ([0-9a-f-]{36}) ");
-    for (const auto& record : platform::ReadEventLog()) {
+    const auto log = platform::ReadEventLog();
+    for (auto at = log.begin() + static_cast<long>(std::min(from, log.size())); at != log.end(); ++at) {
+        const auto& record = *at;
         if (record.strings.empty()) continue;
         const std::string& text = record.strings[0];
         std::smatch m;
@@ -91,13 +94,14 @@ TEST_F(ClipkeeperRequests, RefusedRequestsReportTheirTextsAndCodesAndLeaveBracke
           Arg::Bytes("0123456789"), Arg::Long(10)},
          E_INVALIDARG, "Invalid encrypted request"},
     };
+    const size_t earlier = platform::ReadEventLog().size();
     for (const auto& c : cases) {
         const CallResult r = Call(c.member, c.args);
         EXPECT_EQ(r.hr, DISP_E_EXCEPTION) << c.text;
         EXPECT_EQ(r.scode, c.code) << c.text;
         EXPECT_EQ(r.description, c.text);
     }
-    const Records records = ClipkeeperRecords();
+    const Records records = ClipkeeperRecords(earlier);
     EXPECT_EQ(records.begins.size(), std::size(cases));
     for (const auto& [id, count] : records.begins) {
         EXPECT_EQ(count, 1);

@@ -94,6 +94,7 @@ TEST_F(ClipkeeperSave, TokenPlaylistSavesEachSegmentBetweenOneBeginAndEndRecord)
     StartPeer();
     const LONGLONG starts[] = {kStart + 2 * kSecond, kStart + 20 * kSecond};
     const std::string tokens = peer_->Token(42, starts[0]) + peer_->Token(42, starts[1]);
+    const size_t earlier = platform::ReadEventLog().size();  // the log is the test program's
     const CallResult r = Call(u"SaveEncryptedArrayPlaylistAs",
                               {Arg::Text(Host().m_str), Arg::Long(0), Arg::Dates({DateOf(starts[0]), DateOf(starts[1])}),
                                Arg::Longs({2, 3}), Arg::Text(Path("list.wav")), Arg::Bytes(tokens)});
@@ -101,8 +102,9 @@ TEST_F(ClipkeeperSave, TokenPlaylistSavesEachSegmentBetweenOneBeginAndEndRecord)
     EXPECT_EQ(Sound(Read("list.wav")), PeerAudio(starts[0], 2) + PeerAudio(starts[1], 3));
 
     std::vector<platform::EventLogRecord> records;
-    for (auto& record : platform::ReadEventLog())
-        if (!record.strings.empty() && record.strings[0].find("Clipkeeper") != std::string::npos) records.push_back(record);
+    const auto log = platform::ReadEventLog();
+    for (auto record = log.begin() + static_cast<long>(earlier); record != log.end(); ++record)
+        if (!record->strings.empty() && record->strings[0].find("Clipkeeper") != std::string::npos) records.push_back(*record);
     ASSERT_EQ(records.size(), 2u);
     const std::regex begin("Clipkeeper begin invocation ([0-9a-f-]{36}) server " + peer_->address() +
                            "  channel 0  file .*list\\.wav  Times and Durations:\r\n.+    2\r\n.+    3");
