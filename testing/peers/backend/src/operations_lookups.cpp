@@ -45,12 +45,26 @@ void UnverifyAndAddProductivity(Call& call, const _ns1__UnverifyAndAddProductivi
                     "(SELECT body FROM requests ORDER BY id DESC LIMIT 1))", {Text(call.operation), Int(r.user_id)});
 }
 
+// Every column of the meta-title dialog; the verifiers' names only when asked for.
 Table GetSonitrakIDsForMetaTitle(Call& call, const _ns1__GetSonitrakIDsForMetaTitle& r) {
-    return call.db.Query("SELECT t.meta_title_id, i.reviewed AS review_state, COUNT(a.sonitrak_id) AS hits, i.sonitrak_id, "
-                         "MIN(s.station) AS station, i.source_type, i.segment_type_id, i.title_id, i.IsDR "
-                         "FROM sonitrak_ids i JOIN titles t ON t.title_id = i.title_id "
-                         "LEFT JOIN airplays a ON a.sonitrak_id = i.sonitrak_id LEFT JOIN stations s ON s.station_id = a.station_id "
-                         "WHERE t.meta_title_id = ? GROUP BY i.sonitrak_id ORDER BY i.sonitrak_id", {Int(r.metaTitleID)});
+    return call.db.Query(
+        "SELECT t.meta_title_id, i.reviewed AS review_state, COUNT(a.sonitrak_id) AS hits, i.sonitrak_id, "
+        "MIN(s.station) AS station, MIN(f.format) AS reported_format, i.source_type, i.segment_type_id, "
+        "CASE i.segment_type_id WHEN 1 THEN 'Programming' WHEN 12 THEN 'Programming partly titled' WHEN 17 THEN 'Spot' "
+        "WHEN 19 THEN 'Spot partly titled' WHEN 9 THEN 'Junk' ELSE 'Other' END AS segment_type, i.title_id, "
+        "t.artist AS artistAccount, t.title AS titleParent, CASE WHEN t.segment_type_id = 17 THEN 'Retail' ELSE '' END AS class, "
+        "'Demo Reviewer' AS titler, CASE WHEN CAST(?2 AS INTEGER) = 1 AND i.reviewed <> 0 THEN 'Demo Reviewer' END AS verifier, "
+        "service_time(COALESCE(m.creation_date, MIN(a.start_time))) AS creation_date, "
+        "CAST(ROUND(COALESCE(MAX(julianday(a.end_time) - julianday(a.start_time)) * 86400, m.seconds, 0)) AS INTEGER) AS fpSeconds, "
+        "CAST(ROUND(COALESCE(MIN(julianday(a.end_time) - julianday(a.start_time)) * 86400, 0)) AS INTEGER) AS minAirplaySeconds, "
+        "CAST(ROUND(COALESCE(MAX(julianday(a.end_time) - julianday(a.start_time)) * 86400, 0)) AS INTEGER) AS maxAirplaySeconds, "
+        "1 AS audioAvailable, '' AS alternate_format, COALESCE(d.source_sonitrak_id, 0) AS title_ancestor, i.IsDR "
+        "FROM sonitrak_ids i JOIN titles t ON t.title_id = i.title_id "
+        "LEFT JOIN airplays a ON a.sonitrak_id = i.sonitrak_id LEFT JOIN stations s ON s.station_id = a.station_id "
+        "LEFT JOIN formats f ON f.format_id = s.format_id LEFT JOIN imports m ON m.sonitrak_id = i.sonitrak_id "
+        "LEFT JOIN titled_from d ON d.sonitrak_id = i.sonitrak_id "
+        "WHERE t.meta_title_id = ?1 GROUP BY i.sonitrak_id ORDER BY i.sonitrak_id",
+        {Int(r.metaTitleID), Int(r.verifier)});
 }
 
 // Junk packets: the packet id Y is the first STID of the packet; a packet follows the last one.

@@ -131,16 +131,35 @@ void ChangeTitleForSonitrakID2(Call& call, const _ns1__ChangeTitleForSonitrakID2
     if (r.delete_title) call.db.Execute("DELETE FROM titles WHERE title_id = ?", {Int(r.oldID)});
 }
 
+// The item and every item titled from it (titled_from), at any depth, that still has its title.
+static std::vector<int> WithDescendants(Call& call, int stid) {
+    std::vector<int> items;
+    for (const auto& row : call.db.Query(
+             "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION SELECT d.sonitrak_id FROM titled_from d JOIN tree ON "
+             "d.source_sonitrak_id = tree.id JOIN sonitrak_ids c ON c.sonitrak_id = d.sonitrak_id JOIN sonitrak_ids p ON "
+             "p.sonitrak_id = ?1 WHERE c.title_id = p.title_id AND c.segment_type_id = p.segment_type_id) SELECT id FROM tree",
+             {Int(stid)}).rows)
+        items.push_back(std::stoi(row[0].value_or("0")));
+    return items;
+}
+
 Table RetitleSonitrakIDAndDescendants(Call& call, const _ns1__RetitleSonitrakIDAndDescendants& r) {
-    call.db.Execute("UPDATE sonitrak_ids SET title_id = ?, segment_type_id = ? WHERE sonitrak_id = ?",
-                    {Int(r.newTitleID), Int(r.newSegmentType), Int(r.sonitrakID)});
-    call.db.Execute("UPDATE airplays SET title_id = ?, segment_type_id = ? WHERE sonitrak_id = ?",
-                    {Int(r.newTitleID), Int(r.newSegmentType), Int(r.sonitrakID)});
-    return call.db.Query("SELECT sonitrak_id FROM sonitrak_ids WHERE sonitrak_id = ?", {Int(r.sonitrakID)});
+    Table changed{{"sonitrak_id"}, {}};
+    for (int stid : WithDescendants(call, r.sonitrakID)) {
+        call.db.Execute("UPDATE sonitrak_ids SET title_id = ?, segment_type_id = ? WHERE sonitrak_id = ?",
+                        {Int(r.newTitleID), Int(r.newSegmentType), Int(stid)});
+        call.db.Execute("UPDATE airplays SET title_id = ?, segment_type_id = ? WHERE sonitrak_id = ?",
+                        {Int(r.newTitleID), Int(r.newSegmentType), Int(stid)});
+        changed.rows.push_back({Int(stid)});
+    }
+    return changed;
 }
 
 Table UntitleSonitrakIDAndDescendants2(Call& call, const _ns1__UntitleSonitrakIDAndDescendants2& r) {
-    return Untitle(call, r.sonitrakID);
+    Table changed{{"sonitrak_id"}, {}};
+    for (int stid : WithDescendants(call, r.sonitrakID))
+        for (auto& row : Untitle(call, stid).rows) changed.rows.push_back(row);
+    return changed;
 }
 
 void ReCrossCheckSonitrakID(Call& call, const _ns1__ReCrossCheckSonitrakID& r) { Untitle(call, r.sonitrak_id); }

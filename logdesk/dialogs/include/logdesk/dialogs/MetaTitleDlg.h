@@ -1,0 +1,82 @@
+#pragma once
+// The meta-title dialog: every item of one meta title, how each was titled, by whom and when;
+// play and retitle them, untitle an item with the items titled from it, copy the list.
+
+#include <map>
+#include <vector>
+
+#include "afxcmn.h"
+#include "afxwin.h"
+#include "logdesk/dialogs/ImportPlaybackOpener.h"
+#include "logdesk/dialogs/MainWindowLink.h"
+#include "logdesk/dialogs/MetaTitleRows.h"
+
+#define IDD_META_TITLE 143
+#define IDC_META_TITLE_ITEMS 1010
+#define IDC_META_TITLE_VERIFIER 1042
+#define IDC_META_TITLE_ID_TEXT 1077
+#define IDC_META_STID 1078
+#define IDC_META_TITLE_TITLE_ID 1079
+#define IDC_META_STATION 1080
+#define IDC_META_START 1081
+#define IDC_META_END 1082
+#define IDC_META_DURATION 1083
+
+class CMetaTitleDlg : public CDialog {
+public:
+    // Holds one reference to each plug-in given (either may be null) while it lives;
+    // `untitleRight` is the right that allows untitling (and editing imports).
+    CMetaTitleDlg(logdesk::MainWindowLink& main, int metaTitleId, ISonitrakPickList* music, ISonitrakPickList* spot,
+                  bool untitleRight);
+    ~CMetaTitleDlg() override;
+
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    logdesk::ImportPlaybackOpener openImportPlayback = logdesk::DefaultImportPlaybackOpener();
+    const std::vector<logdesk::MetaTitleRow>& Rows() const { return m_rows; }
+
+protected:
+    void OnOK() override {}  // Enter belongs to the list
+    afx_msg void OnClickSonitrakIDList(NMHDR* header, LRESULT* result);
+    afx_msg void OnDblclkSonitrakIDList(NMHDR* header, LRESULT* result);
+    afx_msg void OnRclickSonitrakIDList(NMHDR* header, LRESULT* result);
+    afx_msg void OnReturnSonitrakIDList(NMHDR* header, LRESULT* result);
+    afx_msg void OnColumnClick(NMHDR* header, LRESULT* result);
+    afx_msg void OnGetDispInfo(NMHDR* header, LRESULT* result);
+    afx_msg void OnBnClickedBtnVerifier();
+    afx_msg void OnUntitle();
+    afx_msg void OnRetitle();
+    afx_msg LRESULT OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Query();
+    void FillList();
+    void SortByColumn(int column, bool toggle);
+    logdesk::MetaTitleRow* SelectedRow();
+    void ShowItem(const logdesk::MetaTitleRow& row);
+    void OpenForTitling(const char* handler);
+    void TitleItem(logdesk::MetaTitleRow& row);
+    void Untitle(const logdesk::MetaTitleRow& row);
+    void Retitle(const logdesk::MetaTitleRow& row);
+    ISonitrakPickList* PickListFor(int segmentType) const;
+
+    logdesk::MainWindowLink& m_main;
+    int m_metaTitleId;
+    ISonitrakPickList* m_music;
+    ISonitrakPickList* m_spot;
+    bool m_untitleRight;
+    bool m_verifier = false;
+    bool m_busy = false;
+    std::vector<logdesk::MetaTitleRow> m_rows;
+    std::map<int, size_t> m_positions;
+    int m_sortColumn = 2;
+    bool m_ascending = true;
+    HACCEL m_accelerators = nullptr;
+    SIZE m_firstSize{0, 0};
+    SIZE m_lastClient{0, 0};
+    CListCtrl m_list;
+    CImageList m_images;
+};

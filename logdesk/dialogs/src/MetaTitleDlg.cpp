@@ -1,0 +1,435 @@
+#include "logdesk/dialogs/MetaTitleDlg.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "comdef.h"
+#include "logdesk/dialogs/ListText.h"
+#include "logdesk/dialogs/SmallPrompts.h"
+#include "logdesk/mainwindow/resource.h"
+#include "logdesk/service/ServiceCalls.h"
+#include "logdesk/session/ServiceErrors.h"
+#include "logdesk/session/ServiceSession.h"
+#include "nfutil/com_error_text.h"
+#include "picklist/picklist.h"
+#include "utf.h"
+
+namespace {
+
+constexpr char kApplicationName[] = "LogdeskSoap";
+constexpr char16_t kRetitleCaption[] = u"Error retitling item.";
+
+struct Column {
+    const char16_t* header;
+    int format;
+    int width;
+};
+constexpr Column kColumns[logdesk::kMetaTitleColumnCount] = {
+    {u"Reviewed", LVCFMT_CENTER, 30},        {u"Hits", LVCFMT_RIGHT, 50},
+    {u"sonitrak_id", LVCFMT_RIGHT, 75},      {u"Station", LVCFMT_LEFT, 150},
+    {u"Reported_format", LVCFMT_LEFT, 150},  {u"Alternate Format", LVCFMT_LEFT, 150},
+    {u"Source", LVCFMT_LEFT, 100},           {u"Segment", LVCFMT_LEFT, 100},
+    {u"title_id", LVCFMT_RIGHT, 75},         {u"Artist/Account", LVCFMT_LEFT, 130},
+    {u"Title/Parent", LVCFMT_LEFT, 130},     {u"Class", LVCFMT_LEFT, 130},
+    {u"Titler", LVCFMT_LEFT, 100},           {u"Verifier", LVCFMT_LEFT, 100},
+    {u"Creation Date", LVCFMT_LEFT, 100},    {u"Title Ancestor", LVCFMT_LEFT, 100},
+    {u"Stid Seconds", LVCFMT_LEFT, 100},     {u"Min Airplay Seconds", LVCFMT_LEFT, 100},
+    {u"Max Airplay Seconds", LVCFMT_LEFT, 100}, {u"Audio Available", LVCFMT_LEFT, 100},
+    {u"DR", LVCFMT_LEFT, 100},
+};
+
+std::string RequestTime(const COleDateTime& time) { return platform::Utf16ToUtf8(time.Format("%m/%d/%Y %H:%M:%S")); }
+std::u16string Decimal(int value) { return platform::Utf8ToUtf16(std::to_string(value)); }
+std::u16string Wide(const std::string& text) { return platform::Utf8ToUtf16(text); }
+
+bool IsMusicType(int type) { return type == 1 || type == 10 || type == 12; }
+bool IsSpotType(int type) { return type == 17 || type == 18 || type == 19; }
+
+// The kind CRetitleType starts on: 0 music, 1 spot, 2 junk, -1 none.
+int RetitleKind(int type) { return IsMusicType(type) ? 0 : IsSpotType(type) ? 1 : (type == 7 || type == 9) ? 2 : -1; }
+
+// Runs a handler's work; a COM error shows its text and anything else "Unhandled Exception",
+// both under the caption.
+template <class Work>
+void Guarded(HWND owner, const std::u16string& caption, Work&& work) {
+    try {
+        work();
+    } catch (const _com_error& error) {
+        ::MessageBoxW(owner, nfutil::ComErrorText(error), caption.c_str(), MB_ICONERROR);
+    } catch (...) {
+        ::MessageBoxW(owner, u"Unhandled Exception", caption.c_str(), MB_ICONERROR);
+    }
+}
+
+}  // namespace
+
+CMetaTitleDlg::CMetaTitleDlg(logdesk::MainWindowLink& main, int metaTitleId, ISonitrakPickList* music,
+                             ISonitrakPickList* spot, bool untitleRight)
+    : CDialog(IDD_META_TITLE, main.Window()),
+      m_main(main),
+      m_metaTitleId(metaTitleId),
+      m_music(music),
+      m_spot(spot),
+      m_untitleRight(untitleRight) {
+    if (m_music) m_music->AddRef();
+    if (m_spot) m_spot->AddRef();
+    m_accelerators = ::LoadAcceleratorsW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_ACCELERATOR));
+}
+
+CMetaTitleDlg::~CMetaTitleDlg() {
+    if (m_music) m_music->Release();
+    if (m_spot) m_spot->Release();
+}
+
+BEGIN_MESSAGE_MAP(CMetaTitleDlg, CDialog)
+ON_NOTIFY(NM_CLICK, IDC_META_TITLE_ITEMS, &CMetaTitleDlg::OnClickSonitrakIDList)
+ON_NOTIFY(NM_DBLCLK, IDC_META_TITLE_ITEMS, &CMetaTitleDlg::OnDblclkSonitrakIDList)
+ON_NOTIFY(NM_RCLICK, IDC_META_TITLE_ITEMS, &CMetaTitleDlg::OnRclickSonitrakIDList)
+ON_NOTIFY(NM_RETURN, IDC_META_TITLE_ITEMS, &CMetaTitleDlg::OnReturnSonitrakIDList)
+ON_NOTIFY(LVN_COLUMNCLICK, IDC_META_TITLE_ITEMS, &CMetaTitleDlg::OnColumnClick)
+ON_NOTIFY(LVN_GETDISPINFOW, IDC_META_TITLE_ITEMS, &CMetaTitleDlg::OnGetDispInfo)
+ON_BN_CLICKED(IDC_META_TITLE_VERIFIER, &CMetaTitleDlg::OnBnClickedBtnVerifier)
+ON_COMMAND(ID_UNTITLE, &CMetaTitleDlg::OnUntitle)
+ON_COMMAND(ID_NOTHING, &CMetaTitleDlg::OnRetitle)
+ON_MESSAGE(WM_GETMINMAXINFO, &CMetaTitleDlg::OnGetMinMaxInfo)
+ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+BOOL CMetaTitleDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    Guarded(m_hWnd, u"CMetaTitleDlg::OnInitDialog() error", [&] {
+        SetDlgItemTextW(IDC_META_TITLE_ID_TEXT, Decimal(m_metaTitleId).c_str());
+        m_list.Attach(::GetDlgItem(m_hWnd, IDC_META_TITLE_ITEMS));
+        m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES);
+        m_images.Create(IDB_LIST_IMAGES, 16, 0, RGB(0, 0, 255));
+        m_list.SetImageList(&m_images, LVSIL_SMALL);
+        for (int c = 0; c < logdesk::kMetaTitleColumnCount; ++c)
+            m_list.InsertColumn(c, kColumns[c].header, kColumns[c].format, kColumns[c].width);
+        Query();
+        m_list.SetFocus();
+    });
+    RECT window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    m_firstSize = {window.right - window.left, window.bottom - window.top};
+    m_lastClient = {client.right, client.bottom};
+    return FALSE;
+}
+
+// ---- The query and the list ------------------------------------------------------------------------
+
+void CMetaTitleDlg::Query() {
+    m_rows.clear();
+    m_positions.clear();
+    _ns1__GetSonitrakIDsForMetaTitle request;
+    request.username = g_bstrUserName;
+    request.password = g_bstrPassword;
+    request.metaTitleID = m_metaTitleId;
+    request.verifier = m_verifier ? 1 : 0;
+    _ns1__GetSonitrakIDsForMetaTitleResponse response;
+    const int code = soap_call___ns1__GetSonitrakIDsForMetaTitle(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
+    if (code != 0) {
+        FillList();
+        logdesk::ThrowServiceCallError("Could not retrieve the items of the meta title", code);
+    }
+    const auto* result = response.GetSonitrakIDsForMetaTitleResult;
+    for (const auto& columns : logdesk::service::ReadDataSetRows(result ? result->__any : nullptr)) {
+        m_rows.push_back(logdesk::ReadMetaTitleRow(columns));
+        m_positions[m_rows.back().sonitrak_id] = m_rows.size() - 1;
+    }
+    FillList();
+}
+
+void CMetaTitleDlg::FillList() {
+    m_list.DeleteAllItems();
+    for (size_t index = 0; index < m_rows.size(); ++index) {
+        const logdesk::MetaTitleRow& row = m_rows[index];
+        if (row.hidden) continue;
+        const int item = m_list.InsertItem(LVIF_IMAGE | LVIF_PARAM, m_list.GetItemCount(), nullptr, 0, 0, I_IMAGECALLBACK,
+                                           static_cast<LPARAM>(index));
+        for (int c = 1; c < logdesk::kMetaTitleColumnCount; ++c)
+            m_list.SetItemText(item, c, logdesk::MetaTitleColumnText(row, c).c_str());
+    }
+    m_sortColumn = 2;
+    m_ascending = true;
+}
+
+void CMetaTitleDlg::OnGetDispInfo(NMHDR* header, LRESULT*) {
+    auto* info = reinterpret_cast<NMLVDISPINFOW*>(header);
+    if (!(info->item.mask & LVIF_IMAGE)) return;
+    const size_t index = static_cast<size_t>(info->item.lParam);
+    const int state = index < m_rows.size() && info->item.iSubItem == 0 ? m_rows[index].review_state : 0;
+    info->item.iImage = std::clamp(state, 0, std::max(m_images.GetImageCount() - 1, 0));
+}
+
+namespace {
+
+struct SortContext {
+    const std::vector<logdesk::MetaTitleRow>* rows;
+    int column;
+    bool ascending;
+};
+
+int CALLBACK CompareItems(LPARAM first, LPARAM second, LPARAM context) {
+    const auto* sort = reinterpret_cast<const SortContext*>(context);
+    const int order = logdesk::CompareMetaTitleRows((*sort->rows)[static_cast<size_t>(first)],
+                                                    (*sort->rows)[static_cast<size_t>(second)], sort->column);
+    return sort->ascending ? order : -order;
+}
+
+}  // namespace
+
+void CMetaTitleDlg::SortByColumn(int column, bool toggle) {
+    m_ascending = toggle && column == m_sortColumn ? !m_ascending : true;
+    m_sortColumn = column;
+    SortContext context{&m_rows, column, m_ascending};
+    m_list.SortItems(&CompareItems, reinterpret_cast<DWORD_PTR>(&context));
+}
+
+void CMetaTitleDlg::OnColumnClick(NMHDR* header, LRESULT*) {
+    SortByColumn(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem, true);
+}
+
+logdesk::MetaTitleRow* CMetaTitleDlg::SelectedRow() {
+    const int item = m_list.GetNextItem(-1, LVNI_SELECTED);
+    if (item < 0) return nullptr;
+    const size_t index = static_cast<size_t>(m_list.GetItemData(item));
+    return index < m_rows.size() ? &m_rows[index] : nullptr;
+}
+
+// ---- Selection actions ------------------------------------------------------------------------------
+
+void CMetaTitleDlg::ShowItem(const logdesk::MetaTitleRow& row) {
+    const logdesk::AirplayRow& current = m_main.CurrentAirplay();
+    SetDlgItemTextW(IDC_META_STID, Decimal(row.sonitrak_id).c_str());
+    SetDlgItemTextW(IDC_META_TITLE_TITLE_ID, Decimal(row.title_id).c_str());
+    SetDlgItemTextW(IDC_META_STATION, row.station.value_or(u"").c_str());
+    SetDlgItemTextW(IDC_META_START, current.start.Format().c_str());
+    SetDlgItemTextW(IDC_META_END, current.end.Format().c_str());
+    const long long seconds = static_cast<long long>((current.end - current.start).GetTotalSeconds());
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
+    SetDlgItemTextW(IDC_META_DURATION, text);
+}
+
+void CMetaTitleDlg::OnClickSonitrakIDList(NMHDR*, LRESULT*) {
+    Guarded(m_hWnd, u"CMetaTitleDlg::OnClickSonitrakIDList() error", [&] {
+        logdesk::MetaTitleRow* row = SelectedRow();
+        if (!row) return;
+        bool found = false;
+        if (m_main.LoadTitleAirplay(row->sonitrak_id, row->title_id, found, row->segment_type_id)) ShowItem(*row);
+    });
+}
+
+void CMetaTitleDlg::OnDblclkSonitrakIDList(NMHDR*, LRESULT*) { OpenForTitling("CMetaTitleDlg::OnDblclkSonitrakIDList() error"); }
+void CMetaTitleDlg::OnRclickSonitrakIDList(NMHDR*, LRESULT*) { OpenForTitling("CMetaTitleDlg::OnRclickSonitrakIDList() error"); }
+void CMetaTitleDlg::OnReturnSonitrakIDList(NMHDR*, LRESULT*) { OpenForTitling("CMetaTitleDlg::OnReturnSonitrakIDList() error"); }
+
+void CMetaTitleDlg::OpenForTitling(const char* handler) {
+    if (m_busy) {
+        ::MessageBeep(static_cast<UINT>(-1));
+        return;
+    }
+    m_busy = true;
+    Guarded(m_hWnd, Wide(handler), [&] {
+        if (logdesk::MetaTitleRow* row = SelectedRow()) TitleItem(*row);
+    });
+    m_busy = false;
+}
+
+void CMetaTitleDlg::TitleItem(logdesk::MetaTitleRow& row) {
+    const int stid = row.sonitrak_id, titleId = row.title_id;
+    bool found = false;
+    if (!m_main.LoadTitleAirplay(stid, titleId, found, row.segment_type_id)) return;
+    ShowItem(row);
+    int newTitle = titleId, state = row.review_state;
+    bool requery = false;
+    logdesk::ImportInfo info;
+    if (m_main.GetImportInfo(stid, info)) {
+        if (!openImportPlayback) return;
+        logdesk::ImportPlaybackRequest request;
+        request.stid = stid;
+        request.info = info;
+        request.showPickList = m_untitleRight;
+        request.userId = m_main.UserId();
+        request.applicationName = u"LogdeskSoap";
+        request.recordRetitle = true;
+        request.titleStringsMode = false;
+        request.parent = this;
+        const logdesk::ImportPlaybackResult result = openImportPlayback(request);
+        if (result.end != IDOK) return;
+        newTitle = result.titleId;
+        m_main.CurrentAirplay().IsDR = result.isDR;
+    } else {
+        if (!m_main.SelectPickList(row.segment_type_id)) return;
+        ISonitrakPickList* pickList = PickListFor(row.segment_type_id);
+        logdesk::FieldTexts oldValues, captions, newValues;
+        m_main.GetElementFields(pickList, titleId, oldValues, captions);
+        bool changed = false;
+        std::vector<logdesk::StatusTriple> triples;
+        std::vector<int> removed;
+        m_main.DoPickList(titleId, stid, state, found, m_main.JunkListMode(), newTitle, changed, oldValues, newValues,
+                          triples, removed);
+        requery = !removed.empty();
+    }
+    if (requery || newTitle != titleId) {
+        Query();
+        return;
+    }
+    row.review_state = state;
+    row.title_id = newTitle;
+    row.IsDR = m_main.CurrentAirplay().IsDR;
+    const int item = m_list.GetNextItem(-1, LVNI_SELECTED);
+    for (int c = 1; c < logdesk::kMetaTitleColumnCount && item >= 0; ++c)
+        m_list.SetItemText(item, c, logdesk::MetaTitleColumnText(row, c).c_str());
+    if (item >= 0) m_list.Update(item);
+}
+
+ISonitrakPickList* CMetaTitleDlg::PickListFor(int segmentType) const { return IsMusicType(segmentType) ? m_music : m_spot; }
+
+void CMetaTitleDlg::OnBnClickedBtnVerifier() {
+    if (m_busy) {
+        ::MessageBeep(static_cast<UINT>(-1));
+        return;
+    }
+    m_busy = true;
+    Guarded(m_hWnd, u"CMetaTitleDlg::OnBnClickedBtnVerifier() error", [&] {
+        m_verifier = true;
+        Query();
+        m_list.SetFocus();
+        m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        ::EnableWindow(::GetDlgItem(m_hWnd, IDC_META_TITLE_VERIFIER), FALSE);
+    });
+    m_busy = false;
+}
+
+// ---- Untitle and retitle ----------------------------------------------------------------------------
+
+void CMetaTitleDlg::OnUntitle() {
+    logdesk::MetaTitleRow* row = SelectedRow();
+    const int type = row ? row->segment_type_id : 0;
+    if (!row || !m_untitleRight || !(type == 1 || type == 12 || type == 17 || type == 19)) return;
+    const logdesk::MetaTitleRow chosen = *row;
+    try {
+        Untitle(chosen);
+    } catch (const std::runtime_error& error) {
+        ::MessageBoxW(m_hWnd, Wide(error.what()).c_str(), u"Error untitling item.", MB_ICONERROR);
+    } catch (const _com_error& error) {
+        ::MessageBoxW(m_hWnd, nfutil::ComErrorText(error), u"Error untitling item.", MB_ICONERROR);
+    } catch (...) {
+        ::MessageBoxW(m_hWnd, u"Unhandled Exception", u"Error untitling item.", MB_ICONERROR);
+    }
+}
+
+void CMetaTitleDlg::Untitle(const logdesk::MetaTitleRow& row) {
+    CStringW question;
+    question.Format(u"Are you sure you wish to untitle sonitrak_id %d and other sonitrak_ids titled from it?", row.sonitrak_id);
+    if (AfxMessageBox(static_cast<const char16_t*>(question), MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDOK) return;
+    _ns1__UntitleSonitrakIDAndDescendants2 request;
+    request.username = g_bstrUserName;
+    request.password = g_bstrPassword;
+    request.sonitrakID = row.sonitrak_id;
+    request.user_id = m_main.UserId();
+    request.application_name = const_cast<char*>(kApplicationName);
+    _ns1__UntitleSonitrakIDAndDescendants2Response response;
+    const int code = soap_call___ns1__UntitleSonitrakIDAndDescendants2(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
+    if (code != 0) logdesk::ThrowServiceCallError("Untitling item failed", code);
+    Query();
+}
+
+void CMetaTitleDlg::OnRetitle() {
+    logdesk::MetaTitleRow* row = SelectedRow();
+    if (!row) return;
+    const logdesk::MetaTitleRow chosen = *row;
+    Guarded(m_hWnd, kRetitleCaption, [&] { Retitle(chosen); });
+}
+
+void CMetaTitleDlg::Retitle(const logdesk::MetaTitleRow& row) {
+    CRetitleType kind(RetitleKind(row.segment_type_id));
+    if (kind.DoModal() != IDOK) return;
+    const COleDateTime started = COleDateTime::GetCurrentTime();
+    int newType = 9, newTitle = 0;
+    if (kind.m_type != 2) {
+        ISonitrakPickList* pickList = kind.m_type == 0 ? m_music : m_spot;
+        if (!pickList) _com_issue_error(E_POINTER);
+        const bool sameKind = RetitleKind(row.segment_type_id) == kind.m_type;
+        LONG action = 0, chosenTitle = 0;
+        const HRESULT hr = pickList->EditElement(sameKind ? row.title_id : 0, &action, &chosenTitle);
+        if (FAILED(hr)) _com_issue_error(hr);
+        switch (action) {
+        case PickListJunk: break;
+        case PickListSpotTitled: newType = 17, newTitle = chosenTitle; break;
+        case PickListMusicTitled: newType = 1, newTitle = chosenTitle; break;
+        default:
+            ::MessageBoxW(m_hWnd, u"You must either select Junk or give a full title to the item.", u"Error retitling item",
+                          MB_ICONERROR);
+            return;
+        }
+    }
+    const COleDateTime ended = COleDateTime::GetCurrentTime();
+    const logdesk::AirplayRow& current = m_main.CurrentAirplay();
+    const std::string start = RequestTime(started), end = RequestTime(ended);
+    const std::string audioStart = RequestTime(current.start), audioEnd = RequestTime(current.end);
+    _ns1__RetitleSonitrakIDAndDescendants request;
+    request.username = g_bstrUserName;
+    request.password = g_bstrPassword;
+    request.sonitrakID = row.sonitrak_id;
+    request.newSegmentType = newType;
+    request.newTitleID = newTitle;
+    request.dtStartProcess = const_cast<char*>(start.c_str());
+    request.dtEndProcess = const_cast<char*>(end.c_str());
+    request.audioStationID = current.station_id;
+    request.dtAudioStart = const_cast<char*>(audioStart.c_str());
+    request.dtAudioEnd = const_cast<char*>(audioEnd.c_str());
+    request.user_id = m_main.UserId();
+    request.application_name = const_cast<char*>(kApplicationName);
+    _ns1__RetitleSonitrakIDAndDescendantsResponse response;
+    const int code = soap_call___ns1__RetitleSonitrakIDAndDescendants(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
+    if (code != 0) {
+        const std::string text =
+            logdesk::ServiceCallShownText("Re-titling item failed", code, static_cast<const char*>(g_bstrEndpoint));
+        ::MessageBoxW(m_hWnd, Wide(text).c_str(), kRetitleCaption, MB_ICONERROR);
+        return;
+    }
+    Query();
+}
+
+// ---- Keys and size ----------------------------------------------------------------------------------
+
+BOOL CMetaTitleDlg::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && m_list.m_hWnd) {
+        if (msg->wParam == VK_RETURN) {
+            m_list.SendMessage(WM_KEYDOWN, VK_RETURN, msg->lParam);
+            return TRUE;
+        }
+        if (msg->wParam == 'C' && (::GetKeyState(VK_CONTROL) & 0x8000) && ::GetFocus() == m_list.m_hWnd) {
+            logdesk::PutTextOnClipboard(m_hWnd, logdesk::ListViewText(m_list, true, u"\t"));
+            return TRUE;
+        }
+    }
+    if (m_accelerators && ::TranslateAcceleratorW(m_hWnd, m_accelerators, msg)) return TRUE;
+    return CDialog::PreTranslateMessage(msg);
+}
+
+LRESULT CMetaTitleDlg::OnGetMinMaxInfo(WPARAM, LPARAM lParam) {
+    if (m_firstSize.cx > 0) reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {m_firstSize.cx, m_firstSize.cy};
+    return 0;
+}
+
+void CMetaTitleDlg::OnSize(UINT type, int cx, int cy) {
+    CDialog::OnSize(type, cx, cy);
+    if (!m_list.m_hWnd || m_lastClient.cx == 0) return;
+    const int dx = cx - m_lastClient.cx, dy = cy - m_lastClient.cy;
+    RECT list;
+    m_list.GetWindowRect(&list);
+    POINT topLeft{list.left, list.top};
+    ::ScreenToClient(m_hWnd, &topLeft);
+    m_list.MoveWindow(topLeft.x, topLeft.y, std::max<int>(list.right - list.left + dx, 0),
+                      std::max<int>(list.bottom - list.top + dy, 0));
+    // The three name columns share the change of width.
+    for (int c = 9; c <= 11; ++c) m_list.SetColumnWidth(c, std::max(m_list.GetColumnWidth(c) + dx / 3, 0));
+    m_lastClient = {cx, cy};
+}
