@@ -56,6 +56,15 @@ struct MessageBoxes {
     std::vector<ShownBox> shown;
     std::deque<int> answers;
     MessageBoxes() {
+        platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
+            shown.push_back({platform::Utf16ToUtf8(text), platform::Utf16ToUtf8(caption), type});
+            if (!answers.empty()) {
+                const int answer = answers.front();
+                answers.pop_front();
+                return answer;
+            }
+            return (type & 0xF) == MB_YESNO || (type & 0xF) == MB_YESNOCANCEL ? IDYES : IDOK;
+        });
     }
     ~MessageBoxes() { platform::SetMessageBoxHook(nullptr); }
     MessageBoxes(const MessageBoxes&) = delete;
