@@ -12,7 +12,8 @@ constexpr UINT kRunOnWindowThread = 0x0060;
 // Posted by ShowWindowAsync: wParam is the show command.
 constexpr UINT kShowAsync = 0x0061;
 // A key-data bit the platform leaves reserved: set by the display driver on keys whose text it
-// posts as WM_CHAR itself, so TranslateMessage makes no second character.
+// posts as WM_CHAR itself, so TranslateMessage makes no second character, and on those WM_CHARs,
+// so the text of a key a keyboard hook ate is dropped with it.
 constexpr LPARAM kTextPostedSeparately = LPARAM(1) << 25;
 
 // Painting (gdi): the backing surface of a top-level window goes with it.

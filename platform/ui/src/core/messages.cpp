@@ -95,7 +95,14 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
             q.messageTime = msg.time;
             if (removing && IsKeyMessage(msg.message)) {
                 UpdateKeyState(q, msg);
-                if (RunKeyboardHooks(q, msg)) continue;
+                const bool eaten = RunKeyboardHooks(q, msg);
+                if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && (msg.lParam & kTextPostedSeparately))
+                    q.dropTextOfEatenKey = eaten;
+                if (eaten) continue;
+            }
+            if (removing && msg.message == WM_CHAR && (msg.lParam & kTextPostedSeparately) && q.dropTextOfEatenKey) {
+                q.dropTextOfEatenKey = false;
+                continue;
             }
             if (removing && MouseActivationEatsPress(msg)) continue;
             *out = msg;

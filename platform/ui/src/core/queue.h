@@ -64,6 +64,9 @@ struct ThreadQueue {
     std::vector<Timer> timers;
     std::vector<Hook> hooks;  // in installation order; the last one runs first
     BYTE keys[256] = {};
+    // A hook ate the display's last key that carries its text apart: that text is dropped too,
+    // as no character comes of a key a hook ate.
+    bool dropTextOfEatenKey = false;
     // Read by the display driver's thread as well.
     std::atomic<HWND> focus{nullptr};
     std::atomic<HWND> active{nullptr};

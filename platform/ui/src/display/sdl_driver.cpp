@@ -189,7 +189,8 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_TEXTINPUT: {
         HWND top = TopOfSdlWindow(e.text.windowID);
         if (!top) return;
-        for (char16_t c : Utf8ToUtf16(e.text.text)) PostMessageW(KeyTarget(top), WM_CHAR, c, 1);
+        // Marked as the text of the key before it, which goes with that key if a hook eats it.
+        for (char16_t c : Utf8ToUtf16(e.text.text)) PostMessageW(KeyTarget(top), WM_CHAR, c, 1 | kTextPostedSeparately);
         return;
     }
     case SDL_MOUSEBUTTONDOWN:
