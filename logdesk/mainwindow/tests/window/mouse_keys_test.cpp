@@ -111,9 +111,7 @@ TEST_F(MouseKeys, PlaybackKeysAndHookMessages) {
         double point;  // seconds after the item's start
         const char* calls;  // only Play, Skip*, Resume, Pause, Stop
     };
-    const auto key = [](UINT vk, std::initializer_list<UINT> held = {}) {
-        return [vk, held](CLogdeskDlg&) { platform::PressKey(vk, held); };
-    };
+    const auto key = [](UINT vk) { return [vk](CLogdeskDlg&) { platform::PressKey(vk); }; };
     const auto message = [](UINT n, WPARAM w = 0) { return [n, w](CLogdeskDlg& window) { window.SendMessage(WM_APP + n, w); }; };
     const std::string item = CallTime(kStart) + ", " + CallTime(kEnd);
     const Case cases[] = {
@@ -129,6 +127,8 @@ TEST_F(MouseKeys, PlaybackKeysAndHookMessages) {
         {"hook +6 pauses", message(6), 100, "PausePlayback()"},
         {"hook +13: to the start", message(13), 100, ""},
         {"hook +14: to the end point", message(14), 100, ""},
+        {"Ctrl+Home: to the start", [](CLogdeskDlg&) { platform::PressKey(VK_HOME, {VK_CONTROL}); }, 100, ""},
+        {"Ctrl+End: to the end point", [](CLogdeskDlg&) { platform::PressKey(VK_END, {VK_CONTROL}); }, 100, ""},
         {"hook +1 and +2 do nothing", [](CLogdeskDlg& w) { w.SendMessage(WM_APP + 1); w.SendMessage(WM_APP + 2); }, 100, ""},
     };
     CLogdeskDlg window;
@@ -144,9 +144,9 @@ TEST_F(MouseKeys, PlaybackKeysAndHookMessages) {
         steps.push_back([&] {
             SCOPED_TRACE(c.name);
             const std::string calls = Only(ControlCalls(window), {"Play(", "Skip", "Resume", "Pause", "Stop"});
-            if (std::string(c.name) == "hook +13: to the start") {
+            if (std::string(c.name).find("to the start") != std::string::npos) {
                 EXPECT_EQ(calls, "StopPlayback(); Play(101, " + item + ", 0, " + CallTime(kStart) + ")");
-            } else if (std::string(c.name) == "hook +14: to the end point") {
+            } else if (std::string(c.name).find("to the end point") != std::string::npos) {
                 EXPECT_EQ(calls, "StopPlayback(); Play(101, " + item + ", 1, " + CallTime(kEnd - Sec(5)) + ")");
             } else {
                 EXPECT_EQ(calls, c.calls);
