@@ -59,6 +59,23 @@ Records ClipkeeperRecords(size_t from) {
     return r;
 }
 
+TEST_F(ClipkeeperRequests, RegisteredFreeThreadedAndSafeForScriptingAndInitialising) {
+    const std::u16string clsid = u"CLSID\\{4AD16ECF-DE66-4355-A621-AA344817DE72}";
+    EXPECT_EQ(platform::RegistryReadString(HKEY_CLASSES_ROOT, clsid, u""), u"SonitrakClipkeeper Class");
+    EXPECT_EQ(platform::RegistryReadString(HKEY_CLASSES_ROOT, clsid + u"\\InprocServer32", u"ThreadingModel"), u"Free");
+    EXPECT_EQ(platform::RegistryReadString(HKEY_CLASSES_ROOT, u"Northfold.SonitrakClipkeeper\\CurVer", u""),
+              u"Northfold.SonitrakClipkeeper.3");
+    EXPECT_EQ(platform::RegistryReadString(HKEY_CLASSES_ROOT, u"AppID\\{EDEC1D36-98AD-4B58-9BBF-28C77B1E24EC}", u""),
+              u"Clipkeeper");
+    for (const char16_t* category : {u"{7DD95801-9882-11CF-9FA9-00AA006C42C4}", u"{7DD95802-9882-11CF-9FA9-00AA006C42C4}"}) {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, (clsid + u"\\Implemented Categories\\" + category).c_str(), 0,
+                                KEY_READ, &key),
+                  ERROR_SUCCESS);
+        if (key) RegCloseKey(key);
+    }
+}
+
 TEST_F(ClipkeeperRequests, RefusedRequestsReportTheirTextsAndCodesAndLeaveBracketedRecords) {
     const DATE from = DateOf(kFrom);
     const auto seconds = [&](double s) { return Arg::Date(from + s / 86400); };
