@@ -116,6 +116,26 @@ TEST_F(ClipkeeperSave, TokenPlaylistSavesEachSegmentBetweenOneBeginAndEndRecord)
     EXPECT_EQ(records[1].source, "SonitrakClipkeeper.cpp line 429");
 }
 
+TEST_F(ClipkeeperSave, RequestBytesAreTheBstrsStorageOddLengthsIncluded) {
+    StartPeer();
+    const std::string token = peer_->Token(42, kFrom);
+    for (const std::string& bytes : {token, token + "x", std::string("abcde")}) {
+        CComVariant request;
+        request.vt = VT_BSTR;
+        request.bstrVal = SysAllocStringByteLen(bytes.data(), static_cast<UINT>(bytes.size()));
+        const CallResult r = Call(u"EncryptedSaveAs", {Arg::Text(Host().m_str), Arg{request}, Arg::Date(DateOf(kFrom)),
+                                                        Arg::Long(kSeconds), Arg::Text(Path("token.wav"))});
+        if (bytes == token) {
+            ASSERT_EQ(r.hr, S_OK) << r.description;
+            EXPECT_EQ(Sound(Read("token.wav")), PeerAudio(kFrom, kSeconds));
+        } else {
+            // The peer refuses a token it did not seal: the save fails, with the sound it lacks.
+            EXPECT_EQ(r.hr, DISP_E_EXCEPTION) << bytes.size();
+            EXPECT_NE(r.description.find("Could not retrieve audio from"), std::string::npos) << r.description;
+        }
+    }
+}
+
 TEST_F(ClipkeeperSave, JpgStillsAreThePeersJpegsUnchanged) {
     StartPeer();
     const CallResult r = SaveAs("stills.jpg");
