@@ -343,6 +343,7 @@ TEST_F(PickListDialogTest, TypeAheadCompletesOnceAndNotAfterBackspace) {
     int callsAfterSu = 0, callsAfterBackspace = 0;
     std::string body;
     bool hooked = false;
+    int parentCallsWithoutAutoMatch = -1;
     RunModal([&] { return dialog.DoModal(owner); },
              {[&] {
                   hooked = picklists::PickListKeyboardHook::AnyInstalled();
@@ -363,7 +364,14 @@ TEST_F(PickListDialogTest, TypeAheadCompletesOnceAndNotAfterBackspace) {
                   SetWindowTextW(Item(IDC_CLASS), u"");
                   platform::TypeText(u"[%_");
               },
-              [&] { CallsOf(service, "FindOneClassLike", &body); }, Press(IDCANCEL)});
+              [&] {
+                  CallsOf(service, "FindOneClassLike", &body);
+                  CheckDlgButton(spotdlgtest::Active(), IDC_AUTOMATCH, BST_UNCHECKED);
+                  SetFocus(Item(IDC_PARENT));
+                  SetWindowTextW(Item(IDC_PARENT), u"");
+                  platform::TypeText(u"Ci");
+              },
+              [&] { parentCallsWithoutAutoMatch = CallsOf(service, "FindOneParentLike"); }, Press(IDCANCEL)});
     DestroyWindow(owner);
     EXPECT_TRUE(hooked);
     EXPECT_FALSE(picklists::PickListKeyboardHook::AnyInstalled());
@@ -374,6 +382,7 @@ TEST_F(PickListDialogTest, TypeAheadCompletesOnceAndNotAfterBackspace) {
     EXPECT_EQ(afterBackspace, u"Su");
     EXPECT_EQ(callsAfterBackspace, 1);
     EXPECT_NE(body.find("[[][%][_]%"), std::string::npos) << body;
+    EXPECT_EQ(parentCallsWithoutAutoMatch, 0);
 }
 
 TEST_F(PickListDialogTest, LeavingTheAccountLooksUpTheTitle) {
