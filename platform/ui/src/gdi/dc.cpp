@@ -247,8 +247,13 @@ HDC GetDC(HWND hwnd) {
         dc->hwnd = hwnd;
         dc->cr = CreateWindowContext(hwnd, false);
     } else {
-        thread_local cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-        dc->cr = cairo_create(screen);
+        // One per thread, freed with it (each context keeps its own reference).
+        struct ScreenSurface {
+            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+            ~ScreenSurface() { cairo_surface_destroy(surface); }
+        };
+        thread_local ScreenSurface screen;
+        dc->cr = cairo_create(screen.surface);
     }
     return InsertDC(std::move(dc));
 }

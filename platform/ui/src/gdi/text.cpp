@@ -27,11 +27,21 @@ PangoLayout* LayoutFor(cairo_t* cr, const Font& font, std::u16string_view text) 
     return layout;
 }
 
-// A small context for measuring outside any DC.
+// A small context for measuring outside any DC, one per thread and freed with it, together
+// with the thread's own pango font map, so window threads that come and go leave nothing behind.
+struct MeasureSurface {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 4, 4);
+    cairo_t* cr = cairo_create(surface);
+    ~MeasureSurface() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        pango_cairo_font_map_set_default(nullptr);
+    }
+};
+
 cairo_t* MeasureContext() {
-    thread_local cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 4, 4);
-    thread_local cairo_t* cr = cairo_create(surface);
-    return cr;
+    thread_local MeasureSurface measure;
+    return measure.cr;
 }
 
 }  // namespace
