@@ -112,9 +112,10 @@ LRESULT CVideoWindow::OnMessage(UINT message, WPARAM, LPARAM, bool& handled) {
 }
 
 void CVideoWindow::OnCreate() {
-    HDC screen = GetDC(nullptr);
-    if (GetDeviceCaps(screen, BITSPIXEL) == 24) thirtyTwoBitPixels_ = false;
-    ReleaseDC(nullptr, screen);
+    // The window's own DC has the screen's depth.
+    HDC dc = GetDC(hwnd_);
+    if (GetDeviceCaps(dc, BITSPIXEL) == 24) thirtyTwoBitPixels_ = false;
+    ReleaseDC(hwnd_, dc);
     RECT window{}, client{};
     GetWindowRect(hwnd_, &window);
     GetClientRect(hwnd_, &client);

@@ -222,7 +222,9 @@ TEST_F(NetlistenPlayerTest, PauseAndResumeKeepWhenContinuous) {
     EXPECT_EQ(when(), 10);
     clock.Advance(3 * kSecond);
     EXPECT_EQ(when(), 13);
-    ASSERT_EQ(testing->SetReferenceClock(nullptr), S_OK);
+    // The graph's filters hold the clock until the player is gone.
+    testing.Release();
+    ReleaseWithin(player_);
 }
 
 TEST_F(NetlistenPlayerTest, MemoryThenServerThenMemoryRebuildsTheGraph) {

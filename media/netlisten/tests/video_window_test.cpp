@@ -16,10 +16,11 @@ namespace {
 
 class NetlistenVideoTest : public NetlistenTest {
 protected:
-    // Plays from `seconds` after the peer's start on the held clock; the window's handle.
-    HWND PlayFrom(int seconds) {
-        if (!player_) {
-            player_ = NewPlayer();
+    // Plays from `seconds` after the peer's start, on the held clock unless told otherwise (a
+    // held clock holds the sound too); the window's handle.
+    HWND PlayFrom(int seconds, bool heldClock = true) {
+        if (!player_) player_ = NewPlayer();
+        if (!testing_ && heldClock) {
             EXPECT_EQ(player_.QueryInterface(&testing_), S_OK);
             testing_->SetReferenceClock(&clock_);
         }
@@ -31,7 +32,8 @@ protected:
                                   {PeerHost(), CComVariant(LONG{7}), date, CComVariant(LONG{30}), CComVariant(u"")});
         EXPECT_EQ(r.hr, S_OK) << r.error;
         HWND window = nullptr;
-        testing_->GetVideoWindow(&window);
+        CComPtr<INetlistenTesting> testing;
+        if (SUCCEEDED(player_.QueryInterface(&testing))) testing->GetVideoWindow(&window);
         return window;
     }
     void TearDown() override {
@@ -113,6 +115,26 @@ TEST_F(NetlistenVideoTest, ALargeStillGrowsTheWindow) {
         return client.right == 640 && client.bottom == 480;
     }));
     EXPECT_EQ(ShownStill(window), 3);
+}
+
+TEST_F(NetlistenVideoTest, WithUseFramestripAndNoStoryboardTheWindowStaysHiddenAndAudioPlays) {
+    StartPeer();
+    player_ = NewPlayer();
+    // Framestrip is not registered here: the flag holds, nothing fails, no storyboard exists.
+    ASSERT_EQ(Put(player_, u"UseFramestrip", CComVariant(true)).hr, S_OK);
+    ASSERT_EQ(Put(player_, u"UseFramestrip", CComVariant(true)).hr, S_OK);
+    EXPECT_TRUE(Get(player_, u"UseFramestrip").value == CComVariant(true));
+    EXPECT_EQ(Put(player_, u"FramestripNowIsUpperLeft", CComVariant(true)).hr, S_OK);
+    EXPECT_TRUE(Get(player_, u"FramestripNowIsUpperLeft").value == CComVariant(true));
+    HWND window = PlayFrom(5, false);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return !TakePcm().empty(); }));
+    ReadWhen();
+    EXPECT_FALSE(IsWindowVisible(window));
+    // Back to the pop-up window: the next play shows its still.
+    ASSERT_EQ(Put(player_, u"UseFramestrip", CComVariant(false)).hr, S_OK);
+    PlayFrom(9, false);
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(window) && ShownStill(window) == 9; }));
 }
 
 TEST_F(NetlistenVideoTest, BadBlocksShowNothingAndHangNothing) {
