@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../core/builtin_filter.h"
 #include "objbase.h"
 #include "streams.h"
 #include "utf.h"
@@ -165,16 +166,7 @@ struct Registration {
 }  // namespace
 
 HRESULT CreateInfTeeInstance(IUnknown* pUnkOuter, REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (pUnkOuter && riid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
-    HRESULT hr = S_OK;
-    auto* filter = new (std::nothrow) CInfTee(pUnkOuter, &hr);
-    if (!filter) return E_OUTOFMEMORY;
-    filter->NonDelegatingAddRef();
-    if (SUCCEEDED(hr)) hr = filter->NonDelegatingQueryInterface(riid, ppv);
-    filter->NonDelegatingRelease();
-    return hr;
+    return CreateBuiltinFilter<CInfTee>(pUnkOuter, riid, ppv);
 }
 
 }  // namespace platform::dshow

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "../core/builtin_filter.h"
 #include "objbase.h"
 #include "streams.h"
 #include "utf.h"
@@ -126,14 +127,8 @@ public:
     STDMETHODIMP GetCurFile(LPOLESTR* name, AM_MEDIA_TYPE* pmt) override {
         if (!name) return E_POINTER;
         CAutoLock lock(&m_cStateLock);
-        *name = nullptr;
         if (pmt) *pmt = AM_MEDIA_TYPE{};
-        if (fileName_.empty()) return E_FAIL;
-        const size_t bytes = (fileName_.size() + 1) * sizeof(char16_t);
-        *name = static_cast<LPOLESTR>(CoTaskMemAlloc(bytes));
-        if (!*name) return E_OUTOFMEMORY;
-        std::copy(fileName_.c_str(), fileName_.c_str() + fileName_.size() + 1, *name);
-        return S_OK;
+        return CopyFileName(fileName_, name);
     }
 
 private:
@@ -212,16 +207,7 @@ struct Registration {
 }  // namespace
 
 HRESULT CreateWavFileSourceInstance(IUnknown* pUnkOuter, REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (pUnkOuter && riid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
-    HRESULT hr = S_OK;
-    auto* filter = new (std::nothrow) CWavFileSource(pUnkOuter, &hr);
-    if (!filter) return E_OUTOFMEMORY;
-    filter->NonDelegatingAddRef();
-    if (SUCCEEDED(hr)) hr = filter->NonDelegatingQueryInterface(riid, ppv);
-    filter->NonDelegatingRelease();
-    return hr;
+    return CreateBuiltinFilter<CWavFileSource>(pUnkOuter, riid, ppv);
 }
 
 }  // namespace platform::dshow
