@@ -250,3 +250,53 @@ TEST_F(NetlistenPlayerTest, MemoryThenServerThenMemoryRebuildsTheGraph) {
 
 }  // namespace
 }  // namespace netlistentest
+
+namespace netlistentest {
+namespace {
+
+TEST_F(NetlistenPlayerTest, BadScriptInputGivesTheTextsAndNoCrash) {
+    player_ = NewPlayer();
+    CComPtr<ISonitrakNetlisten> direct;
+    ASSERT_EQ(player_.QueryInterface(&direct), S_OK);
+
+    // NULL strings.
+    EXPECT_EQ(direct->SetBstrPlaySource(nullptr), E_INVALIDARG);
+    EXPECT_EQ(direct->put_Server(nullptr), S_OK);
+    EXPECT_EQ(Get(player_, u"Server").error, "Server not set yet!");
+    EXPECT_EQ(direct->put_VideoWindowTitle(nullptr), S_OK);
+    EXPECT_TRUE(Get(player_, u"VideoWindowTitle").value == CComVariant(u""));
+    EXPECT_EQ(direct->SetPlaySource(nullptr, 7, 46000, 10, nullptr), E_INVALIDARG);
+    CComBSTR stations;
+    EXPECT_EQ(direct->GetStationsFromRecorder(nullptr, &stations), E_FAIL);
+    LONG port = -1;
+    EXPECT_EQ(direct->TestSockets(nullptr, VARIANT_FALSE, &port), S_OK);
+    EXPECT_EQ(port, 4011);
+
+    // Arrays that are not one dimension of bytes, and a NULL one.
+    SAFEARRAYBOUND bounds[2] = {{40, 0}, {2, 0}};
+    SAFEARRAY* twoDimensions = SafeArrayCreate(VT_UI1, 2, bounds);
+    EXPECT_EQ(direct->SetArrayPlaySource(twoDimensions), E_INVALIDARG);
+    SafeArrayDestroy(twoDimensions);
+    SAFEARRAY* longs = SafeArrayCreateVector(VT_I4, 0, 40);
+    EXPECT_EQ(direct->SetArrayPlaySource(longs), E_INVALIDARG);
+    EXPECT_EQ(direct->SetPlaySourceEncryptedArray(CComBSTR(u"h"), 7, 46000, 10, longs), E_INVALIDARG);
+    SafeArrayDestroy(longs);
+    EXPECT_EQ(direct->SetArrayPlaySource(nullptr), E_INVALIDARG);
+    EXPECT_EQ(direct->SetPlaySourceEncryptedBytes(CComBSTR(u"h"), 7, 46000, 10, nullptr, 5), E_POINTER);
+    EXPECT_EQ(direct->SetPlaySourceEncryptedBytes(CComBSTR(u"h"), 7, 46000, 10, nullptr, -1), E_POINTER);
+
+    // A date without a calendar reading.
+    const CallResult nan = Call(player_, u"SetPlaySource",
+                                {CComVariant(u"h"), I4(7), Date(std::nan("")), I4(10), CComVariant(u"")});
+    EXPECT_EQ(nan.hr, E_INVALIDARG);
+    EXPECT_EQ(nan.error,
+              "Could not retrieve audio from h for station 7 at ---------  --------.  This is most likely an "
+              "intermittent network issue.");
+
+    // Odd byte counts play their whole frames: 34 bytes are one frame, no whole second.
+    EXPECT_EQ(Call(player_, u"SetBstrPlaySource", {Bytes(Sweep(1) + "x")}).hr, S_OK);
+    EXPECT_TRUE(Get(player_, u"duration").value == I4(0));
+}
+
+}  // namespace
+}  // namespace netlistentest
