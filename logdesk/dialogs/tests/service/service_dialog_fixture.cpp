@@ -1,5 +1,7 @@
 #include "service_dialog_fixture.h"
 
+#include <exception>
+
 #include "commctrl.h"
 #include "dialog_test_support.h"
 #include "logdesk/session/ErrorBox.h"
@@ -66,10 +68,16 @@ void ServiceDialogTest::TearDown() {
 
 INT_PTR ServiceDialogTest::Run(CDialog& dialog, std::vector<std::function<void()>> steps) {
     INT_PTR result = -1;
+    std::exception_ptr failure;
     Bounded([&] {
         for (auto& step : steps) platform::RunWhenIdle(std::move(step));
-        result = dialog.DoModal();
+        try {
+            result = dialog.DoModal();
+        } catch (...) {
+            failure = std::current_exception();  // raised again once the watchdog is done
+        }
     });
+    if (failure) std::rethrow_exception(failure);
     return result;
 }
 

@@ -37,6 +37,7 @@ CREATE TABLE IF NOT EXISTS verify_verifier(sequence INTEGER PRIMARY KEY, reviewe
 CREATE TABLE IF NOT EXISTS airplay_audio(station_id INTEGER NOT NULL, start_time TEXT NOT NULL, has_audio INTEGER NOT NULL,
   PRIMARY KEY(station_id, start_time));
 CREATE TABLE IF NOT EXISTS titled_from(sonitrak_id INTEGER PRIMARY KEY, source_sonitrak_id INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS item_audio(sonitrak_id INTEGER PRIMARY KEY, byte_count INTEGER, gsm_seconds REAL);
 CREATE TABLE IF NOT EXISTS imports(sonitrak_id INTEGER PRIMARY KEY, creation_date TEXT NOT NULL, seconds INTEGER NOT NULL DEFAULT 30);
 CREATE TABLE IF NOT EXISTS requests(id INTEGER PRIMARY KEY, operation TEXT NOT NULL, body TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS planned_faults(id INTEGER PRIMARY KEY, operation TEXT NOT NULL, http_status INTEGER NOT NULL,

@@ -148,6 +148,13 @@ Table GetAudioRetentionForStations(Call& call, const _ns1__GetAudioRetentionForS
 
 std::vector<unsigned char> NR_Get_Audio_From_Fingerprints(Call& call,
                                                           const _ns1__NR_USCOREGet_USCOREAudio_USCOREFrom_USCOREFingerprints& request) {
+    // A test's audio for the item: none, exactly so many bytes, or so many seconds of GSM tone.
+    const Table planned = call.db.Query("SELECT byte_count, gsm_seconds FROM item_audio WHERE sonitrak_id = ?",
+                                        {Int(request.sonitrakID)});
+    if (!planned.rows.empty()) {
+        if (planned.rows[0][0]) return std::vector<unsigned char>(std::stoul(*planned.rows[0][0]), 0x5A);
+        return planned.rows[0][1] ? GsmTone(std::stod(*planned.rows[0][1])) : std::vector<unsigned char>();
+    }
     const Table airplay = call.db.Query(
         "SELECT MAX((julianday(end_time) - julianday(start_time)) * 86400) FROM airplays WHERE sonitrak_id = ?",
         {Int(request.sonitrakID)});

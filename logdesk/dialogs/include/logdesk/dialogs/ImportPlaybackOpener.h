@@ -32,8 +32,7 @@ struct ImportPlaybackResult {
 
 using ImportPlaybackOpener = std::function<ImportPlaybackResult(const ImportPlaybackRequest&)>;
 
-// The opener the dialogs start with: empty until the import playback dialog is built into this
-// library.
-inline ImportPlaybackOpener DefaultImportPlaybackOpener() { return {}; }
+// The opener the dialogs start with: runs the import playback dialog modally.
+ImportPlaybackOpener DefaultImportPlaybackOpener();
 
 }  // namespace logdesk
