@@ -76,6 +76,25 @@ TEST_F(ClipkeeperRequests, RegisteredFreeThreadedAndSafeForScriptingAndInitialis
     }
 }
 
+TEST_F(ClipkeeperRequests, ScriptsReachEveryMemberByItsNameAndDispid) {
+    const char16_t* names[] = {u"SaveAs", u"ConvertToPCM", u"EncryptedSaveAs", u"DisplayErrors",
+                               u"EncryptedSaveVideoAs", u"EncryptedSaveStillsAs", u"EncryptedSaveVideoAndStillsAs",
+                               u"EncryptedBytesSaveAs", u"EncryptedBytesSaveVideoAs", u"EncryptedBytesSaveStillsAs",
+                               u"EncryptedBytesSaveVideoAndStillsAs", u"EncryptedArraySaveAs", u"EncryptedArraySaveVideoAs",
+                               u"EncryptedArraySaveStillsAs", u"EncryptedArraySaveVideoAndStillsAs",
+                               u"SaveConformantPlaylistAs", u"SaveArrayPlaylistAs", u"SaveEncryptedConformantPlaylistAs",
+                               u"saveencryptedarrayplaylistas"};
+    for (DISPID expected = 1; expected <= 19; ++expected) {
+        LPOLESTR name[] = {const_cast<LPOLESTR>(names[expected - 1])};
+        DISPID id = 0;
+        EXPECT_EQ(saver_->GetIDsOfNames(IID_NULL, name, 1, LOCALE_USER_DEFAULT, &id), S_OK);
+        EXPECT_EQ(id, expected);
+    }
+    CComQIPtr<ISupportErrorInfo> support(saver_);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_ISonitrakClipkeeper), S_OK);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IDispatch), S_FALSE);
+}
+
 TEST_F(ClipkeeperRequests, RefusedRequestsReportTheirTextsAndCodesAndLeaveBracketedRecords) {
     const DATE from = DateOf(kFrom);
     const auto seconds = [&](double s) { return Arg::Date(from + s / 86400); };
