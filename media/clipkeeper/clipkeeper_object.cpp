@@ -1,4 +1,5 @@
 // The save forms of CSonitrakClipkeeper: each turns its arguments into SaveCore's segment list.
+#include <optional>
 #include <vector>
 
 #include "clipkeeper_object.h"
@@ -125,17 +126,22 @@ STDMETHODIMP CSonitrakClipkeeper::EncryptedBytesSaveVideoAndStillsAs(BSTR server
                     AllName(Text(fileName)));
 }
 
-#define CLIPKEEPER_WITH_BYTES(array, call)                                          \
-    do {                                                                            \
-        ArrayData bytes(array, 1);                                                  \
-        if (FAILED(bytes.result())) return ReportError("Invalid encrypted request array", bytes.result()); \
-        return call;                                                                \
-    } while (0)
+// Runs `save` with a byte array's data and its element count, or the length a script gave, which
+// the array must hold.
+template <class Save>
+HRESULT CSonitrakClipkeeper::WithBytes(SAFEARRAY* array, std::optional<LONG> length, Save save) {
+    ArrayData bytes(array, 1);
+    HRESULT hr = bytes.result();
+    if (SUCCEEDED(hr) && length && (*length < 0 || *length > bytes.count())) hr = E_INVALIDARG;
+    if (FAILED(hr)) return ReportError("Invalid encrypted request array", hr);
+    return save(bytes.data<BYTE>(), length ? *length : bytes.count());
+}
 
 STDMETHODIMP CSonitrakClipkeeper::EncryptedArraySaveAs(BSTR server, SAFEARRAY* encryptedRequest, LONG channelID,
                                                        DATE startTime, LONG secondsOfAudio, BSTR fileName) {
-    CLIPKEEPER_WITH_BYTES(encryptedRequest, EncryptedBytesSaveAs(server, bytes.data<BYTE>(), bytes.count(), channelID,
-                                                                 startTime, secondsOfAudio, fileName));
+    return WithBytes(encryptedRequest, std::nullopt, [&](BYTE* bytes, LONG count) {
+        return EncryptedBytesSaveAs(server, bytes, count, channelID, startTime, secondsOfAudio, fileName);
+    });
 }
 
 STDMETHODIMP CSonitrakClipkeeper::EncryptedArraySaveVideoAs(BSTR server, SAFEARRAY* encryptedRequest, LONG channelID,
@@ -146,16 +152,17 @@ STDMETHODIMP CSonitrakClipkeeper::EncryptedArraySaveVideoAs(BSTR server, SAFEARR
 STDMETHODIMP CSonitrakClipkeeper::EncryptedArraySaveStillsAs(BSTR server, SAFEARRAY* encryptedRequest,
                                                              LONG channelID, DATE startTime, LONG secondsOfAudio,
                                                              BSTR fileName) {
-    CLIPKEEPER_WITH_BYTES(encryptedRequest, EncryptedBytesSaveStillsAs(server, bytes.data<BYTE>(), bytes.count(),
-                                                                       channelID, startTime, secondsOfAudio, fileName));
+    return WithBytes(encryptedRequest, std::nullopt, [&](BYTE* bytes, LONG count) {
+        return EncryptedBytesSaveStillsAs(server, bytes, count, channelID, startTime, secondsOfAudio, fileName);
+    });
 }
 
 STDMETHODIMP CSonitrakClipkeeper::EncryptedArraySaveVideoAndStillsAs(BSTR server, SAFEARRAY* encryptedRequest,
                                                                      LONG channelID, DATE startTime,
                                                                      LONG secondsOfAudio, BSTR fileName) {
-    CLIPKEEPER_WITH_BYTES(encryptedRequest,
-                          EncryptedBytesSaveVideoAndStillsAs(server, bytes.data<BYTE>(), bytes.count(), channelID,
-                                                             startTime, secondsOfAudio, fileName));
+    return WithBytes(encryptedRequest, std::nullopt, [&](BYTE* bytes, LONG count) {
+        return EncryptedBytesSaveVideoAndStillsAs(server, bytes, count, channelID, startTime, secondsOfAudio, fileName);
+    });
 }
 
 HRESULT CSonitrakClipkeeper::PlaylistSave(BSTR server, LONG channel, const DATE* starts, LONG startsLength,
@@ -199,9 +206,10 @@ STDMETHODIMP CSonitrakClipkeeper::SaveEncryptedArrayPlaylistAs(BSTR server, LONG
     ArrayData starts(startTimes, sizeof(DATE)), durations(durationsInSeconds, sizeof(LONG));
     if (FAILED(starts.result()) || FAILED(durations.result()))
         return ReportError("Invalid playlist array", FAILED(starts.result()) ? starts.result() : durations.result());
-    CLIPKEEPER_WITH_BYTES(encryptedRequests,
-                          PlaylistSave(server, channelID, starts.data<DATE>(), starts.count(), durations.data<LONG>(),
-                                       durations.count(), fileName, bytes.data<BYTE>(), bytes.count()));
+    return WithBytes(encryptedRequests, std::nullopt, [&](BYTE* bytes, LONG count) {
+        return PlaylistSave(server, channelID, starts.data<DATE>(), starts.count(), durations.data<LONG>(),
+                            durations.count(), fileName, bytes, count);
+    });
 }
 
 // ---- script forms: the safe array bounds the length the script gives ----------------------------
@@ -219,33 +227,27 @@ HRESULT Bounded(const ArrayData& array, LONG length) {
 STDMETHODIMP CSonitrakClipkeeper::EncryptedBytesSaveAsForScript(BSTR server, SAFEARRAY* encryptedRequest,
                                                                 LONG encryptedRequestLength, LONG channelID,
                                                                 DATE startTime, LONG secondsOfAudio, BSTR fileName) {
-    ArrayData bytes(encryptedRequest, 1);
-    const HRESULT hr = Bounded(bytes, encryptedRequestLength);
-    if (FAILED(hr)) return ReportError("Invalid encrypted request array", hr);
-    return EncryptedBytesSaveAs(server, bytes.data<BYTE>(), encryptedRequestLength, channelID, startTime,
-                                secondsOfAudio, fileName);
+    return WithBytes(encryptedRequest, encryptedRequestLength, [&](BYTE* bytes, LONG count) {
+        return EncryptedBytesSaveAs(server, bytes, count, channelID, startTime, secondsOfAudio, fileName);
+    });
 }
 
 STDMETHODIMP CSonitrakClipkeeper::EncryptedBytesSaveStillsAsForScript(BSTR server, SAFEARRAY* encryptedRequest,
                                                                       LONG encryptedRequestLength, LONG channelID,
                                                                       DATE startTime, LONG secondsOfAudio,
                                                                       BSTR fileName) {
-    ArrayData bytes(encryptedRequest, 1);
-    const HRESULT hr = Bounded(bytes, encryptedRequestLength);
-    if (FAILED(hr)) return ReportError("Invalid encrypted request array", hr);
-    return EncryptedBytesSaveStillsAs(server, bytes.data<BYTE>(), encryptedRequestLength, channelID, startTime,
-                                      secondsOfAudio, fileName);
+    return WithBytes(encryptedRequest, encryptedRequestLength, [&](BYTE* bytes, LONG count) {
+        return EncryptedBytesSaveStillsAs(server, bytes, count, channelID, startTime, secondsOfAudio, fileName);
+    });
 }
 
 STDMETHODIMP CSonitrakClipkeeper::EncryptedBytesSaveVideoAndStillsAsForScript(BSTR server, SAFEARRAY* encryptedRequest,
                                                                               LONG encryptedRequestLength,
                                                                               LONG channelID, DATE startTime,
                                                                               LONG secondsOfAudio, BSTR fileName) {
-    ArrayData bytes(encryptedRequest, 1);
-    const HRESULT hr = Bounded(bytes, encryptedRequestLength);
-    if (FAILED(hr)) return ReportError("Invalid encrypted request array", hr);
-    return EncryptedBytesSaveVideoAndStillsAs(server, bytes.data<BYTE>(), encryptedRequestLength, channelID,
-                                              startTime, secondsOfAudio, fileName);
+    return WithBytes(encryptedRequest, encryptedRequestLength, [&](BYTE* bytes, LONG count) {
+        return EncryptedBytesSaveVideoAndStillsAs(server, bytes, count, channelID, startTime, secondsOfAudio, fileName);
+    });
 }
 
 STDMETHODIMP CSonitrakClipkeeper::SaveConformantPlaylistAsForScript(BSTR server, LONG channelID, SAFEARRAY* startTimes,

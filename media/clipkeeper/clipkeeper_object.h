@@ -2,6 +2,7 @@
 // CSonitrakClipkeeper: the saver object. Each save form ends in SaveCore, which validates the
 // request, builds the graph for the file name (BuildSaveGraph), hands the playlist to Streamtap,
 // runs the graph to its end and tears it down, bracketed by begin and end event-log records.
+#include <optional>
 #include <string>
 
 #include "atlbase.h"
@@ -106,6 +107,8 @@ private:
                      const DATE* starts, const LONG* durations, const std::u16string& fileName);
     HRESULT Validate(BSTR server, const BYTE* request, LONG requestLength, LONG channel, LONG count,
                      const DATE* starts, const LONG* durations);
+    template <class Save>
+    HRESULT WithBytes(SAFEARRAY* array, std::optional<LONG> length, Save save);
     HRESULT PlaylistSave(BSTR server, LONG channel, const DATE* starts, LONG startsLength, const LONG* durations,
                          LONG durationsLength, BSTR fileName, const BYTE* request, LONG requestLength);
     // The name a save or conversion writes or reads: unchanged for trusted callers; inside the
