@@ -2,7 +2,8 @@
 // last object goes, suspending its class object first as a real server does.
 //   test_server -Embedding          serve
 //   test_server --mute -Embedding   register suspended and never listen (a server that hangs)
-//   test_server --client N          create N objects, print "server=<pid>", wait for stdin to close
+//   test_server --client N [CLSID]  create N objects (of CLSID, default the test class), print
+//                                   "server=<pid>", wait for stdin to close
 #include <unistd.h>
 
 #include <atomic>
@@ -27,7 +28,6 @@ std::condition_variable g_changed;
 long g_objects = 0;
 bool g_hadObject = false;
 LONGLONG g_lastDisplay = 0;
-long g_displays = 0;
 
 class TestStrip final : public platform::IDispatchImpl<ITestStrip, &IID_IFramestrip, kTestStripMembers> {
 public:
@@ -63,15 +63,13 @@ public:
     STDMETHODIMP SetSource(BSTR recorder, BSTR) override {
         if (!recorder || std::u16string_view(recorder) != kWaitForDisplay) return S_OK;
         std::unique_lock guard(g_lock);
-        const long seen = g_displays;
         const bool displayed = g_changed.wait_for(guard, std::chrono::milliseconds(kWaitForDisplayLimitMs),
-                                                  [&] { return g_displays != seen; });
+                                                  [&] { return g_lastDisplay == kAwaitedDisplay; });
         return displayed ? S_OK : E_ABORT;
     }
     STDMETHODIMP Display(LONGLONG time) override {
         std::lock_guard guard(g_lock);
         g_lastDisplay = time;
-        ++g_displays;
         g_changed.notify_all();
         return S_OK;
     }
@@ -178,11 +176,16 @@ int Serve(bool mute) {
     return 0;
 }
 
-int Client(int count) {
+int Client(int count, const char* classText) {
+    CLSID clsid = CLSID_TestStrip;
+    if (classText) {
+        const std::u16string text(classText, classText + std::strlen(classText));
+        if (FAILED(CLSIDFromString(text.c_str(), &clsid))) return 2;
+    }
     std::vector<IFramestrip*> strips;
     for (int i = 0; i < count; ++i) {
         IFramestrip* strip = nullptr;
-        const HRESULT hr = CoCreateInstance(CLSID_TestStrip, nullptr, CLSCTX_LOCAL_SERVER, IID_IFramestrip,
+        const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IFramestrip,
                                             reinterpret_cast<void**>(&strip));
         if (FAILED(hr)) {
             std::printf("create=0x%08X\n", static_cast<unsigned>(hr));
@@ -212,7 +215,7 @@ int main(int argc, char** argv) {
     if (embedding)
         result = Serve(mute);
     else if (argc >= 3 && std::strcmp(argv[1], "--client") == 0)
-        result = Client(std::atoi(argv[2]));
+        result = Client(std::atoi(argv[2]), argc >= 4 ? argv[3] : nullptr);
     CoUninitialize();
     return result;
 }

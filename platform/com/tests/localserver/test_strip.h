@@ -30,6 +30,8 @@ inline constexpr platform::DispatchMember kTestStripMembers[] = {
     platform::DispMethod<&ITestStrip::Fail>(15, u"Fail"),
 };
 
-// SetSource with this recorder waits (at most this long) until a Display reaches the server.
+// SetSource with this recorder waits (at most this long) until Display(kAwaitedDisplay) has
+// reached the server.
 inline constexpr const char16_t* kWaitForDisplay = u"wait-for-display";
+inline constexpr LONGLONG kAwaitedDisplay = 42;
 inline constexpr int kWaitForDisplayLimitMs = 20000;

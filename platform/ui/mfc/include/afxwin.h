@@ -437,6 +437,10 @@ PLATFORM_API int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId 
 PLATFORM_API int AfxMessageBox(UINT promptId, UINT type = MB_OK, UINT helpId = UINT(-1));
 // Runs the application object: what main() does (platform-ui-mfc-main links it in).
 PLATFORM_API int AfxWinMain(int argc, char** argv);
+// For a program without an application object (its application name stays the program's base
+// name): starts the display driver (real windows when there is a display); AfxWinTerm stops it.
+PLATFORM_API BOOL AfxWinInit(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
+PLATFORM_API void AfxWinTerm();
 
 class PLATFORM_API CWaitCursor {
 public:

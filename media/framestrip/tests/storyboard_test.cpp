@@ -1,0 +1,291 @@
+// The storyboard object and its window in this process: stills handed over in memory and
+// fetched from the recorder peer's video server, the moves along the tiles, the labels, the
+// source changes, Escape, and a missing JPEG decoder.
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "framestrip_object.h"
+#include "media/recording_servers.h"
+#include "nfutil/recording_time.h"
+#include "recorder_peer/recorder_process.h"
+#include "recorder_peer/recording.h"
+#include "support/com_helpers.h"
+#include "testsupport/bounded.h"
+#include "testsupport/temp_root.h"
+#include "ui_platform.h"
+#include "utf.h"
+#include "winreg.h"
+
+namespace framestrip {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr int64_t kSecond = 10'000'000;
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// VideoFrame records back to back: still i (the peer's picture of its index) at base + i seconds.
+std::string Sequence(int first, int count, int64_t base) {
+    std::string bytes;
+    for (int i = first; i < first + count; ++i) {
+        const std::string jpeg = recorder::MakeStill(i, 320, 240);
+        VideoFrameHeader header{};
+        header.frameTime = base + i * kSecond;
+        header.jpegBytes = static_cast<int32_t>(jpeg.size());
+        bytes.append(reinterpret_cast<const char*>(&header), sizeof header);
+        bytes += jpeg;
+    }
+    return bytes;
+}
+
+std::string Label(HWND window, int tile) {
+    char16_t text[128] = {};
+    GetDlgItemTextW(window, IDC_FIRST_LABEL + tile, text, 128);
+    return platform::Utf16ToUtf8(text);
+}
+
+class Storyboard : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sockettest::RegisterModule());
+        RegisterDecoder();
+        platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view, UINT type) {
+            std::lock_guard lock(boxesLock_);
+            boxes_.push_back(platform::Utf16ToUtf8(std::u16string(text)));
+            boxTypes_.push_back(type);
+            return IDOK;
+        });
+        ASSERT_EQ(CComObject<CFramestrip>::CreateInstance(&object_), S_OK);
+        object_->AddRef();
+    }
+    void TearDown() override {
+        if (object_) testsupport::RunWithin(20s, "releasing the storyboard", [&] { object_->Release(); });
+        platform::SetMessageBoxHook(nullptr);
+    }
+
+    static void RegisterDecoder() {
+        void* module = dlopen((testsupport::BuildLibDir() / "libjpegdecoder.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(module, nullptr) << dlerror();
+        auto reg = reinterpret_cast<HRESULT (*)()>(dlsym(module, "DllRegisterServer"));
+        ASSERT_NE(reg, nullptr);
+        ASSERT_EQ(reg(), S_OK);
+    }
+
+    // Waits for a storyboard window that hears Display, or for none at all.
+    StoryboardState ReadyStoryboard() {
+        StoryboardState state;
+        EXPECT_TRUE(WaitUntil([&] { return (state = object_->Storyboard()).initialised; }));
+        return state;
+    }
+    // Displays the time and waits until the window has handled it.
+    StoryboardState DisplayAndWait(int64_t time) {
+        const int handled = object_->Storyboard().requestsHandled;
+        EXPECT_EQ(object_->Display(time), S_OK);
+        StoryboardState state;
+        EXPECT_TRUE(WaitUntil([&] { return (state = object_->Storyboard()).requestsHandled > handled; }));
+        return state;
+    }
+    HRESULT SetMemory(const std::string& bytes) {
+        CComBSTR sequence;
+        sequence.Attach(SysAllocStringByteLen(bytes.data(), static_cast<UINT>(bytes.size())));
+        return object_->SetMemorySource(sequence);
+    }
+    HRESULT SetSource(const char16_t* recorder, const char16_t* station) {
+        CComBSTR r(recorder), s(station);
+        return object_->SetSource(recorder ? r.m_str : nullptr, station ? s.m_str : nullptr);
+    }
+    std::vector<std::string> Boxes() {
+        std::lock_guard lock(boxesLock_);
+        return boxes_;
+    }
+
+    CComObject<CFramestrip>* object_ = nullptr;
+    std::mutex boxesLock_;
+    std::vector<std::string> boxes_;
+    std::vector<UINT> boxTypes_;
+};
+
+TEST_F(Storyboard, MemoryStillsFillTheGridAroundTheTimeAndMoveAlongByAppending) {
+    ASSERT_EQ(object_->put_ShrinkBigImagesTo320x240(VARIANT_FALSE), S_OK);
+    const int64_t base = 10 * kSecond;
+    ASSERT_EQ(SetMemory(Sequence(1, 14, base)), S_OK);
+    StoryboardState state = ReadyStoryboard();
+    ASSERT_EQ(state.tileCount, 9);
+    ASSERT_EQ(state.currentTile, 4);
+    EXPECT_EQ(state.tileWidth, 320);
+
+    state = DisplayAndWait(base + 5 * kSecond);
+    EXPECT_EQ(state.arrangements, 1);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(state.tileTimes[i], base + (i + 1) * kSecond) << "tile " << i;
+        EXPECT_TRUE(state.tileDrawn[i]) << "tile " << i;
+    }
+    EXPECT_EQ(Label(state.window, 4), "()    0:15");
+    EXPECT_EQ(Label(state.window, 3), "-1");
+    EXPECT_EQ(Label(state.window, 8), "+4");
+
+    // The same time again arranges nothing.
+    state = DisplayAndWait(base + 5 * kSecond);
+    EXPECT_EQ(state.arrangements, 1);
+
+    // Two stills further: the tiles move by two and the next two stills are appended.
+    state = DisplayAndWait(base + 7 * kSecond + kSecond / 2);
+    EXPECT_EQ(state.arrangements, 2);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(state.tileTimes[i], base + (i + 3) * kSecond) << "tile " << i;
+    EXPECT_EQ(Label(state.window, 5), "+1");  // 0.5 s ahead rounds away from zero
+
+    const auto snapshots = testsupport::BuildBinDir().parent_path() / "artifacts" / "framestrip";
+    std::filesystem::create_directories(snapshots);
+    ASSERT_TRUE(platform::SnapshotPng(state.window, snapshots / "storyboard_3x3.png"));
+    EXPECT_GT(std::filesystem::file_size(snapshots / "storyboard_3x3.png"), 1000u);
+
+    // Back before the first tile: fetched anew.
+    state = DisplayAndWait(base + 2 * kSecond);
+    EXPECT_EQ(state.arrangements, 3);
+    EXPECT_EQ(state.tileTimes[4], base + 2 * kSecond);
+    EXPECT_EQ(state.tileTimes[0], 0);
+    EXPECT_EQ(Label(state.window, 0), "") << "an empty tile other than the current one has no label";
+}
+
+TEST_F(Storyboard, MemoryStillsAllAfterTheTimeFollowTheEmptyCurrentTileAndACutRecordEndsTheSequence) {
+    ASSERT_EQ(object_->put_ShrinkBigImagesTo320x240(VARIANT_FALSE), S_OK);
+    const int64_t base = 100 * kSecond;
+    std::string bytes = Sequence(0, 3, base);
+    // A record whose JPEG count reaches past the end, and a few bytes too short for a header.
+    VideoFrameHeader liar{};
+    liar.frameTime = base + 3 * kSecond;
+    liar.jpegBytes = 1 << 20;
+    bytes.append(reinterpret_cast<const char*>(&liar), sizeof liar);
+    bytes += "JPEG";
+    ASSERT_EQ(SetMemory(bytes), S_OK);
+    ReadyStoryboard();
+    const StoryboardState state = DisplayAndWait(base - 50 * kSecond);
+    // No still is at or before the time: the current tile stays empty, the later ones take the
+    // first stills, and the record reaching past the end is not read.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(state.tileTimes[i], 0) << "tile " << i;
+    for (int i = 5; i < 8; ++i) EXPECT_EQ(state.tileTimes[i], base + (i - 5) * kSecond) << "tile " << i;
+    EXPECT_EQ(state.tileTimes[8], 0);
+    EXPECT_EQ(Label(state.window, 4), "()    0:50");
+}
+
+TEST_F(Storyboard, RecorderStillsAroundTheDisplayedTimeWithDateLabels) {
+    recorder::RecorderProcess peer({"--length", "60"});
+    ASSERT_TRUE(peer.started()) << peer.failure();
+    const std::u16string host = platform::Utf8ToUtf16(peer.address());
+    ASSERT_EQ(object_->put_ShrinkBigImagesTo320x240(VARIANT_FALSE), S_OK);
+    ASSERT_EQ(SetSource(host.c_str(), u"0007"), S_OK);
+    StoryboardState state = ReadyStoryboard();
+    const int64_t local = peer.start() + 30 * kSecond;
+    const auto utc = static_cast<int64_t>(nfutil::LocalToUtc(static_cast<ULONGLONG>(local)));
+    state = DisplayAndWait(utc);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(state.tileTimes[i], local + (i - 4) * kSecond) << "tile " << i;
+        EXPECT_TRUE(state.tileDrawn[i]) << "tile " << i;
+    }
+    EXPECT_EQ(Label(state.window, 4), "(0007)  " + nfutil::DateTimeText(static_cast<ULONGLONG>(utc)));
+    EXPECT_EQ(Label(state.window, 0), "-4");
+
+    // The kept connection serves the appends of a move.
+    state = DisplayAndWait(utc + 2 * kSecond);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(state.tileTimes[i], local + (i - 2) * kSecond) << "tile " << i;
+}
+
+TEST_F(Storyboard, NowIsUpperLeftAsksForOneStillThenReadsEightBlocks) {
+    recorder::RecorderProcess peer({"--length", "60"});
+    ASSERT_TRUE(peer.started()) << peer.failure();
+    const std::u16string host = platform::Utf8ToUtf16(peer.address());
+    ASSERT_EQ(object_->put_NowIsUpperLeft(VARIANT_TRUE), S_OK);
+    ASSERT_EQ(object_->put_ShrinkBigImagesTo320x240(VARIANT_FALSE), S_OK);
+    ASSERT_EQ(SetSource(host.c_str(), u"0042"), S_OK);
+    ReadyStoryboard();
+    const int64_t local = peer.start() + 20 * kSecond;
+    const StoryboardState state =
+        DisplayAndWait(static_cast<int64_t>(nfutil::LocalToUtc(static_cast<ULONGLONG>(local))));
+    EXPECT_EQ(state.currentTile, 0);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(state.tileTimes[i], local + i * kSecond) << "tile " << i;
+    // One request on one connection, for a single still at the time; the rest came as blocks.
+    FetchArgs asked{};
+    std::memcpy(asked.station, "0042", 4);
+    asked.time = local;
+    asked.count = 1;
+    const int32_t header[2] = {sizeof asked, FetchFrames};
+    std::string expected = "request ";
+    for (const auto* bytes : {reinterpret_cast<const uint8_t*>(header), reinterpret_cast<const uint8_t*>(&asked)}) {
+        for (size_t i = 0; i < (bytes == reinterpret_cast<const uint8_t*>(header) ? sizeof header : sizeof asked); ++i) {
+            static const char digits[] = "0123456789abcdef";
+            expected += digits[bytes[i] >> 4];
+            expected += digits[bytes[i] & 15];
+        }
+    }
+    std::vector<std::string> requests;
+    for (const auto& line : peer.Log())
+        if (line.port == kVideoServerPort && line.what.rfind("request", 0) == 0) requests.push_back(line.what);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], expected);
+}
+
+TEST_F(Storyboard, SourceChangesKeepOrReplaceTheWindowAndEscapeEndsIt) {
+    ASSERT_EQ(SetSource(u"127.0.0.1", u"0007"), S_OK);
+    const HWND first = ReadyStoryboard().window;
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(SetSource(u"127.0.0.1", u"0007"), S_OK);
+    EXPECT_EQ(object_->Storyboard().window, first) << "same source";
+
+    ASSERT_EQ(SetSource(u"127.0.0.1", u"0042"), S_OK);
+    const HWND second = ReadyStoryboard().window;
+    EXPECT_FALSE(IsWindow(first));
+
+    // The user ends it from the keyboard; Display then does nothing, and the same source opens anew.
+    PostMessageW(second, WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return object_->Storyboard().window == nullptr; }));
+    EXPECT_EQ(object_->Display(5 * kSecond), S_OK);
+    ASSERT_EQ(SetSource(u"127.0.0.1", u"0042"), S_OK);
+    EXPECT_NE(ReadyStoryboard().window, nullptr);
+
+    // A stop that comes before the window is ready still ends it, and NULL counts as "".
+    testsupport::RunWithin(20s, "source changes in quick succession", [&] {
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_EQ(SetSource(u"127.0.0.1", i % 2 ? u"0007" : u"0042"), S_OK);
+            ASSERT_EQ(SetSource(nullptr, nullptr), S_OK);
+        }
+    });
+    const HWND empty = ReadyStoryboard().window;
+    ASSERT_EQ(SetSource(u"", u""), S_OK);
+    EXPECT_EQ(object_->Storyboard().window, empty);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(Storyboard, WithoutAJpegDecoderTheThreadEndsAndTheNextSourceTriesAgain) {
+    wchar_t unused = 0;
+    (void)unused;
+    OLECHAR clsid[39];
+    StringFromGUID2(CLSID_JpegDecoder, clsid, 39);
+    ASSERT_EQ(RegDeleteTreeW(HKEY_CLASSES_ROOT, (std::u16string(u"CLSID\\") + clsid).c_str()), ERROR_SUCCESS);
+    ASSERT_EQ(SetMemory(Sequence(0, 2, kSecond)), S_OK);
+    ASSERT_TRUE(WaitUntil([&] { return !Boxes().empty(); }));
+    EXPECT_EQ(Boxes().front(), "JPEG decoder not found!");
+    EXPECT_TRUE(boxTypes_.front() & MB_ICONERROR);
+    EXPECT_EQ(object_->Display(kSecond), S_OK);
+    EXPECT_EQ(object_->Storyboard().window, nullptr);
+
+    RegisterDecoder();
+    ASSERT_EQ(SetMemory(Sequence(0, 2, kSecond)), S_OK);
+    EXPECT_NE(ReadyStoryboard().window, nullptr);
+}
+
+}  // namespace
+}  // namespace framestrip
