@@ -2,6 +2,7 @@
 // The filter base classes: filters, pins, pin and type enumerators, samples and allocators.
 //
 // Lock order: a filter's state lock (m_pLock) first, then any pin or streaming lock.
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -58,7 +59,8 @@ public:
     CCritSec* pStateLock() { return m_pLock; }
 
 protected:
-    FILTER_STATE m_State = State_Stopped;
+    // Written under m_pLock; streaming threads read it without the lock.
+    std::atomic<FILTER_STATE> m_State = State_Stopped;
     IReferenceClock* m_pClock = nullptr;  // AddRef'd
     REFERENCE_TIME m_tStart = 0;
     CLSID m_clsid;
@@ -131,7 +133,7 @@ protected:
     IPin* m_Connected = nullptr;  // AddRef'd
     PIN_DIRECTION m_dir;
     CCritSec* m_pLock;
-    BOOL m_bRunTimeError = FALSE;
+    std::atomic<BOOL> m_bRunTimeError = FALSE;  // set and read on the streaming thread, cleared by flushes
     CBaseFilter* m_pFilter;
     CMediaType m_mt;
     REFERENCE_TIME m_tStart = 0;
@@ -355,5 +357,5 @@ public:
 protected:
     IMemAllocator* m_pAllocator = nullptr;  // AddRef'd
     BOOL m_bReadOnly = FALSE;
-    BOOL m_bFlushing = FALSE;
+    std::atomic<BOOL> m_bFlushing = FALSE;  // set by the graph's thread, read by the streaming thread
 };
