@@ -108,9 +108,11 @@ TEST_F(Overlapped, CloseFromAnotherThreadEndsBlockingCalls) {
     nettest::Pair pair = nettest::Connected();
     int receive_result = 0;
     int receive_error = 0;
-    std::thread reader([&] {
+    // The reader takes the handle before the main thread releases it from its owner.
+    const SOCKET client = pair.client.get();
+    std::thread reader([&receive_result, &receive_error, client] {
         char buffer[16];
-        receive_result = recv(pair.client.get(), buffer, sizeof(buffer), 0);
+        receive_result = recv(client, buffer, sizeof(buffer), 0);
         receive_error = WSAGetLastError();
     });
     Sleep(50);
