@@ -16,6 +16,8 @@ void MusicServiceFixture::Stop() {
     if (server_) server_->Stop();
 }
 
+void MusicServiceFixture::Shutdown() { server_.reset(); }
+
 std::string MusicServiceFixture::Site() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 std::vector<RecordedCall> MusicServiceFixture::Calls() {

@@ -24,6 +24,8 @@ public:
     std::vector<RecordedCall> Calls();
     void ForgetCalls();
     void Stop();
+    // Stops the service and closes its port: connections are refused from then on.
+    void Shutdown();
     // The operation element's children as sent, e.g. "<orvixws:username>reviewer</orvixws:username>...".
     static std::string OperationContent(const std::string& body);
     // One parameter element as the client writes it.
