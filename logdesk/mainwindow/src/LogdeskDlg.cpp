@@ -21,15 +21,9 @@ namespace {
 
 std::vector<service::DataSetRow> Rows(const char* literal) { return service::ReadDataSetRows(literal); }
 
-void ReadInt(const service::DataSetRow& row, const char* column, int& field) {
-    if (row.Find(column)) field = static_cast<int>(row.Long(column));
-}
-
-void ReadText(const service::DataSetRow& row, const char* column, _bstr_t& field) {
-    if (row.Find(column)) field = Bstr(row.Text(column).value_or(std::string()));
-}
-
-std::string ProductivityTime(const COleDateTime& time) { return platform::Utf16ToUtf8(time.Format("%m/%d/%Y %H:%M:%S")); }
+using logdesk::window::ReadInt;
+using logdesk::window::ReadText;
+std::string ProductivityTime(const COleDateTime& time) { return logdesk::window::ServiceTime(time); }
 
 }  // namespace
 
@@ -54,6 +48,10 @@ CLogdeskDlg::~CLogdeskDlg() {
     // The controller, the parameters and the window go first; nothing of them is used later.
     m_playback.reset();
     m_parameters.reset();
+    m_pickListPair.Release();
+    m_currentPickList.Reset();
+    m_musicPickList.Reset();
+    m_spotPickList.Reset();
     if (m_waitDlg) m_waitDlg->DestroyWindow();
     if (m_hWnd) DestroyWindow();
     m_dayList.reset();
@@ -109,7 +107,7 @@ BOOL CLogdeskDlg::OnInitDialog() {
 
         m_parameters = std::make_unique<logdesk::AdminParameterSet>(&m_stationMap);
         ReadWindowParameters();
-        // The pick-list plug-ins join here once they exist; until then both are absent.
+        SetUpPickLists();
 
         FillStationCombo();
         SetUpDayView();
@@ -121,7 +119,10 @@ BOOL CLogdeskDlg::OnInitDialog() {
         m_playback = std::make_unique<logdesk::CDayViewPlayback>(
             &m_dayView, [parameters](const _bstr_t& name, int station) { return parameters->GetStationInt(name, station); },
             hearEndpoint);
-        m_positionTimer.Attach(m_hWnd, m_playback.get());
+        m_positionTimer.Attach(m_hWnd, m_playback.get(),
+                               [this](int region, const COleDateTime& point, const COleDateTimeSpan& elementTime) {
+                                   FeedPosition(region, point, elementTime);
+                               });
 
         m_inactivity.SetSeconds(m_parameters->GetInt(u"discovery_deadman_seconds"));
         if (CWnd* metaAudit = GetDlgItem(IDC_META_AUDIT)) metaAudit->EnableWindow(FALSE);

@@ -53,7 +53,10 @@ bool CLogdeskDlg::ApplyNewPassword(const _bstr_t& newPassword) {
         return false;
     }
     logdesk::ReplaceSessionPassword(newPassword);
-    // The plug-ins take the new password here once they exist.
+    logdesk::SwallowExceptions([&] {
+        if (m_musicPickList) m_musicPickList.PutwsPassword(newPassword);
+        if (m_spotPickList) m_spotPickList.PutwsPassword(newPassword);
+    });
     logdesk::SwallowExceptions([&] { m_dayView.SetPassword(newPassword); });
     return true;
 }

@@ -380,10 +380,11 @@ void CLogdeskDlg::OnMouseRightClickSonitrakDayview(DATE point, DATE start, DATE 
             ShowCurrentAirplay(row.station_id, row.sonitrak_id, row.segment_type_id, row.title_id, false, row.start, row.end);
             m_dayView.RedrawItem();
             m_dayView.ShowItem(row.start, row.start, row.end, row.sonitrak_id, row.segment_type_id, row.title_id);
-            // The titling step of each item joins here with the plug-ins; until then the walk
-            // stops after the clicked item.
-            const int stop = 0;
-            ShowCurrentAirplay(row.station_id, row.sonitrak_id, row.segment_type_id, row.title_id, false, row.start, row.end);
+            int stop = -1;
+            std::vector<int> removedStids;
+            DoDayViewPickList(row.sonitrak_id, m_currentStation.station_id, row.start, row.end, true, &stop, removedStids);
+            ShowCurrentAirplay(m_currentAirplay.station_id, m_currentAirplay.sonitrak_id, m_currentAirplay.segment_type_id,
+                               m_currentAirplay.title_id, false, m_currentAirplay.start, m_currentAirplay.end);
             m_dayView.RedrawItem();
             more = stop == -1 && m_dayList->NextInWalk(row);
         }

@@ -34,8 +34,8 @@ BEGIN_MESSAGE_MAP(CLogdeskDlg, CDialog)
     ON_COMMAND(ID_GO_TO_END, &CLogdeskDlg::OnGoToEnd)
     ON_COMMAND(ID_GO_CTRL_PLUS, &CLogdeskDlg::OnGoCtrlPlus)
     ON_COMMAND(ID_GO_CTRL_MINUS, &CLogdeskDlg::OnGoCtrlMinus)
-    ON_COMMAND(ID_SET_START, &CLogdeskDlg::OnSetStart)
-    ON_COMMAND(ID_SET_END, &CLogdeskDlg::OnSetEnd)
+    ON_COMMAND(ID_SET_START, &CLogdeskDlg::OnAccSetStart)
+    ON_COMMAND(ID_SET_END, &CLogdeskDlg::OnAccSetEnd)
     ON_MESSAGE(WM_APP + 1, &CLogdeskDlg::OnMsgNothing)
     ON_MESSAGE(WM_APP + 2, &CLogdeskDlg::OnMsgNothing)
     ON_MESSAGE(WM_APP + 5, &CLogdeskDlg::OnMsgRestart)
@@ -44,7 +44,7 @@ BEGIN_MESSAGE_MAP(CLogdeskDlg, CDialog)
     ON_MESSAGE(WM_APP + 8, &CLogdeskDlg::OnMsgMove)
     ON_MESSAGE(WM_APP + 9, &CLogdeskDlg::OnMsgSetStart)
     ON_MESSAGE(WM_APP + 10, &CLogdeskDlg::OnMsgSetEnd)
-    ON_MESSAGE(WM_APP + 11, &CLogdeskDlg::OnMsgUndoMove)
+    ON_MESSAGE(WM_APP + 11, &CLogdeskDlg::OnMsgUndoSet)
     ON_MESSAGE(WM_APP + 12, &CLogdeskDlg::OnMsgGoPlus)
     ON_MESSAGE(WM_APP + 13, &CLogdeskDlg::OnMsgGoToStart)
     ON_MESSAGE(WM_APP + 14, &CLogdeskDlg::OnMsgGoToEnd)
@@ -129,7 +129,7 @@ void CLogdeskDlg::OnPlaybackStartedSonitrakDayview() {
 }
 
 void CLogdeskDlg::OnTimeReachedSonitrakDayview() {
-    // The pick-list pair's hear point joins here with the plug-ins.
+    logdesk::SwallowExceptions([&] { m_pickListPair.OnHearPointReached(); });
 }
 
 void CLogdeskDlg::OnTimer(UINT_PTR id) {

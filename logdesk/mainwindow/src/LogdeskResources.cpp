@@ -200,6 +200,16 @@ const platform::ResourceRegistration registration([] {
                                      {IDCANCEL, u"Button", u"Cancel", kButton, 0, 129, 41, 50, 14},
                                  }});
     platform::RegisterString(nullptr, IDS_ABOUTBOX, u"&About Logdesk...");
+    platform::RegisterString(nullptr, IDS_NO_AUDIO_EDIT_FIELDS,
+                             u"There isn't any audio for this element.  Would you like to edit the fields?");
+    platform::RegisterString(nullptr, IDS_STID_DELETED,
+                             u"Someone else has deleted this sonitrak ID from the database while you have been reviewing "
+                             u"the list.");
+    platform::RegisterString(nullptr, IDS_NOT_EDITABLE_TYPE,
+                             u"The segment type of this sonitrak ID is no longer programming or a spot, and cannot be edited.");
+    platform::RegisterString(nullptr, IDS_NO_AUDIO, u"There isn't any audio for this element.");
+    platform::RegisterString(nullptr, IDS_NO_VERIFY_PERMISSION, u"You do not have permissions to verify this item type.");
+    platform::RegisterString(nullptr, IDS_REMOVE_AIRPLAYS, u"OK to remove %d airplay(s) in performing this operation?");
     platform::RegisterString(nullptr, IDS_NOT_AUTHORIZED, u"You are not an authorized user!");
     platform::RegisterString(nullptr, IDS_ACCOUNT_DISABLED, u"Your account has been disabled.  Access denied.");
     platform::RegisterIcon(nullptr, IDR_MAINFRAME);

@@ -7,6 +7,8 @@
 #include "logdesk/mainwindow/AboutDlg.h"
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
+#include "logdesk/dialogs/SmallPrompts.h"
+#include "titling_fixture.h"
 #include "window_fixture.h"
 
 namespace windowtest {
@@ -76,6 +78,30 @@ TEST_F(Snapshots, MainWindowAndDialogs) {
         prompt.EndDialog(IDCANCEL);
     });
     prompt.DoModal();
+}
+
+class TitlingSnapshot : public TitlingTest {};
+
+TEST_F(TitlingSnapshot, MainWindowWithASplitPendingAndThePickListOpen) {
+    const char* keep = std::getenv("SONITRAK_SNAPSHOT_DIR");
+    testsupport::TempDir temp("logdesk-snapshots");
+    const std::filesystem::path folder = keep ? std::filesystem::path(keep) : temp.path();
+    std::filesystem::create_directories(folder);
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        ShowDay(window);
+        music->WhenDialogOpens([&](HWND dialog) {
+            Control(window)->SetPlaybackPoint(At(360).m_dt);
+            AnswerListenOrSplit(IDC_SPLIT);
+            window.SendMessage(WM_APP + 10);
+            EXPECT_TRUE(window.CurrentAirplay().endMoved);
+            ExpectSnapshot(window.m_hWnd, folder / "main_window_split_pending.png");
+            ExpectSnapshot(dialog, folder / "scripted_picklist.png");
+            music->EndOpenDialog();
+        });
+        RightClick(window, 400);
+        Close(window);
+    }});
 }
 
 }  // namespace

@@ -15,8 +15,11 @@ extern char** environ;
 
 namespace windowtest {
 
-bool RegisterDayView() {
-    const std::string module = (testsupport::BuildLibDir() / "libdayview.so").string();
+namespace {
+
+// Registers a module with regsvr; false when it or the tool is not built or registration fails.
+bool RegisterModule(const char* name) {
+    const std::string module = (testsupport::BuildLibDir() / name).string();
     const std::string program = (testsupport::BuildBinDir() / "regsvr").string();
     if (!std::filesystem::exists(module) || !std::filesystem::exists(program)) return false;
     std::vector<std::string> text = {program, "/s", module};
@@ -35,9 +38,20 @@ bool RegisterDayView() {
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return false;
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+bool RegisterDayView() {
+    if (!RegisterModule("libdayview.so")) return false;
+    // The filters the control plays its recording through; without them playing fails as
+    // missing audio does.
+    RegisterModule("libbufferfeed.so");
+    RegisterModule("libvoxdecoder.so");
     // The program unloads modules that may go at its end; the control's module stays mapped in
     // this process, so that what it keeps in its own statics is not taken for a leak.
+    const std::string module = (testsupport::BuildLibDir() / "libdayview.so").string();
     static void* const kept = dlopen(module.c_str(), RTLD_NOW | RTLD_NODELETE);
     return kept != nullptr;
 }
@@ -45,6 +59,8 @@ bool RegisterDayView() {
 void WindowTest::SetUp() {
     if (!RegisterDayView()) GTEST_SKIP() << "the day-view control module is not built";
     backend_ = std::make_unique<backendtest::BackendFixture>();
+    music = std::make_unique<picklistpeer::PickListPeer>(picklistpeer::Side::Music);
+    spot = std::make_unique<picklistpeer::PickListPeer>(picklistpeer::Side::Spot);
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
     comInitialized_ = true;
     context_ = logdesk::CreateServiceContext();
@@ -70,6 +86,8 @@ void WindowTest::TearDown() {
     logdesk::DetachServiceContext();
     context_.reset();
     if (comInitialized_) CoUninitialize();
+    music.reset();
+    spot.reset();
     backend_.reset();
 }
 

@@ -13,6 +13,7 @@
 #include "backend_fixture.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 #include "logdesk/session/ServiceSession.h"
+#include "picklist_peer/picklist_peer.h"
 
 struct ISonitrakDayViewTesting;
 
@@ -53,6 +54,9 @@ public:
     void FireEvent(CLogdeskDlg& window, DISPID event);
 
     std::unique_ptr<backendtest::BackendFixture> backend_;
+    // Both pick-list plug-ins, scripted, under their ProgIDs.
+    std::unique_ptr<picklistpeer::PickListPeer> music;
+    std::unique_ptr<picklistpeer::PickListPeer> spot;
     logdesk::SoapContextOwner context_;
     std::vector<Box> boxes;
     std::deque<int> answers;

@@ -55,6 +55,15 @@ Table Split(Call& call, int stid, int station, const char* oldStart, const char*
     if (old.rows.empty()) throw ServiceFault(true, "No such airplay to split");
     call.db.Execute("UPDATE airplays SET start_time = ?, end_time = ?, source_id = 10 WHERE station_id = ? AND start_time = ?",
                     {Text(ns), Text(ne), Int(station), Text(os)});
+    // A test can have the kept part continue under an identifier of its own.
+    call.db.Execute("CREATE TABLE IF NOT EXISTS peer_switches(name TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+    const Table renumber = call.db.Query("SELECT value FROM peer_switches WHERE name = 'split_gives_new_stid' AND value != 0");
+    if (!renumber.rows.empty()) {
+        const int type = std::stoi(old.rows[0][0].value_or("2"));
+        const long long id = NewSonitrakId(call, type, 0);
+        call.db.Execute("UPDATE airplays SET sonitrak_id = ? WHERE station_id = ? AND start_time = ?",
+                        {Int(id), Int(station), Text(ns)});
+    }
     std::vector<std::pair<std::string, int>> starts = {{ns, 1}};
     // What the split cut off becomes new, untitled airplays of their own.
     const auto addPart = [&](const std::string& from, const std::string& to) {
@@ -226,7 +235,9 @@ Table DiscoverySplitOldMethod(Call& call, const _ns1__DiscoverySplitOldMethod& r
 Table get_longest_airplay_of_sonitrak_id(Call& call, const _ns1__get_USCORElongest_USCOREairplay_USCOREof_USCOREsonitrak_USCOREid& request) {
     return call.db.Query(std::string("SELECT a.station_id, ") + kIsoTime + "a.start_time) AS start_time, " + kIsoTime +
                          "a.end_time) AS end_time, a.sonitrak_id, a.segment_type_id, a.source_id, s.format_id, "
-                         "i.IsDR, 1 AS audioExists FROM airplays a JOIN stations s ON s.station_id = a.station_id "
+                         "CASE i.IsDR WHEN 0 THEN 'false' ELSE 'true' END AS IsDR, CASE WHEN COALESCE((SELECT w.has_audio "
+                         "FROM airplay_audio w WHERE w.station_id = a.station_id AND w.start_time = a.start_time), 1) "
+                         "THEN 'true' ELSE 'false' END AS audioExists FROM airplays a JOIN stations s ON s.station_id = a.station_id "
                          "JOIN sonitrak_ids i ON i.sonitrak_id = a.sonitrak_id WHERE a.sonitrak_id = ? "
                          "ORDER BY julianday(a.end_time) - julianday(a.start_time) DESC LIMIT 1",
                          {Int(request.sonitrakID)});

@@ -21,7 +21,8 @@ Table IsThisImportedFingerprint(Call& call, const _ns1__IsThisImportedFingerprin
     return call.db.Query("SELECT i.sonitrak_id, i.segment_type_id, 1 AS source_id, i.source_type, 1 AS titler_id, "
                          "'Demo Reviewer' AS titler, t.artist AS song_artistName, t.title AS song_titleName, "
                          "i.audio_track_map_id AS song_AudioTrackMapID, i.IsDR FROM sonitrak_ids i "
-                         "LEFT JOIN titles t ON t.title_id = i.title_id WHERE i.sonitrak_id = ?", {Int(r.sonitrak_id)});
+                         "LEFT JOIN titles t ON t.title_id = i.title_id WHERE i.sonitrak_id = ? AND i.source_type = 'import'",
+                         {Int(r.sonitrak_id)});
 }
 
 Table GetTitlerVerifierForSonitrakID(Call& call, const _ns1__GetTitlerVerifierForSonitrakID& r) {

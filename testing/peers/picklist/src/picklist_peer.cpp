@@ -128,6 +128,12 @@ void PickListPeer::SetCaptions(std::vector<std::u16string> captions) { state_->c
 void PickListPeer::FailNext(const std::string& member, HRESULT failure, const std::u16string& description) {
     state_->failures[member] = {failure, description};
 }
+void PickListPeer::ClearScript() {
+    state_->ends.clear();
+    state_->onOpen.clear();
+    state_->failures.clear();
+    state_->calls.clear();
+}
 void PickListPeer::RefuseInterface(bool refuse) { state_->refuseInterface = refuse; }
 
 HWND PickListPeer::OpenDialog() const { return state_->openDialog; }

@@ -11,7 +11,10 @@
 #include "afxwin.h"
 #include "logdesk/mainwindow/DayListBuilder.h"
 #include "logdesk/mainwindow/DayViewPlayback.h"
+#include "logdesk/dialogs/MainWindowLink.h"
 #include "logdesk/mainwindow/InactivityTimer.h"
+#include "logdesk/mainwindow/PickList.h"
+#include "logdesk/mainwindow/PickListPair.h"
 #include "logdesk/mainwindow/PositionTimer.h"
 #include "logdesk/mainwindow/Records.h"
 #include "logdesk/mainwindow/SonitrakDayView.h"
@@ -26,7 +29,7 @@ namespace logdesk {
 std::u16string PadLabel(const std::u16string& text);
 }  // namespace logdesk
 
-class CLogdeskDlg : public CDialog {
+class CLogdeskDlg : public CDialog, public logdesk::MainWindowLink {
 public:
     explicit CLogdeskDlg(CWnd* parent = nullptr);
     ~CLogdeskDlg() override;
@@ -39,7 +42,7 @@ public:
 
     void SetViewMode(int mode, int a, int b);
     void ShowSessionControls(bool mouseTime, bool next, bool verifier);
-    void ShowWaitBox(bool show);
+    void ShowWaitBox(bool show) override;
     void RecordSessionEvent(bool starting);
     void InsertProductivityItem4(int sonitrakId, int newSegmentType, int newTitleId, int oldSegmentType, int oldTitleId,
                                  int changeInfo, int audioStationId, int changedStid, const COleDateTime& startTime,
@@ -47,7 +50,7 @@ public:
                                  const COleDateTime& oldAudioEnd, const COleDateTime& newAudioStart,
                                  const COleDateTime& newAudioEnd);
 
-    bool FindStationByID(int id, logdesk::StationRecord& station) const;
+    bool FindStationByID(int id, logdesk::StationRecord& station) const override;
     bool FindStationByName(const _bstr_t& name, logdesk::StationRecord& station) const;
     static void BuildStationMap(const std::vector<logdesk::StationRecord>& stations, logdesk::StationMap& map);
     void EnableViewDay();
@@ -63,7 +66,7 @@ public:
     bool ApplyNewPassword(const _bstr_t& newPassword);
 
     // Read by tests and by the later titling and review code.
-    const logdesk::UserRights& Rights() const { return m_rights; }
+    const logdesk::UserRights& Rights() const override { return m_rights; }
     const std::vector<logdesk::StationRecord>& Stations() const { return m_stations; }
     const logdesk::StationRecord& CurrentStation() const { return m_currentStation; }
     int CurrentStationIndex() const { return m_currentStationIndex; }
@@ -72,18 +75,120 @@ public:
     bool IsRecordFrozen() const { return m_recordFrozen; }
     bool IsBusy() const { return m_busy; }
     void SetBusy(bool busy) { m_busy = busy; }
-    int ViewMode() const { return m_viewMode; }
+    int ViewMode() const override { return m_viewMode; }
     const logdesk::DayListBuilder* DayList() const { return m_dayList.get(); }
     logdesk::CDayViewPlayback* Playback() const { return m_playback.get(); }
     logdesk::InactivityTimer& Inactivity() { return m_inactivity; }
     const logdesk::PositionTimer& Position() const { return m_positionTimer; }
-    const logdesk::AdminParameterSet* Parameters() const { return m_parameters.get(); }
+    const logdesk::AdminParameterSet* Parameters() const override { return m_parameters.get(); }
     CSonitrakDayView& DayView() { return m_dayView; }
     const std::vector<logdesk::ChoiceEntry>& Formats() const { return m_formats; }
     const std::vector<logdesk::ChoiceEntry>& Markets() const { return m_markets; }
     const std::vector<logdesk::ChoiceEntry>& MediaSets() const { return m_mediaSets; }
     const std::map<int, int>& AudioRetention() const { return m_audioRetention; }
     CWaitDlg* WaitBox() const { return m_waitDlg.get(); }
+    const logdesk::PickListPair& PickLists() const { return m_pickListPair; }
+    bool IsImport() const { return m_isImport; }
+    // Whether the last pick-list run's type-and-title write went through.
+    bool LastTitleWriteSucceeded() const { return m_titleWriteSucceeded; }
+
+    // ---- The main-window link of the review dialogs ----
+    CWnd* Window() override { return this; }
+    void StopPlayback() override;
+    void PausePlayback() override;
+    void ResumePlayback() override;
+    logdesk::AirplayRow& CurrentAirplay() override { return m_currentAirplay; }
+    logdesk::AirplayRow& SavedAirplay() override { return m_savedAirplay; }
+    void SetProgressRange(int count) override;
+    void ResetProgress() override;
+    void StepProgress() override;
+    ISonitrakPickList* MusicPickList() override { return m_musicPickList.Get(); }
+    ISonitrakPickList* SpotPickList() override { return m_spotPickList.Get(); }
+    bool JunkListMode() const override { return m_junkListMode; }
+    // The review list's members (LogdeskDlgReviewList.cpp): seams the review mode fills in.
+    bool LoadTitleAirplay(int stid, int titleId, bool& found, int segmentType) override;
+    void SetReviewedAndUpdateList(int stid, int state, DATE start, DATE end,
+                                  std::vector<logdesk::StatusTriple>& triples) override;
+    bool FindReviewRow(int stid, int& row, int& entryIndex) override;
+    void UpdateReviewRow(int row, int entryIndex, bool remove, int state, int titleId, const logdesk::FieldTexts& values,
+                         const std::vector<logdesk::StatusTriple>& triples, const std::vector<int>& removedStids) override;
+    void UpdateReviewRowFields(int row, int entryIndex, int titleId, const std::vector<int>& removedStids) override;
+    void ReplaceTitleFields(int oldTitleId, int newTitleId, const logdesk::FieldTexts& values);
+
+    // ---- Current airplay loading (AirplayLoading.cpp) ----
+    bool LoadLongestAirplay(int stid, int titleId);
+    bool GetLongestAirplay(int stid, int titleId, int segmentType);
+    bool LoadTitleLongestAirplay(int titleId, int segmentType);
+    bool GetImportInfo(int stid, logdesk::ImportInfo& info) override;
+    bool CheckVerifyRight(int segmentType);
+    bool GetTitleIdAndType(int stid, int& segmentType, int& titleId, int& isDR);
+    bool FetchLongestAirplay(int stid, logdesk::AirplayRow& row, bool& audioExists);
+    bool FetchLongestAirplaySince(const COleDateTime& since, int stid, int titleId, logdesk::AirplayRow& row);
+    bool FetchVerifierAirplay(int stid, int verifierId, logdesk::AirplayRow& row);
+    bool FetchLongestAirplayOfTitle(int titleId, int segmentType, logdesk::AirplayRow& row, bool& audioExists);
+
+    // ---- Pick-list run (LogdeskDlgPickList.cpp) ----
+    bool SelectPickList(int segmentType) override;
+    bool GetElementFields(ISonitrakPickList* pickList, int titleId, logdesk::FieldTexts& values,
+                          logdesk::FieldTexts& captions) override;
+    int DoPickList(int titleId, int stid, int& reviewedState, bool playFirst, bool junkListMode, int& newTitleId,
+                   bool& titleInfoChanged, const logdesk::FieldTexts& oldValues, logdesk::FieldTexts& newValues,
+                   std::vector<logdesk::StatusTriple>& triples, std::vector<int>& removedStids) override;
+    void RunPickListDialog(int titleId, const logdesk::FieldTexts& oldValues, int& action, COleDateTime& startTime,
+                           COleDateTime& endTime, int& newTitleId, logdesk::FieldTexts& newValues, bool& changed,
+                           int pickListType, logdesk::AirplayRow& current, bool formatAllowed);
+    void ChangeTypeTitle(int newSegmentType, int& reviewedState, int oldTitleId, int newTitleId, int stid,
+                         const COleDateTime& startTime, const COleDateTime& endTime, bool changed,
+                         const logdesk::FieldTexts& newValues, std::vector<logdesk::StatusTriple>& triples,
+                         std::vector<int>& removedStids);
+    void SetIsDR(int stid, int isDR);
+    // Plays the current item before its titling; false when the titling should not go on.
+    // playFirst is cleared when the reviewer chose to go on without audio.
+    bool PlayCurrentItem(bool& playFirst);
+    int FetchAudioTrackMapId(int stid);
+    void SendAudioTrackMapId(int stid, int trackMap);
+    int GetNumStidsForTitle(int titleId, int segmentType1, int segmentType2);
+    bool ChangeTitleForStid(int oldId, int segmentType1, int segmentType2, int newId, bool newspaper, bool deleteTitle);
+
+    // ---- Day-view titling (LogdeskDlgUnknown.cpp) ----
+    bool DoDayViewPickList(int stid, int stationId, const COleDateTime& start, const COleDateTime& end, bool dayViewFlag,
+                           int* action, std::vector<int>& removedStids) override;
+    bool RetitleStid(int stid, int titleId, int segmentType);
+    int InsertAirplay(int stationId, int segmentType, int titleId, const COleDateTime& start, const COleDateTime& end);
+    int AddFingerprint(int stationId, int stid, int titleId, int segmentType, int sourceId, const COleDateTime& start,
+                       const COleDateTime& end);
+    int GetNumNewspaperSpots(int titleId);
+
+    // ---- Split (LogdeskDlgSplit.cpp) ----
+    bool CheckMinimumDuration(const COleDateTime& start, const COleDateTime& end, int stationId);
+    bool CommitSplit(logdesk::AirplayRow& current, const logdesk::AirplayRow& saved, std::vector<int>& removedStids);
+    // Commits the current record's moved times; throws when they moved and the split was not
+    // made, which ends the titling that asked for it.
+    bool CommitMovedSplit(std::vector<int>& removedStids);
+    int ApplyPendingSplit(int titleId, bool changed, std::vector<int>& removedStids, const COleDateTime& startTime,
+                          const COleDateTime& endTime);
+    void ReCrossCheckRelated(int stid, std::vector<int>& stids);
+    void ClearFingerprints(int stid);
+    int DiscoverySplit(const logdesk::AirplayRow& oldRow, const logdesk::AirplayRow& newRow, int userId,
+                       std::vector<logdesk::AirplayRow>& rows);
+    int DiscoverySplitOldMethod(const logdesk::AirplayRow& oldRow, const logdesk::AirplayRow& newRow, int userId,
+                                std::vector<logdesk::AirplayRow>& rows);
+    void AddSplitFingerprints(const logdesk::AirplayRow& current, const std::vector<logdesk::AirplayRow>& rows);
+
+    // ---- Title writes (TitleWrites.cpp) ----
+    void SendSetReviewed3(int stid, int reviewed, bool productivity, std::vector<logdesk::StatusTriple>& triples,
+                          DATE start, DATE end);
+    int SendSetReviewed4(int stid, bool productivity, DATE start, DATE end) override;
+    void SendChangeTypeTitle(int newSegmentType, int newTitleId, bool titleInfoChanged, DATE start, DATE end,
+                             std::vector<int>& splitData);
+    void InsertProductivityItem5(int sonitrakId, int newSegmentType, int newTitleId, int setReviewed, int oldSegmentType,
+                                 int oldTitleId, int changeInfo, int audioStationId, int changedStid, int oldReviewStatus,
+                                 int newReviewStatus, const COleDateTime& startTime, const COleDateTime& endTime,
+                                 const COleDateTime& oldAudioStart, const COleDateTime& oldAudioEnd,
+                                 const COleDateTime& newAudioStart, const COleDateTime& newAudioEnd);
+    bool RemoveAirplays(const std::vector<logdesk::AirplayRow>& airplays) override;
+    bool ChangeMusicTitle(bool artistMerge, int newNFSongId, int newHLSongId, bool deleteSong);
+    int UnverifyTitle(int titleId, int segmentType);
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -117,16 +222,16 @@ protected:
     afx_msg void OnGoToEnd();
     afx_msg void OnGoCtrlPlus();
     afx_msg void OnGoCtrlMinus();
-    afx_msg void OnSetStart() {}
-    afx_msg void OnSetEnd() {}
+    afx_msg void OnAccSetStart();
+    afx_msg void OnAccSetEnd();
 
     afx_msg LRESULT OnMsgNothing(WPARAM, LPARAM) { return 0; }
     afx_msg LRESULT OnMsgRestart(WPARAM, LPARAM);
     afx_msg LRESULT OnMsgPause(WPARAM, LPARAM);
     afx_msg LRESULT OnMsgMove(WPARAM wParam, LPARAM);
-    afx_msg LRESULT OnMsgSetStart(WPARAM, LPARAM) { return 0; }
-    afx_msg LRESULT OnMsgSetEnd(WPARAM, LPARAM) { return 0; }
-    afx_msg LRESULT OnMsgUndoMove(WPARAM, LPARAM) { return 0; }
+    afx_msg LRESULT OnMsgSetStart(WPARAM, LPARAM);
+    afx_msg LRESULT OnMsgSetEnd(WPARAM, LPARAM);
+    afx_msg LRESULT OnMsgUndoSet(WPARAM, LPARAM);
     afx_msg LRESULT OnMsgGoPlus(WPARAM, LPARAM);
     afx_msg LRESULT OnMsgGoToStart(WPARAM, LPARAM);
     afx_msg LRESULT OnMsgGoToEnd(WPARAM, LPARAM);
@@ -173,6 +278,13 @@ private:
     void ViewDaySteps();
     void KeyMove(int seconds);
     void WithPlayback(void (logdesk::CDayViewPlayback::*action)());
+    void SetUpPickLists();
+    void FeedPosition(int region, const COleDateTime& point, const COleDateTimeSpan& elementTime);
+    void MoveItemSide(bool atEnd);
+    int OriginalMarketOf(int stationId) const;
+    void PlayForTitling(const COleDateTime& dayStart, const COleDateTime& start, const COleDateTime& end, int station);
+    int SendChangeSTIDTypeTitle(int newSegmentType, int newTitleId, int newFormatId, int changedStid, bool titleInfoChanged,
+                                DATE start, DATE end);
     void EndReviewSession() {}
     bool IsVerifyVerifierSessionRunning() const { return false; }
 
@@ -199,6 +311,21 @@ private:
     int m_viewMode = 0;
     bool m_displayMarketWithStation = false;
     bool m_titlingHearEndpoint = false;
+
+    // Titling state.
+    logdesk::PickList m_musicPickList;
+    logdesk::PickList m_spotPickList;
+    logdesk::PickList m_currentPickList;
+    logdesk::PickListPair m_pickListPair;
+    int m_pickListType = 0;
+    int m_pickListTypeCopy = 0;
+    bool m_junkListMode = false;
+    bool m_isImport = false;
+    bool m_titleWriteSucceeded = false;
+    // Set by the review-session controller (review mode); false and 0 outside it.
+    bool m_verifyVerifier = false;
+    int m_verifyVerifierSequence = 0;
+    int m_currentVerifier = 0;
 
     std::unique_ptr<logdesk::CDayViewPlayback> m_playback;
     logdesk::PositionTimer m_positionTimer;

@@ -55,6 +55,8 @@ public:
     // The next call of `member` (its name in the interface, "put_EnableTitling" for a put)
     // returns `failure` with `description` as error info.
     void FailNext(const std::string& member, HRESULT failure, const std::u16string& description);
+    // Forgets the scripted ends, open actions, planned failures and the log.
+    void ClearScript();
     // The objects answer E_NOINTERFACE when asked for ISonitrakPickList.
     void RefuseInterface(bool refuse);
 

@@ -1,0 +1,309 @@
+// Moving the current item's start or end to the playback point, its undo, the minimum
+// duration, and committing the split to the back end when the item is titled.
+#include <stdexcept>
+
+#include "WindowHelpers.h"
+#include "logdesk/dialogs/SmallPrompts.h"
+#include "logdesk/mainwindow/LogdeskDlg.h"
+#include "logdesk/service/ServiceCalls.h"
+#include "logdesk/session/ErrorBox.h"
+#include "logdesk/session/ServiceErrors.h"
+#include "logdesk/session/ServiceSession.h"
+
+using logdesk::window::Narrow;
+using logdesk::window::SetCredentials;
+using logdesk::window::SameTime;
+using logdesk::window::ServiceTime;
+using logdesk::window::Wide;
+namespace service = logdesk::service;
+
+namespace {
+
+bool Moved(const logdesk::AirplayRow& current, const logdesk::AirplayRow& saved) {
+    return !SameTime(current.start, saved.start) || !SameTime(current.end, saved.end);
+}
+
+// A split's rows: the item itself (its "main" is not 0) gives the result, the others the rows.
+int ReadSplitRows(const char* literal, std::vector<logdesk::AirplayRow>& rows) {
+    int stid = 0;
+    for (const auto& row : service::ReadDataSetRows(literal)) {
+        logdesk::AirplayRow airplay;
+        logdesk::window::ReadInt(row, "station_id", airplay.station_id);
+        if (row.Find("start_time")) airplay.start = logdesk::ParseXsdDateTime(row.Text("start_time").value_or("").c_str());
+        if (row.Find("end_time")) airplay.end = logdesk::ParseXsdDateTime(row.Text("end_time").value_or("").c_str());
+        logdesk::window::ReadInt(row, "sonitrak_id", airplay.sonitrak_id);
+        logdesk::window::ReadInt(row, "segment_type_id", airplay.segment_type_id);
+        logdesk::window::ReadInt(row, "source_id", airplay.source_id);
+        logdesk::window::ReadInt(row, "frequency", airplay.frequency);
+        if (row.Find("main") && row.Long("main") != 0)
+            stid = airplay.sonitrak_id;
+        else
+            rows.push_back(airplay);
+    }
+    return stid;
+}
+
+template <class Request, class Response, class Call, class Result>
+int SendSplit(Call call, Result result, const logdesk::AirplayRow& oldRow, const logdesk::AirplayRow& newRow, int userId,
+              int sequence, std::vector<logdesk::AirplayRow>& rows) {
+    rows.clear();
+    CWaitCursor wait;
+    std::string times[4] = {ServiceTime(oldRow.start), ServiceTime(oldRow.end), ServiceTime(newRow.start),
+                            ServiceTime(newRow.end)};
+    Request request;
+    SetCredentials(request);
+    request.sonitrakID = oldRow.sonitrak_id;
+    request.stationID = oldRow.station_id;
+    request.oldStartTimeString = times[0].data();
+    request.oldEndTimeString = times[1].data();
+    request.newStartTimeString = times[2].data();
+    request.newEndTimeString = times[3].data();
+    request.userID = userId;
+    request.sourceID = logdesk::kSourceWindow;
+    request.verifyVerifierSequence = sequence;
+    Response response;
+    if (call(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response) != 0) {
+        logdesk::ShowErrorBox(u"Error changing times of suspect in Airplay database table.\r\n");
+        return 0;
+    }
+    const auto* data = response.*result;
+    return ReadSplitRows(data ? data->__any : nullptr, rows);
+}
+
+}  // namespace
+
+void CLogdeskDlg::OnAccSetEnd() { MoveItemSide(true); }
+void CLogdeskDlg::OnAccSetStart() { MoveItemSide(false); }
+
+LRESULT CLogdeskDlg::OnMsgSetStart(WPARAM, LPARAM) {
+    MoveItemSide(false);
+    return 0;
+}
+
+LRESULT CLogdeskDlg::OnMsgSetEnd(WPARAM, LPARAM) {
+    MoveItemSide(true);
+    return 0;
+}
+
+void CLogdeskDlg::MoveItemSide(bool atEnd) {
+    if (!m_playback) return;
+    try {
+        const bool wasPlaying = m_playback->PausePlay();
+        COleDateTime point = m_playback->GetPlaybackPoint();
+        CListenSplitDlg ask(atEnd, m_rights.EnableDayViewTitling || m_viewMode != 1);
+        const INT_PTR answer = ask.DoModal();
+        if (answer == 0) {
+            if (atEnd) {
+                m_playback->GoToEnd();
+            } else {
+                m_playback->GoToStart();
+                if (wasPlaying) m_playback->RestartPlay();
+            }
+            return;
+        }
+        if (answer != IDOK) return;
+
+        const int station = m_currentAirplay.station_id;
+        bool split = false;
+        const bool alreadyMoved = atEnd ? m_currentAirplay.endMoved : m_currentAirplay.startMoved;
+        if (!m_isImport && m_viewMode >= 0 && m_viewMode <= 2 && !alreadyMoved) {
+            const COleDateTime& start = m_currentAirplay.start;
+            const COleDateTime& end = m_currentAirplay.end;
+            const bool inside = !(point < start) && !(end < point);
+            bool allowed = false;
+            if (m_playback->IsAtItemOrInside() || inside) {
+                allowed = start < point && point < end &&
+                          (atEnd ? CheckMinimumDuration(start, point, station) : CheckMinimumDuration(point, end, station));
+            } else if (m_dayList) {
+                // The control's point comes in its own steps: a point within half a second of a
+                // row's start is at that start.
+                for (const auto& row : m_dayList->Rows())
+                    if (logdesk::window::SameTime(row.start, point)) {
+                        point = row.start;
+                        break;
+                    }
+                bool afterItem = false, afterUnknown = false;
+                const bool classified = m_dayList->ClassifyPoint(point, afterItem, afterUnknown);
+                std::vector<logdesk::AirplayRow> covered;
+                if (atEnd)
+                    m_dayList->RowsInRange(start, point, covered);
+                else
+                    m_dayList->RowsInRange(point, end, covered);
+                if (m_viewMode == 1 && m_rights.EnableAltFingerprinting && m_currentAirplay.sonitrak_id == 0 && classified &&
+                    afterUnknown &&
+                    (atEnd ? CheckMinimumDuration(start, point, station) : CheckMinimumDuration(point, end, station))) {
+                    CStringW text;
+                    text.Format(logdesk::window::LoadText(IDS_REMOVE_AIRPLAYS).GetString(), static_cast<int>(covered.size()));
+                    allowed = MessageBox(text.GetString(), nullptr, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;
+                }
+            }
+            if (allowed) {
+                m_playback->StopPlay();
+                if (atEnd) {
+                    m_currentAirplay.end = point;
+                    m_currentAirplay.endMoved = true;
+                    m_dayView.SetItemEnd(point.m_dt);
+                } else {
+                    m_currentAirplay.start = point;
+                    m_currentAirplay.startMoved = true;
+                    m_dayView.SetItemStart(point.m_dt);
+                }
+                m_playback->PlayItem(m_currentAirplay.start, m_currentAirplay.end, station, true);
+                m_pickListPair.SuspendTitling();
+                split = true;
+            }
+        }
+        if (!split) MessageBeep(static_cast<UINT>(-1));
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+}
+
+LRESULT CLogdeskDlg::OnMsgUndoSet(WPARAM, LPARAM) {
+    if (!m_currentAirplay.startMoved && !m_currentAirplay.endMoved) return 0;
+    try {
+        if (m_playback) m_playback->StopPlay();
+        m_currentAirplay.start = m_savedAirplay.start;
+        m_currentAirplay.end = m_savedAirplay.end;
+        m_currentAirplay.startMoved = m_currentAirplay.endMoved = false;
+        m_dayView.SetItemStart(m_currentAirplay.start.m_dt);
+        m_dayView.SetItemEnd(m_currentAirplay.end.m_dt);
+        if (m_playback)
+            m_playback->PlayItem(m_currentAirplay.start, m_currentAirplay.end, m_currentAirplay.station_id, true);
+        m_pickListPair.ResumeTitling();
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+    return 0;
+}
+
+bool CLogdeskDlg::CheckMinimumDuration(const COleDateTime& start, const COleDateTime& end, int stationId) {
+    const bool minSpot = m_parameters && m_parameters->GetBool(u"DIS_SplitAirplay") &&
+                         m_parameters->GetBool(u"DIS_SplitAirplay_MinSpot");
+    const int minimum = m_parameters ? m_parameters->GetStationInt(minSpot ? u"min_spot_duration" : u"min_split_duration",
+                                                                  stationId)
+                                     : 0;
+    double days = end.m_dt - start.m_dt;
+    days += days >= 0 ? 0.5 / 86400.0 : -0.5 / 86400.0;
+    const long long seconds = static_cast<long long>(days * 86400.0);
+    if (seconds < minimum) {
+        MessageBox(u"The duration of this item would be less than the minimum value.\r\n", nullptr, MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    return true;
+}
+
+bool CLogdeskDlg::CommitSplit(logdesk::AirplayRow& current, const logdesk::AirplayRow& saved, std::vector<int>& removedStids) {
+    if (!Moved(current, saved)) return false;
+    if (m_parameters && m_parameters->GetStationBool(u"ReCrossCheckOnSplit", saved.station_id))
+        ReCrossCheckRelated(saved.sonitrak_id, removedStids);
+    ClearFingerprints(saved.sonitrak_id);
+    std::vector<logdesk::AirplayRow> rows;
+    const bool newMethod = m_parameters && m_parameters->GetBool(u"DIS_SplitAirplay");
+    const int stid = newMethod ? DiscoverySplit(saved, current, m_rights.user_id, rows)
+                               : DiscoverySplitOldMethod(saved, current, m_rights.user_id, rows);
+    // A split that failed or named no item row leaves the item as it was: nothing is written
+    // for an item without an identifier.
+    if (stid == 0) return false;
+    current.sonitrak_id = stid;
+    AddSplitFingerprints(current, rows);
+    return true;
+}
+
+bool CLogdeskDlg::CommitMovedSplit(std::vector<int>& removedStids) {
+    if (!Moved(m_currentAirplay, m_savedAirplay)) return false;
+    if (!CommitSplit(m_currentAirplay, m_savedAirplay, removedStids))
+        throw std::runtime_error("The split of the item was not made.");
+    return true;
+}
+
+int CLogdeskDlg::ApplyPendingSplit(int titleId, bool changed, std::vector<int>& removedStids, const COleDateTime& startTime,
+                                   const COleDateTime& endTime) {
+    if (!Moved(m_currentAirplay, m_savedAirplay)) return m_currentAirplay.sonitrak_id;
+    const bool committed = CommitMovedSplit(removedStids);
+    const bool newStid = m_currentAirplay.sonitrak_id != m_savedAirplay.sonitrak_id;
+    int changeInfo = (changed ? 0x8 : 0) | (committed ? 0x10 : 0) | (newStid ? 0x100 : 0) | (m_verifyVerifier ? 0x1000 : 0);
+    InsertProductivityItem4(m_savedAirplay.sonitrak_id, m_pickListType, titleId, m_pickListType, titleId, changeInfo,
+                            m_currentAirplay.station_id, newStid ? m_currentAirplay.sonitrak_id : 0, startTime, endTime,
+                            m_savedAirplay.start, m_savedAirplay.end, m_currentAirplay.start, m_currentAirplay.end);
+    return m_currentAirplay.sonitrak_id;
+}
+
+void CLogdeskDlg::ReCrossCheckRelated(int stid, std::vector<int>& stids) {
+    stids.clear();
+    CWaitCursor wait;
+    _ns1__ReCrossCheckRelated2 request;
+    SetCredentials(request);
+    request.sonitrak_id = stid;
+    request.user_id = m_rights.user_id;
+    request.application_name = const_cast<char*>("LogdeskSoap");
+    request.verifyVerifierSequence = m_verifyVerifierSequence;
+    _ns1__ReCrossCheckRelated2Response response;
+    const int result = soap_call___ns1__ReCrossCheckRelated2(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
+    if (result != 0) {
+        MessageBox(Wide(logdesk::ServiceCallShownText("Error setting items to be recrosschecked.", result,
+                                                      logdesk::window::EndpointText()))
+                       .c_str(),
+                   nullptr, MB_OK | MB_ICONERROR);
+        return;
+    }
+    for (const auto& row :
+         service::ReadDataSetRows(response.ReCrossCheckRelated2Result ? response.ReCrossCheckRelated2Result->__any : nullptr)) {
+        int related = 0;
+        logdesk::window::ReadInt(row, "sonitrak_id", related);
+        stids.push_back(related);
+    }
+}
+
+void CLogdeskDlg::ClearFingerprints(int stid) {
+    _ns1__SonitrakFingerprint_RemoveFromAllStations request;
+    SetCredentials(request);
+    request.sonitrakID = stid;
+    _ns1__SonitrakFingerprint_RemoveFromAllStationsResponse response;
+    const int result = soap_call___ns1__SonitrakFingerprint_RemoveFromAllStations(g_pSoap, logdesk::window::Endpoint(), nullptr,
+                                                                                  &request, response);
+    if (result != 0) {
+        const std::string text = logdesk::ServiceCallShownText("Error clearing Sonitrak Fingerprint object", result,
+                                                               logdesk::window::EndpointText()) +
+                                 "\r\n";
+        logdesk::ShowErrorBox(Wide(text).c_str());
+        throw std::runtime_error(text);
+    }
+}
+
+int CLogdeskDlg::DiscoverySplit(const logdesk::AirplayRow& oldRow, const logdesk::AirplayRow& newRow, int userId,
+                                std::vector<logdesk::AirplayRow>& rows) {
+    return SendSplit<_ns1__DiscoverySplit, _ns1__DiscoverySplitResponse>(
+        soap_call___ns1__DiscoverySplit, &_ns1__DiscoverySplitResponse::DiscoverySplitResult, oldRow, newRow, userId,
+        m_verifyVerifierSequence, rows);
+}
+
+int CLogdeskDlg::DiscoverySplitOldMethod(const logdesk::AirplayRow& oldRow, const logdesk::AirplayRow& newRow, int userId,
+                                         std::vector<logdesk::AirplayRow>& rows) {
+    return SendSplit<_ns1__DiscoverySplitOldMethod, _ns1__DiscoverySplitOldMethodResponse>(
+        soap_call___ns1__DiscoverySplitOldMethod, &_ns1__DiscoverySplitOldMethodResponse::DiscoverySplitOldMethodResult, oldRow,
+        newRow, userId, m_verifyVerifierSequence, rows);
+}
+
+void CLogdeskDlg::AddSplitFingerprints(const logdesk::AirplayRow& current, const std::vector<logdesk::AirplayRow>& rows) {
+    constexpr int kSplitSource = 10;
+    const char16_t* caption = u"Error modifying fingerprints";
+    try {
+        AddFingerprint(current.station_id, current.sonitrak_id, current.title_id, current.segment_type_id, kSplitSource,
+                       current.start, current.end);
+        for (const auto& row : rows)
+            AddFingerprint(row.station_id, row.sonitrak_id, row.title_id, row.segment_type_id, kSplitSource, row.start, row.end);
+    } catch (const std::runtime_error& error) {
+        const std::string text = error.what();
+        MessageBox(text.empty() ? u"Unknown exception" : Wide(text).c_str(), caption, MB_OK | MB_ICONERROR);
+    } catch (const _com_error& error) {
+        MessageBox(Wide(ComErrorText(error)).c_str(), caption, MB_OK | MB_ICONERROR);
+    } catch (CException* e) {
+        e->ReportError(MB_OK | MB_ICONERROR);
+        e->Delete();
+    } catch (...) {
+        MessageBox(u"Unhandled Exception", caption, MB_OK | MB_ICONERROR);
+    }
+}

@@ -1,0 +1,329 @@
+// Titling one item of the day view: an unknown gap becomes a new airplay, a known airplay is
+// retitled or reclassified (its moved times committed first), and the DR flag and track map
+// follow the dialog.
+#include <cmath>
+#include <stdexcept>
+
+#include "WindowHelpers.h"
+#include "logdesk/mainwindow/LogdeskDlg.h"
+#include "logdesk/service/ServiceCalls.h"
+#include "logdesk/session/ServiceErrors.h"
+#include "logdesk/session/ServiceSession.h"
+
+using logdesk::window::Narrow;
+using logdesk::window::SetCredentials;
+using logdesk::window::ServiceTime;
+using logdesk::window::Wide;
+
+namespace {
+
+// What the dialog's action makes of the item: its new type, and whether the title it returned
+// counts. False for the ends that change nothing.
+bool MapAction(int action, int returnedTitle, int& newSegmentType, int& newTitleId) {
+    static constexpr int kTypes[] = {2, 9, 18, 10, 19, 12, 17, 1};
+    if (action < 0 || action > 7) return false;
+    newSegmentType = kTypes[action];
+    newTitleId = action >= 4 ? returnedTitle : 0;
+    return true;
+}
+
+// Whether an item lasting `duration` fits the spot limit; a span or limit beyond what a date can
+// hold counts as fitting.
+bool NotLongerThan(const COleDateTimeSpan& duration, int limitSeconds) {
+    constexpr double kRange = 3615897.0;
+    const double days = duration.m_span;
+    const double limit = limitSeconds / 86400.0;
+    if (!(std::fabs(days) <= kRange) || !(std::fabs(limit) <= kRange)) return true;
+    return days <= limit;
+}
+
+}  // namespace
+
+bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime& start, const COleDateTime& end,
+                                    bool dayViewFlag, int* action, std::vector<int>& removedStids) {
+    if (action) *action = -2;
+    bool result = false;
+    logdesk::window::Guarded(this, u"Edit Error", u"Unknown error", u"Error", [&] {
+        int segmentType = logdesk::kSegmentUnknown;
+        int titleId = -1;
+        int isDR = 0;
+        bool untitled = true;
+        bool played = true;
+        if (stid > 0) {
+            if (GetTitleIdAndType(stid, segmentType, titleId, isDR)) {
+                untitled = segmentType == 10 || segmentType == 18;
+            } else {
+                const CStringW text = logdesk::window::LoadText(IDS_STID_DELETED);
+                MessageBox(text.GetString(), nullptr, MB_OK | MB_ICONINFORMATION);
+            }
+        }
+        logdesk::ImportInfo import;
+        GetImportInfo(stid, import);
+
+        try {
+            if (m_playback) m_playback->StopPlay();
+            m_dayView.SetItemStart(m_currentAirplay.start.m_dt);
+            m_dayView.SetItemEnd(m_currentAirplay.end.m_dt);
+            const COleDateTime dayStart = dayViewFlag ? COleDateTime(m_dayView.GetDayStart()) : start - COleDateTimeSpan(1.0 / 24);
+            PlayForTitling(dayStart, start, end, stationId);
+        } catch (CException* e) {
+            e->Delete();
+            if (stid > 0) {
+                const CStringW question = logdesk::window::LoadText(IDS_NO_AUDIO_EDIT_FIELDS);
+                if (MessageBox(question.GetString(), nullptr, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES) return;
+                played = false;
+            } else {
+                const CStringW text = logdesk::window::LoadText(IDS_NO_AUDIO);
+                MessageBox(text.GetString(), nullptr, MB_OK | MB_ICONERROR);
+                return;
+            }
+        } catch (const _com_error& error) {
+            MessageBox(Wide(ComErrorText(error)).c_str(), u"Error", MB_OK | MB_ICONERROR);
+        } catch (...) {
+            MessageBox(u"Unknown error", u"Error", MB_OK | MB_ICONERROR);
+        }
+
+        logdesk::PickList pickList;
+        bool music = false, spot = false;
+        switch (segmentType) {
+        case 1:
+        case 10:
+        case 12:
+            pickList = m_musicPickList;
+            music = true;
+            break;
+        case 17:
+        case 18:
+        case 19:
+            if (!m_spotPickList) _com_issue_error(E_POINTER);
+            pickList = m_spotPickList;
+            spot = true;
+            pickList.PutIsDR(isDR != 0);
+            break;
+        default:
+            untitled = true;
+            if (m_spotPickList && NotLongerThan(end - start, m_parameters->GetStationInt(u"max_spot_duration", stationId))) {
+                pickList = m_spotPickList;
+                spot = true;
+                pickList.PutIsDR(false);
+            } else {
+                pickList = m_musicPickList;
+                music = true;
+            }
+            break;
+        }
+        if (!pickList) {
+            const CStringW text = logdesk::window::LoadText(IDS_NOT_EDITABLE_TYPE);
+            MessageBox(text.GetString(), nullptr, MB_OK | MB_ICONERROR);
+            if (m_playback) m_playback->StopPlay();
+            return;
+        }
+
+        logdesk::FieldTexts oldValues, oldCaptions;
+        if (!untitled) GetElementFields(pickList.Get(), titleId, oldValues, oldCaptions);
+        const bool titlingAllowed =
+            !(played && (segmentType == 10 || segmentType == 12 || segmentType == 18 || segmentType == 19));
+        m_pickListPair.SetMode(titlingAllowed, dayViewFlag);
+
+        m_inactivity.StartMeasuring();
+        LONG ended = -2;
+        LONG returnedTitle = 0;
+        bool createFingerprint = false;
+        int trackMap = 0;
+        int newTrackMap = 0;
+        try {
+            if (stid == 0) {
+                returnedTitle = spot ? pickList.CreateElementForUnknownInMarket(false, OriginalMarketOf(stationId), ended,
+                                                                                createFingerprint)
+                                     : pickList.CreateElementForUnknown(false, ended, createFingerprint);
+            } else {
+                if (segmentType == 1) trackMap = FetchAudioTrackMapId(m_currentAirplay.sonitrak_id);
+                if (music) {
+                    pickList.PutAudioTrackMapID(trackMap);
+                    returnedTitle = pickList.EditElement(titleId, ended);
+                } else {
+                    returnedTitle = pickList.EditElementInMarket(titleId, OriginalMarketOf(stationId), ended);
+                }
+            }
+            newTrackMap = trackMap;
+            if (ended == 7) {
+                logdesk::PickList& songs = m_musicPickList ? m_musicPickList : pickList;
+                newTrackMap = songs.GetAudioTrackMapID();
+                songs.PutAudioTrackMapID(0);
+            }
+        } catch (...) {
+            m_inactivity.StopMeasuring();
+            throw;
+        }
+        m_inactivity.StopMeasuring();
+        const COleDateTime startTime = m_inactivity.StartTime();
+        const COleDateTime endTime = m_inactivity.ActiveEnd();
+        const int newIsDR = spot ? (pickList.GetIsDR() != VARIANT_FALSE ? 1 : 0) : isDR;
+        if (m_playback) m_playback->StopPlay();
+        logdesk::FieldTexts newValues, newCaptions;
+        GetElementFields(pickList.Get(), returnedTitle, newValues, newCaptions);
+        bool fieldsChanged = false;
+        if (returnedTitle != titleId)
+            fieldsChanged = true;
+        else if (titleId > 0)
+            fieldsChanged = !logdesk::SameFieldValues(oldValues, newValues, segmentType == 17 || segmentType == 19 ? 0 : 2);
+        if (action) *action = ended;
+
+        // Where the DR flag and track map go: the item, or the airplay made over a gap.
+        int target = m_currentAirplay.sonitrak_id;
+        int newSegmentType = 0, newTitleId = 0;
+        const bool acts = MapAction(ended, returnedTitle, newSegmentType, newTitleId);
+        if (acts) {
+            if (ended <= 1) createFingerprint = false;
+            const int keptType = m_currentAirplay.segment_type_id;
+            const int keptTitle = m_currentAirplay.title_id;
+            if (ended >= 1) {
+                m_currentAirplay.segment_type_id = newSegmentType;
+                m_currentAirplay.title_id = newTitleId;
+            }
+            bool write = true;
+            if (m_isImport) {
+                if (segmentType == 21) {
+                    write = false;
+                } else if (newSegmentType != segmentType) {
+                    m_currentAirplay.segment_type_id = keptType;
+                    m_currentAirplay.title_id = keptTitle;
+                    MessageBox(u"Not permitted to reclassify an import!", nullptr, MB_OK | MB_ICONINFORMATION);
+                    write = false;
+                } else if (newTitleId != titleId) {
+                    m_currentAirplay.title_id = titleId;
+                    MessageBox(u"Not permitted to retitle an import from DayView mode!", nullptr, MB_OK | MB_ICONINFORMATION);
+                    write = false;
+                }
+            }
+            if (write && segmentType == 21) write = false;
+            if (write && newSegmentType == segmentType && newTitleId == titleId &&
+                logdesk::window::SameTime(m_currentAirplay.start, m_savedAirplay.start) &&
+                logdesk::window::SameTime(m_currentAirplay.end, m_savedAirplay.end) && !fieldsChanged)
+                write = false;
+            if (write && !CheckMinimumDuration(m_currentAirplay.start, m_currentAirplay.end, stationId)) write = false;
+
+            if (write && stid == 0) {
+                std::vector<logdesk::AirplayRow> covered;
+                if (m_dayList) m_dayList->RowsInRange(m_currentAirplay.start, m_currentAirplay.end, covered);
+                RemoveAirplays(covered);
+                const int newStid =
+                    InsertAirplay(stationId, newSegmentType, newTitleId, m_currentAirplay.start, m_currentAirplay.end);
+                if (createFingerprint)
+                    AddFingerprint(stationId, newStid, newTitleId, newSegmentType, logdesk::kSourceWindow, m_currentAirplay.start,
+                                   m_currentAirplay.end);
+                InsertProductivityItem4(newStid, newSegmentType, newTitleId, 0, 0, m_verifyVerifier ? 0x1001 : 0x1, stationId,
+                                        0, startTime, endTime, COleDateTime(0.0), COleDateTime(0.0), m_currentAirplay.start,
+                                        m_currentAirplay.end);
+                target = newStid;
+            } else if (write) {
+                const bool committed = CommitMovedSplit(removedStids);
+                const bool newStid = m_currentAirplay.sonitrak_id != m_savedAirplay.sonitrak_id;
+                const int effectiveStid = newStid ? m_currentAirplay.sonitrak_id : stid;
+                const int changedStid = newStid ? m_currentAirplay.sonitrak_id : 0;
+                const bool newspaper = segmentType == 17 && GetNumNewspaperSpots(titleId) > 0;
+                bool written = true;
+                if (newSegmentType != segmentType || newTitleId != titleId || fieldsChanged) {
+                    written = RetitleStid(effectiveStid, newTitleId, newSegmentType);
+                    if (written && newTitleId != titleId && !newspaper && !untitled) pickList.DeleteAndRecord(titleId, newTitleId);
+                }
+                // A retitle that failed (its box shown) is not recorded as a change.
+                if (written) {
+                    const int previous = SendSetReviewed4(m_currentAirplay.sonitrak_id, false, 0.0, 0.0);
+                    const int changeInfo = (newSegmentType != segmentType ? 0x2 : 0) | (newTitleId != titleId ? 0x4 : 0) |
+                                           (fieldsChanged ? 0x8 : 0) | (committed ? 0x10 : 0) | (previous != 0 ? 0x20 : 0) |
+                                           (newStid ? 0x100 : 0) | (m_verifyVerifier ? 0x1000 : 0);
+                    InsertProductivityItem5(m_savedAirplay.sonitrak_id, newSegmentType, newTitleId, 3, segmentType, titleId,
+                                            changeInfo, stationId, changedStid, previous, 0, startTime, endTime,
+                                            m_savedAirplay.start, m_savedAirplay.end, m_currentAirplay.start,
+                                            m_currentAirplay.end);
+                    result = true;
+                }
+                target = m_currentAirplay.sonitrak_id;
+            }
+        }
+        // A new airplay that was not inserted has nothing to carry the flag or the map.
+        if (stid == 0 && target == 0) return;
+        if (newIsDR != isDR) {
+            m_currentAirplay.IsDR = newIsDR;
+            SetIsDR(target, newIsDR);
+        }
+        if (newTrackMap != trackMap) SendAudioTrackMapId(target, newTrackMap);
+    });
+    return result;
+}
+
+bool CLogdeskDlg::RetitleStid(int stid, int titleId, int segmentType) {
+    _ns1__retitle_sonitrak_id5 request;
+    SetCredentials(request);
+    request.sonitrak_id = stid;
+    request.title_id = titleId;
+    request.segment_type = segmentType;
+    request.user_id = m_rights.user_id;
+    request.newFormatID = 0;
+    _ns1__retitle_sonitrak_id5Response response;
+    const int result = soap_call___ns1__retitle_sonitrak_id5(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
+    if (result != 0) {
+        MessageBox(Wide(logdesk::ServiceCallShownText("Error retitling sonitrak ID", result, logdesk::window::EndpointText()))
+                       .c_str(),
+                   nullptr, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    const auto rows = logdesk::service::ReadDataSetRows(
+        response.retitle_sonitrak_id5Result ? response.retitle_sonitrak_id5Result->__any : nullptr);
+    if (rows.empty() || rows[0].columns.empty()) return false;
+    return logdesk::service::DecimalLong(rows[0].columns[0].value.value_or(std::string())) != 0;
+}
+
+int CLogdeskDlg::InsertAirplay(int stationId, int segmentType, int titleId, const COleDateTime& start,
+                               const COleDateTime& end) {
+    std::string startText = ServiceTime(start), endText = ServiceTime(end);
+    _ns1__InsertAirplayEntry2 request;
+    SetCredentials(request);
+    request.station_id = stationId;
+    request.start_time_string = startText.data();
+    request.end_time_string = endText.data();
+    request.segment_type_id = segmentType;
+    request.source_id = logdesk::kSourceWindow;
+    request.title_id = titleId;
+    _ns1__InsertAirplayEntry2Response response;
+    const int result = soap_call___ns1__InsertAirplayEntry2(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
+    if (result != 0) logdesk::ThrowServiceCallError("Could not insert airplay entry (2)", result);
+    return response.InsertAirplayEntry2Result;
+}
+
+int CLogdeskDlg::AddFingerprint(int stationId, int stid, int titleId, int segmentType, int sourceId,
+                                const COleDateTime& start, const COleDateTime& end) {
+    std::string startText = ServiceTime(start), endText = ServiceTime(end);
+    _ns1__SonitrakFingerprint_Add2 request;
+    SetCredentials(request);
+    request.sonitrakID = stid;
+    request.titleID = titleId;
+    request.segTypeID = segmentType;
+    request.sourceID = sourceId;
+    request.stationID = stationId;
+    request.startStr = startText.data();
+    request.endStr = endText.data();
+    _ns1__SonitrakFingerprint_Add2Response response;
+    const int result =
+        soap_call___ns1__SonitrakFingerprint_Add2(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
+    if (result != 0) {
+        MessageBox(Wide(logdesk::ServiceCallShownText("Sonitrak Fingerprint Add (2) failed", result,
+                                                      logdesk::window::EndpointText()))
+                       .c_str(),
+                   nullptr, MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    return response.SonitrakFingerprint_Add2Result;
+}
+
+int CLogdeskDlg::GetNumNewspaperSpots(int titleId) {
+    _ns1__GetNumNewspaperSpotsWithTitle request;
+    SetCredentials(request);
+    request.titleID = titleId;
+    _ns1__GetNumNewspaperSpotsWithTitleResponse response;
+    const int result =
+        soap_call___ns1__GetNumNewspaperSpotsWithTitle(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
+    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve number of newspaper spots with title", result);
+    return response.GetNumNewspaperSpotsWithTitleResult;
+}

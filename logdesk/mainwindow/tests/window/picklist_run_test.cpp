@@ -1,0 +1,157 @@
+// The pick-list run as the review list and the meta-title dialog call it, on the window's thread:
+// what each action writes in and out of junk list mode, the track map and DR flag only when they
+// changed, the title fields with the plug-in's fallback, and playing the current item.
+#include "dayview/dayview.h"
+#include "titling_fixture.h"
+#include "utf.h"
+
+namespace windowtest {
+namespace {
+
+using picklistpeer::DialogEnd;
+
+class PickListRun : public TitlingTest {
+public:
+    // Loads the item, runs the pick list on it with the scripted end, and answers what was sent.
+    std::string RunOn(CLogdeskDlg& window, int pickListType, int stid, int titleId, const DialogEnd& end) {
+        picklistpeer::PickListPeer& peer = pickListType == 1 ? *music : *spot;
+        // Each run starts from the item as the day holds it.
+        for (const char* table : {"sonitrak_ids", "airplays"})
+            backend_->Db().Execute(std::string("UPDATE ") + table + " SET segment_type_id = ?, title_id = ? WHERE sonitrak_id = ?",
+                                   {backend::Int(stid == 9002 ? 17 : 1), backend::Int(titleId), backend::Int(stid)});
+        EXPECT_TRUE(window.SelectPickList(pickListType));
+        window.LoadLongestAirplay(stid, titleId);
+        peer.QueueDialogEnd(end);
+        peer.WhenDialogOpens([&peer](HWND) { peer.EndOpenDialog(); });
+        logdesk::FieldTexts oldValues, newValues;
+        window.GetElementFields(pickListType == 1 ? window.MusicPickList() : window.SpotPickList(), titleId, oldValues,
+                                captions);
+        int state = 0, newTitle = 0;
+        bool changed = false;
+        std::vector<logdesk::StatusTriple> triples;
+        std::vector<int> removed;
+        ClearRequests();
+        action = window.DoPickList(titleId, stid, state, false, window.JunkListMode(), newTitle, changed, oldValues,
+                                   newValues, triples, removed);
+        return Sent({"ChangeSTIDTypeTitle", "SetReviewed3", "insert_productivity_item5", "SetAudioTrackMapIDForSonitrakID",
+                     "SetIsDRForSonitrakIDWithProductivity"});
+    }
+    int action = 0;
+    logdesk::FieldTexts captions;
+};
+
+DialogEnd End(LONG action, LONG element = 0) {
+    DialogEnd end;
+    end.action = action;
+    end.elementId = element;
+    return end;
+}
+
+TEST_F(PickListRun, ActionsInAndOutOfJunkListMode) {
+    struct Case {
+        const char* name;
+        int pickListType;
+        DialogEnd end;
+        const char* sent;
+        const char* newType;  // of ChangeSTIDTypeTitle, when sent
+    };
+    const Case cases[] = {
+        {"junk", 17, End(1), "ChangeSTIDTypeTitle", "9"},
+        {"spot, no title", 17, End(2), "ChangeSTIDTypeTitle", "18"},
+        {"music, no title", 17, End(3), "ChangeSTIDTypeTitle", "10"},
+        {"spot, partly titled", 17, End(4, 5), "ChangeSTIDTypeTitle", "19"},
+        {"music, partly titled", 17, End(5, 1), "ChangeSTIDTypeTitle", "12"},
+        {"spot, titled anew", 17, End(6, 5), "ChangeSTIDTypeTitle", "17"},
+        {"spot, the same title", 17, End(6, 4), "SetReviewed3", ""},
+        {"music, titled", 17, End(7, 1), "ChangeSTIDTypeTitle", "1"},
+        {"skip", 17, End(-1), "insert_productivity_item5", ""},
+        {"other end", 17, End(0), "insert_productivity_item5", ""},
+        {"junk list: junk", 9, End(1), "SetReviewed3", ""},
+        {"junk list: spot, titled", 9, End(6, 5), "ChangeSTIDTypeTitle", "17"},
+        {"junk list: the same title", 9, End(6, 4), "ChangeSTIDTypeTitle", "17"},
+        {"junk list: skip", 9, End(-1), "insert_productivity_item5", ""},
+    };
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(RunOn(window, c.pickListType, 9002, 4, c.end), c.sent);
+            EXPECT_EQ(action, c.end.action);
+            if (*c.newType) {
+                EXPECT_EQ(Member("ChangeSTIDTypeTitle", "new_segment_type_id"), c.newType);
+                EXPECT_EQ(Member("ChangeSTIDTypeTitle", "sonitrak_id"), "9002");
+            }
+            EXPECT_TRUE(window.LastTitleWriteSucceeded());
+        }
+        Close(window);
+    }});
+    EXPECT_TRUE(boxes.empty()) << platform::Utf16ToUtf8(boxes.empty() ? u"" : boxes[0].text);
+}
+
+TEST_F(PickListRun, TrackMapAndDRAreWrittenOnlyWhenTheyChanged) {
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        // The song dialog keeps the station's format.
+        DialogEnd same = End(7, 2);
+        same.formatId = 1;
+        EXPECT_EQ(RunOn(window, 1, 9004, 2, same), "SetReviewed3");
+        DialogEnd otherMap = End(7, 2);
+        otherMap.formatId = 1;
+        otherMap.trackMap = 33;
+        EXPECT_EQ(RunOn(window, 1, 9004, 2, otherMap), "SetAudioTrackMapIDForSonitrakID SetReviewed3");
+        EXPECT_EQ(Member("SetAudioTrackMapIDForSonitrakID", "audioTrackMapID"), "33");
+        // The song plug-in's map goes back to 0 after it was read.
+        EXPECT_NE(music->CallsNamed({"put_AudioTrackMapID"}).rfind("put_AudioTrackMapID(0)"), std::string::npos);
+
+        DialogEnd sameDR = End(6, 4);
+        sameDR.isDR = false;
+        EXPECT_EQ(RunOn(window, 17, 9002, 4, sameDR), "SetReviewed3");
+        DialogEnd newDR = End(6, 4);
+        newDR.isDR = true;
+        EXPECT_EQ(RunOn(window, 17, 9002, 4, newDR), "SetIsDRForSonitrakIDWithProductivity SetReviewed3");
+        EXPECT_EQ(Member("SetIsDRForSonitrakIDWithProductivity", "isDR"), "1");
+        Close(window);
+    }});
+}
+
+TEST_F(PickListRun, TitleFieldsFallBackToPlaceholdersWhenThePlugInFails) {
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        logdesk::FieldTexts values, names;
+        EXPECT_TRUE(window.GetElementFields(window.SpotPickList(), 4, values, names));
+        EXPECT_EQ(values, (logdesk::FieldTexts{u"Name 4", u"Second", u"Third"}));
+        EXPECT_EQ(names, (logdesk::FieldTexts{u"Account", u"Parent", u"Class"}));
+        spot->FailNext("GetAllFieldsOfOneElement", E_FAIL, u"Database lookup failure");
+        spot->FailNext("GetElementFieldName", E_FAIL, u"Database lookup failure");
+        EXPECT_FALSE(window.GetElementFields(window.SpotPickList(), 4, values, names));
+        const std::u16string placeholder(26, u'?');
+        EXPECT_EQ(values, (logdesk::FieldTexts{placeholder, placeholder, placeholder}));
+        EXPECT_EQ(names, (logdesk::FieldTexts{placeholder, u"Parent", u"Class"}));
+        Close(window);
+    }});
+    EXPECT_TRUE(logdesk::SameFieldValues({u"a", u"b", u"c"}, {u"a", u"b", u"x"}, 2));
+    EXPECT_FALSE(logdesk::SameFieldValues({u"a", u"b", u"c"}, {u"a", u"b", u"x"}, 0));
+    EXPECT_FALSE(logdesk::SameFieldValues({u"a"}, {u"a", u"b"}, 0));
+}
+
+TEST_F(PickListRun, PlayingTheCurrentItemStartsBeforeItsEndWhenTitlingWaitsForIt) {
+    CLogdeskDlg window;
+    std::string calls;
+    Run(window, {[&] {
+        ShowDay(window);
+        window.LoadLongestAirplay(9004, 2);
+        ControlCalls(window);
+        bool playFirst = true;
+        EXPECT_TRUE(window.PlayCurrentItem(playFirst));
+        EXPECT_TRUE(playFirst);
+        calls = ControlCalls(window);
+        Close(window);
+    }});
+    const auto time = [](const COleDateTime& t) { return platform::Utf16ToUtf8(t.Format("%Y-%m-%d %H:%M:%S")) + ".000"; };
+    EXPECT_NE(calls.find("Play(101, " + time(At(300)) + ", " + time(At(480)) + ", 1, " + time(At(475)) + ")"),
+              std::string::npos)
+        << calls;
+}
+
+}  // namespace
+}  // namespace windowtest

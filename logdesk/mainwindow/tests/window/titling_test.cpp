@@ -1,0 +1,308 @@
+// Titling from the day view with the scripted plug-ins: their set-up and feeds, the unknown gap
+// that becomes an airplay, the walk, and the split of a known item; asserted on what the back
+// end received.
+#include "dayview/dayview.h"
+#include "logdesk/dialogs/SmallPrompts.h"
+#include "titling_fixture.h"
+#include "ui_platform.h"
+#include "utf.h"
+
+namespace windowtest {
+namespace {
+
+using picklistpeer::DialogEnd;
+
+DialogEnd End(LONG action, LONG element = 0, bool fingerprint = false) {
+    DialogEnd end;
+    end.action = action;
+    end.elementId = element;
+    end.withFingerprint = fingerprint;
+    return end;
+}
+
+class Titling : public TitlingTest {};
+
+TEST_F(Titling, PlugInsAreSetUpInOrderAndFedTogether) {
+    CLogdeskDlg window;
+    HWND owner = nullptr;
+    Run(window, {[&] {
+        owner = window.m_hWnd;
+        FireEvent(window, dayview::kEventPlaybackStarted);
+        FireEvent(window, dayview::kEventPlaybackStopped);
+        EXPECT_TRUE(window.ApplyNewPassword(_bstr_t(u"new-secret")));
+        Close(window);
+    }});
+    const std::string site = "\"http://127.0.0.1:" + std::to_string(backend_->Server().HttpPort()) + "\"";
+    EXPECT_EQ(music->CallsNamed({"put_ws", "put_EnableTitleCreation", "put_EnableClassCreation", "InitParameter",
+                                 "put_PromptForDR", "put_EnableTitling"}),
+              "put_wsSite(" + site + "); put_wsUserName(\"reviewer\"); put_wsPassword(***); put_EnableTitleCreation(1); "
+              "InitParameter(\"reviewer\", window); put_EnableTitling(1); put_wsPassword(***)");
+    EXPECT_EQ(spot->CallsNamed({"put_ws", "put_EnableTitleCreation", "put_EnableClassCreation", "InitParameter",
+                                "put_PromptForDR", "put_EnableTitling"}),
+              "put_wsSite(" + site + "); put_wsUserName(\"reviewer\"); put_wsPassword(***); put_EnableTitleCreation(1); "
+              "put_EnableClassCreation(1); InitParameter(\"reviewer\", window); put_PromptForDR(1); put_EnableTitling(1); "
+              "put_wsPassword(***)");
+    EXPECT_EQ(music->Owner(), owner);
+    EXPECT_EQ(spot->Password(), u"new-secret");
+    // Playback started: one tick into both plug-ins at once.
+    for (auto* peer : {music.get(), spot.get()}) {
+        const std::string feed = peer->CallsNamed({"put_PlaybackRegionDescription", "put_BroadcastTime", "put_ElementTime"});
+        EXPECT_NE(feed.find("put_PlaybackRegionDescription("), std::string::npos) << feed;
+        EXPECT_NE(feed.find("; put_BroadcastTime("), std::string::npos) << feed;
+        EXPECT_NE(feed.find("; put_ElementTime("), std::string::npos) << feed;
+    }
+}
+
+TEST_F(Titling, OnlyTheSpotPlugInWithoutASongProgId) {
+    SetParameter("prog_progid", 1, "");
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        EXPECT_EQ(window.MusicPickList(), nullptr);
+        EXPECT_NE(window.SpotPickList(), nullptr);
+        Close(window);
+    }});
+    EXPECT_EQ(music->ObjectsCreated(), 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Titling, APlugInWithoutTheInterfaceEndsTheSetUpWithThePointerError) {
+    music->RefuseInterface(true);
+    CLogdeskDlg window;
+    Run(window, {[&] { Close(window); }});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, u"Error");
+    EXPECT_EQ(boxes[0].text, u"Invalid pointer");
+    EXPECT_EQ(spot->ObjectsCreated(), 0);
+}
+
+TEST_F(Titling, AnUnknownGapOpensTheDialogTheDurationAndPlugInsChoose) {
+    SetParameter("max_spot_duration", 7, "60");
+    struct Case {
+        const char* name;
+        double at;
+        bool withSpot;
+        const char* spotCalls;
+        const char* musicCalls;
+    };
+    const Case cases[] = {
+        {"30 s gap: the spot dialog", 190, true, "CreateElementForUnknownInMarket(0, 1)", ""},
+        {"90 s gap: the song dialog", 500, true, "", "CreateElementForUnknown(0)"},
+        {"30 s gap, no spot plug-in: the song dialog", 190, false, "", "CreateElementForUnknown(0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetParameter("spot_progid", 1, c.withSpot ? "Orvix.SonitrakSpotsPickListSoap" : "");
+        music->ClearCalls();
+        spot->ClearCalls();
+        CLogdeskDlg window;
+        Run(window, {[&] {
+            ShowDay(window);
+            // Skip does not walk on from a gap while "Listen to Unknowns" is off.
+            for (auto* peer : {music.get(), spot.get()}) peer->WhenDialogOpens([peer](HWND) { peer->EndOpenDialog(); });
+            RightClick(window, c.at);
+            Close(window);
+        }});
+        EXPECT_EQ(spot->CallsNamed({"Create", "Edit"}), c.spotCalls);
+        EXPECT_EQ(music->CallsNamed({"Create", "Edit"}), c.musicCalls);
+    }
+}
+
+TEST_F(Titling, AGapStretchedOverTwoAirplaysBecomesOneNewFingerprintedAirplay) {
+    CLogdeskDlg window;
+    DialogEnd titled = End(PickListSpotTitled, 4, true);
+    titled.isDR = true;
+    spot->QueueDialogEnd(titled);
+    std::string controlCalls;
+    Run(window, {[&] {
+        ShowDay(window);
+        spot->WhenDialogOpens([&](HWND) {
+            // Play past the gap's end, then set its end at the start of the item after the two spots.
+            window.SendMessage(WM_APP + 12);
+            // The point the control reports at the start of 9004: that row's own start.
+            for (const auto& row : window.DayList()->Rows())
+                if (row.sonitrak_id == 9004) Control(window)->SetPlaybackPoint(row.start.m_dt);
+            ControlCalls(window);
+            answers = {IDOK};
+            AnswerListenOrSplit(IDC_SPLIT);
+            window.SendMessage(WM_APP + 10);
+            controlCalls = ControlCalls(window);
+            spot->EndOpenDialog();
+        });
+        ClearRequests();
+        RightClick(window, 190);
+        Close(window);
+    }});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"OK to remove 2 airplay(s) in performing this operation?");
+    EXPECT_NE(controlCalls.find("SetItemEnd("), std::string::npos) << controlCalls;
+    EXPECT_EQ(Sent({"DeleteAirplays", "InsertAirplayEntry2", "SonitrakFingerprint_Add2", "insert_productivity_item4",
+                    "SetIsDRForSonitrakIDWithProductivity"}),
+              "DeleteAirplays InsertAirplayEntry2 SonitrakFingerprint_Add2 insert_productivity_item4 "
+              "SetIsDRForSonitrakIDWithProductivity");
+    const std::string xml = Member("DeleteAirplays", "xmlData");
+    const auto first = xml.find(platform::Utf16ToUtf8(At(210).Format()));
+    const auto second = xml.find(platform::Utf16ToUtf8(At(240).Format()));
+    EXPECT_NE(first, std::string::npos) << xml;
+    EXPECT_NE(second, std::string::npos) << xml;
+    EXPECT_LT(first, second);
+    EXPECT_EQ(Member("InsertAirplayEntry2", "start_time_string"), platform::Utf16ToUtf8(At(180).Format("%m/%d/%Y %H:%M:%S")));
+    EXPECT_EQ(Member("InsertAirplayEntry2", "end_time_string"), platform::Utf16ToUtf8(At(300).Format("%m/%d/%Y %H:%M:%S")));
+    EXPECT_EQ(Member("InsertAirplayEntry2", "source_id"), "7");
+    EXPECT_EQ(Member("InsertAirplayEntry2", "segment_type_id"), "17");
+    EXPECT_EQ(Member("InsertAirplayEntry2", "title_id"), "4");
+    const auto inserted = backend_->Db().Query("SELECT sonitrak_id FROM airplays WHERE station_id = 101 AND title_id = 4 "
+                                               "AND segment_type_id = 17 AND source_id = 7");
+    ASSERT_EQ(inserted.rows.size(), 1u);
+    const std::string newStid = inserted.rows[0][0].value_or("");
+    EXPECT_EQ(Member("SonitrakFingerprint_Add2", "sonitrakID"), newStid);
+    EXPECT_EQ(Member("insert_productivity_item4", "sonitrak_id"), newStid);
+    EXPECT_EQ(Member("insert_productivity_item4", "change_info"), "1");
+    EXPECT_EQ(Member("insert_productivity_item4", "old_audio_start_time_string"), "12/30/1899 00:00:00");
+    EXPECT_EQ(Member("insert_productivity_item4", "old_audio_end_time_string"), "12/30/1899 00:00:00");
+    EXPECT_EQ(Member("SetIsDRForSonitrakIDWithProductivity", "sonitrakID"), newStid);
+}
+
+TEST_F(Titling, ANewAirplayShorterThanTheMinimumIsRefused) {
+    SetParameter("min_spot_duration", 7, "40");
+    CLogdeskDlg window;
+    spot->QueueDialogEnd(End(PickListSpotTitled, 4, true));
+    Run(window, {[&] {
+        ShowDay(window);
+        spot->WhenDialogOpens([&](HWND) { spot->EndOpenDialog(); });
+        ClearRequests();
+        RightClick(window, 190);
+        Close(window);
+    }});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"The duration of this item would be less than the minimum value.\r\n");
+    EXPECT_EQ(Sent({"DeleteAirplays", "InsertAirplayEntry2", "SonitrakFingerprint_Add2", "insert_productivity_item4",
+                    "insert_productivity_item5"}),
+              "");
+}
+
+TEST_F(Titling, TheWalkGoesOnAfterEachSkip) {
+    struct Case {
+        const char* name;
+        bool listenToUnknowns;
+        const char* musicCalls;
+        const char* spotCalls;
+        const char* junked;
+    };
+    const Case cases[] = {
+        {"known items only", false, "EditElement(1)", "EditElementInMarket(4, 1); EditElementInMarket(5, 1)", "9003"},
+        {"with the gaps", true, "EditElement(1)", "CreateElementForUnknownInMarket(0, 1); EditElementInMarket(4, 1)", "9002"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        music->ClearScript();
+        spot->ClearScript();
+        // Skip, Skip, then Junk; whichever plug-in each item goes to. An end is taken when its
+        // dialog opens: the junk is queued while the second is open.
+        int opened = 0;
+        for (auto* peer : {music.get(), spot.get()})
+            for (int i = 0; i < 3; ++i)
+                peer->WhenDialogOpens([&, peer](HWND) {
+                    if (++opened == 2) {
+                        music->QueueDialogEnd(End(PickListJunk));
+                        spot->QueueDialogEnd(End(PickListJunk));
+                    }
+                    peer->EndOpenDialog();
+                });
+        CLogdeskDlg window;
+        Run(window, {[&] {
+            ShowDay(window);
+            CheckDlgButton(window.m_hWnd, IDC_LISTEN_UNKNOWNS, c.listenToUnknowns ? BST_CHECKED : BST_UNCHECKED);
+            ClearRequests();
+            RightClick(window, 10);
+            Close(window);
+        }});
+        EXPECT_EQ(music->CallsNamed({"Create", "Edit"}), c.musicCalls);
+        EXPECT_EQ(spot->CallsNamed({"Create", "Edit"}), c.spotCalls);
+        EXPECT_EQ(Member("retitle_sonitrak_id5", "sonitrak_id"), c.junked);
+        EXPECT_EQ(Member("retitle_sonitrak_id5", "segment_type"), "9");
+        EXPECT_EQ(Member("retitle_sonitrak_id5", "title_id"), "0");
+        EXPECT_EQ(Sent({"retitle_sonitrak_id5", "SetReviewed4", "insert_productivity_item5"}),
+                  "retitle_sonitrak_id5 SetReviewed4 insert_productivity_item5");
+        EXPECT_EQ(Member("insert_productivity_item5", "set_reviewed"), "3");
+        // Type, title and fields changed; the item had been reviewed.
+        EXPECT_EQ(Member("insert_productivity_item5", "change_info"), std::to_string(0x2 | 0x4 | 0x8 | 0x20));
+        // A spot title that is no newspaper title is recorded as replaced.
+        EXPECT_EQ(spot->CallsNamed({"DeleteAndRecord"}), std::string("DeleteAndRecord(") + (c.junked == std::string("9003") ? "5" : "4") + ", 0)");
+    }
+}
+
+TEST_F(Titling, SplitOfAKnownItemWhileItsDialogIsOpen) {
+    backend_->Db().ExecuteScript("CREATE TABLE IF NOT EXISTS peer_switches(name TEXT PRIMARY KEY, value INTEGER NOT NULL);");
+    struct Case {
+        const char* name;
+        bool newStid;
+    };
+    for (const Case& c : {Case{"same identifier", false}, Case{"a new identifier", true}}) {
+        SCOPED_TRACE(c.name);
+        ResetDay();
+        backend_->Db().Execute("INSERT OR REPLACE INTO peer_switches VALUES('split_gives_new_stid', ?)",
+                               {backend::Int(c.newStid ? 1 : 0)});
+        music->QueueDialogEnd(End(PickListMusicTitled, 3));
+        std::string afterSplit, afterUndo;
+        COleDateTime endAfterSplit, endAfterUndo;
+        CLogdeskDlg window;
+        Run(window, {[&] {
+            ShowDay(window);
+            music->WhenDialogOpens([&](HWND) {
+                Control(window)->SetPlaybackPoint(At(360).m_dt);
+                AnswerListenOrSplit(IDC_SPLIT);
+                window.SendMessage(WM_APP + 10);
+                endAfterSplit = window.CurrentAirplay().end;
+                afterSplit = ControlCalls(window);
+                window.SendMessage(WM_APP + 11);
+                endAfterUndo = window.CurrentAirplay().end;
+                afterUndo = ControlCalls(window);
+                Control(window)->SetPlaybackPoint(At(360).m_dt);
+                AnswerListenOrSplit(IDC_SPLIT);
+                window.SendMessage(WM_APP + 10);
+                music->EndOpenDialog();
+            });
+            ClearRequests();
+            RightClick(window, 400);
+            Close(window);
+        }});
+        EXPECT_EQ(endAfterSplit, At(360));
+        EXPECT_NE(afterSplit.find("SetItemEnd(" + platform::Utf16ToUtf8(At(360).Format("%Y-%m-%d %H:%M:%S")) + ".000)"),
+                  std::string::npos)
+            << afterSplit;
+        EXPECT_EQ(endAfterUndo, At(480));
+        EXPECT_NE(afterUndo.find("Play(101, "), std::string::npos) << afterUndo;
+        EXPECT_EQ(Sent({"ReCrossCheckRelated2", "SonitrakFingerprint_RemoveFromAllStations", "DiscoverySplit",
+                        "SonitrakFingerprint_Add2", "retitle_sonitrak_id5", "SetReviewed4", "insert_productivity_item5"}),
+                  "ReCrossCheckRelated2 SonitrakFingerprint_RemoveFromAllStations DiscoverySplit SonitrakFingerprint_Add2 "
+                  "SonitrakFingerprint_Add2 retitle_sonitrak_id5 SetReviewed4 insert_productivity_item5");
+        EXPECT_EQ(Member("DiscoverySplit", "sonitrakID"), "9004");
+        EXPECT_EQ(Member("DiscoverySplit", "oldEndTimeString"), platform::Utf16ToUtf8(At(480).Format("%m/%d/%Y %H:%M:%S")));
+        EXPECT_EQ(Member("DiscoverySplit", "newEndTimeString"), platform::Utf16ToUtf8(At(360).Format("%m/%d/%Y %H:%M:%S")));
+        EXPECT_EQ(Member("SonitrakFingerprint_Add2", "sourceID"), "10");
+        const std::string kept = Member("retitle_sonitrak_id5", "sonitrak_id");
+        EXPECT_EQ(kept != "9004", c.newStid) << kept;
+        EXPECT_EQ(Member("retitle_sonitrak_id5", "title_id"), "3");
+        const int changeInfo = std::stoi(Member("insert_productivity_item5", "change_info"));
+        EXPECT_TRUE(changeInfo & 0x10) << changeInfo;
+        EXPECT_EQ((changeInfo & 0x100) != 0, c.newStid) << changeInfo;
+        EXPECT_EQ(Member("insert_productivity_item5", "changed_sonitrak_id"), c.newStid ? kept : "0");
+        EXPECT_EQ(Member("insert_productivity_item5", "sonitrak_id"), "9004");
+    }
+}
+
+TEST_F(Titling, MinimumDurationOfACut) {
+    SetParameter("min_split_duration", 7, "10");
+    SetParameter("min_spot_duration", 7, "20");
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        EXPECT_FALSE(window.CheckMinimumDuration(At(0), At(9.4), 101));
+        EXPECT_TRUE(window.CheckMinimumDuration(At(0), At(9.6), 101));
+        Close(window);
+    }});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"The duration of this item would be less than the minimum value.\r\n");
+}
+
+}  // namespace
+}  // namespace windowtest
