@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "comdef.h"
+#include "logdesk/dialogs/AirPlayListFill.h"
 #include "logdesk/dialogs/ListText.h"
 #include "logdesk/mainwindow/resource.h"
 #include "logdesk/service/ServiceCalls.h"
@@ -27,8 +28,6 @@ std::u16string Wide(const _bstr_t& text) {
     const char16_t* chars = text;
     return chars ? chars : u"";
 }
-
-std::u16string Decimal(int value) { return platform::Utf8ToUtf16(std::to_string(value)); }
 
 std::u16string LoadText(UINT id) {
     CStringW text;
@@ -259,20 +258,9 @@ void CAirPlayListDialog::FillList() {
     bool marketWithStation = false;
     if (const auto* parameters = m_main.Parameters())
         Quietly([&] { marketWithStation = parameters->GetBool(u"display_market_with_station"); });
-    m_list.DeleteAllItems();
-    int lastStid = 0;
-    for (size_t index = 0; index < m_rows.size(); ++index) {
-        const logdesk::AirPlayListRow& row = m_rows[index];
-        if (!logdesk::IsListedAirPlay(row, mostRecentOnly, audioOnly, lastStid)) continue;
-        const int item = m_list.InsertItem(LVIF_IMAGE | LVIF_PARAM, m_list.GetItemCount(), nullptr, 0, 0,
-                                           I_IMAGECALLBACK, static_cast<LPARAM>(index));
-        m_list.SetItemText(item, logdesk::kStidColumn, Decimal(row.airplay.sonitrak_id).c_str());
-        m_list.SetItemText(item, logdesk::kStationColumn,
-                           (marketWithStation ? StationText(row) : row.stationName).c_str());
-        m_list.SetItemText(item, logdesk::kStartColumn,
-                           (row.IsImport() ? row.creationDate : row.airplay.start).Format().c_str());
-        m_list.SetItemText(item, logdesk::kDurationColumn, logdesk::DurationText(row.airplay).c_str());
-    }
+    logdesk::FillAirPlayList(m_list, m_rows, mostRecentOnly, audioOnly, [&](const logdesk::AirPlayListRow& row) {
+        return marketWithStation ? StationText(row) : row.stationName;
+    });
     m_sortColumn = -1;
     m_ascending = true;
 }
@@ -294,28 +282,9 @@ void CAirPlayListDialog::OnGetDispInfo(NMHDR* header, LRESULT*) {
 
 // ---- Sorting ---------------------------------------------------------------------------------------
 
-namespace {
-
-struct SortContext {
-    const std::vector<logdesk::AirPlayListRow>* rows;
-    int column;
-    bool ascending;
-};
-
-int CALLBACK CompareItems(LPARAM first, LPARAM second, LPARAM context) {
-    const auto* sort = reinterpret_cast<const SortContext*>(context);
-    const auto& rows = *sort->rows;
-    const int order = logdesk::CompareAirPlayListRows(rows[static_cast<size_t>(first)], rows[static_cast<size_t>(second)],
-                                                      sort->column);
-    return sort->ascending ? order : -order;
-}
-
-}  // namespace
-
 void CAirPlayListDialog::SortByColumn(int column) {
     m_ascending = column == m_sortColumn ? !m_ascending : true;
-    SortContext context{&m_rows, column, m_ascending};
-    m_list.SortItems(&CompareItems, reinterpret_cast<DWORD_PTR>(&context));
+    logdesk::SortAirPlayList(m_list, m_rows, column, m_ascending);
     const int selected = m_list.GetNextItem(-1, LVNI_SELECTED);
     if (selected >= 0) m_list.EnsureVisible(selected, FALSE);
     m_sortColumn = column;
