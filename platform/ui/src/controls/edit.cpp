@@ -344,9 +344,10 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETDLGCODE: {
         LRESULT code = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
         auto* msg = reinterpret_cast<MSG*>(lParam);
-        // A multi-line edit with ES_WANTRETURN keeps Enter.
-        if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && IsMultiLine(hwnd) &&
-            (StyleOf(hwnd) & ES_WANTRETURN))
+        // A multi-line edit with ES_WANTRETURN keeps Enter: the key and the character it types.
+        const bool enter = msg && ((msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) ||
+                                   (msg->message == WM_CHAR && msg->wParam == u'\r'));
+        if (enter && IsMultiLine(hwnd) && (StyleOf(hwnd) & ES_WANTRETURN))
             code |= DLGC_WANTALLKEYS;
         return code;
     }
