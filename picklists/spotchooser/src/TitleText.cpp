@@ -58,7 +58,7 @@ std::u16string TitleChangeText(const std::u16string captions[3], const std::u16s
     for (int i = 0; i < 3; ++i) text += u"Current " + captions[i] + u": \t" + current[i] + u"\n";
     text += u"\n";
     for (int i = 0; i < 3; ++i) text += u"New " + captions[i] + u": \t" + proposed[i] + u"\n";
-    text += u"\nTo accept this change, click OK.To reject this change and return to the record, click Cancel.\n";
+    text += u"\nTo accept this change, click OK.\nTo reject this change and return to the record, click Cancel.\n";
     return text;
 }
 

@@ -431,6 +431,17 @@ TEST_F(PickListDialogTest, LeavingTheAccountLooksUpTheTitle) {
     }
 }
 
+TEST(PickListDialogTexts, TheChangeConfirmationWordForWord) {
+    const std::array<std::u16string, 3> captionsOf{u"Advertiser", u"Parent", u"Category"};
+    const std::array<std::u16string, 3> current{u"City Bank Savings", u"City Bank", u"Banking"};
+    const std::array<std::u16string, 3> proposed{u"City Bank Savings", u"City Bank", u"Grocery"};
+    EXPECT_EQ(TitleChangeText(captionsOf.data(), current.data(), proposed.data()),
+              u"Warning: You are about to change an existing Spots title record:\n\n"
+              u"Current Advertiser: \tCity Bank Savings\nCurrent Parent: \tCity Bank\nCurrent Category: \tBanking\n\n"
+              u"New Advertiser: \tCity Bank Savings\nNew Parent: \tCity Bank\nNew Category: \tGrocery\n\n"
+              u"To accept this change, click OK.\nTo reject this change and return to the record, click Cancel.\n");
+}
+
 TEST(PickListDialogInputs, AMarketIdListThatDoesNotConvertFailsTheConstruction) {
     WebServiceProxy service;
     PickListDialogInputs in;
