@@ -15,14 +15,15 @@ std::string Narrow(BSTR text) { return platform::Utf16ToUtf8(std::u16string_view
 
 }  // namespace
 
+CComPtr<IFramestrip> CSonitrakNetlisten::Storyboard(bool& useFramestrip) {
+    std::lock_guard lock(stateMutex_);
+    useFramestrip = useFramestrip_;
+    return framestrip_;
+}
+
 void CSonitrakNetlisten::MoveVideoTo(LONGLONG time, bool recordingTime) {
-    CComPtr<IFramestrip> storyboard;
     bool useFramestrip = false;
-    {
-        std::lock_guard lock(stateMutex_);
-        useFramestrip = useFramestrip_;
-        storyboard = framestrip_;
-    }
+    const CComPtr<IFramestrip> storyboard = Storyboard(useFramestrip);
     if (useFramestrip) {
         if (storyboard) storyboard->Display(recordingTime ? static_cast<LONGLONG>(nfutil::LocalToUtc(time)) : time);
         return;
@@ -74,22 +75,35 @@ HRESULT CSonitrakNetlisten::PlayMemory(BSTR gsm8820Mono) {
     return S_OK;
 }
 
-STDMETHODIMP CSonitrakNetlisten::SetArrayPlaySource(SAFEARRAY* gsm8820Mono) {
-    // The bytes of a one-dimensional byte array; anything else is refused rather than misread.
-    if (!gsm8820Mono) return Report("No audio too short", E_INVALIDARG);
-    if (SafeArrayGetDim(gsm8820Mono) != 1 || SafeArrayGetElemsize(gsm8820Mono) != 1) return E_INVALIDARG;
+namespace {
+
+// The bytes of a one-dimensional byte array, locked while `use` runs; anything else is refused
+// rather than misread.
+template <class Use>
+HRESULT WithArrayBytes(SAFEARRAY* array, Use&& use) {
+    if (SafeArrayGetDim(array) != 1 || SafeArrayGetElemsize(array) != 1) return E_INVALIDARG;
     LONG lower = 0, upper = -1;
-    if (FAILED(SafeArrayGetLBound(gsm8820Mono, 1, &lower)) || FAILED(SafeArrayGetUBound(gsm8820Mono, 1, &upper)))
+    if (FAILED(SafeArrayGetLBound(array, 1, &lower)) || FAILED(SafeArrayGetUBound(array, 1, &upper)))
         return E_INVALIDARG;
     const LONGLONG count = static_cast<LONGLONG>(upper) - lower + 1;
     void* data = nullptr;
-    HRESULT hr = SafeArrayAccessData(gsm8820Mono, &data);
+    const HRESULT hr = SafeArrayAccessData(array, &data);
     if (FAILED(hr)) return hr;
+    const HRESULT result = use(static_cast<BYTE*>(data), count > 0 ? static_cast<LONG>(count) : 0);
+    SafeArrayUnaccessData(array);
+    return result;
+}
+
+}  // namespace
+
+STDMETHODIMP CSonitrakNetlisten::SetArrayPlaySource(SAFEARRAY* gsm8820Mono) {
+    if (!gsm8820Mono) return Report("No audio too short", E_INVALIDARG);
     CComBSTR bytes;
-    bytes.Attach(SysAllocStringByteLen(static_cast<const char*>(data), count > 0 ? static_cast<UINT>(count) : 0));
-    SafeArrayUnaccessData(gsm8820Mono);
-    if (!bytes) return E_OUTOFMEMORY;
-    return SetBstrPlaySource(bytes);
+    const HRESULT hr = WithArrayBytes(gsm8820Mono, [&bytes](BYTE* data, LONG count) {
+        bytes.Attach(SysAllocStringByteLen(reinterpret_cast<const char*>(data), static_cast<UINT>(count)));
+        return bytes ? S_OK : E_OUTOFMEMORY;
+    });
+    return FAILED(hr) ? hr : SetBstrPlaySource(bytes);
 }
 
 // ---- server playback ------------------------------------------------------------------------
@@ -103,18 +117,9 @@ STDMETHODIMP CSonitrakNetlisten::SetPlaySource(BSTR Server, LONG ChannelID, DATE
 STDMETHODIMP CSonitrakNetlisten::SetPlaySourceEncryptedArray(BSTR Server, LONG ChannelID, DATE When, LONG duration,
                                                              SAFEARRAY* EncryptedWhen) {
     if (!EncryptedWhen) return SetPlaySourceEncryptedBytes(Server, ChannelID, When, duration, nullptr, 0);
-    if (SafeArrayGetDim(EncryptedWhen) != 1 || SafeArrayGetElemsize(EncryptedWhen) != 1) return E_INVALIDARG;
-    LONG lower = 0, upper = -1;
-    if (FAILED(SafeArrayGetLBound(EncryptedWhen, 1, &lower)) || FAILED(SafeArrayGetUBound(EncryptedWhen, 1, &upper)))
-        return E_INVALIDARG;
-    const LONGLONG count = static_cast<LONGLONG>(upper) - lower + 1;
-    void* data = nullptr;
-    HRESULT hr = SafeArrayAccessData(EncryptedWhen, &data);
-    if (FAILED(hr)) return hr;
-    hr = SetPlaySourceEncryptedBytes(Server, ChannelID, When, duration, static_cast<BYTE*>(data),
-                                     count > 0 ? static_cast<LONG>(count) : 0);
-    SafeArrayUnaccessData(EncryptedWhen);
-    return hr;
+    return WithArrayBytes(EncryptedWhen, [&](BYTE* data, LONG count) {
+        return SetPlaySourceEncryptedBytes(Server, ChannelID, When, duration, data, count);
+    });
 }
 
 STDMETHODIMP CSonitrakNetlisten::put_When(DATE newVal) {
@@ -180,13 +185,8 @@ HRESULT CSonitrakNetlisten::PlayFromServer(BSTR server, LONG channel, DATE when,
         char station[24];
         std::snprintf(station, sizeof station, "%04d", static_cast<int>(channel));
 
-        CComPtr<IFramestrip> storyboard;
         bool useFramestrip = false;
-        {
-            std::lock_guard state(stateMutex_);
-            useFramestrip = useFramestrip_;
-            storyboard = framestrip_;
-        }
+        const CComPtr<IFramestrip> storyboard = Storyboard(useFramestrip);
         if (useFramestrip) {
             if (storyboard) {
                 CComBSTR stationText(platform::Utf8ToUtf16(station).c_str());

@@ -232,15 +232,7 @@ STDMETHODIMP CSonitrakNetlisten::get_FramestripNowIsUpperLeft(VARIANT_BOOL* pVal
 }
 
 STDMETHODIMP CSonitrakNetlisten::put_FramestripNowIsUpperLeft(VARIANT_BOOL newVal) {
-    CComPtr<IFramestrip> storyboard;
-    {
-        std::lock_guard lock(stateMutex_);
-        nowIsUpperLeft_ = newVal;
-        storyboard = framestrip_;
-    }
-    // A storyboard whose program died fails the call; that is no failure of the property.
-    if (storyboard) storyboard->put_NowIsUpperLeft(newVal);
-    return S_OK;
+    return StoreAndHandOn(nowIsUpperLeft_, newVal, &IFramestrip::put_NowIsUpperLeft);
 }
 
 STDMETHODIMP CSonitrakNetlisten::get_FramestripShrinkBigImagesTo320x240(VARIANT_BOOL* pVal) {
@@ -251,13 +243,19 @@ STDMETHODIMP CSonitrakNetlisten::get_FramestripShrinkBigImagesTo320x240(VARIANT_
 }
 
 STDMETHODIMP CSonitrakNetlisten::put_FramestripShrinkBigImagesTo320x240(VARIANT_BOOL newVal) {
+    return StoreAndHandOn(shrinkBigImages_, newVal, &IFramestrip::put_ShrinkBigImagesTo320x240);
+}
+
+HRESULT CSonitrakNetlisten::StoreAndHandOn(VARIANT_BOOL& member, VARIANT_BOOL value,
+                                           HRESULT (STDMETHODCALLTYPE IFramestrip::*put)(VARIANT_BOOL)) {
     CComPtr<IFramestrip> storyboard;
     {
         std::lock_guard lock(stateMutex_);
-        shrinkBigImages_ = newVal;
+        member = value;
         storyboard = framestrip_;
     }
-    if (storyboard) storyboard->put_ShrinkBigImagesTo320x240(newVal);
+    // A storyboard whose program died fails the call; that is no failure of the property.
+    if (storyboard) (storyboard.p->*put)(value);
     return S_OK;
 }
 

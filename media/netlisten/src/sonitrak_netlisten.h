@@ -106,6 +106,10 @@ private:
     // Sets the thread's error info to the text and answers hr, or DISP_E_EXCEPTION without one.
     static HRESULT Report(const std::string& text, HRESULT hr = 0);
 
+    // Stores a storyboard option and hands it to the storyboard when there is one.
+    HRESULT StoreAndHandOn(VARIANT_BOOL& member, VARIANT_BOOL value,
+                           HRESULT (STDMETHODCALLTYPE IFramestrip::*put)(VARIANT_BOOL));
+
     // The start step: socket factory, video-window thread, window ready (or the thread ended).
     void Start();
     void VideoWindowThread();
@@ -118,6 +122,8 @@ private:
     HRESULT EnsureReferenceClock();
     static HRESULT FillGsmMediaType(AM_MEDIA_TYPE* mt);
 
+    // The storyboard, and whether video goes to it.
+    CComPtr<IFramestrip> Storyboard(bool& useFramestrip);
     // Hands the media position or recording time to whatever shows the video.
     void MoveVideoTo(LONGLONG time, bool recordingTime);
     HRESULT PlayMemory(BSTR gsm8820Mono);

@@ -2,6 +2,8 @@
 // the browser's SOCKS proxy.
 #include <dlfcn.h>
 
+#include <thread>
+
 #include "netlisten_fixture.h"
 #include "platform_net.h"
 #include "testsupport/temp_root.h"
@@ -35,6 +37,18 @@ TEST_F(NetlistenChannelTest, StationsFromTheRecorderInBothRecordSizes) {
         EXPECT_EQ(Text(r.value), c.stations);
         ReleaseWithin(player_);
     }
+}
+
+TEST_F(NetlistenChannelTest, TwoLookUpsAtOnceKeepTheirOwnLists) {
+    StartPeer({"--stations", "7,42,101"});
+    player_ = NewPlayer();
+    const std::u16string expected(u"K007\0Radio 07\0K042\0Radio 42\0K101\0Radio 01\0", 42);
+    std::vector<std::thread> callers;
+    std::vector<std::u16string> answers(4);
+    for (size_t i = 0; i < answers.size(); ++i)
+        callers.emplace_back([&, i] { answers[i] = Text(Call(player_, u"GetStationsFromRecorder", {PeerHost()}).value); });
+    for (auto& caller : callers) caller.join();
+    for (const auto& answer : answers) EXPECT_EQ(answer, expected);
 }
 
 TEST_F(NetlistenChannelTest, BadRepliesAndNoRecorderFailTheLookUp) {

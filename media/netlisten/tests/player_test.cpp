@@ -300,3 +300,45 @@ TEST_F(NetlistenPlayerTest, BadScriptInputGivesTheTextsAndNoCrash) {
 
 }  // namespace
 }  // namespace netlistentest
+
+namespace netlistentest {
+namespace {
+
+TEST_F(NetlistenPlayerTest, AGraphThatCannotRenderIsNotKeptAndTheNextPlayBuildsAgain) {
+    platform::dshow::SetSystemClockRateForTesting(50.0);
+    player_ = NewPlayer();
+    platform::dshow::SetAudioBackend(platform::dshow::AudioBackend::Absent);
+    const CallResult failed = Call(player_, u"SetBstrPlaySource", {Bytes(Sweep(100))});
+    platform::dshow::SetAudioBackend(platform::dshow::AudioBackend::Null);
+    EXPECT_TRUE(FAILED(failed.hr));
+    EXPECT_EQ(failed.error, "Could not render graph!  No audio device?");
+    EXPECT_EQ(Put(player_, u"Paused", CComVariant(false)).hr, E_FAIL);  // no graph
+    const std::string audio = Sweep(100);
+    ASSERT_EQ(Call(player_, u"SetBstrPlaySource", {Bytes(audio)}).hr, S_OK);
+    std::vector<int16_t> played;
+    const std::vector<int16_t> expected = media::testing::DecodeGsm(audio);
+    EXPECT_TRUE(WaitUntil([&] {
+        auto more = TakePcm();
+        played.insert(played.end(), more.begin(), more.end());
+        return played.size() >= expected.size();
+    }));
+    EXPECT_EQ(played, expected);
+}
+
+TEST_F(NetlistenPlayerTest, ServerNameInOtherLetterCaseKeepsPlayingAnotherStops) {
+    StartPeer();
+    player_ = NewPlayer();
+    ASSERT_EQ(Call(player_, u"SetPlaySource", {PeerHost(), I4(7), Date(DateOf(kPeerStart)), I4(30), CComVariant(u"")}).hr,
+              S_OK);
+    EXPECT_TRUE(Get(player_, u"Paused").value == CComVariant(false));
+    ASSERT_EQ(Put(player_, u"Server", CComVariant(u"PEER")).hr, S_OK);  // a different name: stops
+    EXPECT_TRUE(Get(player_, u"Paused").value == CComVariant(true));
+    ASSERT_EQ(Put(player_, u"Paused", CComVariant(false)).hr, S_OK);
+    ASSERT_EQ(Put(player_, u"Server", CComVariant(u"peer")).hr, S_OK);  // same name, other case
+    EXPECT_TRUE(Get(player_, u"Paused").value == CComVariant(false));
+    ASSERT_EQ(Put(player_, u"ChannelID", I4(42)).hr, S_OK);  // another station: stops
+    EXPECT_TRUE(Get(player_, u"Paused").value == CComVariant(true));
+}
+
+}  // namespace
+}  // namespace netlistentest

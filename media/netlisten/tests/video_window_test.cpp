@@ -159,3 +159,38 @@ TEST_F(NetlistenVideoTest, BadBlocksShowNothingAndHangNothing) {
 
 }  // namespace
 }  // namespace netlistentest
+
+namespace netlistentest {
+namespace {
+
+TEST_F(NetlistenVideoTest, TheWindowRemembersWhereItWasAndTakesItsTitle) {
+    StartPeer();
+    HWND window = PlayFrom(5);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(Put(player_, u"VideoWindowTitle", CComVariant(u"Station 7")).hr, S_OK);
+    char16_t title[64] = {};
+    GetWindowTextW(window, title, 64);
+    EXPECT_EQ(std::u16string(title), u"Station 7");
+    ASSERT_TRUE(WaitUntil([&] { return ShownStill(window) == 5; }));
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    MoveWindow(window, 120, 70, frame.right - frame.left, frame.bottom - frame.top, TRUE);
+    testing_->SetReferenceClock(nullptr);
+    testing_.Release();
+    ReleaseWithin(player_);
+
+    // The next window opens there, at the first size again.
+    player_ = NewPlayer();
+    window = PlayFrom(5);
+    ASSERT_NE(window, nullptr);
+    GetWindowRect(window, &frame);
+    EXPECT_EQ(frame.left, 120);
+    EXPECT_EQ(frame.top, 70);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 320);
+    EXPECT_EQ(client.bottom, 240);
+}
+
+}  // namespace
+}  // namespace netlistentest
