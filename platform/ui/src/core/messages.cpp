@@ -323,6 +323,12 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_GETTEXT) {
         return GetWindowTextA(hwnd, reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));
     }
+    // A combo box's item text, given as UTF-8 by narrow callers (the layer's combo boxes always
+    // hold strings).
+    if ((message == CB_ADDSTRING || message == CB_INSERTSTRING) && lParam) {
+        std::u16string text = platform::Utf8ToUtf16(reinterpret_cast<const char*>(lParam));
+        return SendMessageW(hwnd, message, wParam, reinterpret_cast<LPARAM>(text.c_str()));
+    }
     return SendMessageW(hwnd, message, wParam, lParam);
 }
 
