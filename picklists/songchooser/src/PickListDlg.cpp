@@ -4,7 +4,6 @@
 #include "SongText.h"
 #include "picklists/common/PromptButtons.h"
 #include "picklists/common/ResultReaders.h"
-#include "utf.h"
 #include "wintext.h"
 
 namespace songchooser {
@@ -330,8 +329,7 @@ void CPickListDlg::FillFormatList() {
     if (!m_pick.formats) return;
     HWND list = GetDlgItem(IDC_FORMAT);
     for (const FormatEntry& entry : *m_pick.formats) {
-        const std::u16string name = platform::Utf8ToUtf16(entry.name);
-        const auto at = ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        const auto at = ::SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.name.c_str()));
         if (at >= 0) ::SendMessageW(list, CB_SETITEMDATA, static_cast<WPARAM>(at), entry.id);
     }
     const auto count = ::SendMessageW(list, CB_GETCOUNT, 0, 0);
