@@ -18,6 +18,9 @@
 
 namespace {
 
+// The plug-ins' flags are set with 1, as the workstation sets them everywhere.
+constexpr VARIANT_BOOL kTrue = 1;
+
 // Audio of this many bytes or fewer counts as none.
 constexpr int kNoAudioBytes = 32;
 
@@ -159,16 +162,16 @@ void CImportPlayback::CreatePickList() {
     check(pickList->put_wsSite(g_bstrServiceSite));
     check(pickList->put_wsUserName(g_bstrUserName));
     check(pickList->put_wsPassword(g_bstrPassword));
-    check(pickList->put_EnableTitleCreation(VARIANT_TRUE));
+    check(pickList->put_EnableTitleCreation(kTrue));
     const LONG window = static_cast<LONG>(reinterpret_cast<LONG_PTR>(m_hWnd));
     if (music) {
         check(pickList->InitParameter(g_bstrUserName, window));
-        check(pickList->put_EnableTitling(VARIANT_TRUE));
+        check(pickList->put_EnableTitling(kTrue));
     } else {
-        check(pickList->put_EnableClassCreation(VARIANT_TRUE));
+        check(pickList->put_EnableClassCreation(kTrue));
         check(pickList->InitParameter(g_bstrUserName, window));
-        check(pickList->put_EnableTitling(VARIANT_TRUE));
-        check(pickList->put_PromptForDR(VARIANT_TRUE));
+        check(pickList->put_EnableTitling(kTrue));
+        check(pickList->put_PromptForDR(kTrue));
     }
 }
 
