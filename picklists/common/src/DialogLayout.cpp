@@ -8,6 +8,16 @@ void KeepMinimumTrackSize(HWND dialog, RECT& firstWindowRect, MINMAXINFO& info) 
     info.ptMinTrackSize.y = firstWindowRect.bottom - firstWindowRect.top;
 }
 
+bool TakeClientSizeChange(HWND dialog, RECT& previousClient, int& dx, int& dy) {
+    RECT client;
+    GetClientRect(dialog, &client);
+    const bool known = !IsEmptyRect(previousClient);
+    dx = known ? (client.right - client.left) - (previousClient.right - previousClient.left) : 0;
+    dy = known ? (client.bottom - client.top) - (previousClient.bottom - previousClient.top) : 0;
+    if (!IsEmptyRect(client)) previousClient = client;
+    return known;
+}
+
 void MoveChild(HWND parent, HWND child, int dx, int dw, int dh, int dy) {
     RECT r;
     GetWindowRect(child, &r);

@@ -83,16 +83,12 @@ LRESULT CSongNotesDlg::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, BOOL&) {
 
 LRESULT CSongNotesDlg::OnSize(UINT, WPARAM, LPARAM, BOOL&) {
     if (!m_initialised) return 0;
-    RECT client;
-    GetClientRect(&client);
-    if (!picklists::IsEmptyRect(m_previousClient)) {
-        const int dx = (client.right - client.left) - (m_previousClient.right - m_previousClient.left);
-        const int dy = (client.bottom - client.top) - (m_previousClient.bottom - m_previousClient.top);
+    int dx = 0, dy = 0;
+    if (picklists::TakeClientSizeChange(m_hWnd, m_previousClient, dx, dy)) {
         picklists::MoveChild(m_hWnd, GetDlgItem(IDC_NOTE_SAVE), dx, 0, 0);
         picklists::MoveChild(m_hWnd, GetDlgItem(IDCANCEL), dx, 0, 0);
         picklists::MoveChild(m_hWnd, GetDlgItem(IDC_NOTE), 0, dx, dy);
     }
-    if (!picklists::IsEmptyRect(client)) m_previousClient = client;
     return 0;
 }
 

@@ -95,11 +95,8 @@ private:
 
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL&) {
         if (!m_list) return 0;  // before initialisation
-        RECT client;
-        this->GetClientRect(&client);
-        if (!IsEmptyRect(m_previousClient)) {
-            int dx = (client.right - client.left) - (m_previousClient.right - m_previousClient.left);
-            int dy = (client.bottom - client.top) - (m_previousClient.bottom - m_previousClient.top);
+        int dx = 0, dy = 0;
+        if (TakeClientSizeChange(this->m_hWnd, m_previousClient, dx, dy)) {
             int buttonDy = T::kButtonsFollowBottom ? dy : 0;
             MoveChild(this->m_hWnd, this->GetDlgItem(IDOK), dx, 0, 0, buttonDy);
             MoveChild(this->m_hWnd, this->GetDlgItem(IDCANCEL), dx, 0, 0, buttonDy);
@@ -111,7 +108,6 @@ private:
                                        ListColumnWidth(m_list, static_cast<int>(c)) + perColumn);
             }
         }
-        if (!IsEmptyRect(client)) m_previousClient = client;
         return 0;
     }
 
