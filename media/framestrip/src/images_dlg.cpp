@@ -208,8 +208,7 @@ StoryboardState CImagesDlg::State() {
     state.tileHeight = grid_.tileHeight;
     for (int i = 0; i < kMaxTiles; ++i) {
         state.tileTimes[i] = tiles_[i].time;
-        state.tileDrawn[i] = tiles_[i].time != 0 && tiles_[i].pixelWidth == grid_.tileWidth &&
-                             tiles_[i].pixelHeight == grid_.tileHeight && !tiles_[i].pixels.empty();
+        state.tileDrawn[i] = drawn_[i];
     }
     state.arrangements = arrangements_;
     state.requestsHandled = requestsHandled_;
@@ -443,6 +442,10 @@ void CImagesDlg::RebuildBitmaps() {
         // A tile's pixels are drawn only at the size they were made for.
         const bool drawn = tile.time != 0 && !tile.pixels.empty() && tile.pixelWidth == w && tile.pixelHeight == h &&
                            tile.pixels.size() >= black.size();
+        {
+            std::lock_guard lock(tileLock_);
+            drawn_[i] = drawn;
+        }
         HBITMAP old = tile.bitmap;
         tile.bitmap = CreateBitmap(w, h, 1, thirtyTwoBitPixels_ ? 32 : 24, drawn ? tile.pixels.data() : black.data());
         SendMessageW(pictures_[i].m_hWnd, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(tile.bitmap));

@@ -115,6 +115,7 @@ private:
 
     std::mutex tileLock_;
     std::array<Tile, kMaxTiles> tiles_;
+    std::array<bool, kMaxTiles> drawn_{};  // the tile's bitmap shows its still
     int imageWidth_ = 320, imageHeight_ = 240;
     Grid grid_;
     std::atomic<int> lastTile_{0};

@@ -112,6 +112,32 @@ VARIANT Text(BSTR b) {
     return x;
 }
 
+// A SetSource that waits in the server for Display(kAwaitedDisplay), on a thread of its own.
+class WaitingCall {
+public:
+    explicit WaitingCall(IFramestrip* strip)
+        : thread_([this, strip] {
+              BSTR wait = SysAllocString(kWaitForDisplay);
+              probe_.Here();
+              result_ = strip->SetSource(wait, nullptr);
+              SysFreeString(wait);
+          }) {}
+    ~WaitingCall() {
+        if (thread_.joinable()) thread_.join();
+    }
+    // The calling thread is blocked, waiting for the reply.
+    bool InTheServer() { return probe_.WaitUntilAsleep(10s); }
+    HRESULT Result() {
+        thread_.join();
+        return result_;
+    }
+
+private:
+    testsupport::ThreadProbe probe_;
+    HRESULT result_ = E_UNEXPECTED;
+    std::thread thread_;
+};
+
 TEST_F(LocalServer, RacingActivationsStartOneProcessThatEveryClientSharesUntilTheLastRelease) {
     std::vector<std::unique_ptr<ClientProcess>> clients;
     for (int i = 0; i < 3; ++i) clients.push_back(std::make_unique<ClientProcess>(1));
@@ -210,18 +236,10 @@ TEST_F(LocalServer, DisplayPassesWhileAnotherCallWaitsInTheServer) {
     IFramestrip* strip = Create();
     ASSERT_NE(strip, nullptr);
     testsupport::RunWithin(30s, "a call beside a waiting one", [&] {
-        testsupport::ThreadProbe probe;
-        HRESULT waited = E_FAIL;
-        std::thread waiter([&] {
-            BSTR wait = SysAllocString(kWaitForDisplay);
-            probe.Here();
-            waited = strip->SetSource(wait, nullptr);
-            SysFreeString(wait);
-        });
-        ASSERT_TRUE(probe.WaitUntilAsleep(10s));
+        WaitingCall waiting(strip);
+        ASSERT_TRUE(waiting.InTheServer());
         EXPECT_EQ(strip->Display(kAwaitedDisplay), S_OK);
-        waiter.join();
-        EXPECT_EQ(waited, S_OK);  // E_ABORT: the server held the Display back behind it
+        EXPECT_EQ(waiting.Result(), S_OK);  // E_ABORT: the server held the Display back behind it
     });
     strip->Release();
 }
@@ -248,18 +266,10 @@ TEST_F(LocalServer, AKilledServerFailsWaitingAndLaterCallsAtOnce) {
     ASSERT_NE(strip, nullptr);
     const pid_t server = lastServer_;
     testsupport::RunWithin(30s, "calls on a killed server", [&] {
-        testsupport::ThreadProbe probe;
-        HRESULT waited = S_OK;
-        std::thread waiter([&] {
-            BSTR wait = SysAllocString(kWaitForDisplay);
-            probe.Here();
-            waited = strip->SetSource(wait, nullptr);
-            SysFreeString(wait);
-        });
-        ASSERT_TRUE(probe.WaitUntilAsleep(10s));
+        WaitingCall waiting(strip);
+        ASSERT_TRUE(waiting.InTheServer());
         kill(server, SIGKILL);
-        waiter.join();
-        EXPECT_EQ(waited, RPC_E_DISCONNECTED);
+        EXPECT_EQ(waiting.Result(), RPC_E_DISCONNECTED);
         EXPECT_EQ(strip->Display(1), RPC_E_DISCONNECTED);
         VARIANT_BOOL flag;
         EXPECT_EQ(strip->get_NowIsUpperLeft(&flag), RPC_E_DISCONNECTED);
