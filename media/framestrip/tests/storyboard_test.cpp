@@ -39,10 +39,10 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 }
 
 // VideoFrame records back to back: still i (the peer's picture of its index) at base + i seconds.
-std::string Sequence(int first, int count, int64_t base) {
+std::string Sequence(int first, int count, int64_t base, int width = 320, int height = 240) {
     std::string bytes;
     for (int i = first; i < first + count; ++i) {
-        const std::string jpeg = recorder::MakeStill(i, 320, 240);
+        const std::string jpeg = recorder::MakeStill(i, width, height);
         VideoFrameHeader header{};
         header.frameTime = base + i * kSecond;
         header.jpegBytes = static_cast<int32_t>(jpeg.size());
@@ -180,6 +180,39 @@ TEST_F(Storyboard, MemoryStillsAllAfterTheTimeFollowTheEmptyCurrentTileAndACutRe
     for (int i = 5; i < 8; ++i) EXPECT_EQ(state.tileTimes[i], base + (i - 5) * kSecond) << "tile " << i;
     EXPECT_EQ(state.tileTimes[8], 0);
     EXPECT_EQ(Label(state.window, 4), "()    0:50");
+}
+
+TEST_F(Storyboard, BiggerStillsGrowTheTilesAndThePropertiesReachTheRunningWindow) {
+    ASSERT_EQ(object_->put_ShrinkBigImagesTo320x240(VARIANT_FALSE), S_OK);
+    const int64_t base = 10 * kSecond;
+    ASSERT_EQ(SetMemory(Sequence(1, 6, base, 640, 480)), S_OK);
+    ReadyStoryboard();
+    StoryboardState state = DisplayAndWait(base + 3 * kSecond);
+    EXPECT_EQ(state.tileWidth, 640);
+    EXPECT_EQ(state.tileCount, 4);
+    EXPECT_EQ(state.currentTile, 1);
+    // The arrangement that met the new size filled the old grid; the next one fills the new.
+    state = DisplayAndWait(base + 3 * kSecond + kSecond / 10);
+    EXPECT_EQ(state.tileTimes[1], base + 3 * kSecond);
+    EXPECT_TRUE(state.tileDrawn[1]);
+
+    // Upper left: the grid is laid out again with the stills kept.
+    ASSERT_EQ(object_->put_NowIsUpperLeft(VARIANT_TRUE), S_OK);
+    ASSERT_TRUE(WaitUntil([&] { return (state = object_->Storyboard()).currentTile == 0; }));
+    EXPECT_EQ(state.tileTimes[1], base + 3 * kSecond);
+
+    // Shrinking empties the tiles and sizes them from the work area; they stay empty until
+    // Display passes another time.
+    ASSERT_EQ(object_->put_ShrinkBigImagesTo320x240(VARIANT_TRUE), S_OK);
+    ASSERT_TRUE(WaitUntil([&] { return (state = object_->Storyboard()).tileWidth != 640; }));
+    for (int i = 0; i < state.tileCount; ++i) EXPECT_EQ(state.tileTimes[i], 0) << "tile " << i;
+    EXPECT_EQ(state.tileWidth % 4, 0);
+    EXPECT_EQ(state.tileWidth, state.tileHeight * 320 / 240 / 4 * 4);
+    state = DisplayAndWait(base + 3 * kSecond + kSecond / 10);
+    EXPECT_EQ(state.tileTimes[0], 0);
+    state = DisplayAndWait(base + 4 * kSecond);
+    EXPECT_EQ(state.tileTimes[0], base + 4 * kSecond);
+    EXPECT_TRUE(state.tileDrawn[0]) << "the shrunk still fits its tile";
 }
 
 TEST_F(Storyboard, RecorderStillsAroundTheDisplayedTimeWithDateLabels) {
