@@ -244,7 +244,7 @@ TEST_F(LocalServer, DisplayPassesWhileAnotherCallWaitsInTheServer) {
     strip->Release();
 }
 
-TEST_F(LocalServer, AKilledClientsObjectsAreReleased) {
+TEST_F(LocalServer, ALastReleaseIsSynchronousAndAKilledClientsObjectsAreReleased) {
     IFramestrip* strip = Create();
     ASSERT_NE(strip, nullptr);
     ClientProcess client(2);
@@ -255,6 +255,12 @@ TEST_F(LocalServer, AKilledClientsObjectsAreReleased) {
         CallByName(strip, u"LiveObjects", {}, &count);
         return count.lVal;
     };
+    EXPECT_EQ(live(), 3);
+    // A last Release returns once the server has released the object.
+    IFramestrip* other = Create();
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(live(), 4);
+    other->Release();
     EXPECT_EQ(live(), 3);
     kill(client.pid, SIGKILL);
     EXPECT_TRUE(Eventually([&] { return live() == 1; }));
