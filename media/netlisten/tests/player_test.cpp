@@ -143,6 +143,10 @@ TEST_F(NetlistenPlayerTest, MemoryPlaybackPlaysTheDecodedAudioAndPausesAtTheEnd)
         return played.size() >= expected.size() && Get(player_, u"Paused").value == CComVariant(true);
     })) << played.size() << " of " << expected.size() << " samples";
     EXPECT_EQ(played, expected);
+    // Played to the end: exactly all of it.
+    const CallResult fraction = Get(player_, u"PlayedFraction");
+    EXPECT_EQ(fraction.hr, S_OK) << fraction.error;
+    EXPECT_EQ(fraction.value.dblVal, 1.0);
     // Memory playback forgets the server source.
     EXPECT_EQ(Get(player_, u"ChannelID").error, "Channel ID not set yet!");
     EXPECT_EQ(Get(player_, u"When").error, "Playback not initialized yet!");
