@@ -329,10 +329,6 @@ void CImportPlayback::CopyToClipboard() {
     logdesk::PutTextOnClipboard(m_hWnd, text);
 }
 
-// The title edits behind the Edit button are the next step of this dialog; until then the
-// button offers nothing.
-void CImportPlayback::OnEdit() {}
-
 // ---- Closing ---------------------------------------------------------------------------------------------
 
 void CImportPlayback::StopAndRelease() {

@@ -73,6 +73,11 @@ private:
     void ShowFields();
     void ShowPair(int pair, const char16_t* label, const std::u16string& value);
     void HidePair(int pair);
+    void EditTitleStrings();
+    void EditTitle();
+    bool RetitleWithProductivity(int stid, int oldTitle, int oldType, int newTitle, int newType);
+    void SetIsDR(int stid, int value);
+    void ReloadTitleFields(int segmentType, int titleId);
     void Close(int result);
     void StopAndRelease();
 
