@@ -26,9 +26,9 @@ struct ShownBox {
 };
 
 inline std::string TextOf(HWND window) {
-    char16_t buffer[1024] = {};
-    GetWindowTextW(window, buffer, 1024);
-    return platform::Utf16ToUtf8(buffer);
+    std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, u'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return platform::Utf16ToUtf8(text);
 }
 inline std::string ItemTextOf(int id) { return TextOf(spotdlgtest::Item(id)); }
 inline void SetItem(int id, const std::string& text) {
