@@ -359,3 +359,22 @@ TEST_F(SongUnknownDialog, TitlingSwitchesTheOkButtonsNamesJunkAndSpot) {
 }
 
 }  // namespace
+
+namespace {
+
+using SongCaptions = songtest::DirectDialogTest;
+
+TEST_F(SongCaptions, ConfiguredNamesCaptionTheButtonsAndEmptyOnesKeepTheirText) {
+    peer_.Db().Execute("INSERT INTO music_config(name, value) VALUES('music_picklist_spot_button_name', 'Co&mmercial'), "
+                       "('artist_contains_field_name', ''), ('show_all_titles_field_name', 'All Songs')");
+    songchooser::CPickListDlg dialog(service_, Inputs());
+    Run(dialog, {[] {
+                     EXPECT_EQ(ItemTextOf(songchooser::IDC_SPOT), "Co&mmercial");
+                     EXPECT_EQ(ItemTextOf(songchooser::IDC_SHOW_ALL_TITLES), "All Songs");
+                     EXPECT_EQ(ItemTextOf(songchooser::IDC_ARTIST_CONTAINS), "A&rtist Contains");
+                     EXPECT_EQ(ItemTextOf(songchooser::IDC_TITLE_CONTAINS), "T&itle Contains");
+                 },
+                 [] { Press(IDCANCEL); }});
+}
+
+}  // namespace
