@@ -4,6 +4,7 @@
 #include "ListViewRows.h"
 #include "NoteText.h"
 #include "SelectionDlg.h"
+#include "SpotDialogSetup.h"
 #include "TitleLookups.h"
 #include "TitleText.h"
 #include "picklists/common/PromptButtons.h"
@@ -61,12 +62,9 @@ CPickListDlg::CPickListDlg(PickListDialogInputs inputs)
 }
 
 LRESULT CPickListDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
-    for (int i = 0; i < 3; ++i) ::SendMessageW(GetDlgItem(kTitleEdits[i]), EM_LIMITTEXT, static_cast<WPARAM>(m_in.limits[i]), 0);
+    SetUpTitleEdits(m_hWnd, m_in.limits, m_in.captions);
     AddMatchColumns(GetDlgItem(IDC_MATCH_LIST));
     for (int i = 0; i < 3; ++i) WriteEdit(i, m_values[i]);
-    SetDlgItemTextW(IDC_ACCOUNT_LABEL, m_in.captions[0].c_str());
-    SetDlgItemTextW(IDC_PARENT_LABEL, m_in.captions[1].c_str());
-    SetDlgItemTextW(IDC_CLASS_LABEL, m_in.captions[2].c_str());
     if (!m_opening[0].empty() && !m_opening[1].empty() && !m_opening[2].empty()) {
         char16_t research[64] = {};
         if (LoadStringW(_AtlBaseModule.GetResourceInstance(), IDS_RESEARCH, research, 64) > 0)
@@ -76,12 +74,7 @@ LRESULT CPickListDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     LoadNote(m_noteAccount, m_note);
     m_openingNote = m_note;
     CheckDlgButton(IDC_AUTOMATCH, BST_CHECKED);
-    try {
-        _bstr_t name = picklists::FirstValue(m_service.GetConfigurationVariable(_bstr_t(u"spot_picklist_music_button_name")));
-        if (name.length()) SetDlgItemTextW(IDC_MUSIC, static_cast<const WCHAR*>(name));
-    } catch (...) {
-        // The caption stays "&Music".
-    }
+    ApplyMusicCaption(m_hWnd, m_service);
     try {
         _bstr_t allowed = picklists::FirstValue(m_service.GetConfigurationVariable(_bstr_t(u"enable_duplicate_accountnames")));
         m_duplicatesAllowed = allowed.length() && allowed != _bstr_t(u"0");
@@ -92,29 +85,16 @@ LRESULT CPickListDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
         std::u16string keep = WindowText(GetDlgItem(IDC_KEEP)) + u" as " + m_in.prompt;
         SetDlgItemTextW(IDC_KEEP, keep.c_str());
     }
-    LOGFONTW font{};
-    if (HFONT dialogFont = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)); dialogFont && GetObjectW(dialogFont, sizeof font, &font)) {
-        font.lfWeight = FW_BOLD;
-        m_boldFont = CreateFontIndirectW(&font);
-        ::SendMessageW(GetDlgItem(IDC_TITLE_STATE), WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont), TRUE);
-    }
+    m_boldFont = SetBoldFont(m_hWnd, IDC_TITLE_STATE);
     UserInfo user;
     m_service.ReadUserInfo(user);  // a failed fetch leaves the record empty; nothing reads it yet
     ::ShowWindow(GetDlgItem(IDC_CREATE_NEW_TITLE), SW_HIDE);
     ApplyPromptLayout(m_promptMode);
     SetBroadcastTime(m_broadcastTime);
     SetElementTime(m_elementTime);
-    if (m_in.enablePlayback)
-        m_hook = std::make_unique<picklists::PickListKeyboardHook>(
-            ::GetParent(m_hWnd), m_hWnd,
-            std::initializer_list<HWND>{GetDlgItem(IDC_LOOK_FOR), GetDlgItem(IDC_ACCOUNT), GetDlgItem(IDC_PARENT), GetDlgItem(IDC_CLASS)});
+    if (m_in.enablePlayback) m_hook = InstallPlaybackHook(m_hWnd);
     if (m_in.searchHost.empty()) m_in.searchHost = spotsearch::kDefaultSearchHost;
-    const RECT r{m_in.rect[0], m_in.rect[1], m_in.rect[2], m_in.rect[3]};
-    if (r.right != r.left && r.bottom != r.top) {
-        RECT now;
-        GetWindowRect(&now);
-        MoveWindow(r.left, r.top, now.right - now.left, now.bottom - now.top, TRUE);
-    }
+    MoveToPreviousPlace(m_hWnd, m_in.rect);
     return TRUE;
 }
 

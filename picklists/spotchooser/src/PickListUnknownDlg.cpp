@@ -4,6 +4,7 @@
 #include "ListViewRows.h"
 #include "NoteText.h"
 #include "SelectionDlg.h"
+#include "SpotDialogSetup.h"
 #include "TitleInfo.h"
 #include "TitleLookups.h"
 #include "TitleText.h"
@@ -36,39 +37,19 @@ CPickListUnknownDlg::CPickListUnknownDlg(UnknownDialogInputs inputs)
 }
 
 LRESULT CPickListUnknownDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
-    for (int i = 0; i < 3; ++i) ::SendMessageW(GetDlgItem(kTitleEdits[i]), EM_LIMITTEXT, static_cast<WPARAM>(m_in.limits[i]), 0);
+    SetUpTitleEdits(m_hWnd, m_in.limits, m_in.captions);
     AddMatchColumns(GetDlgItem(IDC_MATCH_LIST));
     for (int i = 0; i < 3; ++i) WriteEdit(i, m_values[i]);
-    SetDlgItemTextW(IDC_ACCOUNT_LABEL, m_in.captions[0].c_str());
-    SetDlgItemTextW(IDC_PARENT_LABEL, m_in.captions[1].c_str());
-    SetDlgItemTextW(IDC_CLASS_LABEL, m_in.captions[2].c_str());
     CheckDlgButton(IDC_AUTOMATCH, BST_CHECKED);
-    try {
-        _bstr_t name = picklists::FirstValue(m_service.GetConfigurationVariable(_bstr_t(u"spot_picklist_music_button_name")));
-        if (name.length()) SetDlgItemTextW(IDC_MUSIC, static_cast<const WCHAR*>(name));
-    } catch (...) {
-        // The caption stays "&Music".
-    }
-    LOGFONTW font{};
-    if (HFONT dialogFont = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)); dialogFont && GetObjectW(dialogFont, sizeof font, &font)) {
-        font.lfWeight = FW_BOLD;
-        m_boldFont = CreateFontIndirectW(&font);
-        ::SendMessageW(GetDlgItem(IDC_UNKNOWN_TITLING_STATE), WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont), TRUE);
-    }
+    ApplyMusicCaption(m_hWnd, m_service);
+    m_boldFont = SetBoldFont(m_hWnd, IDC_UNKNOWN_TITLING_STATE);
     UpdateTitlingState();
     ApplyButtonStates();
     SetBroadcastTime(m_broadcastTime);
     SetElementTime(m_elementTime);
-    m_hook = std::make_unique<picklists::PickListKeyboardHook>(
-        ::GetParent(m_hWnd), m_hWnd,
-        std::initializer_list<HWND>{GetDlgItem(IDC_LOOK_FOR), GetDlgItem(IDC_ACCOUNT), GetDlgItem(IDC_PARENT), GetDlgItem(IDC_CLASS)});
+    m_hook = InstallPlaybackHook(m_hWnd);
     if (m_in.searchHost.empty()) m_in.searchHost = spotsearch::kDefaultSearchHost;
-    RECT r{m_in.rect[0], m_in.rect[1], m_in.rect[2], m_in.rect[3]};
-    if (r.right != r.left && r.bottom != r.top) {
-        RECT now;
-        GetWindowRect(&now);
-        MoveWindow(r.left, r.top, now.right - now.left, now.bottom - now.top, TRUE);
-    }
+    MoveToPreviousPlace(m_hWnd, m_in.rect);
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 // of waiting.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui_platform.h"
@@ -34,5 +35,21 @@ INT_PTR RunModal(Run&& run, std::vector<std::function<void()>> steps) {
 // The active (topmost modal) window and its controls, for steps.
 inline HWND Active() { return GetActiveWindow(); }
 inline HWND Item(int id) { return GetDlgItem(GetActiveWindow(), id); }
+
+// A click on a control of the active window.
+inline std::function<void()> Press(int id) {
+    return [id] { platform::Click(Item(id)); };
+}
+
+// Writes a spot dialog's account, parent and class edits (203, 204, 205) with AutoMatch (209)
+// off, so the texts stay as given.
+inline std::function<void()> EnterTitle(std::u16string a, std::u16string p, std::u16string c) {
+    return [a, p, c] {
+        CheckDlgButton(Active(), 209, BST_UNCHECKED);
+        SetWindowTextW(Item(203), a.c_str());
+        SetWindowTextW(Item(204), p.c_str());
+        SetWindowTextW(Item(205), c.c_str());
+    };
+}
 
 }  // namespace spotdlgtest

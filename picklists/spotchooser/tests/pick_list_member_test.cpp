@@ -80,16 +80,9 @@ protected:
         return Run([&](LONG* action, LONG* id) { return plugIn->EditElement(elementId, action, id); }, std::move(steps));
     }
     static std::function<void()> Enter(std::u16string a, std::u16string p, std::u16string c) {
-        return [a, p, c] {
-            CheckDlgButton(spotdlgtest::Active(), IDC_AUTOMATCH, BST_UNCHECKED);
-            SetWindowTextW(Item(IDC_ACCOUNT), a.c_str());
-            SetWindowTextW(Item(IDC_PARENT), p.c_str());
-            SetWindowTextW(Item(IDC_CLASS), c.c_str());
-        };
+        return spotdlgtest::EnterTitle(std::move(a), std::move(p), std::move(c));
     }
-    static std::function<void()> Press(int id) {
-        return [id] { Click(Item(id)); };
-    }
+    static std::function<void()> Press(int id) { return spotdlgtest::Press(id); }
     // The research note typed in the notes dialog and saved there.
     static Steps AddResearch(std::u16string note) {
         return {Press(IDC_ADD_RESEARCH), [note] { SetWindowTextW(Item(IDC_NOTES_EDIT), note.c_str()); }, Press(IDC_NOTES_SAVE)};

@@ -47,18 +47,10 @@ protected:
         in.searchHost = u"127.0.0.1";
         return in;
     }
-    // Writes the three edits with AutoMatch off, so the texts stay as given.
     static std::function<void()> Enter(std::u16string a, std::u16string p, std::u16string c) {
-        return [a, p, c] {
-            CheckDlgButton(spotdlgtest::Active(), IDC_AUTOMATCH, BST_UNCHECKED);
-            SetWindowTextW(Item(IDC_ACCOUNT), a.c_str());
-            SetWindowTextW(Item(IDC_PARENT), p.c_str());
-            SetWindowTextW(Item(IDC_CLASS), c.c_str());
-        };
+        return spotdlgtest::EnterTitle(std::move(a), std::move(p), std::move(c));
     }
-    static std::function<void()> Press(int id) {
-        return [id] { Click(Item(id)); };
-    }
+    static std::function<void()> Press(int id) { return spotdlgtest::Press(id); }
 
     spotstest::SpotServiceFixture service;
     std::vector<Box> boxes;
