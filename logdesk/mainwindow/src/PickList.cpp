@@ -110,7 +110,7 @@ LONG PickList::CreateElementForUnknown(bool option, LONG& action, bool& withFing
     LONG id = 0;
     VARIANT_BOOL fingerprint = VARIANT_FALSE;
     Check(Checked()->CreateElementForUnknown(option ? VARIANT_TRUE : VARIANT_FALSE, &action, &fingerprint, &id));
-    withFingerprint = fingerprint == VARIANT_TRUE;
+    withFingerprint = fingerprint != VARIANT_FALSE;
     return id;
 }
 
@@ -187,7 +187,7 @@ LONG PickList::CreateElementForUnknownInMarket(bool option, LONG marketId, LONG&
     VARIANT_BOOL fingerprint = VARIANT_FALSE;
     Check(Checked()->CreateElementForUnknownInMarket(option ? VARIANT_TRUE : VARIANT_FALSE, marketId, &action, &fingerprint,
                                                      &id));
-    withFingerprint = fingerprint == VARIANT_TRUE;
+    withFingerprint = fingerprint != VARIANT_FALSE;
     return id;
 }
 

@@ -244,7 +244,9 @@ TEST_F(Titling, SplitOfAKnownItemWhileItsDialogIsOpen) {
                                {backend::Int(c.newStid ? 1 : 0)});
         music->QueueDialogEnd(End(PickListMusicTitled, 3));
         std::string afterSplit, afterUndo;
-        COleDateTime endAfterSplit, endAfterUndo;
+        COleDateTime endAfterSplit, endAfterUndo, secondCutEnd;
+        int beeps = 0;
+        platform::SetBeepHook([&](UINT) { ++beeps; });
         CLogdeskDlg window;
         Run(window, {[&] {
             ShowDay(window);
@@ -254,6 +256,11 @@ TEST_F(Titling, SplitOfAKnownItemWhileItsDialogIsOpen) {
                 window.SendMessage(WM_APP + 10);
                 endAfterSplit = window.CurrentAirplay().end;
                 afterSplit = ControlCalls(window);
+                // A side moves once until undone: a second cut only beeps.
+                Control(window)->SetPlaybackPoint(At(340).m_dt);
+                AnswerListenOrSplit(IDC_SPLIT);
+                window.SendMessage(WM_APP + 10);
+                secondCutEnd = window.CurrentAirplay().end;
                 window.SendMessage(WM_APP + 11);
                 endAfterUndo = window.CurrentAirplay().end;
                 afterUndo = ControlCalls(window);
@@ -266,7 +273,10 @@ TEST_F(Titling, SplitOfAKnownItemWhileItsDialogIsOpen) {
             RightClick(window, 400);
             Close(window);
         }});
+        platform::SetBeepHook(nullptr);
         EXPECT_EQ(endAfterSplit, At(360));
+        EXPECT_EQ(secondCutEnd, At(360));
+        EXPECT_EQ(beeps, 1);
         EXPECT_NE(afterSplit.find("SetItemEnd(" + platform::Utf16ToUtf8(At(360).Format("%Y-%m-%d %H:%M:%S")) + ".000)"),
                   std::string::npos)
             << afterSplit;
@@ -294,14 +304,34 @@ TEST_F(Titling, SplitOfAKnownItemWhileItsDialogIsOpen) {
 TEST_F(Titling, MinimumDurationOfACut) {
     SetParameter("min_split_duration", 7, "10");
     SetParameter("min_spot_duration", 7, "20");
-    CLogdeskDlg window;
-    Run(window, {[&] {
-        EXPECT_FALSE(window.CheckMinimumDuration(At(0), At(9.4), 101));
-        EXPECT_TRUE(window.CheckMinimumDuration(At(0), At(9.6), 101));
-        Close(window);
-    }});
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, u"The duration of this item would be less than the minimum value.\r\n");
+    struct Case {
+        const char* split;
+        const char* minSpot;
+        double seconds;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"1", "0", 9.4, false}, {"1", "0", 9.6, true},   // counted as 9 and 10 s against min_split_duration
+        {"1", "1", 9.6, false}, {"1", "1", 19.6, true},  // both flags: min_spot_duration
+        {"0", "1", 9.6, true},                           // the old method keeps min_split_duration
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.split) + c.minSpot + " " + std::to_string(c.seconds));
+        SetParameter("DIS_SplitAirplay", 1, c.split);
+        SetParameter("DIS_SplitAirplay_MinSpot", 1, c.minSpot);
+        boxes.clear();
+        CLogdeskDlg window;
+        bool allowed = false;
+        Run(window, {[&] {
+            allowed = window.CheckMinimumDuration(At(0), At(c.seconds), 101);
+            Close(window);
+        }});
+        EXPECT_EQ(allowed, c.allowed);
+        if (!c.allowed) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, u"The duration of this item would be less than the minimum value.\r\n");
+        }
+    }
 }
 
 }  // namespace

@@ -175,7 +175,12 @@ Table get_num_sonitrak_ids_for_title_id(Call& call, const _ns1__get_USCOREnum_US
                          {Int(r.title_id), Int(r.segment_type1), Int(r.segment_type2)});
 }
 
-int GetNumNewspaperSpotsWithTitle(Call&, const _ns1__GetNumNewspaperSpotsWithTitle&) { return 0; }
+// Newspaper spots are seeded by tests into a table of their own (none by default).
+int GetNumNewspaperSpotsWithTitle(Call& call, const _ns1__GetNumNewspaperSpotsWithTitle& r) {
+    call.db.Execute("CREATE TABLE IF NOT EXISTS newspaper_spots(title_id INTEGER PRIMARY KEY, spots INTEGER NOT NULL)");
+    const Table t = call.db.Query("SELECT spots FROM newspaper_spots WHERE title_id = ?", {Int(r.titleID)});
+    return t.rows.empty() || !t.rows[0][0] ? 0 : std::stoi(*t.rows[0][0]);
+}
 
 void SetIsDRForSonitrakIDWithProductivity(Call& call, const _ns1__SetIsDRForSonitrakIDWithProductivity& r) {
     call.db.Execute("UPDATE sonitrak_ids SET IsDR = ? WHERE sonitrak_id = ?", {Int(r.isDR ? 1 : 0), Int(r.sonitrakID)});
