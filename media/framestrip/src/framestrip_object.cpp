@@ -180,7 +180,7 @@ STDMETHODIMP CFramestrip::Display(LONGLONG aTime) {
 
 void CFramestrip::Tell(UINT message, VARIANT_BOOL value) {
     std::lock_guard lock(lock_);
-    if (window_ && window_->m_hWnd) PostMessageW(window_->m_hWnd, message, static_cast<WORD>(value), 0);
+    if (window_ && window_->Window()) PostMessageW(window_->Window(), message, static_cast<WORD>(value), 0);
 }
 
 STDMETHODIMP CFramestrip::get_NowIsUpperLeft(VARIANT_BOOL* pVal) {

@@ -95,6 +95,7 @@ BOOL CImagesDlg::OnInitDialog() {
     nfutil::PlacementRect saved{window.left, window.top, 0, 0};
     if (nfutil::ReadPlacement(m_hWnd, kPlacementKey, nfutil::FramestripPlacementStore(), &saved, false))
         MoveWindow(saved.left, saved.top, window.Width(), window.Height(), TRUE);
+    window_ = m_hWnd;
     initialised_ = true;
     // A close asked for before the window was ready is carried out now.
     if (closing_) PostCloseOnce();
@@ -110,6 +111,7 @@ LRESULT CImagesDlg::OnMove(WPARAM, LPARAM) {
 LRESULT CImagesDlg::OnDestroyMessage(WPARAM, LPARAM) {
     initialised_ = false;
     ended_ = true;
+    window_ = nullptr;
     return Default();
 }
 
@@ -172,7 +174,7 @@ void CImagesDlg::SetTime(int64_t time) {
         std::lock_guard lock(requestLock_);
         requestedTime_ = time;
     }
-    PostMessageW(m_hWnd, kArrange, 0, 0);
+    PostMessageW(window_, kArrange, 0, 0);
 }
 
 void CImagesDlg::RequestClose() {
@@ -184,7 +186,7 @@ void CImagesDlg::RequestClose() {
 // The close request and the end of the initialisation may both see the other's flag: one
 // WM_CLOSE only, so no stray Cancel is left queued behind the ended dialog.
 void CImagesDlg::PostCloseOnce() {
-    if (!closePosted_.exchange(true)) PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
+    if (!closePosted_.exchange(true)) PostMessageW(window_, WM_CLOSE, 0, 0);
 }
 
 CComPtr<IRWSocket> CImagesDlg::Connection() {
@@ -199,7 +201,7 @@ void CImagesDlg::CloseConnection() {
 
 StoryboardState CImagesDlg::State() {
     StoryboardState state;
-    state.window = m_hWnd;
+    state.window = window_;
     state.initialised = initialised_;
     std::lock_guard lock(tileLock_);
     state.tileCount = grid_.count;

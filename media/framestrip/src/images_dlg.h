@@ -54,6 +54,8 @@ public:
     bool DecoderReady() const { return decoder_ != nullptr; }
     // The window has gone (WM_DESTROY): the modal run is over or about to be.
     bool Ended() const { return ended_; }
+    // The window handle for other threads: set once initialised, cleared at WM_DESTROY.
+    HWND Window() const { return window_; }
 
     // Any thread.
     void SetTime(int64_t time);
@@ -101,6 +103,7 @@ private:
     std::atomic<bool> initialised_{false};
     std::atomic<bool> closePosted_{false};
     std::atomic<bool> ended_{false};
+    std::atomic<HWND> window_{nullptr};
     bool nowIsUpperLeft_;
     bool shrink_;
     bool thirtyTwoBitPixels_ = true;
