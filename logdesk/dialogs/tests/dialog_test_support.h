@@ -12,16 +12,16 @@
 #include <mutex>
 #include <thread>
 
-inline void Bounded(const std::function<void()>& body) {
+inline void Bounded(const std::function<void()>& body, int seconds = 10) {
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
     std::thread watchdog([&] {
         std::unique_lock<std::mutex> lock(mutex);
-        if (!finished.wait_for(lock, std::chrono::seconds(10), [&] { return done; })) {
+        if (!finished.wait_for(lock, std::chrono::seconds(seconds), [&] { return done; })) {
             const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-            std::fprintf(stderr, "%s.%s: the dialog under test did not close within 10 s\n", test ? test->test_suite_name() : "?",
-                         test ? test->name() : "?");
+            std::fprintf(stderr, "%s.%s: the dialog under test did not close within %d s\n", test ? test->test_suite_name() : "?",
+                         test ? test->name() : "?", seconds);
             std::fflush(stderr);
             std::_Exit(1);
         }

@@ -119,8 +119,13 @@ TEST_F(ImportPlayback, TicksEnableOkOnceHeardAndKeysAndHookMessagesMoveThePlayer
         double before;
         std::vector<std::string> puts;
     };
-    const auto key = [](UINT vk, std::initializer_list<UINT> held = {}) {
-        return [vk, held](HWND) { platform::PressKey(vk, held); };
+    const auto key = [](UINT vk, bool ctrl = false) {
+        return [vk, ctrl](HWND) {
+            if (ctrl)
+                platform::PressKey(vk, {VK_CONTROL});
+            else
+                platform::PressKey(vk);
+        };
     };
     const auto message = [](UINT id, WPARAM wParam = 0) {
         return [id, wParam](HWND d) { PostMessageW(d, id, wParam, 0); };
@@ -132,8 +137,8 @@ TEST_F(ImportPlayback, TicksEnableOkOnceHeardAndKeysAndHookMessagesMoveThePlayer
         {"keypad 7", key(VK_NUMPAD7), 0.55, {"put_PlayedFraction(0)"}},
         {"keypad 9", key(VK_NUMPAD9), 0.0, {"put_PlayedFraction(1)"}},
         {"keypad 4", key(VK_NUMPAD4), 0.99, {"put_PlayedFraction(0)"}},
-        {"Ctrl+End", key(VK_END, {VK_CONTROL}), 0.55, {"put_PlayedFraction(0.9)"}},
-        {"Ctrl+Home", key(VK_HOME, {VK_CONTROL}), 0.55, {"put_PlayedFraction(0)"}},
+        {"Ctrl+End", key(VK_END, true), 0.55, {"put_PlayedFraction(0.9)"}},
+        {"Ctrl+Home", key(VK_HOME, true), 0.55, {"put_PlayedFraction(0)"}},
         {"keypad 2", key(VK_NUMPAD2), 0.55, {"put_Paused(1)"}},
         {"keypad 8", key(VK_NUMPAD8), 0.55, {"put_Paused(1)"}},
         {"keypad 5 at the end", key(VK_NUMPAD5), 1.0, {"put_PlayedFraction(0)", "put_Paused(0)"}},

@@ -14,6 +14,10 @@ namespace {
 
 std::vector<UINT> g_ownerCommands;
 
+// A dialog here talks to the back-end over loopback: under the sanitizers on a busy machine that
+// takes longer than a prompt does, still well within the test's limit.
+constexpr int kDialogSeconds = 30;
+
 LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND) g_ownerCommands.push_back(LOWORD(wParam));
     return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -76,7 +80,7 @@ INT_PTR ServiceDialogTest::Run(CDialog& dialog, std::vector<std::function<void()
         } catch (...) {
             failure = std::current_exception();  // raised again once the watchdog is done
         }
-    });
+    }, kDialogSeconds);
     if (failure) std::rethrow_exception(failure);
     return result;
 }
