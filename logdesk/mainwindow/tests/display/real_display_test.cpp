@@ -1,0 +1,230 @@
+// With a display (the tests run under xvfb-run), the program takes a login typed on the real
+// keyboard, shows a day by its View Day key and plays the item a real mouse click lands on. Real
+// input comes from xdotool (XTEST); without a display or xdotool the test is skipped.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LogdeskApp.h"
+#include "dayview/dayview.h"
+#include "shlobj.h"
+#include "testsupport/temp_root.h"
+#include "ui_platform.h"
+#include "utf.h"
+#include "window_fixture.h"
+
+extern char** environ;
+
+namespace windowtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+int RunProgram(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// xdotool acting on the X window of a window of this process, bounded in time. Runs beside the
+// window's loop, which must keep serving the display meanwhile.
+class RealInput {
+public:
+    ~RealInput() { Join(); }
+    // Finds this process's window with the caption, focuses it and runs the actions, where
+    // "%1" names that window.
+    void Send(const std::string& caption, std::vector<std::string> actions) {
+        Join();
+        std::vector<std::string> args = {"timeout", "20", "xdotool", "search", "--sync", "--all", "--pid",
+                                         std::to_string(getpid()), "--name", "^" + caption + "$", "windowfocus", "--sync", "%1"};
+        for (auto& action : actions) args.push_back(std::move(action));
+        done_ = false;
+        worker_ = std::thread([this, args] {
+            status_ = RunProgram(args);
+            done_ = true;
+        });
+    }
+    bool Idle() const { return done_; }
+    int Status() const { return status_; }
+
+private:
+    void Join() {
+        if (worker_.joinable()) worker_.join();
+    }
+    std::thread worker_;
+    std::atomic<bool> done_{true};
+    std::atomic<int> status_{0};
+};
+
+// The test's stages, each entered when the display shows what it needs. A thread timer looks
+// every 50 ms; past the deadline every window is ended and the stage reached is reported.
+struct Script {
+    int stage = 0;
+    std::chrono::steady_clock::time_point deadline;
+    RealInput input;
+    WindowTest* test = nullptr;
+    std::string failure;
+    std::string playCalls;
+    long clickedStid = 0;
+    long recordStid = -1;
+};
+Script* g_script = nullptr;
+
+CLogdeskDlg* MainWindow() { return static_cast<CLogdeskDlg*>(AfxGetMainWnd()); }
+
+// The day-view control's client point of a moment of the shown day (its rows are the hours).
+POINT DayViewPoint(HWND control, DATE dayStart, DATE when) {
+    RECT client;
+    GetClientRect(control, &client);
+    const int width = client.right, height = client.bottom;
+    const int label = std::min(width, 24);
+    const double hours = (when - dayStart) * 24.0;
+    const int row = static_cast<int>(hours);
+    const int top = row * height / 24, bottom = (row + 1) * height / 24;
+    return POINT{label + static_cast<int>((hours - row) * (width - label)), (top + bottom) / 2};
+}
+
+void EndAll(const std::string& why) {
+    if (g_script->failure.empty()) g_script->failure = why;
+    HWND active = GetActiveWindow();
+    if (CLogdeskDlg* main = MainWindow(); main && main->m_hWnd) {
+        if (active && active != main->m_hWnd) EndDialog(active, IDCANCEL);
+        main->EndDialog(IDCANCEL);
+    } else if (active) {
+        EndDialog(active, IDCANCEL);
+    }
+}
+
+void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
+    Script& s = *g_script;
+    if (s.stage < 0) return;
+    if (std::chrono::steady_clock::now() > s.deadline) {
+        const int stage = s.stage;
+        s.stage = -1;
+        EndAll("the display did not get past stage " + std::to_string(stage));
+        return;
+    }
+    if (!s.input.Idle()) return;
+    if (s.input.Status() != 0) {
+        const int stage = s.stage;
+        s.stage = -1;
+        EndAll("xdotool failed at stage " + std::to_string(stage));
+        return;
+    }
+    HWND active = GetActiveWindow();
+    CLogdeskDlg* main = MainWindow();
+    switch (s.stage) {
+    case 0: {  // the login dialog is on the display: type the login
+        const std::uint32_t x = active ? platform::DisplayWindowId(active) : 0;
+        if (!x || main) return;
+        // One key command: xdotool's "type" takes the rest of the line as its text.
+        std::vector<std::string> keys = {"sleep", "0.3", "key", "--delay", "30"};
+        for (const char* text : {"reviewer", "\t", "demo-password"})
+            for (const char* c = text; *c; ++c)
+                keys.push_back(*c == '\t' ? "Tab" : *c == '-' ? "minus" : std::string(1, *c));
+        for (const char* key : {"shift+Tab", "shift+Tab", "Down", "Return"}) keys.push_back(key);
+        s.input.Send("Web Service Login", std::move(keys));
+        s.stage = 1;
+        return;
+    }
+    case 1: {  // the main window is up: the control's media go back far enough, then View Day
+        const std::uint32_t x = main && main->m_hWnd ? platform::DisplayWindowId(main->m_hWnd) : 0;
+        if (!x || active != main->m_hWnd) return;
+        const COleDateTime now = COleDateTime::GetCurrentTime();
+        s.test->Control(*main)->SetOldestMedia(0, COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0) -
+                                                      COleDateTimeSpan(10.0));
+        s.input.Send("Logdesk", {"sleep", "0.3", "key", "Return"});
+        s.stage = 2;
+        return;
+    }
+    case 2: {  // the day is shown: click inside its first long item
+        if (!main || main->IsBusy() || !main->DayList() || active != main->m_hWnd) return;
+        const auto& rows = main->DayList()->Rows();
+        const logdesk::AirplayRow* item = nullptr;
+        for (const auto& row : rows)
+            if (row.sonitrak_id != 0 && (row.end - row.start).GetTotalSeconds() >= 120) {
+                item = &row;
+                break;
+            }
+        if (!item) return;
+        HWND control = GetDlgItem(main->m_hWnd, IDC_SONITRAKDAYVIEW);
+        POINT at = DayViewPoint(control, rows.front().start.m_dt, item->start.m_dt + (item->end.m_dt - item->start.m_dt) / 2);
+        ClientToScreen(control, &at);
+        RECT frame;
+        GetWindowRect(main->m_hWnd, &frame);
+        s.clickedStid = item->sonitrak_id;
+        s.test->ControlCalls(*main);
+        s.input.Send("Logdesk", {"mousemove", "--window", "%1", std::to_string(at.x - frame.left),
+                                 std::to_string(at.y - frame.top), "sleep", "0.2", "click", "1"});
+        s.stage = 3;
+        return;
+    }
+    case 3: {  // the click froze the record and played the item
+        if (!main || !main->IsRecordFrozen()) return;
+        s.recordStid = main->CurrentAirplay().sonitrak_id;
+        const std::string calls = s.test->ControlCalls(*main);
+        for (std::size_t at = calls.find("Play("); at != std::string::npos; at = calls.find("Play(", at + 1))
+            s.playCalls += calls.substr(at, calls.find('\n', at) - at) + "\n";
+        s.stage = -1;
+        main->EndDialog(IDCANCEL);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void WriteConnections(const std::string& site) {
+    char16_t folder[MAX_PATH];
+    SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, folder);
+    const fs::path file = fs::path(platform::Utf16ToUtf8(folder)) / "Orvix" / "Sonitrak" / "Connections.xml";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "<Connections><OneConnection name=\"Demo\" serviceSite=\"" << site << "\"/></Connections>";
+}
+
+class RealDisplay : public WindowTest {};
+
+TEST_F(RealDisplay, TypedLoginViewDayAndAClickPlaysTheItem) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (testsupport::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    WriteConnections("http://127.0.0.1:" + std::to_string(backend_->Server().HttpPort()));
+    logdesk::DetachServiceContext();
+    context_.reset();
+    ASSERT_TRUE(platform::StartDisplayDriver());
+    Script script;
+    script.test = this;
+    script.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    g_script = &script;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, Step);
+    CLogdeskApp app;
+    EXPECT_FALSE(app.InitInstance());
+    KillTimer(nullptr, timer);
+    g_script = nullptr;
+    platform::StopDisplayDriver();
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // the program released the test's apartment
+
+    ASSERT_EQ(script.failure, "");
+    EXPECT_EQ(script.recordStid, script.clickedStid);
+    // One Play of the clicked item's range, started at once.
+    ASSERT_NE(script.playCalls.find("Play(101, "), std::string::npos) << script.playCalls;
+    EXPECT_NE(script.playCalls.find(", 1, "), std::string::npos) << script.playCalls;
+    const auto ops = Operations();
+    EXPECT_EQ(ops.front(), "Verify");
+    EXPECT_NE(std::find(ops.begin(), ops.end(), "get_airplay_with_titles2"), ops.end());
+}
+
+}  // namespace
+}  // namespace windowtest
