@@ -78,6 +78,14 @@ COMMIT;
         }
     }
     db.ExecuteScript("COMMIT");
+    // A meta title with a live recording of a seeded song, its item imported (audio from the
+    // import's fingerprint) and the song's first airplay's item as its second member.
+    db.ExecuteScript(R"SQL(
+INSERT INTO titles VALUES(6, 1, 'Northern Lights (Live)', 'The Harbour Band', 1);
+INSERT INTO sonitrak_ids(sonitrak_id, segment_type_id, title_id, reviewed, source_type) VALUES(90001, 1, 6, 1, 'import');
+INSERT INTO imports VALUES(90001, datetime('now', 'localtime', '-30 days', 'start of day'), 200);
+INSERT INTO item_audio VALUES(90001, NULL, 20);
+)SQL");
     spots::SeedDemo(db);
     music::SeedDemo(db);
 }
