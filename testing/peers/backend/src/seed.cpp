@@ -78,8 +78,8 @@ COMMIT;
         }
     }
     db.ExecuteScript("COMMIT");
-    // A meta title with a live recording of a seeded song, its item imported (audio from the
-    // import's fingerprint) and the song's first airplay's item as its second member.
+    // A meta title holding a live recording of a seeded song, its one item imported with 20 s of
+    // audio.
     db.ExecuteScript(R"SQL(
 INSERT INTO titles VALUES(6, 1, 'Northern Lights (Live)', 'The Harbour Band', 1);
 INSERT INTO sonitrak_ids(sonitrak_id, segment_type_id, title_id, reviewed, source_type) VALUES(90001, 1, 6, 1, 'import');
