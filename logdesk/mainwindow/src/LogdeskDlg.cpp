@@ -440,6 +440,16 @@ void CLogdeskDlg::SetViewMode(int mode, int, int) {
         show(IDC_CLEANUP_LIST, false);
         show(IDC_SONITRAKDAYVIEW, true);
         break;
+    case 2:
+        show(IDC_CLEANUP_LIST, false);
+        show(IDC_SONITRAKDAYVIEW, false);
+        show(IDC_REVIEW_LIST, true);
+        if (CWnd* metaAudit = GetDlgItem(IDC_META_AUDIT)) metaAudit->EnableWindow(TRUE);
+        // The session controls and the multimode note follow the review session once it runs.
+        ShowSessionControls(false, false, false);
+        show(IDC_MULTIMODE_NOTE, false);
+        EnableAuditButton();
+        return;
     case 3:
         // The cleanup panel shows itself once it exists.
         show(IDC_REVIEW_LIST, false);
@@ -454,9 +464,7 @@ void CLogdeskDlg::SetViewMode(int mode, int, int) {
     UpdateAuditButton();
 }
 
-void CLogdeskDlg::UpdateAuditButton() {
-    // The review list decides the Audit button once it exists; in the day view it stays as it is.
-}
+void CLogdeskDlg::UpdateAuditButton() { EnableAuditButton(); }
 
 void CLogdeskDlg::ShowSessionControls(bool mouseTime, bool next, bool verifier) {
     const auto show = [this](int id, bool visible) {

@@ -19,6 +19,11 @@ BEGIN_MESSAGE_MAP(CLogdeskDlg, CDialog)
     ON_BN_CLICKED(IDC_AUDIT, &CLogdeskDlg::OnAudit)
     ON_BN_CLICKED(IDC_META_AUDIT, &CLogdeskDlg::OnMetaAudit)
     ON_BN_CLICKED(IDC_USER_PREFERENCES, &CLogdeskDlg::OnUserPreferences)
+    ON_BN_CLICKED(IDC_VERIFY_FINGERPRINTS, &CLogdeskDlg::OnReview)
+    ON_NOTIFY(LVN_COLUMNCLICK, IDC_REVIEW_LIST, &CLogdeskDlg::OnLvnColumnclickReviewing)
+    ON_NOTIFY(LVN_GETDISPINFOW, IDC_REVIEW_LIST, &CLogdeskDlg::OnGetdispinfoReviewing)
+    ON_NOTIFY(NM_CUSTOMDRAW, IDC_REVIEW_LIST, &CLogdeskDlg::OnCustomdrawReviewing)
+    ON_NOTIFY(LVN_ITEMCHANGED, IDC_REVIEW_LIST, &CLogdeskDlg::OnLvnItemChangedReviewing)
     ON_COMMAND(ID_SKIP_BACK_3, &CLogdeskDlg::OnSkipBack3)
     ON_COMMAND(ID_SKIP_FORWARD_3, &CLogdeskDlg::OnSkipForward3)
     ON_COMMAND(ID_SKIP_BACK_15, &CLogdeskDlg::OnSkipBack15)
@@ -143,6 +148,16 @@ void CLogdeskDlg::OnTimer(UINT_PTR id) {
 BOOL CLogdeskDlg::PreTranslateMessage(MSG* msg) {
     try {
         if (m_hAccel && m_hWnd && ::TranslateAcceleratorW(m_hWnd, m_hAccel, msg)) return TRUE;
+        if (msg->message == WM_KEYDOWN && msg->wParam == 'C' && (::GetKeyState(VK_CONTROL) & 0x8000)) {
+            const HWND focus = ::GetFocus();
+            const CListCtrl* list = focus && focus == m_reviewList.m_hWnd    ? &m_reviewList
+                                    : focus && focus == m_cleanupList.m_hWnd ? &m_cleanupList
+                                                                              : nullptr;
+            if (list) {
+                CopyListToClipboard(*list);
+                return TRUE;
+            }
+        }
         if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && m_reviewList.m_hWnd && m_reviewList.IsWindowVisible() &&
             m_reviewList.GetItemCount() > 0) {
             m_reviewList.SendMessage(WM_KEYDOWN, msg->wParam, msg->lParam);

@@ -200,6 +200,8 @@ const platform::ResourceRegistration registration([] {
                                      {IDCANCEL, u"Button", u"Cancel", kButton, 0, 129, 41, 50, 14},
                                  }});
     platform::RegisterString(nullptr, IDS_ABOUTBOX, u"&About Logdesk...");
+    platform::RegisterString(nullptr, IDS_COLUMN_OK, u"OK");
+    platform::RegisterString(nullptr, IDS_COLUMN_HITS, u"Hits");
     platform::RegisterString(nullptr, IDS_NO_AUDIO_EDIT_FIELDS,
                              u"There isn't any audio for this element.  Would you like to edit the fields?");
     platform::RegisterString(nullptr, IDS_STID_DELETED,

@@ -115,6 +115,39 @@ public:
     void UpdateReviewRowFields(int row, int entryIndex, int titleId, const std::vector<int>& removedStids) override;
     void ReplaceTitleFields(int oldTitleId, int newTitleId, const logdesk::FieldTexts& values);
 
+    // ---- Review list (LogdeskDlgReview.cpp, ReviewQueries.cpp) ----
+    // What the reviewer chose in the review setup.
+    struct ReviewChoice {
+        int segmentType = 0;
+        bool multimode = false;
+        bool verifyVerifier = false;
+        bool verifyAI = false;
+        logdesk::ChoiceEntry format;
+        logdesk::ChoiceEntry market;
+        logdesk::ChoiceEntry mediaSet;
+        bool onlyWithAudio = false;
+        bool titleReviewed = false;
+        int maxRows = 0;
+        bool newestFirst = false;
+    };
+    void ClearReviewList();
+    void ShowReviewRows(const std::vector<logdesk::ReviewRow>& rows);
+    bool BuildReviewEntries(const logdesk::PickList& pickList, const std::vector<logdesk::ReviewRow>& rows);
+    void RefreshReviewList();
+    void EnableAuditButton();
+    void CopyListToClipboard(const CListCtrl& list);
+    bool PutTextOnClipboard(const std::u16string& text);
+    void GetSonitrakIdsForReview7(std::vector<logdesk::ReviewRow>& rows);
+    void GetSongsInFormatForReview5(std::vector<logdesk::ReviewRow>& rows);
+    void GetSongsInFormatForReview6(std::vector<logdesk::ReviewRow>& rows);
+    void GetSpotsInMarketForReview5(std::vector<logdesk::ReviewRow>& rows);
+    const ReviewChoice& ChosenReview() const { return m_reviewChoice; }
+    const std::vector<logdesk::ReviewListEntry>& ReviewEntries() const { return m_reviewEntries; }
+    const std::map<int, int>& ReviewIndex() const { return m_reviewIndex; }
+    CListCtrl& ReviewList() { return m_reviewList; }
+    int SortColumn() const { return m_sortColumn; }
+    bool SortAscending() const { return m_sortAscending; }
+
     // ---- Current airplay loading (AirplayLoading.cpp) ----
     bool LoadLongestAirplay(int stid, int titleId);
     bool GetLongestAirplay(int stid, int titleId, int segmentType);
@@ -206,6 +239,11 @@ protected:
     afx_msg void OnAudit();
     afx_msg void OnMetaAudit();
     afx_msg void OnUserPreferences();
+    afx_msg void OnReview();
+    afx_msg void OnLvnColumnclickReviewing(NMHDR* header, LRESULT* result);
+    afx_msg void OnGetdispinfoReviewing(NMHDR* header, LRESULT* result);
+    afx_msg void OnCustomdrawReviewing(NMHDR* header, LRESULT* result);
+    afx_msg void OnLvnItemChangedReviewing(NMHDR* header, LRESULT* result);
 
     afx_msg void OnSkipBack3() { KeyMove(-3); }
     afx_msg void OnSkipForward3() { KeyMove(3); }
@@ -287,6 +325,19 @@ private:
                                 DATE start, DATE end);
     void EndReviewSession() {}
     bool IsVerifyVerifierSessionRunning() const { return false; }
+    void SendInsertReviewSessions();
+    void InsertReviewColumns();
+    void FillReviewList();
+    void SortReviewList();
+    // The selected row's entry; null without a selection or for a removed entry.
+    const logdesk::ReviewListEntry* SelectedReviewEntry() const;
+    // The entry at an index of the list's item data; null outside the entries.
+    logdesk::ReviewListEntry* ListedEntry(int entryIndex);
+    void RemoveReviewRow(int row, int entryIndex);
+    void RewriteRowFields(int row, const logdesk::ReviewListEntry& entry);
+    void SetRowsReviewedState(const std::vector<logdesk::StatusTriple>& triples, int state);
+    void MarkRowsRemoved(const std::vector<int>& stids);
+    void RedrawReviewRows();
 
     logdesk::UserRights m_rights;
     std::vector<logdesk::StationRecord> m_stations;
@@ -326,6 +377,14 @@ private:
     bool m_verifyVerifier = false;
     int m_verifyVerifierSequence = 0;
     int m_currentVerifier = 0;
+    // Review list state.
+    ReviewChoice m_reviewChoice;
+    std::vector<logdesk::ReviewListEntry> m_reviewEntries;
+    std::map<int, int> m_reviewIndex;
+    // The plug-in's error when the last entries could not be built for listed rows.
+    std::u16string m_reviewEntriesFailure;
+    int m_sortColumn = 1;
+    bool m_sortAscending = true;
 
     std::unique_ptr<logdesk::CDayViewPlayback> m_playback;
     logdesk::PositionTimer m_positionTimer;

@@ -1,0 +1,140 @@
+// The review setup's record with the service and the four queries that list items to review.
+#include "WindowHelpers.h"
+#include "logdesk/mainwindow/LogdeskDlg.h"
+#include "logdesk/service/ServiceCalls.h"
+#include "logdesk/session/ServiceErrors.h"
+
+namespace service = logdesk::service;
+using logdesk::window::ReadInt;
+using logdesk::window::SetCredentials;
+
+namespace {
+
+enum class Columns { Songs, Spots, AnyType };
+
+// Reads every row of a query's data set; an absent column stays 0. The wait box counts the rows.
+void ReadReviewRows(CLogdeskDlg& window, const char* literal, Columns columns, std::vector<logdesk::ReviewRow>& rows) {
+    const auto dataRows = service::ReadDataSetRows(literal);
+    window.SetProgressRange(static_cast<int>(dataRows.size()));
+    window.ResetProgress();
+    rows.clear();
+    rows.reserve(dataRows.size());
+    for (const auto& dataRow : dataRows) {
+        logdesk::ReviewRow row;
+        ReadInt(dataRow, "sonitrak_id", row.sonitrak_id);
+        ReadInt(dataRow, "segment_type_id", row.segment_type_id);
+        ReadInt(dataRow, "title_id", row.title_id);
+        ReadInt(dataRow, "frequency", row.frequency);
+        ReadInt(dataRow, "num_times_reviewed", row.num_times_reviewed);
+        if (columns != Columns::AnyType) ReadInt(dataRow, "reviewed", row.reviewed);
+        ReadInt(dataRow, "meta_title_id", row.meta_title_id);
+        if (columns != Columns::Songs) ReadInt(dataRow, "IsDR", row.IsDR);
+        rows.push_back(std::move(row));
+        window.StepProgress();
+    }
+}
+
+template <class Result>
+const char* Literal(const Result* result) {
+    return result ? result->__any : nullptr;
+}
+
+}  // namespace
+
+void CLogdeskDlg::SendInsertReviewSessions() {
+    const ReviewChoice& c = m_reviewChoice;
+    _ns1__InsertReviewSessions2 request;
+    SetCredentials(request);
+    request.user_id = m_rights.user_id;
+    request.allFormats = c.format.isAll;
+    request.format_id = c.format.isAll ? 0 : c.format.id;
+    request.allMarkets = c.market.isAll;
+    request.market_id = c.market.isAll ? 0 : c.market.id;
+    request.allMediaSets = c.mediaSet.isAll;
+    request.mediaset_id = c.mediaSet.isAll ? 0 : c.mediaSet.id;
+    request.segment_type_id = c.segmentType;
+    request.multimode = c.multimode;
+    request.verifyVerifier = c.verifyVerifier;
+    request.onlyWithAudio = c.onlyWithAudio;
+    request.titleReviewed = c.titleReviewed;
+    request.maxNumberToReview = c.maxRows;
+    request.verifyAI = c.verifyAI;
+    _ns1__InsertReviewSessions2Response response;
+    const int result = soap_call___ns1__InsertReviewSessions2(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
+    if (result != 0) logdesk::ThrowServiceCallError("Insert Review Sessions failed", result);
+}
+
+void CLogdeskDlg::GetSongsInFormatForReview5(std::vector<logdesk::ReviewRow>& rows) {
+    const ReviewChoice& c = m_reviewChoice;
+    _ns1__get_songs_in_format_for_review5 request;
+    SetCredentials(request);
+    request.segment_type_id = c.segmentType;
+    request.max_row_count = c.maxRows;
+    request.user_id = m_rights.user_id;
+    request.title_reviewed = c.titleReviewed;
+    request.format_id = c.format.id;
+    request.onlyAudio = c.onlyWithAudio;
+    request.imports = 1;
+    _ns1__get_songs_in_format_for_review5Response response;
+    const int result = soap_call___ns1__get_songs_in_format_for_review5(
+        g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
+    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve songs in format for review (5)", result);
+    ReadReviewRows(*this, Literal(response.get_songs_in_format_for_review5Result), Columns::Songs, rows);
+}
+
+void CLogdeskDlg::GetSongsInFormatForReview6(std::vector<logdesk::ReviewRow>& rows) {
+    const ReviewChoice& c = m_reviewChoice;
+    _ns1__get_songs_in_format_for_review6 request;
+    SetCredentials(request);
+    request.segment_type_id = c.segmentType;
+    request.max_row_count = c.maxRows;
+    request.user_id = m_rights.user_id;
+    request.title_reviewed = c.titleReviewed;
+    request.format_id = c.format.id;
+    request.onlyAudio = c.onlyWithAudio;
+    request.mediaSetID = c.mediaSet.id;
+    request.imports = 1;
+    _ns1__get_songs_in_format_for_review6Response response;
+    const int result = soap_call___ns1__get_songs_in_format_for_review6(
+        g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
+    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve songs in format for review (6)", result);
+    ReadReviewRows(*this, Literal(response.get_songs_in_format_for_review6Result), Columns::Songs, rows);
+}
+
+void CLogdeskDlg::GetSpotsInMarketForReview5(std::vector<logdesk::ReviewRow>& rows) {
+    const ReviewChoice& c = m_reviewChoice;
+    _ns1__get_spots_in_market_for_review5 request;
+    SetCredentials(request);
+    request.segment_type_id = c.segmentType;
+    request.max_row_count = c.maxRows;
+    request.user_id = m_rights.user_id;
+    request.title_reviewed = c.titleReviewed;
+    request.market_id = c.market.id;
+    request.onlyAudio = c.onlyWithAudio;
+    request.mediaSetID = c.mediaSet.isAll ? -1 : c.mediaSet.id;
+    request.verifyAI = c.verifyAI;
+    _ns1__get_spots_in_market_for_review5Response response;
+    const int result = soap_call___ns1__get_spots_in_market_for_review5(
+        g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
+    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve spots in market  for review (5)", result);
+    ReadReviewRows(*this, Literal(response.get_spots_in_market_for_review5Result), Columns::Spots, rows);
+}
+
+void CLogdeskDlg::GetSonitrakIdsForReview7(std::vector<logdesk::ReviewRow>& rows) {
+    const ReviewChoice& c = m_reviewChoice;
+    _ns1__get_sonitrakids_for_review7 request;
+    SetCredentials(request);
+    request.segment_type_id = c.segmentType;
+    request.max_row_count = c.maxRows;
+    request.user_id = m_rights.user_id;
+    request.title_reviewed = c.titleReviewed;
+    request.onlyAudio = c.onlyWithAudio;
+    request.mediaSetID = c.mediaSet.isAll ? -1 : c.mediaSet.id;
+    request.imports = 1;
+    request.verifyAI = c.verifyAI;
+    _ns1__get_sonitrakids_for_review7Response response;
+    const int result = soap_call___ns1__get_sonitrakids_for_review7(
+        g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
+    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve sonitrak ids for review (7)", result);
+    ReadReviewRows(*this, Literal(response.get_sonitrakids_for_review7Result), Columns::AnyType, rows);
+}

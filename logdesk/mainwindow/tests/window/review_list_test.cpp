@@ -1,0 +1,225 @@
+// The review setup and the review list against the back end and the scripted plug-ins: the
+// choice recorded and the query it picks, the list's columns and rows, the sort by header
+// clicks, the copy by Ctrl+C, an empty result and a plug-in that fails.
+#include "logdesk/dialogs/ReviewWhatDlg.h"
+#include "titling_fixture.h"
+#include "ui_platform.h"
+#include "utf.h"
+
+namespace windowtest {
+namespace {
+
+class ReviewList : public TitlingTest {
+public:
+    void SetUp() override {
+        TitlingTest::SetUp();
+        if (IsSkipped()) return;
+        backend_->Db().Execute("UPDATE sonitrak_ids SET reviewed = 1");
+        // The service lists "all media sets" as a media set of id -1.
+        backend_->Db().Execute("INSERT INTO mediasets VALUES(-1, 'All')");
+        // Music to review: identifier, title, airplays (the hits), times reviewed.
+        AddItem(7001, 1, 1, 3, 2);
+        AddItem(7002, 1, 2, 5, 0);
+        AddItem(7003, 1, 3, 1, 4);
+        music->SetCaptions({u"Title", u"Artist"});
+        music->SetFields(1, {u"Northern Lights", u"The Harbour Band"});
+        music->SetFields(2, {u"Café au lait", u"Élise Martin"});
+        music->SetFields(3, {u"Open Road", u"Dusty Miles"});
+    }
+
+    void AddItem(int stid, int segmentType, int titleId, int airplays, int timesReviewed) {
+        backend_->Db().Execute(
+            "INSERT OR REPLACE INTO sonitrak_ids(sonitrak_id, segment_type_id, title_id, reviewed, num_times_reviewed) "
+            "VALUES(?, ?, ?, 0, ?)",
+            {backend::Int(stid), backend::Int(segmentType), backend::Int(titleId), backend::Int(timesReviewed)});
+        // One airplay a day, at an hour of the item's own.
+        const std::string hour = std::to_string(10 + stid % 10) + ":0";
+        for (int i = 0; i < airplays; ++i) {
+            const std::string day = "2020-01-0" + std::to_string(i + 1) + " " + hour;
+            backend_->Db().Execute("INSERT INTO airplays VALUES(101, ?, ?, ?, ?, ?, 1)",
+                                   {backend::Text(day + "0:00"), backend::Text(day + "3:00"), backend::Int(stid),
+                                    backend::Int(segmentType), backend::Int(titleId)});
+        }
+    }
+
+    // Presses "Verify Fingerprints"; `choose` sets the setup dialog up, then OK (or `button`).
+    static void Review(CLogdeskDlg& window, std::function<void(HWND)> choose, int button = IDOK) {
+        platform::RunWhenIdle([choose, button] {
+            HWND setup = GetActiveWindow();
+            choose(setup);
+            ::SendMessageW(setup, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(setup, button)));
+        });
+        window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VERIFY_FINGERPRINTS, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(window.GetDlgItem(IDC_VERIFY_FINGERPRINTS)->m_hWnd));
+    }
+    static void Click(HWND dialog, int id) { ::SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+    static void Select(HWND dialog, int list, int index) {
+        ::SendMessageW(GetDlgItem(dialog, list), CB_SETCURSEL, index, 0);
+        ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(list, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, list)));
+    }
+    static void Music(HWND setup) { Click(setup, IDC_REVIEW_PROGRAMMING); }
+
+    static std::string Rows(CLogdeskDlg& window) {
+        std::string out;
+        CListCtrl& list = window.ReviewList();
+        for (int item = 0; item < list.GetItemCount(); ++item) {
+            out += item ? "\n" : "";
+            for (int column = 1; column < 7; ++column)
+                out += (column > 1 ? "|" : "") + platform::Utf16ToUtf8(static_cast<const char16_t*>(list.GetItemText(item, column)));
+        }
+        return out;
+    }
+    static void ClickHeader(CLogdeskDlg& window, int column) {
+        NMLISTVIEW click{};
+        click.hdr.hwndFrom = window.ReviewList().m_hWnd;
+        click.hdr.idFrom = IDC_REVIEW_LIST;
+        click.hdr.code = LVN_COLUMNCLICK;
+        click.iItem = -1;
+        click.iSubItem = column;
+        window.SendMessage(WM_NOTIFY, IDC_REVIEW_LIST, reinterpret_cast<LPARAM>(&click));
+    }
+    static std::u16string Clipboard(HWND owner) {
+        if (!OpenClipboard(owner)) return u"(no clipboard)";
+        std::u16string text;
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            text = static_cast<const char16_t*>(GlobalLock(data));
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+        return text;
+    }
+};
+
+TEST_F(ReviewList, MusicOfAllFormatsIsRecordedListedWithItsFieldsAndSortedByHits) {
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        ClearRequests();
+        Review(window, Music);
+        EXPECT_EQ(Sent({"InsertReviewSessions2", "get_sonitrakids_for_review7", "get_songs_in_format_for_review5",
+                        "get_songs_in_format_for_review6", "get_spots_in_market_for_review5"}),
+                  "InsertReviewSessions2 get_sonitrakids_for_review7");
+        EXPECT_EQ(Member("InsertReviewSessions2", "segment_type_id"), "1");
+        EXPECT_EQ(Member("InsertReviewSessions2", "allFormats"), "true");
+        EXPECT_EQ(Member("InsertReviewSessions2", "format_id"), "0");
+        EXPECT_EQ(Member("InsertReviewSessions2", "maxNumberToReview"), "100");
+        EXPECT_EQ(Member("get_sonitrakids_for_review7", "segment_type_id"), "1");
+        EXPECT_EQ(Member("get_sonitrakids_for_review7", "mediaSetID"), "-1");
+        EXPECT_EQ(Member("get_sonitrakids_for_review7", "imports"), "1");
+        EXPECT_EQ(music->CallsNamed({"GetFieldsOfMultipleElements"}), "GetFieldsOfMultipleElements(3, [2 1 3])");
+
+        EXPECT_EQ(window.ViewMode(), 2);
+        EXPECT_TRUE(window.ReviewList().IsWindowVisible());
+        EXPECT_EQ(Rows(window), "5|7002|0||Café au lait|Élise Martin\n"
+                                "3|7001|2||Northern Lights|The Harbour Band\n"
+                                "1|7003|4||Open Road|Dusty Miles");
+        EXPECT_EQ(window.ReviewList().GetNextItem(-1, LVNI_SELECTED), 0);
+        EXPECT_EQ(window.ReviewList().GetColumnWidth(4), 0);  // no DR column for music
+
+        ClickHeader(window, 3);  // most-reviewed first
+        EXPECT_EQ(Rows(window).substr(0, 6), "1|7003");
+        ClickHeader(window, 3);
+        EXPECT_EQ(Rows(window).substr(0, 6), "5|7002");
+        ClickHeader(window, 5);  // titles A to Z
+        EXPECT_EQ(Rows(window), "5|7002|0||Café au lait|Élise Martin\n"
+                                "3|7001|2||Northern Lights|The Harbour Band\n"
+                                "1|7003|4||Open Road|Dusty Miles");
+        ClickHeader(window, 6);  // artists A to Z
+        EXPECT_EQ(Rows(window).substr(0, 6), "1|7003");
+
+        window.ReviewList().SetFocus();
+        platform::PressKey('C', {VK_CONTROL});
+        platform::RunWhenIdle([&] {  // once the key has been handled
+            EXPECT_EQ(Clipboard(window.m_hWnd),
+                      u"OK\tHits\tSonitrak_ID\t# of Times Previously Reviewed\tDR\tTitle\tArtist\t\r\n"
+                      u"0\t1\t7003\t4\t\tOpen Road\tDusty Miles\r\n"
+                      u"0\t5\t7002\t0\t\tCafé au lait\tÉlise Martin\r\n"
+                      u"0\t3\t7001\t2\t\tNorthern Lights\tThe Harbour Band\r\n");
+            EXPECT_FALSE(window.IsBusy());
+            Close(window);
+        });
+    }});
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ReviewList, TheChoicePicksTheQuery) {
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> choose;
+        const char* operation;
+        const char* member;
+        const char* value;
+    } cases[] = {
+        {"one format, all media sets", [](HWND d) { Music(d); Select(d, IDC_REVIEW_FORMAT, 1); }, "get_songs_in_format_for_review5",
+         "format_id", "1"},
+        {"one format, one media set",
+         [](HWND d) { Music(d); Select(d, IDC_REVIEW_FORMAT, 1); Select(d, IDC_REVIEW_MEDIA_SET, 1); },
+         "get_songs_in_format_for_review6", "mediaSetID", "1"},
+        {"spots in one market", [](HWND d) { Click(d, IDC_REVIEW_SPOTS); Select(d, IDC_REVIEW_MARKET, 1); },
+         "get_spots_in_market_for_review5", "mediaSetID", "-1"},
+        {"spots in all markets", [](HWND d) { Click(d, IDC_REVIEW_SPOTS); Select(d, IDC_REVIEW_MARKET, 0); },
+         "get_sonitrakids_for_review7", "segment_type_id", "17"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLogdeskDlg window;
+        Run(window, {[&] {
+            ClearRequests();
+            Review(window, c.choose);
+            EXPECT_EQ(Sent({"InsertReviewSessions2", "get_sonitrakids_for_review7", "get_songs_in_format_for_review5",
+                            "get_songs_in_format_for_review6", "get_spots_in_market_for_review5"}),
+                      std::string("InsertReviewSessions2 ") + c.operation);
+            EXPECT_EQ(Member(c.operation, c.member), c.value);
+            Close(window);
+        }});
+    }
+}
+
+TEST_F(ReviewList, NothingToReviewSaysSoAndCancelSendsNothing) {
+    backend_->Db().Execute("UPDATE sonitrak_ids SET reviewed = 1");
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        ClearRequests();
+        Review(window, Music, IDCANCEL);
+        EXPECT_EQ(Sent({"InsertReviewSessions2", "get_sonitrakids_for_review7"}), "");
+        EXPECT_NE(window.ViewMode(), 2);
+        Review(window, Music);
+        EXPECT_EQ(window.ReviewList().GetItemCount(), 0);
+        EXPECT_EQ(window.ViewMode(), 2);
+        EXPECT_FALSE(window.IsBusy());
+        EXPECT_TRUE(window.GetDlgItem(IDC_VERIFY_FINGERPRINTS)->IsWindowEnabled());
+        Close(window);
+    }});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"No Results Found.");
+}
+
+TEST_F(ReviewList, APlugInFailureIsShownInsteadOfAnEmptyResult) {
+    music->FailNext("GetFieldsOfMultipleElements", E_FAIL, u"The title store is offline.");
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        Review(window, Music);
+        EXPECT_EQ(window.ReviewList().GetItemCount(), 0);
+        EXPECT_FALSE(window.IsBusy());
+        Close(window);
+    }});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, u"Unreviewed List Failure!");
+    EXPECT_NE(boxes[0].text.find(u"The title store is offline."), std::u16string::npos);
+}
+
+TEST_F(ReviewList, AFailedRecordOfTheSessionShowsTheErrorAndFreesTheWindow) {
+    PlanFault("InsertReviewSessions2");
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        Review(window, Music);
+        EXPECT_FALSE(window.IsBusy());
+        EXPECT_TRUE(window.GetDlgItem(IDC_VERIFY_FINGERPRINTS)->IsWindowEnabled());
+        Close(window);
+    }});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, u"Error");
+    EXPECT_EQ(boxes[0].text, u"Unknown error");
+}
+
+}  // namespace
+}  // namespace windowtest
