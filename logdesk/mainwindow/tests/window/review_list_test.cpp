@@ -221,5 +221,45 @@ TEST_F(ReviewList, AFailedRecordOfTheSessionShowsTheErrorAndFreesTheWindow) {
     EXPECT_EQ(boxes[0].text, u"Unknown error");
 }
 
+TEST_F(ReviewList, TheLinkFindsUpdatesAndRemovesRowsAndKeepsRemovedEntriesInPlace) {
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        Review(window, Music);
+        int row = 0;
+        int entry = 0;
+        EXPECT_FALSE(window.FindReviewRow(4242, row, entry));
+        EXPECT_EQ(row, -1);
+        ASSERT_TRUE(window.FindReviewRow(7001, row, entry));
+        EXPECT_EQ(row, 1);
+        EXPECT_EQ(entry, 1);
+
+        // Done with 7001: its row leaves; the service says 7002 changed too (4242 is not listed).
+        window.UpdateReviewRow(row, entry, true, 2, 0, {}, {{7002, 1, 0}, {4242, 1, 0}}, {});
+        EXPECT_EQ(Rows(window), "5|7002|0||Café au lait|Élise Martin\n"
+                                "1|7003|4||Open Road|Dusty Miles");
+        EXPECT_EQ(window.ReviewList().GetNextItem(-1, LVNI_SELECTED), 1);
+        ASSERT_EQ(window.ReviewEntries().size(), 3u);
+        EXPECT_TRUE(window.ReviewEntries()[1].removed);
+        EXPECT_EQ(window.ReviewIndex().at(7001), -1);
+        EXPECT_EQ(window.ReviewEntries()[0].reviewed, 2);
+        EXPECT_FALSE(window.FindReviewRow(7001, row, entry));
+
+        // Rows of a retitled title take the new title's fields; entries out of range are ignored.
+        window.ReplaceTitleFields(3, 9, {u"Open Road (live)", u"Dusty Miles"});
+        window.UpdateReviewRow(0, 99, true, 0, 0, {}, {}, {});
+        window.UpdateReviewRowFields(0, -1, 5, {7002});
+        EXPECT_EQ(Rows(window), "5|7002|0||Café au lait|Élise Martin\n"
+                                "1|7003|4||Open Road (live)|Dusty Miles");
+        EXPECT_EQ(window.ReviewEntries()[2].titleId, 9);
+
+        // A refresh after removals keeps the selected entry selected.
+        window.ReviewList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        ASSERT_TRUE(window.FindReviewRow(7003, row, entry));
+        window.UpdateReviewRow(row, entry, true, 0, 0, {}, {}, {});
+        EXPECT_EQ(Rows(window), "5|7002|0||Café au lait|Élise Martin");
+        Close(window);
+    }});
+}
+
 }  // namespace
 }  // namespace windowtest
