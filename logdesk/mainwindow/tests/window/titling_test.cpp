@@ -1,11 +1,14 @@
 // Titling from the day view with the scripted plug-ins: their set-up and feeds, the unknown gap
 // that becomes an airplay, the walk, and the split of a known item; asserted on what the back
 // end received.
+#include <atomic>
+
 #include "dayview/dayview.h"
 #include "logdesk/dialogs/SmallPrompts.h"
 #include "titling_fixture.h"
 #include "ui_platform.h"
 #include "utf.h"
+#include "wintime.h"
 
 namespace windowtest {
 namespace {
@@ -51,6 +54,51 @@ TEST_F(Titling, PlugInsAreSetUpInOrderAndFedTogether) {
         EXPECT_NE(feed.find("; put_BroadcastTime("), std::string::npos) << feed;
         EXPECT_NE(feed.find("; put_ElementTime("), std::string::npos) << feed;
     }
+}
+
+// The position feed follows the platform's steady clock, held still here and moved by hand: each
+// step runs only after the timer messages its move made due.
+TEST_F(Titling, PlaybackFeedsBothPlugInsEachSecondUntilItStops) {
+    struct ManualTicks {
+        std::atomic<ULONGLONG> now{5'000'000};
+        ManualTicks() { platform::SetSteadyClockForTesting([this] { return now.load(); }); }
+        ~ManualTicks() { platform::ResetSteadyClockForTesting(); }
+    } ticks;
+    CLogdeskDlg window;
+    const auto pointAt = [&](double seconds) { Control(window)->SetPlaybackPoint(At(seconds).m_dt); };
+    Run(window, {[&] {
+                     // The item 0 - 180 s, then a range past its end held without sound, so that
+                     // the control's point stays where the test puts it.
+                     FireMouse(window, dayview::kEventLeftClick, At(10).m_dt, At(0).m_dt, At(180).m_dt, 9001, 1, 1);
+                     window.Playback()->PlayFrom(false, At(200), At(10), At(0));
+                     music->ClearCalls();
+                     spot->ClearCalls();
+                     pointAt(10);
+                     FireEvent(window, dayview::kEventPlaybackStarted);
+                     pointAt(11);
+                     ticks.now += 999;  // not yet a second
+                 },
+                 [&] {
+                     ticks.now += 1;
+                 },
+                 [&] {
+                     pointAt(183);  // past the item's end
+                     ticks.now += 1000;
+                 },
+                 [&] {
+                     FireEvent(window, dayview::kEventPlaybackStopped);
+                     pointAt(190);
+                     ticks.now += 5000;
+                 },
+                 [&] { Close(window); }});
+    const auto tick = [](int region, double seconds, int elementSeconds) {
+        return "put_PlaybackRegionDescription(" + std::to_string(region) + "); put_BroadcastTime(" +
+               platform::Utf16ToUtf8(At(seconds).Format("%Y-%m-%d %H:%M:%S")) + "); put_ElementTime(" +
+               std::to_string(elementSeconds) + "s)";
+    };
+    const std::string expected = tick(0, 10, 10) + "; " + tick(0, 11, 11) + "; " + tick(1, 183, 3);
+    for (auto* peer : {music.get(), spot.get()})
+        EXPECT_EQ(peer->CallsNamed({"put_PlaybackRegionDescription", "put_BroadcastTime", "put_ElementTime"}), expected);
 }
 
 TEST_F(Titling, OnlyTheSpotPlugInWithoutASongProgId) {
