@@ -32,8 +32,8 @@ public:
             "INSERT OR REPLACE INTO sonitrak_ids(sonitrak_id, segment_type_id, title_id, reviewed, num_times_reviewed) "
             "VALUES(?, ?, ?, 0, ?)",
             {backend::Int(stid), backend::Int(segmentType), backend::Int(titleId), backend::Int(timesReviewed)});
-        // One airplay a day, at an hour of the item's own.
-        const std::string hour = std::to_string(10 + stid % 10) + ":0";
+        // One airplay a day, at a time of the item's own.
+        const std::string hour = std::to_string(10 + stid % 10) + ":" + std::to_string(stid / 100 % 6);
         for (int i = 0; i < airplays; ++i) {
             const std::string day = "2020-01-0" + std::to_string(i + 1) + " " + hour;
             backend_->Db().Execute("INSERT INTO airplays VALUES(101, ?, ?, ?, ?, ?, 1)",
@@ -68,6 +68,15 @@ public:
                 out += (column > 1 ? "|" : "") + platform::Utf16ToUtf8(static_cast<const char16_t*>(list.GetItemText(item, column)));
         }
         return out;
+    }
+    static std::u16string Heading(CLogdeskDlg& window, int index) {
+        char16_t heading[64] = {};
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT;
+        column.pszText = heading;
+        column.cchTextMax = 64;
+        window.ReviewList().SendMessage(LVM_GETCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column));
+        return heading;
     }
     static void ClickHeader(CLogdeskDlg& window, int column) {
         NMLISTVIEW click{};
@@ -259,6 +268,31 @@ TEST_F(ReviewList, TheLinkFindsUpdatesAndRemovesRowsAndKeepsRemovedEntriesInPlac
         EXPECT_EQ(Rows(window), "5|7002|0||Café au lait|Élise Martin");
         Close(window);
     }});
+}
+
+TEST_F(ReviewList, SpotsShowTheirDRFlagAndJunkItsTypeInsteadOfFields) {
+    AddItem(7101, 17, 4, 2, 0);
+    AddItem(7102, 17, 5, 1, 0);
+    AddItem(7201, 7, 4, 1, 0);
+    backend_->Db().Execute("UPDATE sonitrak_ids SET IsDR = 1 WHERE sonitrak_id IN (7101, 7201)");
+    spot->SetCaptions({u"Advertiser"});
+    spot->SetFields(4, {u"Harbour Motors"});
+    spot->SetFields(5, {u"City Bank"});
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        Review(window, [](HWND d) { Click(d, IDC_REVIEW_SPOTS); });
+        EXPECT_EQ(Rows(window), "2|7101|0|Yes|Harbour Motors|\n"
+                                "1|7102|0||City Bank|");
+        EXPECT_EQ(window.ReviewList().GetColumnWidth(4), 100);
+        EXPECT_FALSE(window.JunkListMode());
+
+        Review(window, [](HWND d) { Click(d, IDC_REVIEW_JUNK); });
+        EXPECT_TRUE(window.JunkListMode());
+        EXPECT_EQ(Rows(window), "1|7201|0||Junk|");  // no DR text in junk list mode
+        EXPECT_EQ(Heading(window, 5), u"Junk Type");
+        Close(window);
+    }});
+    EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace
