@@ -295,5 +295,34 @@ TEST_F(ReviewList, SpotsShowTheirDRFlagAndJunkItsTypeInsteadOfFields) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(ReviewList, MetaAuditFollowsTheSelectionAndABusyWindowDoesNotSort) {
+    backend_->Db().Execute("UPDATE titles SET meta_title_id = 50 WHERE title_id = 1");
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        Review(window, Music);
+        CWnd* metaAudit = window.GetDlgItem(IDC_META_AUDIT);
+        window.ReviewList().SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        EXPECT_TRUE(metaAudit->IsWindowEnabled());  // 7001's title has one
+        EXPECT_TRUE(window.GetDlgItem(IDC_AUDIT)->IsWindowEnabled());
+        int row = 0;
+        int entry = 0;
+        ASSERT_TRUE(window.FindReviewRow(7001, row, entry));
+        window.UpdateReviewRow(row, entry, true, 0, 0, {}, {}, {});
+        EXPECT_FALSE(metaAudit->IsWindowEnabled());  // now 7003, without one
+
+        window.SetBusy(true);
+        ClickHeader(window, 2);
+        EXPECT_EQ(window.SortColumn(), 1);
+        EXPECT_EQ(Rows(window).substr(0, 6), "5|7002");
+        window.SetBusy(false);
+        ClickHeader(window, 2);
+        EXPECT_EQ(window.SortColumn(), 2);
+        EXPECT_EQ(Rows(window).substr(0, 6), "5|7002");
+        ClickHeader(window, 2);
+        EXPECT_EQ(Rows(window).substr(0, 6), "1|7003");
+        Close(window);
+    }});
+}
+
 }  // namespace
 }  // namespace windowtest
