@@ -39,6 +39,17 @@ const char* Literal(const Result* result) {
     return result ? result->__any : nullptr;
 }
 
+// The members every review query carries, after the credentials.
+template <class Request>
+void SetQueryMembers(Request& request, const CLogdeskDlg::ReviewChoice& choice, int userId) {
+    SetCredentials(request);
+    request.segment_type_id = choice.segmentType;
+    request.max_row_count = choice.maxRows;
+    request.user_id = userId;
+    request.title_reviewed = choice.titleReviewed;
+    request.onlyAudio = choice.onlyWithAudio;
+}
+
 }  // namespace
 
 void CLogdeskDlg::SendInsertReviewSessions() {
@@ -67,13 +78,8 @@ void CLogdeskDlg::SendInsertReviewSessions() {
 void CLogdeskDlg::GetSongsInFormatForReview5(std::vector<logdesk::ReviewRow>& rows) {
     const ReviewChoice& c = m_reviewChoice;
     _ns1__get_songs_in_format_for_review5 request;
-    SetCredentials(request);
-    request.segment_type_id = c.segmentType;
-    request.max_row_count = c.maxRows;
-    request.user_id = m_rights.user_id;
-    request.title_reviewed = c.titleReviewed;
+    SetQueryMembers(request, c, m_rights.user_id);
     request.format_id = c.format.id;
-    request.onlyAudio = c.onlyWithAudio;
     request.imports = 1;
     _ns1__get_songs_in_format_for_review5Response response;
     const int result = soap_call___ns1__get_songs_in_format_for_review5(
@@ -85,13 +91,8 @@ void CLogdeskDlg::GetSongsInFormatForReview5(std::vector<logdesk::ReviewRow>& ro
 void CLogdeskDlg::GetSongsInFormatForReview6(std::vector<logdesk::ReviewRow>& rows) {
     const ReviewChoice& c = m_reviewChoice;
     _ns1__get_songs_in_format_for_review6 request;
-    SetCredentials(request);
-    request.segment_type_id = c.segmentType;
-    request.max_row_count = c.maxRows;
-    request.user_id = m_rights.user_id;
-    request.title_reviewed = c.titleReviewed;
+    SetQueryMembers(request, c, m_rights.user_id);
     request.format_id = c.format.id;
-    request.onlyAudio = c.onlyWithAudio;
     request.mediaSetID = c.mediaSet.id;
     request.imports = 1;
     _ns1__get_songs_in_format_for_review6Response response;
@@ -104,13 +105,8 @@ void CLogdeskDlg::GetSongsInFormatForReview6(std::vector<logdesk::ReviewRow>& ro
 void CLogdeskDlg::GetSpotsInMarketForReview5(std::vector<logdesk::ReviewRow>& rows) {
     const ReviewChoice& c = m_reviewChoice;
     _ns1__get_spots_in_market_for_review5 request;
-    SetCredentials(request);
-    request.segment_type_id = c.segmentType;
-    request.max_row_count = c.maxRows;
-    request.user_id = m_rights.user_id;
-    request.title_reviewed = c.titleReviewed;
+    SetQueryMembers(request, c, m_rights.user_id);
     request.market_id = c.market.id;
-    request.onlyAudio = c.onlyWithAudio;
     request.mediaSetID = c.mediaSet.isAll ? -1 : c.mediaSet.id;
     request.verifyAI = c.verifyAI;
     _ns1__get_spots_in_market_for_review5Response response;
@@ -123,12 +119,7 @@ void CLogdeskDlg::GetSpotsInMarketForReview5(std::vector<logdesk::ReviewRow>& ro
 void CLogdeskDlg::GetSonitrakIdsForReview7(std::vector<logdesk::ReviewRow>& rows) {
     const ReviewChoice& c = m_reviewChoice;
     _ns1__get_sonitrakids_for_review7 request;
-    SetCredentials(request);
-    request.segment_type_id = c.segmentType;
-    request.max_row_count = c.maxRows;
-    request.user_id = m_rights.user_id;
-    request.title_reviewed = c.titleReviewed;
-    request.onlyAudio = c.onlyWithAudio;
+    SetQueryMembers(request, c, m_rights.user_id);
     request.mediaSetID = c.mediaSet.isAll ? -1 : c.mediaSet.id;
     request.imports = 1;
     request.verifyAI = c.verifyAI;
