@@ -136,7 +136,11 @@ int CloseSocket(SOCKET handle) {
     // Wake every call blocked inside: the wake descriptor (never drained) ends the polls, however
     // many there are, and is set first so that nobody takes the shutdown for the peer's doing.
     ::eventfd_write(socket->wake_fd, 1);
-    ::shutdown(socket->fd, SHUT_RDWR);
+    // With unread data the close is a reset, and the peer must see it as one: a FIN sent by
+    // shutting down the sending side first would let it take the close for a graceful one.
+    int unread = 0;
+    const bool resets = ::ioctl(socket->fd, FIONREAD, &unread) == 0 && unread > 0;
+    ::shutdown(socket->fd, resets ? SHUT_RD : SHUT_RDWR);
     NudgeIoThread();
     int fd = -1;
     int wake_fd = -1;
