@@ -14,7 +14,7 @@ void SeedDemo(Database& db, const std::string& user, const std::string& password
 BEGIN;
 DELETE FROM users; DELETE FROM markets; DELETE FROM formats; DELETE FROM mediasets; DELETE FROM stations;
 DELETE FROM admin_parameters; DELETE FROM application_versions; DELETE FROM titles; DELETE FROM sonitrak_ids;
-DELETE FROM airplays;
+DELETE FROM airplays; DELETE FROM imports; DELETE FROM item_audio;
 INSERT INTO markets VALUES(1, 'Boston'), (2, 'Montréal');
 INSERT INTO formats VALUES(1, 'Adult Contemporary'), (2, 'News/Talk'), (3, 'Country');
 INSERT INTO mediasets VALUES(1, 'Radio'), (2, 'Television');
