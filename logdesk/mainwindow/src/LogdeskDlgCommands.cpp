@@ -1,5 +1,7 @@
 // The commands that open other dialogs: Audit, Meta-Audit and User Preferences.
 #include "WindowHelpers.h"
+#include "logdesk/dialogs/AirPlayListDialog.h"
+#include "logdesk/dialogs/UserPreferencesDlg.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 #include "logdesk/service/ServiceCalls.h"
 #include "logdesk/session/ErrorBox.h"
@@ -15,9 +17,16 @@ void CLogdeskDlg::OnAudit() {
         if (m_viewMode == 1 && m_currentAirplay.sonitrak_id == 0) {
             MessageBox(u"It is not permitted to bring up the Audit dialog for sonitrak_id 0.", nullptr,
                        MB_OK | MB_ICONINFORMATION);
+        } else if (m_viewMode == 1) {
+            CAirPlayListDialog list(*this, m_currentAirplay.sonitrak_id, m_currentAirplay.title_id,
+                                    m_currentAirplay.segment_type_id, false, true);
+            if (list.DoModal() == IDOK) {
+                // The item's airplays changed: the day shows them as they now are.
+                m_dayView.Reload();
+                m_dayList->Build();
+            }
         }
-        // The airplay list (day view) and the review and cleanup audits open here once those
-        // dialogs exist.
+        // The review and cleanup audits open here once those views exist.
     } catch (const _com_error&) {
         MessageBox(u"Warning: Failed to get unreviewed list!", u"Database Error", MB_OK | MB_ICONERROR);
     } catch (CException* e) {
@@ -34,8 +43,12 @@ void CLogdeskDlg::OnMetaAudit() {
 }
 
 void CLogdeskDlg::OnUserPreferences() {
-    // The password-change dialog opens here once it exists and hands its new password to
-    // ApplyNewPassword.
+    UserPreferencesDlg dialog(static_cast<const char16_t*>(g_bstrUserName),
+                              static_cast<const char16_t*>(m_rights.firstname),
+                              static_cast<const char16_t*>(m_rights.lastname),
+                              static_cast<const char16_t*>(g_bstrPassword), this);
+    if (dialog.DoModal() != IDOK) return;
+    ApplyNewPassword(_bstr_t(dialog.m_newPassword.GetString()));
 }
 
 bool CLogdeskDlg::ApplyNewPassword(const _bstr_t& newPassword) {
