@@ -325,7 +325,7 @@ TEST_F(Titling, SplitOfAKnownItemWhileItsDialogIsOpen) {
         EXPECT_EQ(endAfterSplit, At(360));
         EXPECT_EQ(secondCutEnd, At(360));
         EXPECT_EQ(beeps, 1);
-        EXPECT_NE(afterSplit.find("SetItemEnd(" + platform::Utf16ToUtf8(At(360).Format("%Y-%m-%d %H:%M:%S")) + ".000)"),
+        EXPECT_NE(afterSplit.find("SetItemEnd(" + platform::Utf16ToUtf8(At(360).Format("%Y-%m-%d %H:%M:%S")) + "."),  // the control plays on in real time: milliseconds vary
                   std::string::npos)
             << afterSplit;
         EXPECT_EQ(endAfterUndo, At(480));
