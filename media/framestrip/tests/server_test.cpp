@@ -8,8 +8,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
-#include <thread>
 
 #include "atlbase.h"
 #include "client_process.h"
@@ -17,6 +15,7 @@
 #include "support/com_helpers.h"
 #include "testsupport/bounded.h"
 #include "testsupport/temp_root.h"
+#include "testsupport/waits.h"
 #include "utf.h"
 #include "winreg.h"
 
@@ -37,15 +36,6 @@ std::u16string GuidText(REFGUID guid) {
 const std::u16string kClassKey = u"CLSID\\" + GuidText(CLSID_Framestrip);
 const std::u16string kAppIdKey = u"AppID\\" + GuidText(APPID_Framestrip);
 
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
 // Runs the program to its end (bounded) and gives its exit code; -1 when it did not end.
 int RunProgram(std::vector<std::string> args, pid_t* still = nullptr) {
     args.insert(args.begin(), kProgram.string());
@@ -54,11 +44,12 @@ int RunProgram(std::vector<std::string> args, pid_t* still = nullptr) {
     argv.push_back(nullptr);
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (!Eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; }, still ? 2s : 20s)) {
+    if (!testsupport::WaitForProcessEnd(pid, still ? 2s : 20s)) {
         if (still) *still = pid;
         return -1;
     }
+    int status = 0;
+    waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -175,7 +166,7 @@ TEST_F(FramestripServer, ClientsShareOneProcessThatEndsAfterTheLastRelease) {
         EXPECT_FALSE(ProcessGone(server));
         second.Release();
     });
-    EXPECT_TRUE(Eventually([&] { return ProcessGone(server); }, 30s)) << "5000 ms of quiet and 1000 ms more";
+    EXPECT_TRUE(testsupport::WaitForProcessEnd(server, 30s)) << "5000 ms of quiet and 1000 ms more";
 
     // The next activation starts a new process; killed, it fails calls at once.
     CComPtr<IDispatch> third = Create();
@@ -186,7 +177,7 @@ TEST_F(FramestripServer, ClientsShareOneProcessThatEndsAfterTheLastRelease) {
     testsupport::RunWithin(10s, "calls on a killed server", [&] {
         CComVariant unused;
         HRESULT hr = S_OK;
-        EXPECT_TRUE(Eventually([&] {
+        EXPECT_TRUE(testsupport::PollUntil([&] {
             return (hr = Invoke(third, u"NowIsUpperLeft", DISPATCH_PROPERTYGET, {}, &unused)) == RPC_E_DISCONNECTED;
         }, 5s)) << std::hex << hr;
         third.Release();
@@ -198,7 +189,7 @@ TEST_F(FramestripServer, AKilledClientsObjectsAreReleasedAndTheServerEnds) {
     const pid_t server = client.ServerPid();
     ASSERT_GT(server, 0);
     kill(client.pid, SIGKILL);
-    EXPECT_TRUE(Eventually([&] { return ProcessGone(server); }, 30s));
+    EXPECT_TRUE(testsupport::WaitForProcessEnd(server, 30s));
 }
 
 }  // namespace

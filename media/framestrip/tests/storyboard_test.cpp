@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 #include "framestrip_object.h"
 #include "media/recording_servers.h"
@@ -19,6 +19,7 @@
 #include "support/com_helpers.h"
 #include "testsupport/bounded.h"
 #include "testsupport/temp_root.h"
+#include "testsupport/waits.h"
 #include "ui_platform.h"
 #include "utf.h"
 #include "winreg.h"
@@ -29,14 +30,8 @@ namespace {
 using namespace std::chrono_literals;
 constexpr int64_t kSecond = 10'000'000;
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+// The storyboard runs on a thread of its own and its state signals nothing a test can wait on.
+bool WaitUntil(const std::function<bool()>& condition) { return testsupport::PollUntil(condition, 20s); }
 
 // VideoFrame records back to back: still i (the peer's picture of its index) at base + i seconds.
 std::string Sequence(int first, int count, int64_t base, int width = 320, int height = 240) {
@@ -67,6 +62,7 @@ protected:
             std::lock_guard lock(boxesLock_);
             boxes_.push_back(platform::Utf16ToUtf8(std::u16string(text)));
             boxTypes_.push_back(type);
+            boxShown_.notify_all();
             return IDOK;
         });
         ASSERT_EQ(CComObject<CFramestrip>::CreateInstance(&object_), S_OK);
@@ -112,9 +108,14 @@ protected:
         std::lock_guard lock(boxesLock_);
         return boxes_;
     }
+    bool WaitForBox() {
+        std::unique_lock lock(boxesLock_);
+        return boxShown_.wait_for(lock, 20s, [&] { return !boxes_.empty(); });
+    }
 
     CComObject<CFramestrip>* object_ = nullptr;
     std::mutex boxesLock_;
+    std::condition_variable boxShown_;
     std::vector<std::string> boxes_;
     std::vector<UINT> boxTypes_;
 };
@@ -309,7 +310,7 @@ TEST_F(Storyboard, WithoutAJpegDecoderTheThreadEndsAndTheNextSourceTriesAgain) {
     StringFromGUID2(CLSID_JpegDecoder, clsid, 39);
     ASSERT_EQ(RegDeleteTreeW(HKEY_CLASSES_ROOT, (std::u16string(u"CLSID\\") + clsid).c_str()), ERROR_SUCCESS);
     ASSERT_EQ(SetMemory(Sequence(0, 2, kSecond)), S_OK);
-    ASSERT_TRUE(WaitUntil([&] { return !Boxes().empty(); }));
+    ASSERT_TRUE(WaitForBox());
     EXPECT_EQ(Boxes().front(), "JPEG decoder not found!");
     EXPECT_TRUE(boxTypes_.front() & MB_ICONERROR);
     EXPECT_EQ(object_->Display(kSecond), S_OK);

@@ -3,13 +3,13 @@
 #include <dlfcn.h>
 
 #include <cstring>
-#include <thread>
 
 #include "dshow_platform.h"
 #include "platform_net.h"
 #include "support/com_helpers.h"
 #include "testsupport/bounded.h"
 #include "testsupport/temp_root.h"
+#include "testsupport/waits.h"
 #include "ui_platform.h"
 #include "utf.h"
 
@@ -64,6 +64,7 @@ void NetlistenTest::SetUp() {
         std::lock_guard lock(pcmMutex_);
         const auto* samples = reinterpret_cast<const int16_t*>(data);
         pcm_.insert(pcm_.end(), samples, samples + length / 2);
+        pcmArrived_.notify_all();
     });
 }
 
@@ -151,13 +152,15 @@ std::vector<int16_t> NetlistenTest::TakePcm() {
     return all;
 }
 
+bool NetlistenTest::TakeSoundWithin(std::chrono::milliseconds limit) {
+    std::unique_lock lock(pcmMutex_);
+    const bool heard = pcmArrived_.wait_for(lock, limit, [this] { return !pcm_.empty(); });
+    pcm_.clear();
+    return heard;
+}
+
 bool NetlistenTest::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return testsupport::PollUntil(condition, limit);
 }
 
 void NetlistenTest::ReleaseWithin(CComPtr<IDispatch>& object) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -65,7 +66,10 @@ protected:
 
     // What the null device played so far, taken.
     std::vector<int16_t> TakePcm();
-    // Waits until the condition holds, at most `limit`.
+    // Waits, at most `limit`, for the null device to play something, and takes it.
+    bool TakeSoundWithin(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Waits until the condition holds, at most `limit`: for the player's state, which signals
+    // nothing a test can wait on.
     static bool WaitUntil(const std::function<bool()>& condition,
                           std::chrono::milliseconds limit = std::chrono::seconds(20));
     // Releases the object within a bound (its release waits for its threads).
@@ -76,6 +80,7 @@ protected:
 
 private:
     std::mutex pcmMutex_;
+    std::condition_variable pcmArrived_;
     std::vector<int16_t> pcm_;
 };
 

@@ -198,7 +198,7 @@ TEST_F(NetlistenPlayerTest, ServerPlaybackPlaysThePeersAudioFromWhenAndFromAToke
         return false;
     }));
     TakePcm();
-    EXPECT_TRUE(WaitUntil([&] { return !TakePcm().empty(); }));
+    EXPECT_TRUE(TakeSoundWithin());
 }
 
 TEST_F(NetlistenPlayerTest, PauseAndResumeKeepWhenContinuous) {

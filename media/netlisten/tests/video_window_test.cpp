@@ -128,7 +128,7 @@ TEST_F(NetlistenVideoTest, WithUseFramestripAndNoStoryboardTheWindowStaysHiddenA
     EXPECT_TRUE(Get(player_, u"FramestripNowIsUpperLeft").value == CComVariant(true));
     HWND window = PlayFrom(5, false);
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(WaitUntil([&] { return !TakePcm().empty(); }));
+    EXPECT_TRUE(TakeSoundWithin());
     ReadWhen();
     EXPECT_FALSE(IsWindowVisible(window));
     // Back to the pop-up window: the next play shows its still.

@@ -23,6 +23,7 @@
 #include "test_strip.h"
 #include "testsupport/bounded.h"
 #include "testsupport/temp_root.h"
+#include "testsupport/waits.h"
 #include "utf.h"
 #include "winreg.h"
 
@@ -41,17 +42,6 @@ std::u16string ClassKey() {
     return std::u16string(u"CLSID\\") + text;
 }
 
-// Polls a condition another process brings about, failing after limit.
-template <class Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds limit = 15s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
 class LocalServer : public testing::Test {
 protected:
     void SetUp() override {
@@ -62,7 +52,7 @@ protected:
     void TearDown() override {
         // Each test's server ends with its objects; none is left for the next test.
         if (lastServer_ > 0) {
-            EXPECT_TRUE(Eventually([&] { return ProcessGone(lastServer_); }));
+            EXPECT_TRUE(testsupport::WaitForProcessEnd(lastServer_, 15s));
         }
     }
 
@@ -101,6 +91,14 @@ VARIANT Long64(LONGLONG v) {
     VariantInit(&x);
     x.vt = VT_I8;
     x.llVal = v;
+    return x;
+}
+
+VARIANT Long(LONG v) {
+    VARIANT x;
+    VariantInit(&x);
+    x.vt = VT_I4;
+    x.lVal = v;
     return x;
 }
 
@@ -154,7 +152,7 @@ TEST_F(LocalServer, RacingActivationsStartOneProcessThatEveryClientSharesUntilTh
     for (auto& client : clients) client->Finish();
     EXPECT_FALSE(ProcessGone(servers[0]));
     mine->Release();
-    ASSERT_TRUE(Eventually([&] { return ProcessGone(servers[0]); }));
+    ASSERT_TRUE(testsupport::WaitForProcessEnd(servers[0], 15s));
 
     IFramestrip* next = Create();
     ASSERT_NE(next, nullptr);
@@ -263,7 +261,11 @@ TEST_F(LocalServer, ALastReleaseIsSynchronousAndAKilledClientsObjectsAreReleased
     other->Release();
     EXPECT_EQ(live(), 3);
     kill(client.pid, SIGKILL);
-    EXPECT_TRUE(Eventually([&] { return live() == 1; }));
+    // The server hears of the client's end by itself; the wait is in the server, on its count.
+    VARIANT reached;
+    VariantInit(&reached);
+    ASSERT_EQ(CallByName(strip, u"WaitForLiveObjects", {Long(1), Long(15000)}, &reached), S_OK);
+    EXPECT_EQ(reached.lVal, 1);
     strip->Release();
 }
 

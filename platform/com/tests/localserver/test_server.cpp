@@ -109,6 +109,12 @@ public:
         *count = g_objects;
         return S_OK;
     }
+    STDMETHODIMP WaitForLiveObjects(LONG count, LONG limitMs, LONG* reached) override {
+        std::unique_lock guard(g_lock);
+        g_changed.wait_for(guard, std::chrono::milliseconds(limitMs), [&] { return g_objects == count; });
+        *reached = g_objects;
+        return S_OK;
+    }
     STDMETHODIMP Fail(LONG code) override {
         return AtlReportError(CLSID_TestStrip, u"the test server was asked to fail", IID_IFramestrip, code);
     }

@@ -12,6 +12,8 @@ struct ITestStrip : IFramestrip {
     STDMETHOD(LastMemorySource)(BSTR* copy) = 0;             // as SetMemorySource received it
     STDMETHOD(LastDisplay)(LONGLONG* time) = 0;
     STDMETHOD(LiveObjects)(LONG* count) = 0;                 // objects alive in the server
+    // Waits in the server, at most limitMs, until `count` objects are alive; the count then.
+    STDMETHOD(WaitForLiveObjects)(LONG count, LONG limitMs, LONG* reached) = 0;
     STDMETHOD(Fail)(LONG code) = 0;                          // fails with code and error info
 };
 
@@ -28,6 +30,7 @@ inline constexpr platform::DispatchMember kTestStripMembers[] = {
     platform::DispMethod<&ITestStrip::LastDisplay>(13, u"LastDisplay", kTestRetval),
     platform::DispMethod<&ITestStrip::LiveObjects>(14, u"LiveObjects", kTestRetval),
     platform::DispMethod<&ITestStrip::Fail>(15, u"Fail"),
+    platform::DispMethod<&ITestStrip::WaitForLiveObjects>(16, u"WaitForLiveObjects", kTestRetval),
 };
 
 // SetSource with this recorder waits (at most this long) until Display(kAwaitedDisplay) has

@@ -1,0 +1,19 @@
+#pragma once
+// Bounded waits for what another process or thread brings about.
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+
+namespace testsupport {
+
+// Waits at most `limit` for the process to end: exited or killed, whoever's child it is, reaped
+// or still a zombie. Woken by the end itself (a pidfd), not by looking again and again.
+bool WaitForProcessEnd(pid_t pid, std::chrono::milliseconds limit);
+
+// Checks `condition` every few milliseconds until it holds, at most `limit`. Only for state
+// that offers nothing to wait on (a window of another thread, a property read through a
+// component); wait for the event itself wherever there is one.
+bool PollUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+
+}  // namespace testsupport
