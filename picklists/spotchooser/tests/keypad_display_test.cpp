@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "NoteText.h"
 #include "PickListDlg.h"
+#include "message_pump.h"
 #include "test_window.h"
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
@@ -51,12 +53,7 @@ TEST(KeypadOnTheDisplay, Keypad4ReachesTheHostAsItsPlaybackMessage) {
     bool shown = false;
     platform::RunWhenIdle([&] {
         SetFocus(GetDlgItem(dialog.m_hWnd, IDC_ACCOUNT));
-        MSG msg;
-        for (int waited = 0; !platform::DisplayWindowId(dialog.m_hWnd) && waited < 10000; waited += 10) {
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-            Sleep(10);
-        }
-        shown = platform::DisplayWindowId(dialog.m_hWnd) != 0;
+        shown = uitest::PumpUntil([&] { return platform::DisplayWindowId(dialog.m_hWnd) != 0; }, std::chrono::seconds(10));
         HWND hostWindow = host.hwnd;
         input = std::thread([&status, hostWindow, shown] {
             const std::string window = shown ? xtools::FindXWindow("Select Spot") : "";

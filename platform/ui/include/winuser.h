@@ -265,8 +265,19 @@ struct KBDLLHOOKSTRUCT;
 #define PM_REMOVE 0x0001u
 #define PM_NOYIELD 0x0002u
 
+#define QS_KEY 0x0001u
+#define QS_MOUSEMOVE 0x0002u
+#define QS_MOUSEBUTTON 0x0004u
 #define QS_POSTMESSAGE 0x0008u
+#define QS_TIMER 0x0010u
+#define QS_PAINT 0x0020u
 #define QS_SENDMESSAGE 0x0040u
+#define QS_HOTKEY 0x0080u
+#define QS_ALLPOSTMESSAGE 0x0100u
+#define QS_MOUSE (QS_MOUSEMOVE | QS_MOUSEBUTTON)
+#define QS_INPUT (QS_MOUSE | QS_KEY)
+#define QS_ALLEVENTS (QS_INPUT | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_HOTKEY)
+#define QS_ALLINPUT (QS_ALLEVENTS | QS_SENDMESSAGE)
 
 // ---- Virtual keys -------------------------------------------------------------------------------
 #define VK_LBUTTON 0x01
@@ -819,6 +830,12 @@ PLATFORM_API BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterM
 PLATFORM_API BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
 PLATFORM_API BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
 PLATFORM_API BOOL WaitMessage();
+// Waits until this thread's queue holds input of a kind in `wakeMask` (returns WAIT_OBJECT_0 +
+// count) or `milliseconds` pass (WAIT_TIMEOUT). Input already waiting counts, looked at or not,
+// so a loop that empties the queue and then waits never sleeps over a message. Waiting on
+// handles as well is not supported: a non-zero count fails with ERROR_NOT_SUPPORTED.
+PLATFORM_API DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                                             DWORD wakeMask);
 PLATFORM_API BOOL TranslateMessage(const MSG* msg);
 PLATFORM_API LRESULT DispatchMessageW(const MSG* msg);
 PLATFORM_API LRESULT DispatchMessageA(const MSG* msg);

@@ -138,6 +138,32 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
     }
 }
 
+// The kinds of input (QS_ bits) waiting in the queue now; `seen` gets the queue's version they
+// were read at, so a wait for what comes next misses nothing.
+DWORD WaitingInput(ThreadQueue& q, std::uint64_t& seen) {
+    DWORD kinds = 0;
+    {
+        std::lock_guard lock(q.lock);
+        seen = q.version;
+        if (!q.sent.empty()) kinds |= QS_SENDMESSAGE;
+        if (q.quit) kinds |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+        for (const MSG& m : q.posted) {
+            if (IsKeyMessage(m.message) || m.message == WM_CHAR || m.message == WM_SYSCHAR)
+                kinds |= QS_KEY;
+            else if (m.message == WM_MOUSEMOVE)
+                kinds |= QS_MOUSEMOVE;
+            else if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST)
+                kinds |= QS_MOUSEBUTTON;
+            else
+                kinds |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+        }
+    }
+    MSG msg;
+    if (TakePaint(q, nullptr, &msg)) kinds |= QS_PAINT;
+    if (TakeDueTimer(q, nullptr, false, &msg)) kinds |= QS_TIMER;
+    return kinds;
+}
+
 }  // namespace
 
 LRESULT CallWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -354,6 +380,32 @@ BOOL WaitMessage() {
     MSG msg;
     Retrieve(&msg, nullptr, 0, 0, PM_NOREMOVE, true);
     return TRUE;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD milliseconds, DWORD wakeMask) {
+    if (count != 0) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return WAIT_FAILED;
+    }
+    auto qp = CurrentQueue();
+    ThreadQueue& q = *qp;
+    const ULONGLONG start = platform::SteadyMilliseconds();
+    for (;;) {
+        std::uint64_t seen = 0;
+        if (WaitingInput(q, seen) & wakeMask) return WAIT_OBJECT_0;
+        // Until the bound, or the next timer when timers wake this wait; whatever arrives meanwhile
+        // moves the version on and is looked at again.
+        const ULONGLONG now = platform::SteadyMilliseconds();
+        ULONGLONG until = milliseconds == INFINITE ? kNoTimerDue : start + milliseconds;
+        if (until != kNoTimerDue && now >= until) return WAIT_TIMEOUT;
+        if (wakeMask & QS_TIMER) until = std::min(until, NextTimerDue(q));
+        std::unique_lock lock(q.lock);
+        auto arrived = [&] { return q.version != seen; };
+        if (until == kNoTimerDue)
+            q.wake.wait(lock, arrived);
+        else
+            q.wake.wait_for(lock, std::chrono::milliseconds(until > now ? until - now : 0), arrived);
+    }
 }
 
 DWORD GetQueueStatus(UINT flags) {

@@ -387,9 +387,17 @@ void SyncWindows() {
         if (!s.minimized) Present(h, s);
     }
     d.shownCount = d.shown.size();
-    std::lock_guard lock(d.shownLock);
-    d.ids.clear();
-    for (auto& [hwnd, s] : d.shown) d.ids[hwnd] = SDL_GetWindowID(s.window);
+    std::vector<HWND> appeared;
+    {
+        std::lock_guard lock(d.shownLock);
+        for (auto& [hwnd, s] : d.shown)
+            if (!d.ids.count(hwnd)) appeared.push_back(hwnd);
+        d.ids.clear();
+        for (auto& [hwnd, s] : d.shown) d.ids[hwnd] = SDL_GetWindowID(s.window);
+    }
+    // A thread waiting for its window to reach the display (DisplayWindowId) wakes to look.
+    for (HWND h : appeared)
+        if (auto q = QueueOfThread(GetWindowThreadProcessId(h, nullptr))) Poke(*q);
 }
 
 void Run() {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "message_pump.h"
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
 #include "windows.h"
@@ -73,12 +74,7 @@ TEST(RealMouse, MovesPressesDoubleClicksAndTheRightButtonArriveAsMessages) {
     // Drag from (60, 80) to (120, 80), then, after SDL's double-click time, a double click at
     // (120, 80) and a right click; all in the window's own coordinates.
     // Input is sent once the driver knows the real window; before that it would be dropped.
-    MSG msg;
-    for (int waited = 0; platform::DisplayWindowId(probe) == 0 && waited < 20000; waited += 10) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        Sleep(10);
-    }
-    if (platform::DisplayWindowId(probe) == 0) {
+    if (!uitest::PumpUntil([&] { return platform::DisplayWindowId(probe) != 0; }, std::chrono::seconds(20))) {
         DestroyWindow(probe);
         platform::StopDisplayDriver();
         FAIL() << "the window never appeared on the display";
@@ -93,6 +89,7 @@ TEST(RealMouse, MovesPressesDoubleClicksAndTheRightButtonArriveAsMessages) {
                                  "60", "1", "sleep", "1", "click", "3", "sleep", "0.3"});
         PostMessageW(probe, kInputDone, 0, 0);
     });
+    MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
     input.join();
     const POINT pressAt = ClientPoint(probe, 60, 80);

@@ -4,11 +4,13 @@
 // back. Real resizes come from xdotool; without a display or xdotool the test is skipped.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 
+#include "message_pump.h"
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
 #include "windows.h"
@@ -32,15 +34,7 @@ LRESULT CALLBACK SizingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 // Handles this thread's messages (the driver paints through them) until `done` or 10 s.
-bool PumpUntil(const std::function<bool()>& done) {
-    MSG msg;
-    for (int waited = 0; waited < 10000; waited += 20) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        if (done()) return true;
-        Sleep(20);
-    }
-    return false;
-}
+bool PumpUntil(const std::function<bool()>& done) { return uitest::PumpUntil(done, std::chrono::seconds(10)); }
 
 SIZE WindowSize(HWND hwnd) {
     RECT r;

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -27,13 +26,19 @@ inline int RunProgram(std::vector<std::string> args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The X window of this process's window with the caption, or "" when it cannot be found. Other
-// test processes create and destroy windows on the same server meanwhile, and xdotool's search
-// gives up when a window vanishes under it, so it is asked a few times.
+// The X window of this process's window with the caption, or "" when it cannot be found within
+// 15 s. xdotool's search waits for the window itself (--sync); other test processes create and
+// destroy windows on the same server meanwhile, and the search gives up when a window vanishes
+// under it, so a failed search is asked again (a few times) with the time that is left.
 inline std::string FindXWindow(const std::string& caption) {
-    const std::string command = "timeout 15 xdotool search --sync --all --pid " + std::to_string(getpid()) +
-                                " --name '^" + caption + "$' 2>/dev/null";
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(15);
     for (int attempt = 0; attempt < 5; ++attempt) {
+        const auto left = deadline - Clock::now();
+        if (left < std::chrono::milliseconds(100)) break;
+        const auto seconds = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() / 1000.0;
+        const std::string command = "timeout " + std::to_string(seconds) + " xdotool search --sync --all --pid " +
+                                    std::to_string(getpid()) + " --name '^" + caption + "$' 2>/dev/null";
         std::string out;
         if (FILE* pipe = popen(command.c_str(), "r")) {
             char buffer[128];
@@ -42,7 +47,6 @@ inline std::string FindXWindow(const std::string& caption) {
         }
         const auto end = out.find('\n');
         if (end != std::string::npos && end > 0) return out.substr(0, end);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     return {};
 }
