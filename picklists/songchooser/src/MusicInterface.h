@@ -19,6 +19,8 @@ PLATFORM_INTERFACE_ID(IMusicInterface, "3C8CF416-B1E1-420E-8F2B-9CBC62B6F3A0");
 
 namespace songchooser {
 
+struct SongDialogInputs;
+
 extern const char kMusicInterfaceScript[];
 
 class ATL_NO_VTABLE CMusicInterface : public CComObjectRootEx<CComMultiThreadModel>,
@@ -142,6 +144,8 @@ private:
     HRESULT RunPickList(LONG elementId, LONG formatId, BSTR prompt, LONG* action, LONG* newFormatId,
                         LONG* newElementId);
     HWND OwnerWindow() const;
+    // What every song dialog takes from the object's settings.
+    void FillDialogSettings(SongDialogInputs& in) const;
     // The song id for the names a dialog ended with, found or created.
     LONG ResolveSongId(const _bstr_t& artist, const _bstr_t& title, bool hadBothNames);
     // The id of the first exactly equal artist (or title) name the service lists; 0 when none.

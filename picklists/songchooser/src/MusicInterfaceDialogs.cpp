@@ -69,6 +69,16 @@ HWND CMusicInterface::OwnerWindow() const {
     return reinterpret_cast<HWND>(static_cast<intptr_t>(m_ownerWindow));
 }
 
+void CMusicInterface::FillDialogSettings(SongDialogInputs& in) const {
+    in.lastSongId = m_lastSongId;
+    in.layout = m_initialFocus;
+    in.artistCaption = Narrow(m_artistCaption);
+    in.titleCaption = Narrow(m_titleCaption);
+    in.enableTitleCreation = m_enableTitleCreation != 0;
+    in.enableTitling = m_enableTitling != 0;
+    in.enableChange = m_enableChange != 0;
+}
+
 LONG CMusicInterface::NameId(bool artist, const _bstr_t& name) {
     const XmlNodePtr result = artist ? m_proxy.get_all_matches_for_artist(name) : m_proxy.get_all_matches_for_title(name);
     for (const XmlNodePtr& row : SongRows(result))
@@ -125,14 +135,9 @@ HRESULT CMusicInterface::RunPickList(LONG elementId, LONG formatId, BSTR prompt,
         }
         const bool hadBothNames = artist.length() > 0 && title.length() > 0;
         PickListInputs in;
+        FillDialogSettings(in);
         in.artist = Narrow(artist);
         in.title = Narrow(title);
-        in.lastSongId = m_lastSongId;
-        in.layout = m_initialFocus;
-        in.artistCaption = Narrow(m_artistCaption);
-        in.titleCaption = Narrow(m_titleCaption);
-        in.enableTitleCreation = m_enableTitleCreation != 0;
-        in.enableTitling = m_enableTitling != 0;
         in.enableSkipForSession = m_enableSkipForSession != 0;
         in.formats = &m_formats;
         in.formatId = formatId;
@@ -140,7 +145,6 @@ HRESULT CMusicInterface::RunPickList(LONG elementId, LONG formatId, BSTR prompt,
         if (prompt) in.prompt = Narrow(_bstr_t(prompt, true));
         in.enableGoBack = m_enableGoBack != 0;
         in.promptMode = promptMode;
-        in.enableChange = m_enableChange != 0;
         in.audioTrackMapId = m_audioTrackMapId;
         RegisterSongDialogResources();
         CPickListDlg dialog(m_proxy, std::move(in));
@@ -214,17 +218,11 @@ HRESULT CMusicInterface::EditElementFields(LONG elementId, LONG* action) {
         _bstr_t fields[4];
         ReadSongFields(elementId, 0, fields);
         PickListInputs in;
+        FillDialogSettings(in);
         in.artist = Narrow(fields[0]);
         in.title = Narrow(fields[1]);
-        in.lastSongId = m_lastSongId;
-        in.layout = m_initialFocus;
-        in.artistCaption = Narrow(m_artistCaption);
-        in.titleCaption = Narrow(m_titleCaption);
-        in.enableTitleCreation = m_enableTitleCreation != 0;
-        in.enableTitling = m_enableTitling != 0;
         in.fieldEdit = true;
         in.formats = &m_formats;
-        in.enableChange = m_enableChange != 0;
         RegisterSongDialogResources();
         CPickListDlg dialog(m_proxy, std::move(in));
         OpenDialogScope open(*this, &dialog, false);
@@ -246,15 +244,9 @@ HRESULT CMusicInterface::CreateElementForUnknown(VARIANT_BOOL option, LONG* acti
     *withFingerprint = VARIANT_FALSE;
     return Lookup([&] {
         UnknownInputs in;
-        in.lastSongId = m_lastSongId;
-        in.layout = m_initialFocus;
+        FillDialogSettings(in);
         in.option = option != VARIANT_FALSE;
-        in.artistCaption = Narrow(m_artistCaption);
-        in.titleCaption = Narrow(m_titleCaption);
-        in.enableTitleCreation = m_enableTitleCreation != 0;
-        in.enableTitling = m_enableTitling != 0;
         in.promptOnJunking = m_promptOnJunkingUnknown;
-        in.enableChange = m_enableChange != 0;
         RegisterSongDialogResources();
         CPickListUnknownDlg dialog(m_proxy, std::move(in));
         OpenDialogScope open(*this, &dialog, true);

@@ -24,16 +24,12 @@ LRESULT CAccountNotesDlg::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, BOOL&) {
 
 LRESULT CAccountNotesDlg::OnSize(UINT, WPARAM, LPARAM, BOOL&) {
     if (!m_initialised) return 0;
-    RECT client;
-    GetClientRect(&client);
-    if (!IsEmptyRect(m_previousClient)) {
-        int dx = (client.right - client.left) - (m_previousClient.right - m_previousClient.left);
-        int dy = (client.bottom - client.top) - (m_previousClient.bottom - m_previousClient.top);
+    int dx = 0, dy = 0;
+    if (TakeClientSizeChange(m_hWnd, m_previousClient, dx, dy)) {
         MoveChild(m_hWnd, GetDlgItem(IDC_NOTES_SAVE), dx, 0, 0);
         MoveChild(m_hWnd, GetDlgItem(IDCANCEL), dx, 0, 0);
         MoveChild(m_hWnd, GetDlgItem(IDC_NOTES_EDIT), 0, dx, dy);
     }
-    if (!IsEmptyRect(client)) m_previousClient = client;
     return 0;
 }
 

@@ -7,5 +7,6 @@ namespace spotchooser {
 using picklists::IsEmptyRect;
 using picklists::KeepMinimumTrackSize;
 using picklists::MoveChild;
+using picklists::TakeClientSizeChange;
 
 }  // namespace spotchooser

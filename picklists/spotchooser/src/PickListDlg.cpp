@@ -48,14 +48,11 @@ std::vector<LONG> ParseMarketIds(const std::u16string& text) {
 static MatchSortState g_pickListMatchSort;
 
 CPickListDlg::CPickListDlg(PickListDialogInputs inputs)
-    : m_in(std::move(inputs)),
+    : SpotDialogPuts(inputs.isDR, inputs.enableTitling, inputs.enableChange, inputs.promptForDR),
+      m_in(std::move(inputs)),
       m_service(*m_in.service),
       m_marketIds(ParseMarketIds(m_in.marketIds)),
-      m_promptMode(m_in.promptMode),
-      m_isDR(m_in.isDR),
-      m_enableTitling(m_in.enableTitling),
-      m_enableChange(m_in.enableChange),
-      m_promptForDR(m_in.promptForDR) {
+      m_promptMode(m_in.promptMode) {
     m_values[0] = m_opening[0] = m_in.account;
     m_values[1] = m_opening[1] = m_in.parent;
     m_values[2] = m_opening[2] = m_in.klass;
@@ -166,22 +163,6 @@ void CPickListDlg::ApplyButtonRule() {
     ::EnableWindow(GetDlgItem(IDC_JUNK), open && m_enableTitling && m_enableChange);
     ::EnableWindow(GetDlgItem(IDC_MUSIC), open && m_enableChange);
     ::ShowWindow(GetDlgItem(IDC_PLAYBACK_HINT), open && !m_enableTitling ? SW_SHOW : SW_HIDE);
-}
-
-void CPickListDlg::SetTitlingSwitch(bool enableTitling, bool enableChange) {
-    m_enableTitling = enableTitling;
-    m_enableChange = enableChange;
-    if (m_hWnd) ApplyButtonRule();
-}
-
-void CPickListDlg::SetBroadcastTime(DATE time) {
-    m_broadcastTime = time;
-    if (m_hWnd) SetDlgItemTextW(IDC_BROADCAST_TIME, BroadcastTimeLabel(time).c_str());
-}
-
-void CPickListDlg::SetElementTime(DATE time) {
-    m_elementTime = time;
-    if (m_hWnd) SetDlgItemTextW(IDC_ELEMENT_TIME, ElementTimeLabel(m_region, time).c_str());
 }
 
 std::u16string CPickListDlg::EditText(int index) const { return WindowText(GetDlgItem(kTitleEdits[index])); }

@@ -8,7 +8,7 @@
 
 #include "DialogResources.h"
 #include "MatchList.h"
-#include "OpenSpotDialog.h"
+#include "SpotDialogPuts.h"
 #include "WebServiceProxy.h"
 #include "atlwin.h"
 #include "picklists/common/PickListKeyboardHook.h"
@@ -41,7 +41,7 @@ struct PickListDialogInputs {
     std::u16string marketIds;  // comma-separated, may be empty
 };
 
-class CPickListDlg : public CDialogImpl<CPickListDlg>, public OpenSpotDialog {
+class CPickListDlg : public CDialogImpl<CPickListDlg>, public SpotDialogPuts {
 public:
     enum { IDD = IDD_PICK_LIST };
     static constexpr int kClosed = 16;
@@ -59,14 +59,6 @@ public:
     bool PromptModeOn() const { return m_promptMode; }
     RECT Rectangle() const { return m_rect; }
     const std::vector<LONG>& MarketIds() const { return m_marketIds; }
-
-    // OpenSpotDialog: the host's puts while the dialog is open.
-    void SetTitlingSwitch(bool enableTitling, bool enableChange) override;
-    void SetIsDR(bool isDR) override { m_isDR = isDR; }
-    void SetPromptForDR(bool promptForDR) override { m_promptForDR = promptForDR; }
-    void SetPlaybackRegionDescription(LONG region) override { m_region = region; }
-    void SetBroadcastTime(DATE time) override;
-    void SetElementTime(DATE time) override;
 
     BEGIN_MSG_MAP(CPickListDlg)
     MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
@@ -106,6 +98,9 @@ private:
     LRESULT OnOk(WORD, WORD, HWND, BOOL&);
     LRESULT OnEndButton(WORD, WORD id, HWND, BOOL&);
 
+    HWND OpenWindow() const override { return m_hWnd; }
+    void ApplyTitlingSwitch() override { ApplyButtonRule(); }
+
     void End(int code);
     void ApplyPromptLayout(bool promptMode);
     void ApplyButtonRule();
@@ -131,14 +126,7 @@ private:
     bool m_writing = false;
     bool m_ending = false;
     bool m_promptMode;
-    bool m_isDR;
-    bool m_enableTitling;
-    bool m_enableChange;
-    bool m_promptForDR;
     bool m_duplicatesAllowed = false;
-    LONG m_region = 0;
-    DATE m_broadcastTime = 0;
-    DATE m_elementTime = 0;
     std::u16string m_note;
     std::u16string m_openingNote;
     std::u16string m_noteAccount;

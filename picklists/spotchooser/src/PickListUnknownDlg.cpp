@@ -25,12 +25,9 @@ int EditIndex(int id) { return id == IDC_ACCOUNT ? 0 : id == IDC_PARENT ? 1 : 2;
 static MatchSortState g_unknownMatchSort;
 
 CPickListUnknownDlg::CPickListUnknownDlg(UnknownDialogInputs inputs)
-    : m_in(std::move(inputs)),
-      m_service(*m_in.service),
-      m_isDR(m_in.isDR),
-      m_enableTitling(m_in.enableTitling),
-      m_enableChange(m_in.enableChange),
-      m_promptForDR(m_in.promptForDR) {
+    : SpotDialogPuts(inputs.isDR, inputs.enableTitling, inputs.enableChange, inputs.promptForDR),
+      m_in(std::move(inputs)),
+      m_service(*m_in.service) {
     m_values[0] = m_in.account;
     m_values[1] = m_in.parent;
     m_values[2] = m_in.klass;
@@ -84,22 +81,6 @@ void CPickListUnknownDlg::ApplyButtonStates() {
     ::EnableWindow(GetDlgItem(IDC_OK_WITHOUT_FP), titling);
     ::EnableWindow(GetDlgItem(IDC_MUSIC), titling);
     ::EnableWindow(GetDlgItem(IDC_JUNK), m_enableChange);
-}
-
-void CPickListUnknownDlg::SetTitlingSwitch(bool enableTitling, bool enableChange) {
-    m_enableTitling = enableTitling;
-    m_enableChange = enableChange;
-    if (m_hWnd) ApplyButtonStates();
-}
-
-void CPickListUnknownDlg::SetBroadcastTime(DATE time) {
-    m_broadcastTime = time;
-    if (m_hWnd) SetDlgItemTextW(IDC_BROADCAST_TIME, BroadcastTimeLabel(time).c_str());
-}
-
-void CPickListUnknownDlg::SetElementTime(DATE time) {
-    m_elementTime = time;
-    if (m_hWnd) SetDlgItemTextW(IDC_ELEMENT_TIME, ElementTimeLabel(m_region, time).c_str());
 }
 
 std::u16string CPickListUnknownDlg::EditText(int index) const { return WindowText(GetDlgItem(kTitleEdits[index])); }

@@ -8,7 +8,7 @@
 
 #include "DialogResources.h"
 #include "MatchList.h"
-#include "OpenSpotDialog.h"
+#include "SpotDialogPuts.h"
 #include "WebServiceProxy.h"
 #include "atlwin.h"
 #include "picklists/common/PickListKeyboardHook.h"
@@ -35,7 +35,7 @@ struct UnknownDialogInputs {
     LONG marketId = -1;
 };
 
-class CPickListUnknownDlg : public CDialogImpl<CPickListUnknownDlg>, public OpenSpotDialog {
+class CPickListUnknownDlg : public CDialogImpl<CPickListUnknownDlg>, public SpotDialogPuts {
 public:
     enum { IDD = IDD_UNKNOWN_ELEMENT };
     static constexpr int kClosed = 16;
@@ -49,14 +49,6 @@ public:
     bool WithFingerprint() const { return m_withFingerprint; }
     bool IsDR() const { return m_isDR; }
     RECT Rectangle() const { return m_rect; }
-
-    // OpenSpotDialog: the host's puts while the dialog is open.
-    void SetTitlingSwitch(bool enableTitling, bool enableChange) override;
-    void SetIsDR(bool isDR) override { m_isDR = isDR; }
-    void SetPromptForDR(bool promptForDR) override { m_promptForDR = promptForDR; }
-    void SetPlaybackRegionDescription(LONG region) override { m_region = region; }
-    void SetBroadcastTime(DATE time) override;
-    void SetElementTime(DATE time) override;
 
     BEGIN_MSG_MAP(CPickListUnknownDlg)
     MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
@@ -89,6 +81,9 @@ private:
     LRESULT OnOkButton(WORD, WORD id, HWND, BOOL&);
     LRESULT OnEndButton(WORD, WORD id, HWND, BOOL&);
 
+    HWND OpenWindow() const override { return m_hWnd; }
+    void ApplyTitlingSwitch() override { ApplyButtonStates(); }
+
     void End(int code);
     void ApplyButtonStates();
     void UpdateTitlingState();
@@ -109,13 +104,6 @@ private:
     bool m_busy = false;
     bool m_lookupRunning = false;
     bool m_withFingerprint = false;
-    bool m_isDR;
-    bool m_enableTitling;
-    bool m_enableChange;
-    bool m_promptForDR;
-    LONG m_region = 0;
-    DATE m_broadcastTime = 0;
-    DATE m_elementTime = 0;
     RECT m_rect{};
     HFONT m_boldFont = nullptr;
     std::unique_ptr<picklists::PickListKeyboardHook> m_hook;
