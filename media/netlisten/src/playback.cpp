@@ -122,26 +122,19 @@ STDMETHODIMP CSonitrakNetlisten::SetPlaySourceEncryptedArray(BSTR Server, LONG C
     });
 }
 
+CSonitrakNetlisten::Source CSonitrakNetlisten::CurrentSource() {
+    std::lock_guard lock(stateMutex_);
+    return {server_, channelId_};
+}
+
 STDMETHODIMP CSonitrakNetlisten::put_When(DATE newVal) {
-    CComBSTR server;
-    LONG channel = -1;
-    {
-        std::lock_guard lock(stateMutex_);
-        server = server_;
-        channel = channelId_;
-    }
+    auto [server, channel] = CurrentSource();
     CComBSTR none(u"");
     return SetPlaySource(server, channel, newVal, 360, none);
 }
 
 STDMETHODIMP CSonitrakNetlisten::put_EncryptedWhen(BSTR newVal) {
-    CComBSTR server;
-    LONG channel = -1;
-    {
-        std::lock_guard lock(stateMutex_);
-        server = server_;
-        channel = channelId_;
-    }
+    auto [server, channel] = CurrentSource();
     return SetPlaySource(server, channel, netlisten::NowToTheSecond(), 360, newVal);
 }
 

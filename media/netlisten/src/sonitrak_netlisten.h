@@ -110,6 +110,13 @@ private:
     HRESULT StoreAndHandOn(VARIANT_BOOL& member, VARIANT_BOOL value,
                            HRESULT (STDMETHODCALLTYPE IFramestrip::*put)(VARIANT_BOOL));
 
+    // The server and channel as set now, for a play call that keeps them.
+    struct Source {
+        CComBSTR server;
+        LONG channel;
+    };
+    Source CurrentSource();
+
     // The start step: socket factory, video-window thread, window ready (or the thread ended).
     void Start();
     void VideoWindowThread();

@@ -152,12 +152,8 @@ HRESULT CreatePlayer(IUnknown* outer, REFIID riid, void** ppv) {
 }
 
 void WriteDefault(const std::u16string& key, const std::u16string& value) {
-    HKEY handle = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr) != 0)
+    if (platform::RegistryWriteString(HKEY_CURRENT_USER, key, u"", value) != ERROR_SUCCESS)
         throw std::runtime_error("cannot write the registry key " + platform::Utf16ToUtf8(key));
-    RegSetValueExW(handle, u"", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
-    RegCloseKey(handle);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "atlcomcli.h"
 #include "objbase.h"
 #include "oleauto.h"
 #include "peer_state.h"
@@ -30,21 +31,7 @@ HRESULT Enter(PeerState& state, const std::string& member, const std::string& ar
     if (planned == state.failures.end()) return S_OK;
     const auto [failure, description] = planned->second;
     state.failures.erase(planned);
-    ICreateErrorInfo* create = nullptr;
-    if (SUCCEEDED(CreateErrorInfo(&create)) && create) {
-        create->SetGUID(IID_ISonitrakPickList);
-        std::u16string source = state.progId;
-        create->SetSource(source.data());
-        std::u16string text = description;
-        create->SetDescription(text.data());
-        IErrorInfo* info = nullptr;
-        if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info))) && info) {
-            SetErrorInfo(0, info);
-            info->Release();
-        }
-        create->Release();
-    }
-    return failure;
+    return AtlReportError(state.clsid, description.c_str(), IID_ISonitrakPickList, failure);
 }
 
 namespace {
