@@ -113,8 +113,7 @@ END_MESSAGE_MAP()
 
 void CAirPlayListDialog::FetchTitlerVerifier() {
     _ns1__GetTitlerVerifierForSonitrakID request;
-    request.username = g_bstrUserName;
-    request.password = g_bstrPassword;
+    logdesk::SetCredentials(request);
     request.sonitrakID = m_stid;
     _ns1__GetTitlerVerifierForSonitrakIDResponse response;
     const int code = soap_call___ns1__GetTitlerVerifierForSonitrakID(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
@@ -128,8 +127,7 @@ void CAirPlayListDialog::FetchTitlerVerifier() {
 
 void CAirPlayListDialog::FetchCounts() {
     _ns1__GetCountAirplaysForTitle request;
-    request.username = g_bstrUserName;
-    request.password = g_bstrPassword;
+    logdesk::SetCredentials(request);
     request.titleID = m_titleId;
     request.segmentType = m_segmentType;
     _ns1__GetCountAirplaysForTitleResponse response;
@@ -146,8 +144,7 @@ void CAirPlayListDialog::FetchCounts() {
 void CAirPlayListDialog::LoadRowsByStid() {
     m_rows.clear();
     _ns1__get_all_airplays_for_sonitrak_id_with_audio_indicator request;
-    request.username = g_bstrUserName;
-    request.password = g_bstrPassword;
+    logdesk::SetCredentials(request);
     request.sonitrakID = m_stid;
     _ns1__get_all_airplays_for_sonitrak_id_with_audio_indicatorResponse response;
     const int code = soap_call___ns1__get_all_airplays_for_sonitrak_id_with_audio_indicator(g_pSoap, g_bstrEndpoint,
@@ -161,8 +158,7 @@ void CAirPlayListDialog::LoadRowsByStid() {
 void CAirPlayListDialog::LoadRowsByTitle(bool onlyWithAudio) {
     m_rows.clear();
     _ns1__get_all_airplays_for_title_with_audio_indicator3 request;
-    request.username = g_bstrUserName;
-    request.password = g_bstrPassword;
+    logdesk::SetCredentials(request);
     request.titleID = m_titleId;
     request.segmentType = m_segmentType;
     request.imports = 1;
@@ -482,8 +478,7 @@ void CAirPlayListDialog::Retitle() {
 
 int CAirPlayListDialog::CreateNewSTIDForRetitles(int segmentType, int newTitle) {
     _ns1__CreateNewSTIDForRetitles request;
-    request.username = g_bstrUserName;
-    request.password = g_bstrPassword;
+    logdesk::SetCredentials(request);
     request.segment_type_id = segmentType;
     request.title_id = newTitle;
     request.old_sonitrak_id = m_stid;
@@ -501,8 +496,7 @@ int CAirPlayListDialog::CreateNewSTIDForRetitles(int segmentType, int newTitle) 
 bool CAirPlayListDialog::RetitleAirplay(const logdesk::AirPlayListRow& row, int newStid) {
     const std::string start = RequestTime(row.airplay.start);
     _ns1__ChangeAirplaySTID request;
-    request.username = g_bstrUserName;
-    request.password = g_bstrPassword;
+    logdesk::SetCredentials(request);
     request.station_id = row.airplay.station_id;
     request.dtStartTimeStr = const_cast<char*>(start.c_str());
     request.old_sonitrak_id = row.airplay.sonitrak_id;

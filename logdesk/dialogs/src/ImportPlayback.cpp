@@ -121,8 +121,7 @@ void CImportPlayback::Initialise() {
 
 void CImportPlayback::LoadAudio() {
     _ns1__NR_Get_Audio_From_Fingerprints request;
-    request.username = g_bstrUserName;
-    request.password = g_bstrPassword;
+    logdesk::SetCredentials(request);
     request.sonitrakID = m_stid;
     _ns1__NR_Get_Audio_From_FingerprintsResponse response;
     const int code = soap_call___ns1__NR_Get_Audio_From_Fingerprints(g_pSoap, g_bstrEndpoint, nullptr, &request, response);

@@ -76,8 +76,7 @@ void CImportPlayback::EditTitle() {
     int trackMap = 0;
     if (song) {
         _ns1__GetAudioTrackMapIDForSonitrakID request;
-        request.username = g_bstrUserName;
-        request.password = g_bstrPassword;
+        logdesk::SetCredentials(request);
         request.sonitrakID = stid;
         _ns1__GetAudioTrackMapIDForSonitrakIDResponse response;
         const int code = soap_call___ns1__GetAudioTrackMapIDForSonitrakID(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
@@ -109,8 +108,7 @@ void CImportPlayback::EditTitle() {
         check(pickList->put_AudioTrackMapID(0));
         if (chosenMap != trackMap) {
             _ns1__SetAudioTrackMapIDForSonitrakID request;
-            request.username = g_bstrUserName;
-            request.password = g_bstrPassword;
+            logdesk::SetCredentials(request);
             request.sonitrakID = stid;
             request.audioTrackMapID = chosenMap;
             _ns1__SetAudioTrackMapIDForSonitrakIDResponse response;
@@ -125,8 +123,7 @@ void CImportPlayback::EditTitle() {
 
 bool CImportPlayback::RetitleWithProductivity(int stid, int oldTitle, int oldType, int newTitle, int newType) {
     _ns1__retitle_sonitrak_id5 retitle;
-    retitle.username = g_bstrUserName;
-    retitle.password = g_bstrPassword;
+    logdesk::SetCredentials(retitle);
     retitle.sonitrak_id = stid;
     retitle.title_id = newTitle;
     retitle.segment_type = newType;
@@ -143,8 +140,7 @@ bool CImportPlayback::RetitleWithProductivity(int stid, int oldTitle, int oldTyp
     const std::string zero = RequestTime(COleDateTime(0.0));
     const std::string application = platform::Utf16ToUtf8(m_applicationName);
     _ns1__insert_productivity_item5 record;
-    record.username = g_bstrUserName;
-    record.password = g_bstrPassword;
+    logdesk::SetCredentials(record);
     record.user_id = m_userId;
     record.start_time_string = const_cast<char*>(start.c_str());
     record.end_time_string = const_cast<char*>(end.c_str());
@@ -176,8 +172,7 @@ void CImportPlayback::SetIsDR(int stid, int value) {
     const std::string now = RequestTime(COleDateTime::GetCurrentTime());
     const std::string application = platform::Utf16ToUtf8(m_applicationName);
     _ns1__SetIsDRForSonitrakIDWithProductivity request;
-    request.username = g_bstrUserName;
-    request.password = g_bstrPassword;
+    logdesk::SetCredentials(request);
     request.sonitrakID = stid;
     request.isDR = value;
     request.user_id = m_userId;

@@ -4,10 +4,9 @@
 
 namespace logdesk {
 
-std::u16string ListViewText(const CListCtrl& list, bool selectedOnly, const std::u16string& separator) {
+int ListHeadingsText(const CListCtrl& list, const std::u16string& separator, std::u16string& text) {
     const HWND header = reinterpret_cast<HWND>(list.SendMessage(LVM_GETHEADER));
     const int columns = header ? static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
-    std::u16string text;
     for (int column = 0; column < columns; ++column) {
         char16_t heading[512] = {};
         LVCOLUMNW info{};
@@ -19,6 +18,12 @@ std::u16string ListViewText(const CListCtrl& list, bool selectedOnly, const std:
         text += separator;
     }
     text += u"\r\n";
+    return columns;
+}
+
+std::u16string ListViewText(const CListCtrl& list, bool selectedOnly, const std::u16string& separator) {
+    std::u16string text;
+    const int columns = ListHeadingsText(list, separator, text);
     const int count = list.GetItemCount();
     for (int item = 0; item < count; ++item) {
         if (selectedOnly && !(list.GetItemState(item, LVIS_SELECTED) & LVIS_SELECTED)) continue;

@@ -125,8 +125,7 @@ void CMetaTitleDlg::Query() {
     m_rows.clear();
     m_positions.clear();
     _ns1__GetSonitrakIDsForMetaTitle request;
-    request.username = g_bstrUserName;
-    request.password = g_bstrPassword;
+    logdesk::SetCredentials(request);
     request.metaTitleID = m_metaTitleId;
     request.verifier = m_verifier ? 1 : 0;
     _ns1__GetSonitrakIDsForMetaTitleResponse response;
@@ -329,8 +328,7 @@ void CMetaTitleDlg::Untitle(const logdesk::MetaTitleRow& row) {
     question.Format(u"Are you sure you wish to untitle sonitrak_id %d and other sonitrak_ids titled from it?", row.sonitrak_id);
     if (AfxMessageBox(static_cast<const char16_t*>(question), MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDOK) return;
     _ns1__UntitleSonitrakIDAndDescendants2 request;
-    request.username = g_bstrUserName;
-    request.password = g_bstrPassword;
+    logdesk::SetCredentials(request);
     request.sonitrakID = row.sonitrak_id;
     request.user_id = m_main.UserId();
     request.application_name = const_cast<char*>(kApplicationName);
@@ -374,8 +372,7 @@ void CMetaTitleDlg::Retitle(const logdesk::MetaTitleRow& row) {
     const std::string start = RequestTime(started), end = RequestTime(ended);
     const std::string audioStart = RequestTime(current.start), audioEnd = RequestTime(current.end);
     _ns1__RetitleSonitrakIDAndDescendants request;
-    request.username = g_bstrUserName;
-    request.password = g_bstrPassword;
+    logdesk::SetCredentials(request);
     request.sonitrakID = row.sonitrak_id;
     request.newSegmentType = newType;
     request.newTitleID = newTitle;

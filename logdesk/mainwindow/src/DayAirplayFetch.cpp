@@ -46,8 +46,7 @@ std::vector<AirplayRow> FetchDayAirplays(int station, const COleDateTime& from, 
     const std::string start = RequestTime(from);
     const std::string end = RequestTime(to);
     _ns1__get_airplay_with_titles2 request;
-    request.username = g_bstrUserName;
-    request.password = g_bstrPassword;
+    logdesk::SetCredentials(request);
     request.station_id = station;
     request.start_no_earlier_than_2_string = const_cast<char*>(start.c_str());
     request.start_no_later_than_3_string = const_cast<char*>(end.c_str());

@@ -137,8 +137,7 @@ BOOL CLogdeskDlg::OnInitDialog() {
 
 bool CLogdeskDlg::VerifyLogin() {
     _ns1__Verify request;
-    request.username = Narrow(g_bstrUserName);
-    request.password = Narrow(g_bstrPassword);
+    logdesk::SetCredentials(request);
     _ns1__VerifyResponse response;
     const char* endpoint = g_bstrEndpoint;
     const int result = soap_call___ns1__Verify(g_pSoap, endpoint, nullptr, &request, response);
@@ -169,8 +168,7 @@ void CLogdeskDlg::GetApplicationVersionRange(logdesk::VersionNumber& minimum, lo
     minimum.Clear();
     maximum.Clear();
     _ns1__GetApplicationVersion request;
-    request.username = Narrow(g_bstrUserName);
-    request.password = Narrow(g_bstrPassword);
+    logdesk::SetCredentials(request);
     request.applicationName = const_cast<char*>("LogdeskSoap");
     _ns1__GetApplicationVersionResponse response;
     const char* endpoint = g_bstrEndpoint;
@@ -204,8 +202,7 @@ bool CLogdeskDlg::CheckVersion() {
 
 void CLogdeskDlg::LoadUserRights() {
     _ns1__get_user_info request;
-    request.username = Narrow(g_bstrUserName);
-    request.password = Narrow(g_bstrPassword);
+    logdesk::SetCredentials(request);
     request.userName2 = Narrow(g_bstrUserName);
     _ns1__get_user_infoResponse response;
     const char* endpoint = g_bstrEndpoint;
@@ -239,8 +236,7 @@ void CLogdeskDlg::LoadUserRights() {
 void CLogdeskDlg::LoadStations() {
     m_stations.clear();
     _ns1__get_all_stations_with_markets3 request;
-    request.username = Narrow(g_bstrUserName);
-    request.password = Narrow(g_bstrPassword);
+    logdesk::SetCredentials(request);
     _ns1__get_all_stations_with_markets3Response response;
     const int result = soap_call___ns1__get_all_stations_with_markets3(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
     if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve all stations with markets (3)", result);
@@ -287,8 +283,7 @@ logdesk::ChoiceEntry AllEntry() { return logdesk::ChoiceEntry{0, _bstr_t(u"ALL")
 void CLogdeskDlg::LoadFormats() {
     m_formats.clear();
     _ns1__get_all_formats2 request;
-    request.username = Narrow(g_bstrUserName);
-    request.password = Narrow(g_bstrPassword);
+    logdesk::SetCredentials(request);
     request.subset = 2;
     _ns1__get_all_formats2Response response;
     const int result = soap_call___ns1__get_all_formats2(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
@@ -301,8 +296,7 @@ void CLogdeskDlg::LoadFormats() {
 void CLogdeskDlg::LoadMarkets() {
     m_markets.clear();
     _ns1__get_all_markets request;
-    request.username = Narrow(g_bstrUserName);
-    request.password = Narrow(g_bstrPassword);
+    logdesk::SetCredentials(request);
     _ns1__get_all_marketsResponse response;
     const int result = soap_call___ns1__get_all_markets(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
     if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve all markets", result);
@@ -314,8 +308,7 @@ void CLogdeskDlg::LoadMarkets() {
 void CLogdeskDlg::LoadMediaSets() {
     m_mediaSets.clear();
     _ns1__GetMediaSets request;
-    request.username = Narrow(g_bstrUserName);
-    request.password = Narrow(g_bstrPassword);
+    logdesk::SetCredentials(request);
     _ns1__GetMediaSetsResponse response;
     const int result = soap_call___ns1__GetMediaSets(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
     if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve media sets", result);
@@ -326,8 +319,7 @@ void CLogdeskDlg::LoadMediaSets() {
 void CLogdeskDlg::LoadAudioRetention() {
     m_audioRetention.clear();
     _ns1__GetAudioRetentionForStations request;
-    request.username = Narrow(g_bstrUserName);
-    request.password = Narrow(g_bstrPassword);
+    logdesk::SetCredentials(request);
     _ns1__GetAudioRetentionForStationsResponse response;
     const int result = soap_call___ns1__GetAudioRetentionForStations(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
     if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve audio retention for stations", result);
@@ -506,8 +498,7 @@ void CLogdeskDlg::InsertProductivityItem4(int sonitrakId, int newSegmentType, in
     std::string times[6] = {ProductivityTime(startTime),     ProductivityTime(endTime),     ProductivityTime(oldAudioStart),
                             ProductivityTime(oldAudioEnd),   ProductivityTime(newAudioStart), ProductivityTime(newAudioEnd)};
     _ns1__insert_productivity_item4 request;
-    request.username = Narrow(g_bstrUserName);
-    request.password = Narrow(g_bstrPassword);
+    logdesk::SetCredentials(request);
     request.user_id = m_rights.user_id;
     request.start_time_string = times[0].data();
     request.end_time_string = times[1].data();

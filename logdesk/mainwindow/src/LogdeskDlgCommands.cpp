@@ -55,8 +55,7 @@ void CLogdeskDlg::OnUserPreferences() {
 
 bool CLogdeskDlg::ApplyNewPassword(const _bstr_t& newPassword) {
     _ns1__ChangeUserPassword request;
-    request.username = Narrow(g_bstrUserName);
-    request.password = Narrow(g_bstrPassword);
+    logdesk::SetCredentials(request);
     request.newPassword = Narrow(newPassword);
     _ns1__ChangeUserPasswordResponse response;
     const char* endpoint = g_bstrEndpoint;

@@ -28,8 +28,7 @@ COleDateTime LocalWallClock(time_t time) {
 template <class Request, class Response, class Call>
 COleDateTime StartTimeForStation(int station, const char* words, Call call, time_t Response::*result) {
     Request request;
-    request.username = Narrow(g_bstrUserName);
-    request.password = Narrow(g_bstrPassword);
+    logdesk::SetCredentials(request);
     request.station_id = station;
     Response response;
     const int code = call(g_pSoap, g_bstrEndpoint, nullptr, &request, response);

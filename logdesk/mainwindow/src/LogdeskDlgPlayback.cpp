@@ -1,10 +1,9 @@
 // Playback keys and messages, the day view's playback events, timers, key pre-translation and
 // the record text for the clipboard.
-#include <cstring>
 
 #include "WindowHelpers.h"
+#include "logdesk/dialogs/ListText.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
-#include "winmemory.h"
 
 using logdesk::window::Wide;
 
@@ -184,19 +183,6 @@ std::u16string CLogdeskDlg::BuildCurrentRecordText() const {
 }
 
 LRESULT CLogdeskDlg::OnMsgCopyClipboard(WPARAM, LPARAM) {
-    const std::u16string text = BuildCurrentRecordText();
-    if (!::OpenClipboard(m_hWnd)) return 0;
-    ::EmptyClipboard();
-    const SIZE_T bytes = (text.size() + 1) * sizeof(char16_t);
-    if (HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-        if (void* data = ::GlobalLock(block)) {
-            std::memcpy(data, text.c_str(), bytes);
-            ::GlobalUnlock(block);
-            if (!::SetClipboardData(CF_UNICODETEXT, block)) ::GlobalFree(block);
-        } else {
-            ::GlobalFree(block);
-        }
-    }
-    ::CloseClipboard();
+    logdesk::PutTextOnClipboard(m_hWnd, BuildCurrentRecordText());
     return 0;
 }

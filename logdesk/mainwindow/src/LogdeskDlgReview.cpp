@@ -318,20 +318,8 @@ void CLogdeskDlg::EnableAuditButton() {
 }
 
 void CLogdeskDlg::CopyListToClipboard(const CListCtrl& list) {
-    const HWND header = reinterpret_cast<HWND>(list.SendMessage(LVM_GETHEADER));
-    const int columns = header ? static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
     std::u16string text;
-    for (int column = 0; column < columns; ++column) {
-        char16_t heading[512] = {};
-        LVCOLUMNW info{};
-        info.mask = LVCF_TEXT;
-        info.pszText = heading;
-        info.cchTextMax = 512;
-        list.SendMessage(LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info));
-        text += heading;
-        text += u'\t';
-    }
-    text += u"\r\n";
+    const int columns = logdesk::ListHeadingsText(list, u"\t", text);
     const int count = list.GetItemCount();
     for (int item = 0; item < count; ++item) {
         LVITEMW image{};
@@ -345,7 +333,5 @@ void CLogdeskDlg::CopyListToClipboard(const CListCtrl& list) {
         }
         text += u"\r\n";
     }
-    PutTextOnClipboard(text);
+    logdesk::PutTextOnClipboard(m_hWnd, text);
 }
-
-bool CLogdeskDlg::PutTextOnClipboard(const std::u16string& text) { return logdesk::PutTextOnClipboard(m_hWnd, text); }

@@ -11,7 +11,7 @@
 #include "logdesk/session/ServiceSession.h"
 
 using logdesk::window::Narrow;
-using logdesk::window::SetCredentials;
+using logdesk::SetCredentials;
 using logdesk::window::ServiceTime;
 using logdesk::window::Wide;
 

@@ -6,7 +6,7 @@
 
 namespace service = logdesk::service;
 using logdesk::window::ReadInt;
-using logdesk::window::SetCredentials;
+using logdesk::SetCredentials;
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 using logdesk::window::EndpointText;
 using logdesk::window::Narrow;
-using logdesk::window::SetCredentials;
+using logdesk::SetCredentials;
 using logdesk::window::ServiceTime;
 using logdesk::window::Wide;
 
@@ -24,6 +24,33 @@ struct RequestTimes {
     std::string start, end, oldStart, oldEnd, newStart, newEnd;
 };
 
+// A review's own times, then the airplay's times as loaded and as they stand now.
+RequestTimes ReviewTimes(DATE start, DATE end, const logdesk::AirplayRow& saved, const logdesk::AirplayRow& current) {
+    return {ServiceTime(start),      ServiceTime(end),          ServiceTime(saved.start),
+            ServiceTime(saved.end), ServiceTime(current.start), ServiceTime(current.end)};
+}
+
+// The members both reviewed-state writes carry.
+template <typename Request>
+void FillReviewedRequest(Request& request, const RequestTimes& times, int stid, int reviewed, bool productivity,
+                         int userId, bool verifyVerifier, int stationId, int verifyVerifierSequence) {
+    SetCredentials(request);
+    request.sonitrak_id = stid;
+    request.reviewed = reviewed;
+    request.productivity = productivity ? 1 : 0;
+    request.user_id = userId;
+    request.start_time_string = const_cast<char*>(times.start.c_str());
+    request.end_time_string = const_cast<char*>(times.end.c_str());
+    request.application_name = ApplicationName();
+    request.verifyVerifier = verifyVerifier ? 1 : 0;
+    request.audioStationID = stationId;
+    request.oldAudioStartTimeString = const_cast<char*>(times.oldStart.c_str());
+    request.oldAudioEndTimeString = const_cast<char*>(times.oldEnd.c_str());
+    request.newAudioStartTimeString = const_cast<char*>(times.newStart.c_str());
+    request.newAudioEndTimeString = const_cast<char*>(times.newEnd.c_str());
+    request.verifyVerifierSequence = verifyVerifierSequence;
+}
+
 void ShowServiceFailure(CWnd* owner, const char* words, int code, const char16_t* caption = nullptr) {
     owner->MessageBox(Wide(logdesk::ServiceCallShownText(words, code, EndpointText())).c_str(), caption,
                       MB_OK | MB_ICONERROR);
@@ -35,26 +62,11 @@ void CLogdeskDlg::SendSetReviewed3(int stid, int reviewed, bool productivity, st
                                    DATE start, DATE end) {
     CWaitCursor wait;
     triples.clear();
-    const RequestTimes times{ServiceTime(start), ServiceTime(end), ServiceTime(m_savedAirplay.start),
-                             ServiceTime(m_savedAirplay.end), ServiceTime(m_currentAirplay.start),
-                             ServiceTime(m_currentAirplay.end)};
+    const RequestTimes times = ReviewTimes(start, end, m_savedAirplay, m_currentAirplay);
     _ns1__SetReviewed3 request;
-    SetCredentials(request);
-    request.sonitrak_id = stid;
-    request.reviewed = reviewed;
+    FillReviewedRequest(request, times, stid, reviewed, productivity, m_rights.user_id, m_verifyVerifier,
+                        m_currentAirplay.station_id, m_verifyVerifierSequence);
     request.auto_verify = 1;
-    request.productivity = productivity ? 1 : 0;
-    request.user_id = m_rights.user_id;
-    request.start_time_string = const_cast<char*>(times.start.c_str());
-    request.end_time_string = const_cast<char*>(times.end.c_str());
-    request.application_name = ApplicationName();
-    request.verifyVerifier = m_verifyVerifier ? 1 : 0;
-    request.audioStationID = m_currentAirplay.station_id;
-    request.oldAudioStartTimeString = const_cast<char*>(times.oldStart.c_str());
-    request.oldAudioEndTimeString = const_cast<char*>(times.oldEnd.c_str());
-    request.newAudioStartTimeString = const_cast<char*>(times.newStart.c_str());
-    request.newAudioEndTimeString = const_cast<char*>(times.newEnd.c_str());
-    request.verifyVerifierSequence = m_verifyVerifierSequence;
     _ns1__SetReviewed3Response response;
     const int result = soap_call___ns1__SetReviewed3(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
     if (result != 0) logdesk::ThrowServiceCallError("Set reviewed (3) failed", result);
@@ -70,25 +82,10 @@ void CLogdeskDlg::SendSetReviewed3(int stid, int reviewed, bool productivity, st
 
 int CLogdeskDlg::SendSetReviewed4(int stid, bool productivity, DATE start, DATE end) {
     CWaitCursor wait;
-    const RequestTimes times{ServiceTime(start), ServiceTime(end), ServiceTime(m_savedAirplay.start),
-                             ServiceTime(m_savedAirplay.end), ServiceTime(m_currentAirplay.start),
-                             ServiceTime(m_currentAirplay.end)};
+    const RequestTimes times = ReviewTimes(start, end, m_savedAirplay, m_currentAirplay);
     _ns1__SetReviewed4 request;
-    SetCredentials(request);
-    request.sonitrak_id = stid;
-    request.reviewed = 0;
-    request.productivity = productivity ? 1 : 0;
-    request.user_id = m_rights.user_id;
-    request.start_time_string = const_cast<char*>(times.start.c_str());
-    request.end_time_string = const_cast<char*>(times.end.c_str());
-    request.application_name = ApplicationName();
-    request.verifyVerifier = m_verifyVerifier ? 1 : 0;
-    request.audioStationID = m_currentAirplay.station_id;
-    request.oldAudioStartTimeString = const_cast<char*>(times.oldStart.c_str());
-    request.oldAudioEndTimeString = const_cast<char*>(times.oldEnd.c_str());
-    request.newAudioStartTimeString = const_cast<char*>(times.newStart.c_str());
-    request.newAudioEndTimeString = const_cast<char*>(times.newEnd.c_str());
-    request.verifyVerifierSequence = m_verifyVerifierSequence;
+    FillReviewedRequest(request, times, stid, 0, productivity, m_rights.user_id, m_verifyVerifier,
+                        m_currentAirplay.station_id, m_verifyVerifierSequence);
     _ns1__SetReviewed4Response response;
     const int result = soap_call___ns1__SetReviewed4(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
     if (result != 0) logdesk::ThrowServiceCallError("Set reviewed (4) failed", result);
@@ -115,9 +112,7 @@ void CLogdeskDlg::SendChangeTypeTitle(int newSegmentType, int newTitleId, bool t
 
 int CLogdeskDlg::SendChangeSTIDTypeTitle(int newSegmentType, int newTitleId, int newFormatId, int changedStid,
                                          bool titleInfoChanged, DATE start, DATE end) {
-    const RequestTimes times{ServiceTime(start), ServiceTime(end), ServiceTime(m_savedAirplay.start),
-                             ServiceTime(m_savedAirplay.end), ServiceTime(m_currentAirplay.start),
-                             ServiceTime(m_currentAirplay.end)};
+    const RequestTimes times = ReviewTimes(start, end, m_savedAirplay, m_currentAirplay);
     _ns1__ChangeSTIDTypeTitle request;
     SetCredentials(request);
     request.sonitrak_id = m_savedAirplay.sonitrak_id;

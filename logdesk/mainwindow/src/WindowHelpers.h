@@ -22,13 +22,6 @@ inline _bstr_t Bstr(const std::string& text) { return _bstr_t(Wide(text).c_str()
 // The session values as a request's narrow texts.
 inline char* Narrow(const _bstr_t& text) { return static_cast<char*>(text); }
 
-// The session's credentials as a request's first two members.
-template <class Request>
-void SetCredentials(Request& request) {
-    request.username = Narrow(g_bstrUserName);
-    request.password = Narrow(g_bstrPassword);
-}
-
 // A string of the window's string table.
 inline CStringW LoadText(UINT id) {
     CStringW text;

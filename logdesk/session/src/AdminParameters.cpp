@@ -110,8 +110,7 @@ void ThrowAdminParameterError(const std::string& description) { throw new AdminP
 void LoadAdminParameterValues(const _bstr_t& name, std::map<int, _bstr_t>& values) {
     values.clear();
     _ns1__load_admin_id_value request;
-    request.username = g_bstrUserName;
-    request.password = g_bstrPassword;
+    logdesk::SetCredentials(request);
     request.parameter_name_parm = name;
     _ns1__load_admin_id_valueResponse response;
     const char* endpoint = g_bstrEndpoint;

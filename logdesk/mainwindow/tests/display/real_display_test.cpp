@@ -1,43 +1,23 @@
 // With a display (the tests run under xvfb-run), the program takes a login typed on the real
 // keyboard, shows a day by its View Day key and plays the item a real mouse click lands on. Real
 // input comes from xdotool (XTEST); without a display or xdotool the test is skipped.
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "LogdeskApp.h"
 #include "dayview/dayview.h"
-#include "shlobj.h"
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
-#include "utf.h"
 #include "window_fixture.h"
-
-extern char** environ;
+#include "x_tools.h"
 
 namespace windowtest {
 namespace {
-
-namespace fs = std::filesystem;
-
-int RunProgram(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // xdotool acting on the X window of a window of this process, bounded in time. Runs beside the
 // window's loop, which must keep serving the display meanwhile.
@@ -53,7 +33,7 @@ public:
         for (auto& action : actions) args.push_back(std::move(action));
         done_ = false;
         worker_ = std::thread([this, args] {
-            status_ = RunProgram(args);
+            status_ = xtools::RunProgram(args);
             done_ = true;
         });
     }
@@ -187,20 +167,12 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
     }
 }
 
-void WriteConnections(const std::string& site) {
-    char16_t folder[MAX_PATH];
-    SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, folder);
-    const fs::path file = fs::path(platform::Utf16ToUtf8(folder)) / "Orvix" / "Sonitrak" / "Connections.xml";
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << "<Connections><OneConnection name=\"Demo\" serviceSite=\"" << site << "\"/></Connections>";
-}
-
 class RealDisplay : public WindowTest {};
 
 TEST_F(RealDisplay, TypedLoginViewDayAndAClickPlaysTheItem) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     if (testsupport::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-    WriteConnections("http://127.0.0.1:" + std::to_string(backend_->Server().HttpPort()));
+    WriteConnectionsToTheBackEnd();
     logdesk::DetachServiceContext();
     context_.reset();
     ASSERT_TRUE(platform::StartDisplayDriver());

@@ -1,18 +1,13 @@
 // Start-up and exit against the back-end: the program's login and its requests in order, the
 // refusals, a window left as far as it got, and the window's states by rights and settings.
-#include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "LogdeskApp.h"
 #include "logdesk/session/LoginDlg.h"
 #include "objbase.h"
-#include "shlobj.h"
 #include "ui_platform.h"
 #include "utf.h"
 #include "window_fixture.h"
-
-namespace fs = std::filesystem;
 
 namespace windowtest {
 namespace {
@@ -26,18 +21,10 @@ std::vector<std::string> StartUpOperations() {
     return operations;
 }
 
-void WriteConnections(const std::string& site) {
-    char16_t folder[MAX_PATH];
-    SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, folder);
-    const fs::path file = fs::path(platform::Utf16ToUtf8(folder)) / "Orvix" / "Sonitrak" / "Connections.xml";
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << "<Connections><OneConnection name=\"Demo\" serviceSite=\"" << site << "\"/></Connections>";
-}
-
 class StartUp : public WindowTest {};
 
 TEST_F(StartUp, TypedLoginOpensTheWindowAndExitAsksFirst) {
-    WriteConnections("http://127.0.0.1:" + std::to_string(backend_->Server().HttpPort()));
+    WriteConnectionsToTheBackEnd();
     logdesk::DetachServiceContext();
     context_.reset();
     std::vector<std::string> atOpen;
@@ -83,7 +70,7 @@ TEST_F(StartUp, TypedLoginOpensTheWindowAndExitAsksFirst) {
 }
 
 TEST_F(StartUp, CancelAtLoginSendsNothing) {
-    WriteConnections("http://127.0.0.1:" + std::to_string(backend_->Server().HttpPort()));
+    WriteConnectionsToTheBackEnd();
     platform::RunWhenIdle([] { platform::PressKey(VK_ESCAPE); });
     CLogdeskApp app;
     EXPECT_FALSE(app.InitInstance());

@@ -4,9 +4,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "dayview/dayview.h"
 #include "logdesk/session/ErrorBox.h"
 #include "objbase.h"
+#include "shlobj.h"
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
 #include "utf.h"
@@ -57,15 +61,14 @@ bool RegisterDayView() {
 }
 
 void WindowTest::SetUp() {
-    if (!RegisterDayView()) GTEST_SKIP() << "the day-view control module is not built";
+    ASSERT_TRUE(RegisterDayView()) << "the day-view control module or regsvr is not built, or registering it failed";
     backend_ = std::make_unique<backendtest::BackendFixture>();
     music = std::make_unique<picklistpeer::PickListPeer>(picklistpeer::Side::Music);
     spot = std::make_unique<picklistpeer::PickListPeer>(picklistpeer::Side::Spot);
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
     comInitialized_ = true;
     context_ = logdesk::CreateServiceContext();
-    const std::string site = "http://127.0.0.1:" + std::to_string(backend_->Server().HttpPort());
-    logdesk::EstablishSession(_bstr_t(platform::Utf8ToUtf16(site).c_str()), _bstr_t(u"reviewer"), _bstr_t(u"demo-password"));
+    logdesk::EstablishSession(_bstr_t(platform::Utf8ToUtf16(BackEndSite()).c_str()), _bstr_t(u"reviewer"), _bstr_t(u"demo-password"));
     platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
         boxes.push_back({std::u16string(text), std::u16string(caption), type});
         if (answers.empty()) return (type & 0xF) == MB_YESNO || (type & 0xF) == MB_YESNOCANCEL ? IDYES : IDOK;
@@ -96,6 +99,16 @@ INT_PTR WindowTest::Run(CLogdeskDlg& window, std::vector<std::function<void()>> 
     for (auto& step : pending_) platform::RunWhenIdle(std::move(step));
     pending_.clear();
     return window.DoModal();
+}
+
+std::string WindowTest::BackEndSite() const { return "http://127.0.0.1:" + std::to_string(backend_->Server().HttpPort()); }
+
+void WindowTest::WriteConnectionsToTheBackEnd() const {
+    char16_t folder[MAX_PATH];
+    SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, folder);
+    const auto file = std::filesystem::path(platform::Utf16ToUtf8(folder)) / "Orvix" / "Sonitrak" / "Connections.xml";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "<Connections><OneConnection name=\"Demo\" serviceSite=\"" << BackEndSite() << "\"/></Connections>";
 }
 
 std::vector<std::string> WindowTest::Operations() {

@@ -39,6 +39,11 @@ public:
     static void Close(CLogdeskDlg& window) { window.EndDialog(IDCANCEL); }
     void Then(std::function<void()> step) { pending_.push_back(std::move(step)); }
 
+    // The back-end peer's site, and the user's connections naming it as the one site, as the
+    // program's own login reads them.
+    std::string BackEndSite() const;
+    void WriteConnectionsToTheBackEnd() const;
+
     // The operations the back-end received, in order.
     std::vector<std::string> Operations();
     std::string LastRequest(const std::string& operation) { return backend_->LastRequest(operation); }

@@ -136,7 +136,6 @@ public:
     void RefreshReviewList();
     void EnableAuditButton();
     void CopyListToClipboard(const CListCtrl& list);
-    bool PutTextOnClipboard(const std::u16string& text);
     void GetSonitrakIdsForReview7(std::vector<logdesk::ReviewRow>& rows);
     void GetSongsInFormatForReview5(std::vector<logdesk::ReviewRow>& rows);
     void GetSongsInFormatForReview6(std::vector<logdesk::ReviewRow>& rows);

@@ -19,6 +19,13 @@ extern _bstr_t g_bstrPassword;
 
 namespace logdesk {
 
+// The session's user name and password as a request's credential members.
+template <class Request>
+void SetCredentials(Request& request) {
+    request.username = static_cast<char*>(g_bstrUserName);
+    request.password = static_cast<char*>(g_bstrPassword);
+}
+
 // The path the endpoint adds to the service site, by plain concatenation.
 inline constexpr const char16_t* kServiceEndpointPath = u"/Sonitrak_DB_WS/Service1.asmx";
 
