@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@ struct PeerState {
     std::deque<DialogEnd> ends;
     std::map<LONG, std::vector<std::u16string>> fields;
     std::vector<std::u16string> captions;
+    std::optional<std::u16string> searchReply;
     std::map<std::string, std::pair<HRESULT, std::u16string>> failures;
     bool refuseInterface = false;
     HWND openDialog = nullptr;

@@ -125,6 +125,11 @@ void PickListPeer::SetFields(LONG elementId, std::vector<std::u16string> values)
     state_->fields[elementId] = std::move(values);
 }
 void PickListPeer::SetCaptions(std::vector<std::u16string> captions) { state_->captions = std::move(captions); }
+std::vector<std::u16string> PickListPeer::Fields(LONG elementId) const {
+    const auto found = state_->fields.find(elementId);
+    return found == state_->fields.end() ? std::vector<std::u16string>() : found->second;
+}
+void PickListPeer::SetSearchReply(std::optional<std::u16string> reply) { state_->searchReply = std::move(reply); }
 void PickListPeer::FailNext(const std::string& member, HRESULT failure, const std::u16string& description) {
     state_->failures[member] = {failure, description};
 }
@@ -133,6 +138,7 @@ void PickListPeer::ClearScript() {
     state_->onOpen.clear();
     state_->failures.clear();
     state_->calls.clear();
+    state_->searchReply.reset();
 }
 void PickListPeer::RefuseInterface(bool refuse) { state_->refuseInterface = refuse; }
 

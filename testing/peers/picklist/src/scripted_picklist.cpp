@@ -1,5 +1,6 @@
 // The scripted ISonitrakPickList object: logs each member, answers planned failures, runs the
 // dialog members through the peer's modal dialog and answers fields from the script.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -102,7 +103,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE EditElementFields(LONG elementId, LONG* action) override {
         LONG ignored = 0;
-        return Dialog("EditElementFields", Number(elementId), action, &ignored);
+        return Dialog("EditElementFields", Number(elementId), action, &ignored, nullptr, nullptr, elementId);
     }
     HRESULT STDMETHODCALLTYPE SelectElementWithFormat(LONG formatId, LONG* action, LONG* newFormatId,
                                                       LONG* newElementId) override {
@@ -197,20 +198,62 @@ public:
         *values = Array(all);
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE SearchByIDAndData(BSTR, BSTR* rows) override {
-        const HRESULT hr = Enter(*state_, "SearchByIDAndData", "fields");
+    HRESULT STDMETHODCALLTYPE SearchByIDAndData(BSTR fields, BSTR* rows) override {
+        const std::vector<std::u16string> patterns = Patterns(fields);
+        std::string logged;
+        for (const auto& pattern : patterns) logged += (logged.empty() ? "" : ", ") + Quoted(pattern.c_str());
+        const HRESULT hr = Enter(*state_, "SearchByIDAndData", logged);
         if (FAILED(hr)) return hr;
-        if (rows) *rows = nullptr;
+        if (!rows) return E_POINTER;
+        *rows = nullptr;
+        const std::size_t wanted = state_->side == Side::Music ? 3 : 4;
+        if (patterns.size() != wanted) {
+            const std::u16string text = u"SearchByIDAndData needs " + Decimal(wanted) + u" search fields, not " +
+                                        Decimal(patterns.size()) + u".";
+            return AtlReportError(state_->clsid, text.c_str(), IID_ISonitrakPickList, E_FAIL);
+        }
+        if (state_->searchReply) {
+            *rows = Copy(*state_->searchReply);
+            return S_OK;
+        }
+        std::u16string reply;
+        for (const auto& [id, stored] : state_->fields) {
+            const std::u16string idText = Decimal(id);
+            const std::vector<std::u16string> values = ValuesOf(id);
+            bool match = Like(idText, patterns[0]);
+            for (std::size_t i = 1; match && i < patterns.size(); ++i)
+                match = Like(i - 1 < values.size() ? values[i - 1] : std::u16string(), patterns[i]);
+            if (!match) continue;
+            reply += idText;
+            reply += u'\0';
+            for (const auto& value : values) {
+                reply += value.empty() ? u" " : value;
+                reply += u'\0';
+            }
+        }
+        *rows = Copy(reply);
         return S_OK;
     }
 
     // Write members.
     HRESULT STDMETHODCALLTYPE Delete(LONG elementId) override { return Enter(*state_, "Delete", Number(elementId)); }
     HRESULT STDMETHODCALLTYPE DeleteAndRecord(LONG elementId, LONG replacementId) override {
-        return Enter(*state_, "DeleteAndRecord", Number(elementId) + ", " + Number(replacementId));
+        const HRESULT hr = Enter(*state_, "DeleteAndRecord", Number(elementId) + ", " + Number(replacementId));
+        if (SUCCEEDED(hr)) state_->fields.erase(elementId);
+        return hr;
     }
     HRESULT STDMETHODCALLTYPE ChangeElementField(LONG elementId, BSTR fieldName, BSTR value) override {
-        return Enter(*state_, "ChangeElementField", Number(elementId) + ", " + Quoted(fieldName) + ", " + Quoted(value));
+        const HRESULT hr =
+            Enter(*state_, "ChangeElementField", Number(elementId) + ", " + Quoted(fieldName) + ", " + Quoted(value));
+        if (FAILED(hr)) return hr;
+        if (state_->side == Side::Spot) return E_NOTIMPL;
+        const std::u16string name = fieldName ? fieldName : u"";
+        const auto caption = std::find(state_->captions.begin(), state_->captions.end(), name);
+        if (caption == state_->captions.end()) return E_INVALIDARG;
+        std::vector<std::u16string> values = ValuesOf(elementId);
+        values[static_cast<std::size_t>(caption - state_->captions.begin())] = value ? value : u"";
+        state_->fields[elementId] = std::move(values);
+        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetUnreviewed(LONG* count, LONG** elementIds) override {
         const HRESULT hr = Enter(*state_, "GetUnreviewed", "");
@@ -304,6 +347,46 @@ private:
             for (std::size_t i = 0; i < values.size() && i < found->second.size(); ++i) values[i] = found->second[i];
         return values;
     }
+    // The search's patterns: texts each ended by a NUL, the list ended by an empty text or the
+    // string's end.
+    static std::vector<std::u16string> Patterns(BSTR fields) {
+        std::vector<std::u16string> patterns;
+        const std::u16string_view all(fields ? fields : u"", fields ? SysStringLen(fields) : 0);
+        std::size_t start = 0;
+        while (start < all.size()) {
+            std::size_t end = all.find(u'\0', start);
+            if (end == std::u16string_view::npos) end = all.size();
+            if (end == start) break;
+            patterns.emplace_back(all.substr(start, end - start));
+            start = end + 1;
+        }
+        return patterns;
+    }
+    static char16_t Folded(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
+    // A LIKE match: "%" any run of characters, "_" any one, letters without regard to case.
+    static bool Like(std::u16string_view text, std::u16string_view pattern) {
+        std::size_t t = 0, p = 0, star = std::u16string_view::npos, resume = 0;
+        while (t < text.size()) {
+            if (p < pattern.size() && (pattern[p] == u'_' || Folded(pattern[p]) == Folded(text[t]))) {
+                ++t;
+                ++p;
+            } else if (p < pattern.size() && pattern[p] == u'%') {
+                star = p++;
+                resume = t;
+            } else if (star != std::u16string_view::npos) {
+                p = star + 1;
+                t = ++resume;
+            } else {
+                return false;
+            }
+        }
+        while (p < pattern.size() && pattern[p] == u'%') ++p;
+        return p == pattern.size();
+    }
+    static std::u16string Decimal(long long value) {
+        const std::string text = std::to_string(value);
+        return std::u16string(text.begin(), text.end());
+    }
     static BSTR* Array(const std::vector<std::u16string>& texts) {
         auto* block = static_cast<BSTR*>(CoTaskMemAlloc(std::max<std::size_t>(texts.size(), 1) * sizeof(BSTR)));
         if (!block) return nullptr;
@@ -312,7 +395,7 @@ private:
     }
 
     HRESULT Dialog(const char* member, const std::string& arguments, LONG* action, LONG* newElementId,
-                   VARIANT_BOOL* withFingerprint = nullptr, LONG* newFormatId = nullptr) {
+                   VARIANT_BOOL* withFingerprint = nullptr, LONG* newFormatId = nullptr, LONG edited = 0) {
         const HRESULT hr = Enter(*state_, member, arguments);
         if (FAILED(hr)) return hr;
         if (!action || !newElementId) return E_POINTER;
@@ -322,6 +405,7 @@ private:
         if (withFingerprint) *withFingerprint = end.withFingerprint ? VARIANT_TRUE : VARIANT_FALSE;
         if (newFormatId) *newFormatId = end.formatId;
         if (end.isDR) state_->isDR = *end.isDR;
+        if (end.fields) state_->fields[std::string(member) == "EditElementFields" ? edited : end.elementId] = *end.fields;
         if (end.trackMap) state_->trackMap = *end.trackMap;
         return S_OK;
     }

@@ -130,4 +130,61 @@ TEST_F(PickListPeerTest, PlannedFailuresCarryErrorInfoAndTheInterfaceCanBeRefuse
     EXPECT_EQ(Create(kMusicPickListProgId), nullptr);
 }
 
+TEST_F(PickListPeerTest, TitleTableAnswersSearchesChangesAndDeletes) {
+    using namespace std::string_literals;
+    PickListPeer music(Side::Music);
+    PickListPeer spot(Side::Spot);
+    music.SetFields(12, {u"ABBA", u"Waterloo", u"", u""});
+    music.SetFields(40, {u"Abba", u"SOS", u"ABBA", u"S.O.S."});
+    music.SetFields(7, {u"Queen", u"Bohemian Rhapsody", u"", u""});
+    ISonitrakPickList* songs = Create(kMusicPickListProgId);
+    ISonitrakPickList* spots = Create(kSpotsPickListProgId);
+    ASSERT_NE(songs, nullptr);
+    ASSERT_NE(spots, nullptr);
+    const auto search = [](ISonitrakPickList* pickList, const std::u16string& fields, std::u16string& reply) {
+        BSTR request = SysAllocStringLen(fields.data(), static_cast<UINT>(fields.size()));
+        BSTR rows = nullptr;
+        const HRESULT hr = pickList->SearchByIDAndData(request, &rows);
+        reply = rows ? std::u16string(rows, SysStringLen(rows)) : u"(none)";
+        SysFreeString(rows);
+        SysFreeString(request);
+        return hr;
+    };
+    std::u16string reply;
+    ASSERT_EQ(search(songs, u"%\0ab_a\0%\0"s, reply), S_OK);
+    EXPECT_EQ(reply, u"12\0ABBA\0Waterloo\0 \0 \0" u"40\0Abba\0SOS\0ABBA\0S.O.S.\0"s);
+    ASSERT_EQ(search(songs, u"4%\0%\0%\0"s, reply), S_OK);
+    EXPECT_EQ(reply.substr(0, 3), u"40\0"s);
+    ASSERT_EQ(search(songs, u"%\0Nobody\0%\0"s, reply), S_OK);
+    EXPECT_EQ(reply, u"");
+    EXPECT_EQ(music.CallsNamed({"SearchByIDAndData"}),
+              "SearchByIDAndData(\"%\", \"ab_a\", \"%\"); SearchByIDAndData(\"4%\", \"%\", \"%\"); "
+              "SearchByIDAndData(\"%\", \"Nobody\", \"%\")");
+
+    // A wrong number of fields fails with a text; a scripted reply is answered as it stands.
+    EXPECT_EQ(search(spots, u"%\0%\0%\0"s, reply), E_FAIL);
+    IErrorInfo* info = nullptr;
+    ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
+    BSTR description = nullptr;
+    info->GetDescription(&description);
+    EXPECT_EQ(std::u16string(description), u"SearchByIDAndData needs 4 search fields, not 3.");
+    SysFreeString(description);
+    info->Release();
+    spot.SetSearchReply(u"1\0A\0B"s);
+    ASSERT_EQ(search(spots, u"%\0%\0%\0%\0"s, reply), S_OK);
+    EXPECT_EQ(reply, u"1\0A\0B"s);
+
+    EXPECT_EQ(songs->ChangeElementField(40, _bstr_t(u"Artist"), _bstr_t(u"ABBA")), S_OK);
+    EXPECT_EQ(music.Fields(40)[0], u"ABBA");
+    EXPECT_EQ(songs->ChangeElementField(40, _bstr_t(u"Nothing"), _bstr_t(u"x")), E_INVALIDARG);
+    EXPECT_EQ(spots->ChangeElementField(1, _bstr_t(u"Account"), _bstr_t(u"x")), E_NOTIMPL);
+    EXPECT_EQ(songs->DeleteAndRecord(7, 0), S_OK);
+    EXPECT_TRUE(music.Fields(7).empty());
+    EXPECT_EQ(music.CallsNamed({"ChangeElementField", "DeleteAndRecord"}),
+              "ChangeElementField(40, \"Artist\", \"ABBA\"); ChangeElementField(40, \"Nothing\", \"x\"); "
+              "DeleteAndRecord(7, 0)");
+    songs->Release();
+    spots->Release();
+}
+
 }  // namespace

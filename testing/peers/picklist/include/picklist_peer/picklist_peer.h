@@ -12,7 +12,13 @@
 //   without one the end is a skip;
 // - the fields of each element are scripted; GetElementFieldValue and the all-fields members
 //   answer them (an element without fields has empty values);
-// - any member can be made to fail once with an HRESULT and a description as error info.
+// - any member can be made to fail once with an HRESULT and a description as error info;
+// - the scripted fields form a title table: SearchByIDAndData matches its NUL-framed patterns
+//   ("%" any run, "_" one character, letter case ignored) against the id and the values in
+//   order and answers the matching rows, id first, each value followed by a NUL and an empty
+//   value given as " "; a wrong number of patterns fails with E_FAIL and a text saying so.
+//   ChangeElementField (song) changes the field of that caption; the spot side answers
+//   E_NOTIMPL as the spot plug-in does. DeleteAndRecord removes the title.
 // The peer belongs to the test's thread, as the objects and their dialogs do.
 #include <functional>
 #include <initializer_list>
@@ -37,6 +43,9 @@ struct DialogEnd {
     std::optional<bool> isDR;        // what IsDR reads afterwards (unchanged when empty)
     std::optional<LONG> trackMap;    // what AudioTrackMapID reads afterwards (unchanged when empty)
     LONG formatId = 0;               // the new format id of the format members
+    // The fields of the element the dialog created (SelectElement) or edited (EditElementFields)
+    // once it ends; the title table keeps them (unchanged when empty).
+    std::optional<std::vector<std::u16string>> fields;
 };
 
 struct PeerState;
@@ -52,10 +61,15 @@ public:
     void QueueDialogEnd(const DialogEnd& end);
     void SetFields(LONG elementId, std::vector<std::u16string> values);
     void SetCaptions(std::vector<std::u16string> captions);
+    // The fields of an element, as the table holds them now (empty when it holds none).
+    std::vector<std::u16string> Fields(LONG elementId) const;
+    // SearchByIDAndData answers `reply` as it stands (a reply the plug-in got wrong) until
+    // cleared with nullopt.
+    void SetSearchReply(std::optional<std::u16string> reply);
     // The next call of `member` (its name in the interface, "put_EnableTitling" for a put)
     // returns `failure` with `description` as error info.
     void FailNext(const std::string& member, HRESULT failure, const std::u16string& description);
-    // Forgets the scripted ends, open actions, planned failures and the log.
+    // Forgets the scripted ends, open actions, planned failures, a scripted search reply and the log.
     void ClearScript();
     // The objects answer E_NOINTERFACE when asked for ISonitrakPickList.
     void RefuseInterface(bool refuse);
