@@ -326,8 +326,9 @@ void CAirPlayListDialog::DoPicklist(int item) {
                 m_main.CurrentAirplay() = airplay;
                 m_main.SavedAirplay() = airplay;
                 std::vector<int> reported;
-                m_main.DoDayViewPickList(airplay.sonitrak_id, airplay.station_id, airplay.start, airplay.end, m_dayViewFlag,
-                                         nullptr, reported);
+                if (m_main.DoDayViewPickList(airplay.sonitrak_id, airplay.station_id, airplay.start, airplay.end,
+                                             m_dayViewFlag, nullptr, reported))
+                    m_changed = true;
                 if (m_main.ViewMode() == 2) {
                     int reviewRow = -1, entry = -1;
                     if (m_main.FindReviewRow(airplay.sonitrak_id, reviewRow, entry))
@@ -349,6 +350,7 @@ void CAirPlayListDialog::DoPicklist(int item) {
                     request.parent = this;
                     const logdesk::ImportPlaybackResult result = openImportPlayback(request);
                     if (result.end == IDOK && result.changed) {
+                        m_changed = true;
                         const DATE now = COleDateTime::GetCurrentTime();
                         m_main.SendSetReviewed4(row.airplay.sonitrak_id, true, now, now);
                     }
@@ -442,6 +444,7 @@ void CAirPlayListDialog::RemoveAirplay() {
     }
     // A deletion that did not happen puts the rows back, still checked, in their places.
     if (!deleted) m_rows = before;
+    m_changed = m_changed || deleted;
     FillList();
     UpdateButtons();
 }
@@ -468,7 +471,10 @@ void CAirPlayListDialog::Retitle() {
     if (newStid < 1) return;
     std::vector<logdesk::AirPlayListRow> kept;
     for (auto& row : m_rows) {
-        if (row.checked && RetitleAirplay(row, newStid)) continue;
+        if (row.checked && RetitleAirplay(row, newStid)) {
+            m_changed = true;
+            continue;
+        }
         kept.push_back(std::move(row));
     }
     m_rows = std::move(kept);
@@ -514,7 +520,8 @@ bool CAirPlayListDialog::RetitleAirplay(const logdesk::AirPlayListRow& row, int 
 
 // ---- Window ----------------------------------------------------------------------------------------
 
-void CAirPlayListDialog::OnCancel() { CDialog::OnCancel(); }
+// The close box and Escape end the run; its end code tells the opener whether to read again.
+void CAirPlayListDialog::OnCancel() { EndDialog(m_changed ? IDOK : IDCANCEL); }
 
 LRESULT CAirPlayListDialog::OnMouseActivate(WPARAM, LPARAM) {
     if (!m_busy) return MA_ACTIVATE;

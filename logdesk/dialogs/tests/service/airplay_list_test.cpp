@@ -99,6 +99,28 @@ TEST_F(AirPlayList, ByItemListsItsAirplaysWithTheFiltersSortsAndCopies) {
     EXPECT_EQ(main.calls.front(), "StopPlayback");
 }
 
+TEST_F(AirPlayList, TimesWithAFractionAndAWesternZoneReadAsTheStationsClock) {
+    backend->Db().SetServiceZoneOffset(-300);
+    backend->Db().ExecuteScript(R"SQL(
+INSERT INTO sonitrak_ids(sonitrak_id, segment_type_id, title_id) VALUES(5100, 1, 50);
+INSERT INTO airplays VALUES(101, '2024-03-07 10:00:00.987', '2024-03-07 10:03:20.25', 5100, 1, 50, 1);
+)SQL");
+    // What the service writes: the fraction, then the zone's negative offset.
+    EXPECT_EQ(backend->Db().Query("SELECT service_time('2024-03-07 10:00:00.987')").rows[0][0], "2024-03-07T10:00:00.987-05:00");
+    CAirPlayListDialog dialog(main, 5100, 50, 1, false, false);
+    ASSERT_EQ(dialog.Rows().size(), 1u);
+    // The wall clock as written, the fraction dropped rather than rounded.
+    const COleDateTime start(2024, 3, 7, 10, 0, 0), end(2024, 3, 7, 10, 3, 20);
+    EXPECT_EQ(dialog.Rows()[0].airplay.start.GetStatus(), COleDateTime::valid);
+    EXPECT_EQ(dialog.Rows()[0].airplay.start, start);
+    EXPECT_EQ(dialog.Rows()[0].airplay.end, end);
+    Run(dialog, {[&] {
+        EXPECT_EQ(Column(dialog, 3), std::vector<std::u16string>{start.Format()});
+        EXPECT_EQ(Column(dialog, 4), std::vector<std::u16string>{u"03:20"});
+        platform::PressKey(VK_ESCAPE);
+    }});
+}
+
 TEST_F(AirPlayList, ByTitleAsksTheCountsFirstAndCancelListsNothing) {
     answers = {IDCANCEL};
     CAirPlayListDialog cancelled(main, 50, 1);
@@ -183,7 +205,7 @@ TEST_F(AirPlayList, RemoveDeletesTheCheckedRowsAndAFailedRemovalPutsThemBack) {
         main.calls.clear();
         boxes.clear();
         CAirPlayListDialog dialog(main, 5000, 50, 1, true, true);
-        Run(dialog, {[&] {
+        const INT_PTR end = Run(dialog, {[&] {
             ClickButton(dialog, IDC_WITH_AUDIO_ONLY);
             EXPECT_TRUE(Visible(dialog, IDC_REMOVE_AIRPLAY));
             EXPECT_FALSE(Enabled(dialog, IDC_REMOVE_AIRPLAY));
@@ -199,8 +221,11 @@ TEST_F(AirPlayList, RemoveDeletesTheCheckedRowsAndAFailedRemovalPutsThemBack) {
             ClickButton(dialog, IDC_REMOVE_AIRPLAY);
             EXPECT_EQ(Count(dialog), removed ? 1 : 3);
             EXPECT_EQ(Enabled(dialog, IDC_REMOVE_AIRPLAY), !removed);
-            dialog.EndDialog(IDCANCEL);
+            platform::PressKey(VK_ESCAPE);
         }});
+        // Only a removal that happened tells the opener to read the item again.
+        EXPECT_EQ(end, removed ? IDOK : IDCANCEL);
+        EXPECT_EQ(dialog.Changed(), removed);
         ASSERT_EQ(boxes.size(), 2u);
         EXPECT_EQ(boxes[0].text, u"Permanently Delete the Selected Airplays?");
         EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_ICONQUESTION | MB_OKCANCEL | MB_DEFBUTTON2));
@@ -211,6 +236,36 @@ TEST_F(AirPlayList, RemoveDeletesTheCheckedRowsAndAFailedRemovalPutsThemBack) {
         for (const auto& call : main.calls)
             if (call.rfind("RemoveAirplays", 0) == 0) removals.push_back(call);
         EXPECT_EQ(removals, std::vector<std::string>{"RemoveAirplays 102@03/05/2024 11:00:00 103@03/05/2024 09:00:00"});
+    }
+}
+
+TEST_F(AirPlayList, TheCloseBoxEndsWithOkOnlyAfterARowActionChangedSomething) {
+    struct Case {
+        const char* name;
+        int row;               // 0 an airplay, 2 the import (most recent only)
+        bool titlingWritten;   // what the main window's titling answers
+        logdesk::ImportPlaybackResult playback;
+        INT_PTR end;
+    };
+    const Case cases[] = {
+        {"nothing done", -1, false, {}, IDCANCEL},
+        {"titling wrote nothing", 0, false, {}, IDCANCEL},
+        {"titling written", 0, true, {}, IDOK},
+        {"import heard", 2, false, {IDOK, false, 50, 0}, IDCANCEL},
+        {"import retitled", 2, false, {IDOK, true, 51, 0}, IDOK},
+    };
+    main.importFound = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main.dayViewPickListResult = c.titlingWritten;
+        CAirPlayListDialog dialog(main, 50, 1);
+        dialog.openImportPlayback = [&](const logdesk::ImportPlaybackRequest&) { return c.playback; };
+        const INT_PTR end = Run(dialog, {[&] {
+                                             if (c.row >= 0) ClickCell(List(dialog), c.row, 1);
+                                         },
+                                         [&] { PostMessageW(dialog.m_hWnd, WM_CLOSE, 0, 0); }});
+        EXPECT_EQ(end, c.end);
+        EXPECT_EQ(dialog.Changed(), c.end == IDOK);
     }
 }
 

@@ -76,13 +76,15 @@ TEST_F(PlugInActions, RetitleMovesEachCheckedAirplayToOneNewItemAndAFailedMoveSt
         if (c.createFails) backend->PlanFault("CreateNewSTIDForRetitles");
         if (c.moves) backend->PlanFault("ChangeAirplaySTID");
         CAirPlayListDialog dialog(main, 5000, 50, 1, true, true);
-        Run(dialog, {[&] {
+        const INT_PTR end = Run(dialog, {[&] {
             ClickCell(List(dialog, IDC_AIRPLAY_ROWS), 0, 0);
             ClickCell(List(dialog, IDC_AIRPLAY_ROWS), 1, 0);
             SendMessageW(GetDlgItem(dialog.m_hWnd, IDC_RETITLE_AIRPLAYS), BM_CLICK, 0, 0);
             EXPECT_EQ(SendMessageW(List(dialog, IDC_AIRPLAY_ROWS), LVM_GETITEMCOUNT, 0, 0), static_cast<LRESULT>(c.rowsLeft));
-            dialog.EndDialog(IDCANCEL);
+            PostMessageW(dialog.m_hWnd, WM_CLOSE, 0, 0);  // the close box
         }});
+        // A row that moved is a change the opener reads again.
+        EXPECT_EQ(end, c.rowsLeft < 2 ? IDOK : IDCANCEL);
         EXPECT_EQ(music->CallsNamed({"EditElement"}), "EditElement(50)");
         music->ClearCalls();
         EXPECT_EQ(backend->Requests("CreateNewSTIDForRetitles").size(), c.creates);

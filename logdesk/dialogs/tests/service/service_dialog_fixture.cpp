@@ -4,6 +4,7 @@
 
 #include "commctrl.h"
 #include "dialog_test_support.h"
+#include "list_cells.h"
 #include "logdesk/session/ErrorBox.h"
 #include "ui_platform.h"
 #include "utf.h"
@@ -85,26 +86,9 @@ INT_PTR ServiceDialogTest::Run(CDialog& dialog, std::vector<std::function<void()
     return result;
 }
 
-POINT ServiceDialogTest::CellPoint(HWND list, int item, int subItem) {
-    RECT client;
-    GetClientRect(list, &client);
-    for (int y = 0; y < client.bottom; y += 2) {
-        for (int x = 2; x < client.right; x += 4) {
-            LVHITTESTINFO hit{};
-            hit.pt = {x, y};
-            if (SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == item && hit.iSubItem == subItem)
-                return {x + 2, y + 1};
-        }
-    }
-    ADD_FAILURE() << "no cell " << item << "/" << subItem;
-    return {-1, -1};
-}
+POINT ServiceDialogTest::CellPoint(HWND list, int item, int subItem) { return listcells::CellPoint(list, item, subItem); }
 
-void ServiceDialogTest::ClickCell(HWND list, int item, int subItem) {
-    const POINT at = CellPoint(list, item, subItem);
-    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-    SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-}
+void ServiceDialogTest::ClickCell(HWND list, int item, int subItem) { listcells::ClickCell(list, item, subItem); }
 
 std::u16string ServiceDialogTest::Text(HWND window) {
     char16_t buffer[1024] = {};

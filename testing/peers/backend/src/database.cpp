@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <stdexcept>
+#include <string>
 
 namespace backend {
 namespace {
@@ -46,7 +47,8 @@ CREATE TABLE IF NOT EXISTS planned_faults(id INTEGER PRIMARY KEY, operation TEXT
 
 // service_time(stored): a stored local time "YYYY-MM-DD HH:MM:SS" as the service writes times
 // in its data sets, "YYYY-MM-DDTHH:MM:SS" with the local zone's offset of that moment
-// ("+01:00", "-05:00"). NULL stays NULL; text that is no such time comes back unchanged.
+// ("+01:00", "-05:00"), or the database's own offset when one is set. A stored fraction of a
+// second (".250") is written too. NULL stays NULL; text that is no such time comes back unchanged.
 void ServiceTime(sqlite3_context* context, int, sqlite3_value** values) {
     if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
         sqlite3_result_null(context);
@@ -54,10 +56,17 @@ void ServiceTime(sqlite3_context* context, int, sqlite3_value** values) {
     }
     const char* stored = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
     std::tm fields{};
-    if (!stored || std::sscanf(stored, "%d-%d-%d %d:%d:%d", &fields.tm_year, &fields.tm_mon, &fields.tm_mday,
-                               &fields.tm_hour, &fields.tm_min, &fields.tm_sec) != 6) {
+    int used = 0;
+    if (!stored || std::sscanf(stored, "%d-%d-%d %d:%d:%d%n", &fields.tm_year, &fields.tm_mon, &fields.tm_mday,
+                               &fields.tm_hour, &fields.tm_min, &fields.tm_sec, &used) != 6) {
         sqlite3_result_value(context, values[0]);
         return;
+    }
+    std::string fraction;
+    if (stored[used] == '.') {
+        for (const char* digit = stored + used + 1; *digit >= '0' && *digit <= '9' && fraction.size() < 7; ++digit)
+            fraction += *digit;
+        if (!fraction.empty()) fraction.insert(fraction.begin(), '.');
     }
     const int year = fields.tm_year, month = fields.tm_mon, day = fields.tm_mday;
     const int hour = fields.tm_hour, minute = fields.tm_min, second = fields.tm_sec;
@@ -65,11 +74,14 @@ void ServiceTime(sqlite3_context* context, int, sqlite3_value** values) {
     fields.tm_mon -= 1;
     fields.tm_isdst = -1;
     long offset = 0;
-    if (std::mktime(&fields) != static_cast<std::time_t>(-1)) offset = fields.tm_gmtoff;
+    if (const auto fixed = static_cast<Database*>(sqlite3_user_data(context))->ServiceZoneOffset())
+        offset = *fixed * 60L;
+    else if (std::mktime(&fields) != static_cast<std::time_t>(-1))
+        offset = fields.tm_gmtoff;
     const long minutes = (offset < 0 ? -offset : offset) / 60;
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", year, month, day, hour, minute,
-                  second, offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%s%c%02ld:%02ld", year, month, day, hour, minute,
+                  second, fraction.c_str(), offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
     sqlite3_result_text(context, text, -1, SQLITE_TRANSIENT);
 }
 
@@ -82,7 +94,7 @@ Database::Database(const std::string& path) {
         throw std::runtime_error("Cannot open the back-end database " + path + ": " + message);
     }
     sqlite3_busy_timeout(db_, 5000);
-    sqlite3_create_function(db_, "service_time", 1, SQLITE_UTF8, nullptr, &ServiceTime, nullptr, nullptr);
+    sqlite3_create_function(db_, "service_time", 1, SQLITE_UTF8, this, &ServiceTime, nullptr, nullptr);
     ExecuteScript(kSchema);
 }
 
@@ -124,6 +136,16 @@ Table Database::Query(const std::string& sql, const Params& params) {
 }
 
 void Database::Execute(const std::string& sql, const Params& params) { Query(sql, params); }
+
+void Database::SetServiceZoneOffset(std::optional<int> minutes) {
+    std::lock_guard lock(mutex_);
+    zoneOffsetMinutes_ = minutes;
+}
+
+std::optional<int> Database::ServiceZoneOffset() {
+    std::lock_guard lock(mutex_);
+    return zoneOffsetMinutes_;
+}
 
 long long Database::LastInsertId() {
     std::lock_guard lock(mutex_);

@@ -34,10 +34,15 @@ public:
     long long LastInsertId();
     // Several statements without parameters (schema, seed).
     void ExecuteScript(const std::string& sql);
+    // The zone offset, in minutes east of UTC, that the data sets' times carry ("-300" writes
+    // "-05:00", as a service in a western zone does); none: the local zone's offset of each time.
+    void SetServiceZoneOffset(std::optional<int> minutes);
+    std::optional<int> ServiceZoneOffset();
 
 private:
     std::recursive_mutex mutex_;
     sqlite3* db_ = nullptr;
+    std::optional<int> zoneOffsetMinutes_;
 };
 
 inline Value Text(const std::string& text) { return text; }

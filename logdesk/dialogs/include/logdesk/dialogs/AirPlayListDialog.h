@@ -47,6 +47,11 @@ public:
 
     const std::vector<logdesk::AirPlayListRow>& Rows() const { return m_rows; }
     bool IsBusy() const { return m_busy; }
+    // Whether anything done here changed the back end's airplays or titles: a removal, a move
+    // of at least one row, a titling written by a row action, or an import playback's edit. The
+    // run then ends with IDOK (closed by the close box or Escape), else with IDCANCEL, so that
+    // the opener knows to read the item again.
+    bool Changed() const { return m_changed; }
 
 protected:
     void OnCancel() override;
@@ -96,6 +101,7 @@ private:
     int m_sortColumn = -1;
     bool m_ascending = true;
     bool m_busy = false;
+    bool m_changed = false;
     bool m_dayViewResumed = false;
     HACCEL m_accelerators = nullptr;
     SIZE m_firstSize{0, 0};

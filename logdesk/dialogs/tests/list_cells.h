@@ -1,0 +1,32 @@
+#pragma once
+// Clicks on a report list's cells as a person makes them: the point is found by the list's own
+// hit test, so a test never depends on row heights or column widths.
+#include <gtest/gtest.h>
+
+#include "commctrl.h"
+
+namespace listcells {
+
+// The point of a cell in the list's client area; a failure and {-1, -1} when none is shown.
+inline POINT CellPoint(HWND list, int item, int subItem) {
+    RECT client;
+    GetClientRect(list, &client);
+    for (int y = 0; y < client.bottom; y += 2) {
+        for (int x = 2; x < client.right; x += 4) {
+            LVHITTESTINFO hit{};
+            hit.pt = {x, y};
+            if (SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == item && hit.iSubItem == subItem)
+                return {x + 2, y + 1};
+        }
+    }
+    ADD_FAILURE() << "no cell " << item << "/" << subItem;
+    return {-1, -1};
+}
+
+inline void ClickCell(HWND list, int item, int subItem) {
+    const POINT at = CellPoint(list, item, subItem);
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+}
+
+}  // namespace listcells
