@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -66,8 +68,10 @@ protected:
                   const std::u16string& password = u"secret") {
         UseProxy("ftp=127.0.0.1:21 socks=127.0.0.1:" + std::to_string(proxy.port()), user, password);
     }
-    // A connect whose direct attempt is refused, so the proxy is asked for 127.0.0.1:target.
-    HRESULT ConnectThroughProxy(CComPtr<IRWSocket>& socket, LONG timeout = 2000) {
+    // A connect whose direct attempt is refused, so the proxy is asked for 127.0.0.1:target. The
+    // default time-out is only a bound: an exchange meant to succeed never waits for it, however
+    // loaded the machine.
+    HRESULT ConnectThroughProxy(CComPtr<IRWSocket>& socket, LONG timeout = 10000) {
         return Connect(target_, socket, timeout, timeout);
     }
     Bytes ExpectedConnectRequest() const {
@@ -270,18 +274,22 @@ TEST_F(ProxyConnect, NamesLongerThanSocks5CarriesGoThroughSocks4a) {
     // A target name longer than SOCKS 5 carries is never sent in a SOCKS 5 request.
     const std::string longHost(300, 'h');
     {
-        std::atomic<int> socks5Bytes{-1};
+        std::promise<int> socks5Read;
+        auto socks5Bytes = socks5Read.get_future();
         ScriptedProxy proxy({
-            [&](int fd) { socks5Bytes = static_cast<int>(ReadBytes(fd, 4).size()); },
+            [&](int fd) { socks5Read.set_value(static_cast<int>(ReadBytes(fd, 4).size())); },
             RejectSocks4,
         });
         UseProxy(proxy);
         CComBSTR host(platform::Utf8ToUtf16(longHost).c_str());
         CComPtr<IRWSocket> socket;
-        EXPECT_EQ(factory_->CreateClientSocketWithTimeouts(host, target_, 1000, 1000, &socket), E_FAIL);
+        EXPECT_EQ(factory_->CreateClientSocketWithTimeouts(host, target_, 10000, 10000, &socket), E_FAIL);
         EXPECT_EQ(TakeErrorInfo().description, "SOCKS 4 server connection failure 91: request rejected or failed");
         EXPECT_TRUE(HasRecord(EVENTLOG_ERROR_TYPE, "SOCKS5 target host name longer than 255 bytes: 300"));
-        EXPECT_EQ(socks5Bytes.load(), 0);
+        // The first connection's script sees the client's close on its own thread, which may
+        // run after the call has already returned.
+        ASSERT_EQ(socks5Bytes.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        EXPECT_EQ(socks5Bytes.get(), 0);
     }
 }
 
