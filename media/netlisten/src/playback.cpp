@@ -65,6 +65,10 @@ HRESULT CSonitrakNetlisten::PlayMemory(BSTR gsm8820Mono) {
         }
         if (FAILED(hr)) return Report("No such recording!", E_FAIL);
     }
+    return RunFromNow();
+}
+
+HRESULT CSonitrakNetlisten::RunFromNow() {
     control_->Run();
     const HRESULT hr = EnsureReferenceClock();
     if (FAILED(hr)) return hr;
@@ -198,14 +202,7 @@ HRESULT CSonitrakNetlisten::PlayFromServer(BSTR server, LONG channel, DATE when,
             Report(retrieveFailure(start));
             return hr;
         }
-        control_->Run();
-        hr = EnsureReferenceClock();
-        if (FAILED(hr)) return hr;
-        REFERENCE_TIME now = 0;
-        clock_->GetTime(&now);
-        std::lock_guard object(objectLock_);
-        runReference_ = now;
-        return S_OK;
+        return RunFromNow();
     } catch (const _com_error&) {
         return Report("No such recording!", E_FAIL);
     } catch (...) {

@@ -135,6 +135,8 @@ private:
     void MoveVideoTo(LONGLONG time, bool recordingTime);
     HRESULT PlayMemory(BSTR gsm8820Mono);
     HRESULT PlayFromServer(BSTR server, LONG channel, DATE when, LONG duration, BYTE* bytes, LONG length);
+    // Runs the graph with its source in place and notes the clock's time as where playing began.
+    HRESULT RunFromNow();
 
     CComPtr<IUnknown> m_pUnkMarshaler;
     CComPtr<IUnknown> site_;
