@@ -18,10 +18,11 @@ void CLogdeskDlg::OnAudit() {
             MessageBox(u"It is not permitted to bring up the Audit dialog for sonitrak_id 0.", nullptr,
                        MB_OK | MB_ICONINFORMATION);
         } else if (m_viewMode == 1) {
-            // Read-only, and a row played from it gets the window around its own start: its
-            // airplays lie on any day, not only the one shown.
+            // Open for editing: a removal or move there is what the day is read again for. A row
+            // played from it gets the window around its own start: its airplays lie on any day,
+            // not only the one shown.
             CAirPlayListDialog list(*this, m_currentAirplay.sonitrak_id, m_currentAirplay.title_id,
-                                    m_currentAirplay.segment_type_id, false, false);
+                                    m_currentAirplay.segment_type_id, true, false);
             if (list.DoModal() == IDOK) {
                 // The item's airplays changed: the day shows them as they now are.
                 m_dayView.Reload();
