@@ -8,12 +8,12 @@
 #include <chrono>
 #include <future>
 #include <numeric>
-#include <thread>
 #include <vector>
 
 #include "support/com_helpers.h"
 #include "support/peers.h"
 #include "testsupport/bounded.h"
+#include "testsupport/waits.h"
 #include "utf.h"
 #include "winsync.h"
 #include "wineventlog.h"
@@ -257,11 +257,11 @@ TEST_F(ClientSocket, TimeOutsOptionsAndNetworkEvents) {
     LONG active = 0;
     EXPECT_EQ(socket->GetAndResetActiveEvents(eventValue, &active), S_OK);
     EXPECT_EQ(active & 0x01, 0x01);  // FD_READ
+    // The echo may come back in pieces, and FD_READ is not recorded again before a read.
     ULONG available = 0;
-    for (int i = 0; i < 1000 && available < 3; ++i) {
-        EXPECT_EQ(socket->GetReadBytesAvailable(&available), S_OK);
-        if (available < 3) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    testsupport::PollUntil([&] { return socket->GetReadBytesAvailable(&available) != S_OK || available >= 3; },
+                           std::chrono::seconds(5));
+    EXPECT_EQ(socket->GetReadBytesAvailable(&available), S_OK);
     EXPECT_EQ(available, 3u);
     CloseHandle(event);
 

@@ -14,13 +14,13 @@
 #include <chrono>
 #include <cstring>
 
+#include "testsupport/waits.h"
+
 extern char** environ;
 
 namespace sockettest {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 int BoundSocket(const std::string& address, int port, int type = SOCK_STREAM) {
     const bool v6 = address.find(':') != std::string::npos;
@@ -164,6 +164,7 @@ void LoopbackServer::AcceptLoop() {
             handler_(fd, index);
             shutdown(fd, SHUT_RDWR);
         });
+        acceptedChanged_.notify_all();
     }
 }
 
@@ -173,19 +174,17 @@ void LoopbackServer::DropConnections() {
 }
 
 bool LoopbackServer::WaitForAccepted(int count, int milliseconds) const {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-    while (accepted_.load() < count) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    std::unique_lock lock(mutex_);
+    return acceptedChanged_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                     [&] { return accepted_.load() >= count; });
 }
 
 StalledListener::StalledListener() {
     fd_ = BoundSocket("127.0.0.1", 0);
     if (fd_ < 0 || listen(fd_, 0) != 0) return;
     port_ = LocalPort(fd_);
-    // Fill the accept queue: further connection attempts are dropped and stall.
+    // Fill the accept queue: once the first filler is connected the queue is full, and further
+    // connection attempts are dropped and stall.
     for (int i = 0; i < 4; ++i) {
         const int c = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
@@ -195,7 +194,8 @@ StalledListener::StalledListener() {
         connect(c, reinterpret_cast<sockaddr*>(&a), sizeof(a));
         fillers_.push_back(c);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pollfd connected{fillers_.front(), POLLOUT, 0};
+    poll(&connected, 1, 10000);
 }
 
 StalledListener::~StalledListener() {
@@ -223,16 +223,15 @@ void ResetConnection(int fd) {
 }
 
 bool WaitForListener(int port, int milliseconds) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-    while (Clock::now() < deadline) {
-        const int fd = ConnectLoopback(port);
-        if (fd >= 0) {
+    // Another program's listen tells nobody: try to connect until one is accepted.
+    return testsupport::PollUntil(
+        [port] {
+            const int fd = ConnectLoopback(port);
+            if (fd < 0) return false;
             close(fd);
             return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+        },
+        std::chrono::milliseconds(milliseconds));
 }
 
 Program::Program(const std::filesystem::path& path, const std::vector<std::string>& args,
@@ -282,18 +281,11 @@ std::string Program::Output() {
 }
 
 int Program::Wait(int milliseconds) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-    while (pid_ > 0) {
-        int status = 0;
-        const pid_t done = waitpid(pid_, &status, WNOHANG);
-        if (done == pid_) {
-            pid_ = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        if (Clock::now() > deadline) return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
+    if (pid_ <= 0 || !testsupport::WaitForProcessEnd(pid_, std::chrono::milliseconds(milliseconds))) return -1;
+    int status = 0;
+    const pid_t done = waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return done > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace sockettest

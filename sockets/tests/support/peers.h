@@ -3,6 +3,7 @@
 // WinSock-shaped headers): loopback servers whose connections run a handler on their own
 // thread, free ports, and outside programs (proxy servers, helper processes) run for a test.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -66,7 +67,8 @@ private:
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<int> accepted_{0};
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable acceptedChanged_;
     std::vector<int> connections_;
     std::vector<std::thread> threads_;
     std::thread acceptThread_;
