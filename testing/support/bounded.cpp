@@ -11,6 +11,8 @@
 #include <optional>
 #include <thread>
 
+#include "testsupport/waits.h"
+
 namespace testsupport {
 namespace {
 
@@ -49,15 +51,15 @@ bool ThreadProbe::WaitUntilAsleep(std::chrono::milliseconds limit) const { retur
 bool ThreadProbe::WaitUntilEnded(std::chrono::milliseconds limit) const { return WaitForState(limit, true); }
 
 bool ThreadProbe::WaitForState(std::chrono::milliseconds limit, bool ended) const {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        if (const pid_t thread = thread_.load()) {
+    // A thread falling asleep tells nobody: look at its state until it shows.
+    return PollUntil(
+        [&] {
+            const pid_t thread = thread_.load();
+            if (!thread) return false;
             const auto state = ThreadState(thread);
-            if (ended ? (!state || *state == 'Z' || *state == 'X') : (state && *state == 'S')) return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+            return ended ? (!state || *state == 'Z' || *state == 'X') : (state && *state == 'S');
+        },
+        limit);
 }
 
 }  // namespace testsupport

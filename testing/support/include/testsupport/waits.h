@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 
 namespace testsupport {
@@ -10,6 +11,12 @@ namespace testsupport {
 // Waits at most `limit` for the process to end: exited or killed, whoever's child it is, reaped
 // or still a zombie. Woken by the end itself (a pidfd), not by looking again and again.
 bool WaitForProcessEnd(pid_t pid, std::chrono::milliseconds limit);
+
+// Waits at most `limit` until `condition` holds, looking again whenever something in `folder`
+// changes: for a file another thread or program writes (a log, a record store). Woken by
+// inotify; a folder that does not exist yet is waited for through its nearest existing parent.
+bool WaitForFolderChange(const std::filesystem::path& folder, const std::function<bool()>& condition,
+                         std::chrono::milliseconds limit);
 
 // Checks `condition` every few milliseconds until it holds, at most `limit`. Only for state
 // that offers nothing to wait on (a window of another thread, a property read through a
