@@ -12,7 +12,9 @@
 #include "nfutil/async_command_queue.h"
 #include "nfutil/callback_thread.h"
 #include "nfutil/database_command.h"
+#include "platform_root.h"
 #include "testsupport/bounded.h"
+#include "testsupport/waits.h"
 #include "winsync.h"
 
 namespace {
@@ -96,7 +98,8 @@ TEST_F(CommandQueue, AFailedOpenOnTheWorkerIsReportedAndTheProcessGoesOn) {
         // Without a callback the failure goes to the event log, and the queue still ends cleanly.
         nfutil::ASyncCommandQueue queue(u"DSN=no_such_source");
         queue.QueueCommand(Text(u"select 1"), adCmdText, nfutil::ErrorCallback(), nullptr, 0);
-        for (int i = 0; i < 100 && Records(EVENTLOG_ERROR_TYPE).empty(); ++i) Sleep(100);  // at most 10 s
+        testsupport::WaitForFolderChange(platform::PlatformFolder("eventlog"),
+                                         [&] { return !Records(EVENTLOG_ERROR_TYPE).empty(); }, kPatience);
     }
     const auto records = Records(EVENTLOG_ERROR_TYPE);
     ASSERT_FALSE(records.empty());

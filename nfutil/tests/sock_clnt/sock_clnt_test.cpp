@@ -19,6 +19,8 @@
 #include "support/com_helpers.h"
 #include "support/peers.h"
 #include "testsupport/temp_root.h"
+#include "testsupport/waits.h"
+#include "platform_root.h"
 #include "wineventlog.h"
 
 namespace {
@@ -458,9 +460,10 @@ TEST_F(SocketClientTest, ListenerStopsWhileWaitingToReconnect) {
     handlers->push_back(std::make_shared<Reply>(Other, nullptr));
     auto client = std::make_unique<Client>(u"127.0.0.1", 1, 0, sockettest::FreePort(), handlers);
     // The refused connect is logged before the wait begins.
-    for (int i = 0; i < 1000 && !HasRecordWith(EVENTLOG_WARNING_TYPE, "Socket connection to"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(HasRecordWith(EVENTLOG_WARNING_TYPE, "Socket connection to")) << sockettest::RecordTexts();
+    ASSERT_TRUE(testsupport::WaitForFolderChange(
+        platform::PlatformFolder("eventlog"), [] { return HasRecordWith(EVENTLOG_WARNING_TYPE, "Socket connection to"); },
+        std::chrono::seconds(5)))
+        << sockettest::RecordTexts();
     ASSERT_TRUE(DestroyWithinBound(client));
 }
 
