@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "loopback.h"
+#include "testsupport/bounded.h"
 #include "winsync.h"
 
 namespace {
@@ -16,15 +17,19 @@ TEST_F(Accept, CloseEndsEveryBlockedAccept) {
     const SOCKET handle = listener.get();
     SOCKET results[2] = {0, 0};
     int errors[2] = {0, 0};
+    testsupport::ThreadProbe inside[2];
     std::thread first([&] {
+        inside[0].Here();
         results[0] = accept(handle, nullptr, nullptr);
         errors[0] = WSAGetLastError();
     });
     std::thread second([&] {
+        inside[1].Here();
         results[1] = WSAAccept(handle, nullptr, nullptr, nullptr, 0);
         errors[1] = WSAGetLastError();
     });
-    Sleep(100);
+    EXPECT_TRUE(inside[0].WaitUntilAsleep(std::chrono::seconds(10)));
+    EXPECT_TRUE(inside[1].WaitUntilAsleep(std::chrono::seconds(10)));
     EXPECT_EQ(0, closesocket(listener.release()));
     first.join();
     second.join();

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "loopback.h"
+#include "testsupport/bounded.h"
 #include "winsync.h"
 
 namespace {
@@ -101,8 +102,12 @@ TEST_F(EventSelect, IncomingConnectionSetsTheEventOfABlockedWaiter) {
     nettest::Socket listener = nettest::Listener();
     ASSERT_EQ(0, WSAEventSelect(listener.get(), event_, FD_ACCEPT));
     DWORD waited = 0;
-    std::thread waiter([&] { waited = WaitForSingleObject(event_, 30000); });
-    Sleep(50);
+    testsupport::ThreadProbe waiting;
+    std::thread waiter([&] {
+        waiting.Here();
+        waited = WaitForSingleObject(event_, 30000);
+    });
+    EXPECT_TRUE(waiting.WaitUntilAsleep(std::chrono::seconds(10)));
     nettest::Socket client = nettest::TcpSocket();
     sockaddr_in address = Loopback(nettest::PortOf(listener.get()));
     ASSERT_EQ(0, connect(client.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)));

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "loopback.h"
+#include "testsupport/bounded.h"
+#include "testsupport/waits.h"
 #include "winsync.h"
 
 namespace {
@@ -86,14 +88,16 @@ TEST_F(Overlapped, CloseFromAnotherThreadEndsAWaitingReadAtOnce) {
     DWORD wait_result = 0;
     BOOL fetched = TRUE;
     int fetch_error = 0;
+    testsupport::ThreadProbe waiting;
     std::thread reader([&] {
+        waiting.Here();
         wait_result = WaitForSingleObject(read.overlapped.hEvent, INFINITE);
         DWORD transferred = 0;
         DWORD flags = 0;
         fetched = WSAGetOverlappedResult(INVALID_SOCKET, &read.overlapped, &transferred, TRUE, &flags);
         fetch_error = WSAGetLastError();
     });
-    Sleep(50);
+    EXPECT_TRUE(waiting.WaitUntilAsleep(std::chrono::seconds(10)));
     EXPECT_EQ(0, closesocket(pair.client.release()));
     reader.join();
     EXPECT_EQ(WAIT_OBJECT_0, wait_result);
@@ -110,12 +114,14 @@ TEST_F(Overlapped, CloseFromAnotherThreadEndsBlockingCalls) {
     int receive_error = 0;
     // The reader takes the handle before the main thread releases it from its owner.
     const SOCKET client = pair.client.get();
-    std::thread reader([&receive_result, &receive_error, client] {
+    testsupport::ThreadProbe receiving;
+    std::thread reader([&receive_result, &receive_error, &receiving, client] {
+        receiving.Here();
         char buffer[16];
         receive_result = recv(client, buffer, sizeof(buffer), 0);
         receive_error = WSAGetLastError();
     });
-    Sleep(50);
+    EXPECT_TRUE(receiving.WaitUntilAsleep(std::chrono::seconds(10)));
     const SOCKET handle = pair.client.release();
     EXPECT_EQ(0, closesocket(handle));
     reader.join();
@@ -169,11 +175,10 @@ TEST_F(Overlapped, SendToAResetPeerFailsWithoutSigpipe) {
     ASSERT_EQ(4, recv(pair.server.get(), peek, 4, MSG_PEEK));
     pair.server.reset();
 
+    // The reset reaches the client when the kernel gets to it; until then sends still succeed.
     int result = 0;
-    for (int i = 0; i < 1000 && result != SOCKET_ERROR; ++i) {
-        result = send(pair.client.get(), "more", 4, 0);
-        if (result != SOCKET_ERROR) Sleep(1);
-    }
+    testsupport::PollUntil([&] { return (result = send(pair.client.get(), "more", 4, 0)) == SOCKET_ERROR; },
+                           std::chrono::seconds(5));
     ASSERT_EQ(SOCKET_ERROR, result);
     EXPECT_EQ(WSAECONNRESET, WSAGetLastError());
 
