@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -81,6 +83,7 @@ protected:
             format_ = f;
             const auto* samples = reinterpret_cast<const int16_t*>(data);
             pcm_.insert(pcm_.end(), samples, samples + length / 2);
+            pcmArrived_.notify_all();
         });
         ASSERT_EQ(filter_.CoCreateInstance(CLSID_Bufferfeed), S_OK);
         ASSERT_EQ(filter_.QueryInterface(&feed_), S_OK);
@@ -132,6 +135,11 @@ protected:
             }
         }
     }
+    // Waits, at most 20 s, until the device has played something since the last take.
+    bool WaitForSound() {
+        std::unique_lock lock(pcmMutex_);
+        return pcmArrived_.wait_for(lock, std::chrono::seconds(20), [this] { return !pcm_.empty(); });
+    }
     std::vector<int16_t> TakePcm() {
         std::lock_guard lock(pcmMutex_);
         std::vector<int16_t> all;
@@ -165,6 +173,7 @@ protected:
     CComPtr<IMediaEventEx> events_;
     CComPtr<IMediaSeeking> seeking_;
     std::mutex pcmMutex_;
+    std::condition_variable pcmArrived_;
     std::vector<int16_t> pcm_;
     WAVEFORMATEX format_{};
 };
@@ -374,13 +383,13 @@ TEST_F(Bufferfeed, PausesHoldsAndResumesWithoutLosingAudio) {
     MakeGraph();
     ASSERT_EQ(graph_->Render(pin_), S_OK);
     ASSERT_EQ(control_->Run(), S_OK);
-    Sleep(300);
+    ASSERT_TRUE(WaitForSound());
     ASSERT_EQ(control_->Pause(), S_OK);
     OAFilterState state = -1;
     EXPECT_EQ(control_->GetState(5000, &state), S_OK);
     EXPECT_EQ(state, State_Paused);
     const size_t heard = TakePcm().size();
-    Sleep(200);
+    Sleep(200);  // nothing may play while paused: only time passing shows that
     const size_t whilePaused = TakePcm().size();
     EXPECT_LT(heard, expected.size());
     EXPECT_EQ(whilePaused, 0u);
@@ -395,7 +404,7 @@ TEST_F(Bufferfeed, StopsAtOnceWhileTheStreamIsPaced) {
     MakeGraph();
     ASSERT_EQ(graph_->Render(pin_), S_OK);
     ASSERT_EQ(control_->Run(), S_OK);
-    Sleep(200);
+    ASSERT_TRUE(WaitForSound());  // the stream flows, and waits for its pace
     ASSERT_EQ(control_->Stop(), S_OK);
     OAFilterState state = -1;
     EXPECT_EQ(control_->GetState(0, &state), S_OK);

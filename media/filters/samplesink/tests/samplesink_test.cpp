@@ -179,7 +179,9 @@ TEST_F(Samplesink, WaitsForAHostThatComesWithinItsTimeLimit) {
     MakeGraph(Pcm(2));
     sink_->SetAllowDroppedFrames(FALSE);
     ASSERT_EQ(control_->Run(), S_OK);
-    Sleep(500);  // the first sample is due already: the renderer holds it for the host
+    // The host comes only once the first sample is due, which the renderer then holds for it:
+    // time has to pass for that.
+    Sleep(500);
     FILETIME arrival{};
     CComBSTR data;
     ASSERT_EQ(sink_->GetSampleWithTimeout(5000, &arrival, &data), S_OK);

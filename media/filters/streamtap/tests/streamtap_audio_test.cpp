@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "media/recording_servers.h"
 #include "recorder_peer/recording.h"
 #include "streamtap_fixture.h"
 #include "support/com_helpers.h"
+#include "testsupport/waits.h"
 #include "wineventlog.h"
 #include "winprofile.h"
 
@@ -182,7 +182,7 @@ TEST_F(StreamtapTest, StopReturnsWhileThePinWaitsOnAStalledPeer) {
         const auto log = peer_->Log();
         return std::count_if(log.begin(), log.end(), [](const auto& l) { return l.what.rfind("ignored", 0) == 0; });
     };
-    for (int i = 0; i < 500 && ignored() < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testsupport::PollUntil([&] { return ignored() >= 1; }, std::chrono::seconds(5));
     ASSERT_EQ(ignored(), 1);
     const auto before = std::chrono::steady_clock::now();
     ASSERT_EQ(control_->Stop(), S_OK);

@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 
 #include <chrono>
-#include <thread>
 
 #include "dshow_platform.h"
 #include "gsm_material.h"
@@ -11,6 +10,7 @@
 #include "recorder_peer/recording.h"
 #include "support/com_helpers.h"
 #include "testsupport/temp_root.h"
+#include "testsupport/waits.h"
 #include "utf.h"
 
 namespace streamtaptest {
@@ -121,14 +121,17 @@ LONGLONG StreamtapTest::SegmentBytes(LONGLONG duration) {
 }
 
 std::vector<std::string> StreamtapTest::Requests(int port, size_t atLeast) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (;;) {
-        std::vector<std::string> out;
-        for (const auto& line : peer_->Log())
-            if (line.port == port && line.what.rfind("request ", 0) == 0) out.push_back(line.what.substr(8));
-        if (out.size() >= atLeast || std::chrono::steady_clock::now() >= until) return out;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // The peer's log is its own; it offers nothing to wait on.
+    std::vector<std::string> out;
+    testsupport::PollUntil(
+        [&] {
+            out.clear();
+            for (const auto& line : peer_->Log())
+                if (line.port == port && line.what.rfind("request ", 0) == 0) out.push_back(line.what.substr(8));
+            return out.size() >= atLeast;
+        },
+        std::chrono::seconds(5));
+    return out;
 }
 
 bool StreamtapTest::ReleaseAndWaitAllClosed() {
