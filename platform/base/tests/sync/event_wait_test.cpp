@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "testsupport/bounded.h"
+#include "testsupport/waits.h"
 #include "winlasterror.h"
 #include "winsync.h"
 
@@ -206,17 +207,23 @@ TEST(Events, PulseReleasesWaitersAndLeavesTheEventReset) {
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
 
     std::atomic<int> released{0};
+    testsupport::ThreadProbe waiting[2];
     std::vector<std::thread> waiters;
     for (int i = 0; i < 2; ++i)
-        waiters.emplace_back([&] {
+        waiters.emplace_back([&, i] {
+            waiting[i].Here();
             if (WaitForSingleObject(event, INFINITE) == WAIT_OBJECT_0) ++released;
         });
-    // Pulsed until both have woken: a pulse only reaches threads already waiting.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (released.load() < 2 && std::chrono::steady_clock::now() < deadline) {
-        PulseEvent(event);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // A pulse only reaches threads already waiting: pulsed once both are asleep, and again should
+    // one of them have been asleep on the way in rather than in the wait itself.
+    EXPECT_TRUE(waiting[0].WaitUntilAsleep(std::chrono::seconds(10)));
+    EXPECT_TRUE(waiting[1].WaitUntilAsleep(std::chrono::seconds(10)));
+    testsupport::PollUntil(
+        [&] {
+            PulseEvent(event);
+            return released.load() == 2;
+        },
+        std::chrono::seconds(10));
     const int woken = released.load();
     if (woken < 2) SetEvent(event);  // lets the waiters end before the failure is reported
     for (auto& t : waiters) t.join();
@@ -235,7 +242,7 @@ TEST(AlertableWaits, QueuedApcsRunInTheNextAlertableWaitOnly) {
     ASSERT_TRUE(QueueUserAPC(CountApc, self, reinterpret_cast<ULONG_PTR>(&calls)));
     ASSERT_TRUE(QueueUserAPC(CountApc, self, reinterpret_cast<ULONG_PTR>(&calls)));
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);  // not alertable: no APC
-    Sleep(1);
+    Sleep(1);  // a sleep that is not alertable runs no APC either: the call itself is under test
     EXPECT_EQ(calls.load(), 0);
     EXPECT_EQ(WaitForSingleObjectEx(event, 0, TRUE), WAIT_IO_COMPLETION);
     EXPECT_EQ(calls.load(), 2);
