@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "test_filters.h"
+#include "testsupport/bounded.h"
 
 namespace {
 
@@ -29,12 +30,14 @@ TEST(Allocator, DecommitWakesAWaitingGetBuffer) {
     ASSERT_EQ(allocator->GetBuffer(&sample, nullptr, nullptr, 0), S_OK);
 
     std::atomic<HRESULT> second{S_OK};
+    testsupport::ThreadProbe waiting;
     std::thread waiter([&] {
+        waiting.Here();
         IMediaSample* other = nullptr;
         second = allocator->GetBuffer(&other, nullptr, nullptr, 0);  // the only buffer is out
         if (other) other->Release();
     });
-    Sleep(50);
+    EXPECT_TRUE(waiting.WaitUntilAsleep(std::chrono::seconds(10)));
     ASSERT_EQ(allocator->Decommit(), S_OK);
     waiter.join();
     EXPECT_EQ(second.load(), VFW_E_NOT_COMMITTED);

@@ -2,10 +2,12 @@
 // failures, clock and connection rules.
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <chrono>
+#include <mutex>
 
 #include "dshow_platform.h"
 #include "test_filters.h"
+#include "testsupport/waits.h"
 
 namespace {
 
@@ -179,7 +181,13 @@ TEST_F(Graph, RenderAddsTheAudioRendererForPcm) {
 TEST_F(Graph, StopEndsAStreamWaitingForTheClock) {
     Chain c = Connect(SourcePlan{1000});  // 100 s at the clock's pace
     ASSERT_EQ(control_->Run(), S_OK);
-    Sleep(150);
+    // Once the first sample is rendered the next waits for the clock; the renderer signals nothing.
+    ASSERT_TRUE(testsupport::PollUntil(
+        [&] {
+            std::lock_guard lock(c.renderer->mutex);
+            return !c.renderer->rendered.empty();
+        },
+        std::chrono::seconds(10)));
     ASSERT_EQ(control_->Stop(), S_OK);
     std::lock_guard lock(c.renderer->mutex);
     EXPECT_LT(c.renderer->rendered.size(), 100u);
