@@ -176,7 +176,7 @@ TEST(NestedLoops, AnInnerLoopKeepsDispatchingOtherWindowsMessages) {
         // Only once the queue has been idle: the timer has ticked inside the inner loop by now.
         PostMessageW(other.hwnd, WM_APP + 5, 0, 0);
     });
-    Sleep(30);
+    Sleep(30);  // the timer comes due before the inner loop starts: only time passing does that
     MSG msg;
     ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
     EXPECT_EQ(msg.hwnd, other.hwnd);
@@ -231,20 +231,20 @@ TEST(Timers, AnIdInUseRestartsAndTimerProcsAreCalledAtDispatch) {
     calls = 0;
     RecordingWindow w;
     SetTimer(w.hwnd, 9, 10, nullptr);
-    Sleep(20);
+    Sleep(20);  // the first timer comes due, so that a restart has something to undo
     // Setting the same id again restarts it: nothing is due straight away.
     SetTimer(w.hwnd, 9, 100000, [](HWND, UINT, UINT_PTR, DWORD) { ++calls; });
     MSG msg;
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
     SetTimer(w.hwnd, 9, 10, [](HWND, UINT, UINT_PTR, DWORD) { ++calls; });
-    Sleep(20);
+    Sleep(20);  // the timer comes due
     ASSERT_TRUE(GetMessageW(&msg, nullptr, WM_TIMER, WM_TIMER));
     DispatchMessageW(&msg);
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(w.Messages(WM_TIMER, WM_TIMER).empty());
     // Destroying the window ends its timers.
     DestroyWindow(w.hwnd);
-    Sleep(20);
+    Sleep(20);  // a period passes in which nothing may come due
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
 }
 
