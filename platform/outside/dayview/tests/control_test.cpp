@@ -17,7 +17,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "afxdisp.h"
@@ -146,22 +145,23 @@ CallResult Call(IDispatch* control, DISPID id, WORD flags, Args args = {}) {
 
 std::string Stored(DATE when) { return DateText(when).substr(0, 19); }
 
-// Runs the message loop until `done` or the deadline; false when the deadline passed.
+// Runs the message loop until `done` or the deadline; false when the deadline passed. What
+// `done` looks at changes only in what this thread dispatches, so between messages it sleeps
+// until the next one arrives.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+    for (;;) {
         MSG msg;
-        bool any = false;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            any = true;
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
             if (done()) return true;
         }
-        if (!any) std::this_thread::sleep_for(std::chrono::milliseconds(2));  // poll; bounded above
+        if (done()) return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left.count()), QS_ALLINPUT);
     }
-    return true;
 }
 
 class DayViewControl : public ::testing::Test {
