@@ -1,7 +1,14 @@
 // The review setup and the review list against the back end and the scripted plug-ins: the
 // choice recorded and the query it picks, the list's columns and rows, the sort by header
-// clicks, the copy by Ctrl+C, an empty result and a plug-in that fails.
+// clicks, the copy by Ctrl+C, an empty result and a plug-in that fails; a missing plug-in, a
+// busy window, rows the service got wrong, and the shading as painted.
+#include <cairo.h>
+
+#include <cstdint>
+#include <filesystem>
+
 #include "logdesk/dialogs/ReviewWhatDlg.h"
+#include "testsupport/temp_root.h"
 #include "titling_fixture.h"
 #include "ui_platform.h"
 #include "utf.h"
@@ -320,6 +327,179 @@ TEST_F(ReviewList, MetaAuditFollowsTheSelectionAndABusyWindowDoesNotSort) {
         EXPECT_EQ(Rows(window).substr(0, 6), "5|7002");
         ClickHeader(window, 2);
         EXPECT_EQ(Rows(window).substr(0, 6), "1|7003");
+        Close(window);
+    }});
+}
+
+
+TEST_F(ReviewList, WithoutItsPlugInTheSetupEndsAfterTheDialog) {
+    music.reset();
+    spot.reset();
+    CLogdeskDlg window;
+    bool setupOpened = false;
+    Run(window, {[&] {
+        boxes.clear();
+        ClearRequests();
+        const int mode = window.ViewMode();
+        // No type can be chosen without a plug-in: OK on what the dialog offers.
+        Review(window, [&](HWND setup) { setupOpened = setup != window.m_hWnd; });
+        EXPECT_TRUE(setupOpened);
+        EXPECT_EQ(Operations(), std::vector<std::string>{});
+        EXPECT_EQ(window.ViewMode(), mode);
+        EXPECT_FALSE(window.ReviewList().IsWindowVisible());
+        EXPECT_FALSE(window.IsBusy());
+        EXPECT_TRUE(window.GetDlgItem(IDC_VERIFY_FINGERPRINTS)->IsWindowEnabled());
+        Close(window);
+    }});
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ReviewList, ABusyWindowOnlyBeeps) {
+    std::vector<UINT> beeps;
+    platform::SetBeepHook([&](UINT type) { beeps.push_back(type); });
+    bool setupOpened = false;
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        Review(window, Music);
+        ClearRequests();
+        window.SetBusy(true);
+        // Were the setup to open after all, this ends it (and the test fails on what follows).
+        platform::RunWhenIdle([&] {
+            HWND active = GetActiveWindow();
+            if (active == window.m_hWnd) return;
+            setupOpened = true;
+            ::SendMessageW(active, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        });
+        window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VERIFY_FINGERPRINTS, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(window.GetDlgItem(IDC_VERIFY_FINGERPRINTS)->m_hWnd));
+        ClickHeader(window, 2);
+        EXPECT_EQ(beeps, (std::vector<UINT>{0xFFFFFFFFu, 0xFFFFFFFFu}));
+        EXPECT_EQ(Operations(), std::vector<std::string>{});
+        EXPECT_TRUE(window.IsBusy());  // still the running action's
+        EXPECT_EQ(window.ReviewList().GetItemCount(), 3);
+        EXPECT_EQ(window.SortColumn(), 1);
+        window.SetBusy(false);
+        Close(window);
+    }});
+    platform::SetBeepHook(nullptr);
+    EXPECT_FALSE(setupOpened);
+}
+
+// The service answers the next call of `operation` with these data-set rows as they stand.
+void PlanDataSetReply(backendtest::BackendFixture& backend, const std::string& operation, const std::string& rows) {
+    const std::string body =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\" "
+        "xmlns:ns1=\"http://services.sonitrak.example/Sonitrak_DB_WS/\"><SOAP-ENV:Body><ns1:" + operation + "Response><ns1:" +
+        operation + "Result><xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" id=\"NewDataSet\"/>"
+        "<diffgr:diffgram xmlns:diffgr=\"urn:schemas-microsoft-com:xml-diffgram-v1\"><NewDataSet>" + rows +
+        "</NewDataSet></diffgr:diffgram></ns1:" + operation + "Result></ns1:" + operation + "Response></SOAP-ENV:Body>"
+        "</SOAP-ENV:Envelope>";
+    backend.Db().Execute("INSERT INTO planned_faults(operation, http_status, content_type, body) VALUES(?, 200, ?, ?)",
+                         {backend::Text(operation), backend::Text("application/soap+xml; charset=utf-8"), backend::Text(body)});
+}
+
+TEST_F(ReviewList, RowsWithoutANumberOrAColumnCountZero) {
+    PlanDataSetReply(*backend_, "get_sonitrakids_for_review7",
+                     "<Table><sonitrak_id>8001</sonitrak_id><segment_type_id>1</segment_type_id><title_id>two</title_id>"
+                     "<frequency>many</frequency><num_times_reviewed></num_times_reviewed><meta_title_id>-</meta_title_id>"
+                     "<IsDR>yes</IsDR></Table>"
+                     "<Table><sonitrak_id>8002</sonitrak_id></Table>"
+                     "<Table><frequency>4</frequency></Table>");
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        Review(window, Music);
+        EXPECT_EQ(music->CallsNamed({"GetFieldsOfMultipleElements"}), "GetFieldsOfMultipleElements(3, [0 0 0])");
+        ASSERT_EQ(window.ReviewEntries().size(), 3u);
+        for (const auto& entry : window.ReviewEntries()) {
+            EXPECT_EQ(entry.titleId, 0);
+            EXPECT_EQ(entry.timesReviewed, 0);
+            EXPECT_EQ(entry.metaTitleId, 0);
+            EXPECT_EQ(entry.isDR, 0);
+            EXPECT_EQ(entry.reviewed, 0);
+        }
+        EXPECT_EQ(window.ReviewEntries()[1].segmentType, 0);
+        EXPECT_EQ(Rows(window), "4|0|0|||\n"
+                                "0|8001|0|||\n"
+                                "0|8002|0|||");
+        Close(window);
+    }});
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The picture's pixels as 0xRRGGBB, row after row; empty when it cannot be read.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)] & 0xFFFFFF; }
+};
+Picture ReadPng(const std::filesystem::path& file) {
+    Picture picture;
+    cairo_surface_t* image = cairo_image_surface_create_from_png(file.c_str());
+    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(image);
+        picture.width = cairo_image_surface_get_width(image);
+        picture.height = cairo_image_surface_get_height(image);
+        const int stride = cairo_image_surface_get_stride(image);
+        const unsigned char* data = cairo_image_surface_get_data(image);
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                picture.pixels.push_back(reinterpret_cast<const std::uint32_t*>(data + y * stride)[x]);
+    }
+    cairo_surface_destroy(image);
+    return picture;
+}
+
+TEST_F(ReviewList, RowsOfACrossCheckRootAreShadedByKind) {
+    const char* keep = std::getenv("SONITRAK_SNAPSHOT_DIR");
+    testsupport::TempDir temp("logdesk-snapshots");
+    const std::filesystem::path folder = keep ? std::filesystem::path(keep) : temp.path();
+    std::filesystem::create_directories(folder);
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        Review(window, Music);
+        // A batch as the session controller lists it: music and a spot under cross-check roots.
+        std::vector<logdesk::ReviewRow> rows(4);
+        const int stids[] = {7001, 7002, 7003, 7004}, types[] = {1, 1, 17, 17}, roots[] = {9, 0, 9, 0};
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            rows[i].sonitrak_id = stids[i];
+            rows[i].segment_type_id = types[i];
+            rows[i].title_id = static_cast<int>(i + 1);
+            rows[i].xcRoot = roots[i];
+        }
+        window.ShowReviewRows(rows);
+        CListCtrl& list = window.ReviewList();
+        ASSERT_EQ(list.GetItemCount(), 4);
+        list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);  // no highlight over the shading
+        const std::filesystem::path file = folder / "review_list_shaded.png";
+        ASSERT_TRUE(platform::SnapshotPng(window.m_hWnd, file));
+        const Picture picture = ReadPng(file);
+        RECT frame{};
+        window.GetWindowRect(&frame);
+        ASSERT_EQ(picture.width, frame.right - frame.left);
+        // Down a line near the list's right edge, past the texts: the shaded rows are bands of
+        // their colour, apart, in list order; the rows between and after are not shaded.
+        CRect client;
+        list.GetClientRect(&client);
+        POINT origin{0, 0};
+        ::ClientToScreen(list.m_hWnd, &origin);
+        const int x = origin.x - frame.left + client.right - 12;
+        std::vector<std::pair<std::uint32_t, int>> bands;  // colour, height; other colours as 0
+        for (int y = origin.y - frame.top; y < origin.y - frame.top + client.bottom; ++y) {
+            std::uint32_t pixel = picture.At(x, y);
+            if (pixel != 0xBFEFFF && pixel != 0x98FB98) pixel = 0;
+            if (bands.empty() || bands.back().first != pixel)
+                bands.emplace_back(pixel, 1);
+            else
+                ++bands.back().second;
+        }
+        std::vector<std::uint32_t> shaded;
+        for (const auto& [colour, height] : bands)
+            if (colour != 0) {
+                shaded.push_back(colour);
+                EXPECT_GT(height, 8);  // a row's height, less its grid lines
+            }
+        // RGB(191, 239, 255) for music, RGB(152, 251, 152) for the spot.
+        EXPECT_EQ(shaded, (std::vector<std::uint32_t>{0xBFEFFF, 0x98FB98}));
         Close(window);
     }});
 }
