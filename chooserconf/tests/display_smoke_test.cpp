@@ -43,12 +43,13 @@ std::string RegexQuoted(const std::string& text) {
 
 // Focuses this process's window with the dialog's caption and presses Escape through XTEST (a
 // key sent to the focused window is a real key press, not a synthetic event). Runs beside the
-// message loop, which must keep serving the dialog meanwhile.
-int PressEscapeWithXdotool(const std::string& caption) {
-    // Bounded, so a window that never shows cannot hang the test after the dialog gave up.
-    std::vector<std::string> args = {"timeout", "15", "xdotool", "search", "--sync", "--all", "--pid", std::to_string(getpid()),
-                                     "--name", RegexQuoted(caption), "windowfocus", "--sync", "%1",
-                                     "key", "--window", "%1", "Escape"};
+// message loop, which must keep serving the dialog meanwhile. The search waits for the window
+// to be shown (--sync, --onlyvisible), the focus for the focus; `seconds` bounds it all, so a
+// window that never shows cannot hang the test after the dialog gave up.
+int PressEscapeWithXdotool(const std::string& caption, double seconds) {
+    std::vector<std::string> args = {"timeout", std::to_string(seconds), "xdotool", "search", "--sync", "--onlyvisible",
+                                     "--all", "--pid", std::to_string(getpid()), "--name", RegexQuoted(caption),
+                                     "windowfocus", "--sync", "%1", "key", "--window", "%1", "Escape"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -79,13 +80,17 @@ void CALLBACK PressEscapeOnceShown(HWND, UINT, UINT_PTR id, DWORD) {
     if (!testsupport::FindProgram("xdotool").empty()) {
         char16_t caption[256] = {};
         GetWindowTextW(dialog, caption, 256);
-        // A window the server is still mapping or re-creating can refuse the focus request
-        // once; the dialog stays open until the key arrives, so trying again is safe.
+        // A window the driver re-creates can vanish under the search or refuse the focus once;
+        // the dialog stays open until the key arrives, so trying again, within the time left
+        // of one bound, is safe.
         g_presser = std::thread([text = platform::Utf16ToUtf8(caption)] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
             for (int attempt = 0; attempt < 5 && !g_dialogEnded; ++attempt) {
-                g_xdotoolStatus = PressEscapeWithXdotool(text);
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                if (left < std::chrono::milliseconds(100)) break;
+                g_xdotoolStatus = PressEscapeWithXdotool(text, left.count() / 1000.0);
                 if (g_xdotoolStatus == 0 || g_dialogEnded) break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
             }
         });
     } else {
