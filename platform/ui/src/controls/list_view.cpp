@@ -62,12 +62,16 @@ LRESULT Notify(HWND hwnd, NMHDR& header, UINT code) {
     return parent ? SendMessageW(parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header)) : 0;
 }
 
-UINT StateOf(HWND hwnd, int index) {
-    auto* d = Data(hwnd);
-    if (index < 0 || index >= Count(hwnd)) return 0;
-    if (!OwnerData(hwnd)) return d->items[static_cast<std::size_t>(index)].state;
-    return (d->ownerSelected.count(index) ? LVIS_SELECTED : 0u) | (d->ownerFocused == index ? LVIS_FOCUSED : 0u);
+// An item's state from the list's data at hand: the walks over every item read it this way, so
+// that a long list costs no window look-up per item.
+UINT StateIn(const ListData& d, bool ownerData, int index) {
+    if (!ownerData) return index >= 0 && index < static_cast<int>(d.items.size()) ? d.items[static_cast<std::size_t>(index)].state : 0;
+    if (index < 0 || index >= d.ownerCount) return 0;
+    return (d.ownerSelected.count(index) ? LVIS_SELECTED : 0u) | (d.ownerFocused == index ? LVIS_FOCUSED : 0u);
 }
+int CountIn(const ListData& d, bool ownerData) { return ownerData ? d.ownerCount : static_cast<int>(d.items.size()); }
+
+UINT StateOf(HWND hwnd, int index) { return StateIn(*Data(hwnd), OwnerData(hwnd), index); }
 
 void StoreState(HWND hwnd, int index, UINT state) {
     auto* d = Data(hwnd);
@@ -100,20 +104,31 @@ void SetOne(HWND hwnd, int index, UINT state, UINT mask) {
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+// Sets the state of every item but `skip` whose state it changes. The data is looked up again
+// after each change, whose notification may have changed the list.
+void SetStateOfOthers(HWND hwnd, int skip, UINT state, UINT mask) {
+    const ListData* d = Data(hwnd);
+    const bool owner = OwnerData(hwnd);
+    for (int i = 0; i < CountIn(*d, owner); ++i) {
+        const UINT old = StateIn(*d, owner, i);
+        if (i == skip || ((old & ~mask) | (state & mask)) == old) continue;
+        SetOne(hwnd, i, state, mask);
+        if (!IsWindow(hwnd)) return;
+        d = Data(hwnd);
+    }
+}
+
 void SetState(HWND hwnd, int index, UINT state, UINT mask) {
     int n = Count(hwnd);
     if (index == -1) {
-        for (int i = 0; i < n; ++i) SetOne(hwnd, i, state, mask);
+        SetStateOfOthers(hwnd, -1, state, mask);
         return;
     }
     if (index < 0 || index >= n) return;
     if ((mask & LVIS_SELECTED) && (state & LVIS_SELECTED) && (StyleOf(hwnd) & LVS_SINGLESEL))
-        for (int i = 0; i < n; ++i)
-            if (i != index && (StateOf(hwnd, i) & LVIS_SELECTED)) SetOne(hwnd, i, 0, LVIS_SELECTED);
-    if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
-        for (int i = 0; i < n; ++i)
-            if (i != index && (StateOf(hwnd, i) & LVIS_FOCUSED)) SetOne(hwnd, i, 0, LVIS_FOCUSED);
-    SetOne(hwnd, index, state, mask);
+        SetStateOfOthers(hwnd, index, 0, LVIS_SELECTED);
+    if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED)) SetStateOfOthers(hwnd, index, 0, LVIS_FOCUSED);
+    if (IsWindow(hwnd)) SetOne(hwnd, index, state, mask);
 }
 
 LPARAM DataOf(HWND hwnd, int index) {
@@ -492,9 +507,11 @@ void HeaderRelease(HWND hwnd, int x) {
 }
 
 int NextItem(HWND hwnd, int start, UINT flags) {
-    int n = Count(hwnd);
+    const ListData& d = *Data(hwnd);
+    const bool owner = OwnerData(hwnd);
+    int n = CountIn(d, owner);
     for (int i = start + 1; i < n; ++i) {
-        UINT s = StateOf(hwnd, i);
+        UINT s = StateIn(d, owner, i);
         if ((flags & LVNI_SELECTED) && !(s & LVIS_SELECTED)) continue;
         if ((flags & LVNI_FOCUSED) && !(s & LVIS_FOCUSED)) continue;
         return i;
@@ -771,8 +788,9 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case LVM_GETITEMSTATE:
         return StateOf(hwnd, static_cast<int>(wParam)) & static_cast<UINT>(lParam);
     case LVM_GETSELECTEDCOUNT: {
+        const bool owner = OwnerData(hwnd);
         int n = 0;
-        for (int i = 0; i < Count(hwnd); ++i) n += (StateOf(hwnd, i) & LVIS_SELECTED) ? 1 : 0;
+        for (int i = 0; i < CountIn(*d, owner); ++i) n += (StateIn(*d, owner, i) & LVIS_SELECTED) ? 1 : 0;
         return n;
     }
     case LVM_GETNEXTITEM:
