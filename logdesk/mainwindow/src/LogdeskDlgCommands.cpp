@@ -1,4 +1,4 @@
-// The commands that open other dialogs: Audit, Meta-Audit and User Preferences.
+// The commands that open other dialogs: Audit and User Preferences (Meta-Audit is with the row review).
 #include "WindowHelpers.h"
 #include "logdesk/dialogs/AirPlayListDialog.h"
 #include "logdesk/dialogs/UserPreferencesDlg.h"
@@ -28,8 +28,10 @@ void CLogdeskDlg::OnAudit() {
                 m_dayView.Reload();
                 m_dayList->Build();
             }
+        } else if (m_viewMode == 2) {
+            AuditReviewRow();
         }
-        // The review and cleanup audits open here once those views exist.
+        // The cleanup panel's audit opens here once the panel exists.
     } catch (const _com_error&) {
         MessageBox(u"Warning: Failed to get unreviewed list!", u"Database Error", MB_OK | MB_ICONERROR);
     } catch (CException* e) {
@@ -39,10 +41,6 @@ void CLogdeskDlg::OnAudit() {
         MessageBox(u"Unknown error", u"Error", MB_OK | MB_ICONERROR);
     }
     ShowWaitBox(false);
-}
-
-void CLogdeskDlg::OnMetaAudit() {
-    // Enabled only for the review list, which brings the meta-title dialog.
 }
 
 void CLogdeskDlg::OnUserPreferences() {

@@ -57,6 +57,13 @@ BEGIN_MESSAGE_MAP(CLogdeskDlg, CDialog)
     ON_MESSAGE(WM_APP + 17, &CLogdeskDlg::OnMsgGoCtrlMinus)
     ON_MESSAGE(WM_APP + 18, &CLogdeskDlg::OnMsgRestartInactivity)
     ON_MESSAGE(WM_APP + 19, &CLogdeskDlg::OnMsgCopyClipboard)
+    ON_NOTIFY(NM_CLICK, IDC_REVIEW_LIST, &CLogdeskDlg::OnClickReviewing)
+    ON_NOTIFY(NM_DBLCLK, IDC_REVIEW_LIST, &CLogdeskDlg::OnDblclkReviewing)
+    ON_NOTIFY(NM_RCLICK, IDC_REVIEW_LIST, &CLogdeskDlg::OnRclickReviewing)
+    ON_NOTIFY(NM_RETURN, IDC_REVIEW_LIST, &CLogdeskDlg::OnReturnReviewing)
+    ON_COMMAND(ID_UNTITLE, &CLogdeskDlg::OnUntitle)
+    ON_COMMAND(ID_SEARCH_STID, &CLogdeskDlg::OnAccStidReview)
+    ON_COMMAND(ID_META_TITLE_PROMPT, &CLogdeskDlg::OnAccMetaTitleIDSelect)
 END_MESSAGE_MAP()
 
 void CLogdeskDlg::KeyMove(int seconds) {

@@ -229,7 +229,11 @@ Table get_spots_in_market_for_review5(Call& call, const _ns1__get_USCOREspots_US
 }
 
 Table get_one_sonitrakID_for_review2(Call& call, const _ns1__get_USCOREone_USCOREsonitrakID_USCOREfor_USCOREreview2& r) {
-    return call.db.Query(kReviewColumns + "WHERE i.sonitrak_id = ? GROUP BY i.sonitrak_id", {Int(r.sonitrakID)});
+    // The one item's row also says whether it is an imported spot.
+    return call.db.Query("SELECT q.*, CASE WHEN q.segment_type_id IN (17, 18, 19) AND EXISTS(SELECT 1 FROM sonitrak_ids m "
+                         "WHERE m.sonitrak_id = q.sonitrak_id AND m.source_type = 'import') THEN 'true' ELSE 'false' END "
+                         "AS spot_import FROM (" + kReviewColumns + "WHERE i.sonitrak_id = ? GROUP BY i.sonitrak_id) q",
+                         {Int(r.sonitrakID)});
 }
 
 Table GetTitlesToReview6(Call& call, const _ns1__GetTitlesToReview6& r) {

@@ -11,6 +11,7 @@
 #include "afxwin.h"
 #include "logdesk/mainwindow/DayListBuilder.h"
 #include "logdesk/mainwindow/DayViewPlayback.h"
+#include "logdesk/dialogs/ImportPlaybackOpener.h"
 #include "logdesk/dialogs/MainWindowLink.h"
 #include "logdesk/mainwindow/InactivityTimer.h"
 #include "logdesk/mainwindow/PickList.h"
@@ -147,6 +148,17 @@ public:
     int SortColumn() const { return m_sortColumn; }
     bool SortAscending() const { return m_sortAscending; }
 
+    // ---- Review of a row (LogdeskDlgRowReview.cpp) and the item search (LogdeskDlgItemSearch.cpp) ----
+    void Review(int row);
+    void ReviewWithPickList(int row, int entryIndex, int titleId, int stid, int reviewed, bool playFirst);
+    void SetRowReviewed(int row, int entryIndex, int state, DATE start, DATE end);
+    void SetRowsIsDR(int metaTitleId, int flag);
+    void RefreshIsDRColumn(int metaTitleId);
+    void ShowTitleFieldTexts(int segmentType, const logdesk::FieldTexts& names, const logdesk::FieldTexts& values);
+    void GetOneSonitrakIdForReview2(int stid, std::vector<logdesk::ReviewRow>& rows);
+    // How an import's playback dialog is opened for a row (tests put their own).
+    logdesk::ImportPlaybackOpener openImportPlayback = logdesk::DefaultImportPlaybackOpener();
+
     // ---- Current airplay loading (AirplayLoading.cpp) ----
     bool LoadLongestAirplay(int stid, int titleId);
     bool GetLongestAirplay(int stid, int titleId, int segmentType);
@@ -243,6 +255,13 @@ protected:
     afx_msg void OnGetdispinfoReviewing(NMHDR* header, LRESULT* result);
     afx_msg void OnCustomdrawReviewing(NMHDR* header, LRESULT* result);
     afx_msg void OnLvnItemChangedReviewing(NMHDR* header, LRESULT* result);
+    afx_msg void OnClickReviewing(NMHDR* header, LRESULT* result);
+    afx_msg void OnDblclkReviewing(NMHDR* header, LRESULT* result);
+    afx_msg void OnRclickReviewing(NMHDR* header, LRESULT* result);
+    afx_msg void OnReturnReviewing(NMHDR* header, LRESULT* result);
+    afx_msg void OnUntitle();
+    afx_msg void OnAccStidReview();
+    afx_msg void OnAccMetaTitleIDSelect();
 
     afx_msg void OnSkipBack3() { KeyMove(-3); }
     afx_msg void OnSkipForward3() { KeyMove(3); }
@@ -337,6 +356,15 @@ private:
     void SetRowsReviewedState(const std::vector<logdesk::StatusTriple>& triples, int state);
     void MarkRowsRemoved(const std::vector<int>& stids);
     void RedrawReviewRows();
+    // Row review: the shared frame of a click and of Review, the import branch, the DR step.
+    template <class Body>
+    void RunRowReview(int row, const char16_t* caption, Body&& body);
+    void ReviewImport(int row, int entryIndex, const logdesk::ImportInfo& info, bool readFieldsFirst, DATE start, DATE end);
+    void ApplyDRStep(int entryIndex, int metaTitleId, int flagBefore);
+    void ShowCurrentRecord();
+    void ShowCurrentRecordWithFields(const logdesk::FieldTexts& names, const logdesk::FieldTexts& values);
+    int RowOfEntry(int entryIndex) const;
+    void AuditReviewRow();
 
     logdesk::UserRights m_rights;
     std::vector<logdesk::StationRecord> m_stations;

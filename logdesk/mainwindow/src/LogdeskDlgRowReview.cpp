@@ -1,0 +1,403 @@
+// Reviewing a row of the review list: a click, a double or right click and Enter; an import's own
+// playback dialog; the pick-list run's result taken into the row; the reviewed state and the DR
+// flag kept in step across the rows; untitling a row; Audit and Meta-Audit of a row.
+#include "WindowHelpers.h"
+#include "logdesk/dialogs/AirPlayListDialog.h"
+#include "logdesk/dialogs/MetaTitleDlg.h"
+#include "logdesk/mainwindow/LogdeskDlg.h"
+#include "logdesk/service/ServiceCalls.h"
+#include "logdesk/session/ServiceErrors.h"
+
+using logdesk::SetCredentials;
+using logdesk::window::Wide;
+
+namespace {
+
+constexpr char16_t kAudioNotFound[] = u"The audio for this item was not found.";
+
+void Beep() { ::MessageBeep(static_cast<UINT>(-1)); }
+
+bool ControlHeld() { return (::GetKeyState(VK_CONTROL) & 0x8000) != 0; }
+
+}  // namespace
+
+// The frame every review of a row shares: one review at a time, the list disabled meanwhile,
+// failures shown under `caption`, and the busy mark cleared and the list given back on every path.
+// `body` answers whether the row's entry counts as visited.
+template <class Body>
+void CLogdeskDlg::RunRowReview(int row, const char16_t* caption, Body&& body) {
+    if (m_busy) {
+        // Another review runs (its dialog is open): its mark and its list stay as they are.
+        Beep();
+        return;
+    }
+    m_busy = true;
+    m_reviewList.EnableWindow(FALSE);
+    int entryIndex = -1;
+    bool visited = false;
+    logdesk::window::Guarded(this, caption, u"Unknown error", u"Error", [&] {
+        if (row < 0 || row >= m_reviewList.GetItemCount()) return;
+        entryIndex = static_cast<int>(m_reviewList.GetItemData(row));
+        const logdesk::ReviewListEntry* entry = ListedEntry(entryIndex);
+        if (!entry || entry->removed) {
+            entryIndex = -1;
+            return;
+        }
+        visited = body(entryIndex, *entry);
+    });
+    if (visited) {
+        if (logdesk::ReviewListEntry* entry = ListedEntry(entryIndex)) entry->visited = true;
+    }
+    m_busy = false;
+    m_reviewList.EnableWindow(TRUE);
+    m_reviewList.SetFocus();
+}
+
+void CLogdeskDlg::Review(int row) {
+    if (row == -1) {
+        MessageBox(u"No item to be reviewed has been selected!", u"Review Edit Error", MB_OK | MB_ICONERROR);
+        return;
+    }
+    RunRowReview(row, u"Review Edit Error", [&](int entryIndex, const logdesk::ReviewListEntry& entry) {
+        const logdesk::ReviewListEntry taken = entry;
+        const bool found = LoadLongestAirplay(taken.stid, taken.titleId);
+        const DATE now = COleDateTime::GetCurrentTime().m_dt;
+        logdesk::ImportInfo info;
+        m_isImport = GetImportInfo(taken.stid, info);
+        if (m_isImport) {
+            ReviewImport(row, entryIndex, info, true, now, now);
+            return true;
+        }
+        if (!found) {
+            if (m_verifyVerifier) {
+                MessageBox(kAudioNotFound, nullptr, MB_OK | MB_ICONINFORMATION);
+                return true;
+            }
+            const CStringW question = logdesk::window::LoadText(IDS_NO_AUDIO_EDIT_FIELDS);
+            if (MessageBox(question.GetString(), nullptr, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES) return true;
+        }
+        ReviewWithPickList(row, entryIndex, taken.titleId, taken.stid, taken.reviewed, found);
+        ApplyDRStep(entryIndex, taken.metaTitleId, m_savedAirplay.IsDR);
+        return true;
+    });
+}
+
+void CLogdeskDlg::OnClickReviewing(NMHDR*, LRESULT* result) {
+    *result = 0;
+    const bool control = ControlHeld();
+    const int row = m_reviewList.GetNextItem(-1, LVNI_SELECTED);
+    if (row < 0) {
+        Beep();
+        return;
+    }
+    RunRowReview(row, u"Changing Reviewed Status", [&](int entryIndex, const logdesk::ReviewListEntry& entry) {
+        const logdesk::ReviewListEntry taken = entry;
+        const bool found = LoadLongestAirplay(taken.stid, taken.titleId);
+        const DATE now = COleDateTime::GetCurrentTime().m_dt;
+        logdesk::ImportInfo info;
+        m_isImport = GetImportInfo(taken.stid, info);
+        if (m_isImport) {
+            if (taken.reviewed != 0) {
+                SetRowReviewed(row, entryIndex, 0, now, now);
+                ShowCurrentRecord();
+            } else {
+                ReviewImport(row, entryIndex, info, false, now, now);
+            }
+            return true;
+        }
+        bool visited = false;
+        if (taken.reviewed == 1 || taken.reviewed == 2) {
+            // A click on a reviewed row takes its review back.
+            SetRowReviewed(row, entryIndex, 0, now, now);
+            ShowCurrentRecord();
+        } else if (taken.reviewed == 0) {
+            const int type = taken.segmentType;
+            if (!control && found) {
+                ReviewWithPickList(row, entryIndex, taken.titleId, taken.stid, 0, true);
+                visited = true;
+            } else if (taken.titleId != 0 && (type == 1 || type == 7 || type == 9 || type == 17)) {
+                SetRowReviewed(row, entryIndex, 1, now, now);
+                ShowCurrentRecord();
+            }
+        }
+        ApplyDRStep(entryIndex, taken.metaTitleId, m_savedAirplay.IsDR);
+        return visited;
+    });
+}
+
+void CLogdeskDlg::OnDblclkReviewing(NMHDR*, LRESULT* result) {
+    *result = 0;
+    logdesk::SwallowExceptions([&] { Review(m_reviewList.GetNextItem(-1, LVNI_SELECTED)); });
+}
+
+void CLogdeskDlg::OnRclickReviewing(NMHDR*, LRESULT* result) {
+    *result = 0;
+    logdesk::SwallowExceptions([&] { Review(m_reviewList.GetNextItem(-1, LVNI_SELECTED)); });
+}
+
+void CLogdeskDlg::OnReturnReviewing(NMHDR*, LRESULT* result) {
+    *result = 0;
+    logdesk::SwallowExceptions([&] { Review(m_reviewList.GetNextItem(-1, LVNI_SELECTED)); });
+}
+
+void CLogdeskDlg::ReviewImport(int row, int entryIndex, const logdesk::ImportInfo& info, bool readFieldsFirst, DATE start,
+                               DATE end) {
+    const logdesk::ReviewListEntry entry = *ListedEntry(entryIndex);
+    const bool music = entry.segmentType == 1;
+    logdesk::PickList pickList = music ? m_musicPickList : m_spotPickList;
+    if (readFieldsFirst) {
+        if (!music) {
+            if (!pickList) _com_issue_error(E_POINTER);
+            pickList.PutIsDR(entry.isDR != 0);
+        }
+        logdesk::FieldTexts values, names;
+        GetElementFields(pickList.Get(), m_currentAirplay.title_id, values, names);
+        ShowCurrentRecordWithFields(names, values);
+    }
+    const int flagBefore = m_currentAirplay.IsDR;
+    if (!openImportPlayback) return;
+    logdesk::ImportPlaybackRequest request;
+    request.stid = entry.stid;
+    request.info = info;
+    request.showPickList = m_rights.EnableCleanupTitles || m_rights.EnableImportEdit;
+    request.userId = m_rights.user_id;
+    request.applicationName = u"LogdeskSoap";
+    request.recordRetitle = true;
+    request.titleStringsMode = false;
+    request.parent = this;
+    const logdesk::ImportPlaybackResult result = openImportPlayback(request);
+    if (result.end != IDOK) return;
+    if (result.isDR != m_currentAirplay.IsDR) m_currentAirplay.IsDR = result.isDR;
+    if (result.changed) {
+        m_currentAirplay.title_id = result.titleId;
+        std::vector<logdesk::StatusTriple> triples;
+        SendSetReviewed3(m_currentAirplay.sonitrak_id, 0, false, triples, start, end);
+        logdesk::FieldTexts values, names;
+        GetElementFields(pickList.Get(), m_currentAirplay.title_id, values, names);
+        ShowCurrentRecordWithFields(names, values);
+        if (m_currentAirplay.IsDR != flagBefore && entry.metaTitleId != 0) {
+            SetRowsIsDR(entry.metaTitleId, m_currentAirplay.IsDR);
+            RefreshIsDRColumn(entry.metaTitleId);
+        }
+        UpdateReviewRow(row, entryIndex, true, 0, m_currentAirplay.title_id, values, triples, {});
+        return;
+    }
+    if (CheckVerifyRight(m_currentAirplay.segment_type_id)) SetRowReviewed(row, entryIndex, 2, start, end);
+    ShowCurrentRecord();
+    ApplyDRStep(entryIndex, entry.metaTitleId, flagBefore);
+}
+
+void CLogdeskDlg::ApplyDRStep(int entryIndex, int metaTitleId, int flagBefore) {
+    const int flag = m_currentAirplay.IsDR;
+    if (metaTitleId != 0) {
+        if (flag != flagBefore) {
+            SetRowsIsDR(metaTitleId, flag);
+            RefreshIsDRColumn(metaTitleId);
+        }
+        return;
+    }
+    logdesk::ReviewListEntry* entry = ListedEntry(entryIndex);
+    if (!entry || entry->removed) return;
+    entry->isDR = flag;
+    if (const int row = RowOfEntry(entryIndex); row >= 0) m_reviewList.SetItemText(row, 4, flag ? u"Yes" : u"");
+}
+
+void CLogdeskDlg::ReviewWithPickList(int row, int entryIndex, int titleId, int stid, int reviewed, bool playFirst) {
+    const logdesk::ReviewListEntry* entry = ListedEntry(entryIndex);
+    if (!entry) return;
+    const logdesk::FieldTexts oldValues = entry->fieldValues;
+    logdesk::FieldTexts newValues = oldValues;
+    ShowCurrentRecordWithFields(entry->fieldNames, oldValues);
+    int state = reviewed;
+    int newTitleId = titleId;
+    bool changed = false;
+    std::vector<logdesk::StatusTriple> triples;
+    std::vector<int> removedStids;
+    const int action = DoPickList(titleId, stid, state, playFirst, m_junkListMode, newTitleId, changed, oldValues, newValues,
+                                  triples, removedStids);
+    const bool sameStid = m_currentAirplay.sonitrak_id == m_savedAirplay.sonitrak_id;
+    bool remove = false;
+    switch (action) {
+    case 1: remove = m_junkListMode ? !sameStid : true; break;
+    case 2:
+    case 3: remove = true; break;
+    case 4:
+    case 5: remove = m_junkListMode || !sameStid; break;
+    case 6:
+    case 7: remove = m_junkListMode || newTitleId != titleId || !sameStid || changed; break;
+    default: break;
+    }
+    if (!LastTitleWriteSucceeded()) {
+        // The change was not written (its box was shown): the row and its state stay; only the
+        // items a split already took away leave.
+        MarkRowsRemoved(removedStids);
+        if (!removedStids.empty()) RefreshReviewList();
+        return;
+    }
+    ShowCurrentAirplay(m_currentAirplay.station_id, m_currentAirplay.sonitrak_id, m_currentAirplay.segment_type_id,
+                       newTitleId, false, m_currentAirplay.start, m_currentAirplay.end);
+    if (const logdesk::ReviewListEntry* still = ListedEntry(entryIndex))
+        ShowTitleFieldTexts(m_currentAirplay.segment_type_id, still->fieldNames, newValues);
+    UpdateReviewRow(row, entryIndex, remove, state, newTitleId, newValues, triples, removedStids);
+}
+
+void CLogdeskDlg::SetRowReviewed(int row, int entryIndex, int state, DATE start, DATE end) {
+    logdesk::ReviewListEntry* entry = ListedEntry(entryIndex);
+    if (!entry) return;  // nothing is sent for a row that does not exist
+    std::vector<logdesk::StatusTriple> triples;
+    SendSetReviewed3(entry->stid, state, true, triples, start, end);
+    entry->reviewed = state;
+    SetRowsReviewedState(triples, state);
+    if (!triples.empty())
+        RedrawReviewRows();
+    else if (row >= 0 && row < m_reviewList.GetItemCount())
+        m_reviewList.Update(row);
+}
+
+void CLogdeskDlg::SetRowsIsDR(int metaTitleId, int flag) {
+    for (auto& entry : m_reviewEntries)
+        if (entry.metaTitleId == metaTitleId) entry.isDR = flag;
+}
+
+void CLogdeskDlg::RefreshIsDRColumn(int metaTitleId) {
+    if (metaTitleId == 0) return;
+    const int count = m_reviewList.GetItemCount();
+    for (int item = 0; item < count; ++item) {
+        const logdesk::ReviewListEntry* entry = ListedEntry(static_cast<int>(m_reviewList.GetItemData(item)));
+        if (entry && !entry->removed && entry->metaTitleId == metaTitleId)
+            m_reviewList.SetItemText(item, 4, entry->isDR ? u"Yes" : u"");
+    }
+}
+
+int CLogdeskDlg::RowOfEntry(int entryIndex) const {
+    LVFINDINFOW find{};
+    find.flags = LVFI_PARAM;
+    find.lParam = entryIndex;
+    return m_reviewList.FindItem(&find, -1);
+}
+
+void CLogdeskDlg::ShowCurrentRecord() {
+    ShowCurrentAirplay(m_currentAirplay.station_id, m_currentAirplay.sonitrak_id, m_currentAirplay.segment_type_id,
+                       m_currentAirplay.title_id, false, m_currentAirplay.start, m_currentAirplay.end);
+}
+
+void CLogdeskDlg::ShowCurrentRecordWithFields(const logdesk::FieldTexts& names, const logdesk::FieldTexts& values) {
+    ShowCurrentRecord();
+    ShowTitleFieldTexts(m_currentAirplay.segment_type_id, names, values);
+}
+
+void CLogdeskDlg::ShowTitleFieldTexts(int segmentType, const logdesk::FieldTexts& names, const logdesk::FieldTexts& values) {
+    HideTitleFields();
+    const bool music = segmentType == 1 || segmentType == 12;
+    const bool spot = segmentType == 17 || segmentType == 19;
+    if (!music && !spot) return;
+    static constexpr int kLabels[] = {IDC_TITLE_LABEL1, IDC_TITLE_LABEL2, IDC_TITLE_LABEL3};
+    static constexpr int kFields[] = {IDC_TITLE_FIELD1, IDC_TITLE_FIELD2, IDC_TITLE_FIELD3};
+    const std::size_t shown = std::min<std::size_t>({names.size(), values.size(), spot ? 3u : 2u});
+    for (std::size_t i = 0; i < shown; ++i) {
+        SetDlgItemTextW(kLabels[i], names[i].c_str());
+        SetDlgItemTextW(kFields[i], values[i].c_str());
+        if (CWnd* label = GetDlgItem(kLabels[i])) label->ShowWindow(SW_SHOW);
+        if (CWnd* field = GetDlgItem(kFields[i])) field->ShowWindow(SW_SHOW);
+    }
+}
+
+void CLogdeskDlg::OnUntitle() {
+    if (m_viewMode != 2) {
+        Beep();
+        return;
+    }
+    try {
+        const int row = m_reviewList.GetNextItem(-1, LVNI_SELECTED);
+        const int entryIndex = row >= 0 ? static_cast<int>(m_reviewList.GetItemData(row)) : -1;
+        const logdesk::ReviewListEntry* entry = ListedEntry(entryIndex);
+        const bool listed = entry && !entry->removed;
+        const int stid = listed ? entry->stid : 0;
+        const int metaTitleId = listed ? entry->metaTitleId : 0;
+        logdesk::ImportInfo info;
+        m_isImport = GetImportInfo(stid, info);
+        if (m_isImport || stid <= 0 || metaTitleId != 0) {
+            Beep();
+            return;
+        }
+        CStringW question;
+        question.Format(u"Are you sure you wish to untitle sonitrak_id %d ", stid);
+        if (MessageBox(question.GetString(), nullptr, MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDOK) return;
+        _ns1__ReCrossCheckSonitrakID request;
+        SetCredentials(request);
+        request.sonitrak_id = stid;
+        request.user_id = m_rights.user_id;
+        request.application_name = const_cast<char*>("LogdeskSoap");
+        request.verifyVerifierSequence = m_verifyVerifierSequence;
+        _ns1__ReCrossCheckSonitrakIDResponse response;
+        const int result =
+            soap_call___ns1__ReCrossCheckSonitrakID(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
+        if (result != 0) logdesk::ThrowServiceCallError("ReCrossCheck sonitrak ID failed", result);
+        RemoveReviewRow(row, entryIndex);
+    } catch (const std::runtime_error& error) {
+        MessageBox(Wide(std::string(error.what())).c_str(), u"Error untitling sonitrak_id", MB_OK | MB_ICONERROR);
+    } catch (const _com_error& error) {
+        MessageBox(Wide(ComErrorText(error)).c_str(), u"Error untitling sonitrak_id", MB_OK | MB_ICONERROR);
+    } catch (CException* e) {
+        e->ReportError(MB_OK | MB_ICONERROR);
+        e->Delete();
+    } catch (...) {
+        MessageBox(u"Unhandled Exception", u"Error untitling sonitrak_id", MB_OK | MB_ICONERROR);
+    }
+}
+
+// Audit of the selected row: its airplay list; a retitle made there reaches the row, and an item
+// that is no longer of the reviewed kind leaves the list.
+void CLogdeskDlg::AuditReviewRow() {
+    const int row = m_reviewList.GetNextItem(-1, LVNI_SELECTED);
+    if (row < 0) return;
+    const int entryIndex = static_cast<int>(m_reviewList.GetItemData(row));
+    logdesk::ReviewListEntry* entry = ListedEntry(entryIndex);
+    if (!entry || entry->removed) return;
+    if (entry->stid == 0) {
+        MessageBox(u"It is not permitted to bring up the Audit dialog for sonitrak_id 0.", nullptr, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const int stid = entry->stid;
+    // The kind of item the list reviews: the type its pick list was chosen for.
+    const int reviewedType = m_pickListType;
+    logdesk::ImportInfo info;
+    const bool isImport = GetImportInfo(stid, info);
+    const bool auditableImport = (m_rights.EnableImportEdit || m_rights.EnableCleanupTitles) && reviewedType == 1;
+    if (isImport && !auditableImport) {
+        MessageBox(u"It is not permitted to bring up the Audit dialog for imports.", nullptr, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    CAirPlayListDialog list(*this, stid, entry->titleId, reviewedType, isImport, false);
+    if (list.DoModal() != IDOK) return;
+    int segmentType = 0, titleId = 0, isDR = 0;
+    GetTitleIdAndType(stid, segmentType, titleId, isDR);
+    entry = ListedEntry(entryIndex);
+    if (!entry || entry->removed) return;
+    // A junk review covers recurring junk too.
+    const bool stillReviewed = segmentType == reviewedType || (reviewedType == 7 && segmentType == 9);
+    const int shownRow = RowOfEntry(entryIndex);
+    if (!stillReviewed) {
+        if (const auto found = m_reviewIndex.find(entry->stid); found != m_reviewIndex.end()) found->second = -1;
+        entry->removed = true;
+        if (shownRow >= 0) m_reviewList.DeleteItem(shownRow);
+        return;
+    }
+    entry->titleId = titleId;
+    if (m_junkListMode) return;
+    for (std::size_t f = 0; f < entry->fieldValues.size(); ++f)
+        entry->fieldValues[f] = m_currentPickList.GetElementFieldValue(titleId, static_cast<LONG>(f));
+    RewriteRowFields(shownRow, *entry);
+}
+
+void CLogdeskDlg::OnMetaAudit() {
+    logdesk::SwallowExceptions([&] {
+        const logdesk::ReviewListEntry* entry = m_viewMode == 2 ? SelectedReviewEntry() : nullptr;
+        if (!entry) return;
+        const int metaTitleId = entry->metaTitleId;
+        LoadLongestAirplay(entry->stid, entry->titleId);
+        CMetaTitleDlg dialog(*this, metaTitleId, m_musicPickList.Get(), m_spotPickList.Get(), m_rights.EnableCleanupTitles);
+        dialog.DoModal();
+        m_reviewList.SetFocus();
+    });
+}

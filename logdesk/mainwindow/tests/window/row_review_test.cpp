@@ -1,0 +1,429 @@
+// Reviewing rows of the review list against the back end and the scripted plug-ins: clicks that
+// run the pick list, take a review back or mark a row without a dialog; Enter on an item without
+// audio; an import's own playback dialog; the DR flag across a meta title; a change that was not
+// written; untitling a row with Ctrl+U; Audit and Meta-Audit of a row.
+#include "dayview/dayview.h"
+#include "logdesk/dialogs/AirPlayListDialog.h"
+#include "logdesk/dialogs/MetaTitleDlg.h"
+#include "titling_fixture.h"
+#include "ui_platform.h"
+#include "utf.h"
+
+namespace windowtest {
+namespace {
+
+using picklistpeer::DialogEnd;
+
+DialogEnd End(LONG action, LONG element) {
+    DialogEnd end;
+    end.action = action;
+    end.elementId = element;
+    return end;
+}
+
+logdesk::ReviewRow Row(int stid, int segmentType, int titleId, int reviewed = 0, int metaTitleId = 0) {
+    logdesk::ReviewRow row;
+    row.sonitrak_id = stid;
+    row.segment_type_id = segmentType;
+    row.title_id = titleId;
+    row.frequency = 1;
+    row.reviewed = reviewed;
+    row.meta_title_id = metaTitleId;
+    return row;
+}
+
+class RowReview : public TitlingTest {
+public:
+    void SetUp() override {
+        TitlingTest::SetUp();
+        if (IsSkipped()) return;
+        backend_->Db().Execute("UPDATE sonitrak_ids SET reviewed = 0");
+        // An item that never aired: no audio to play.
+        backend_->Db().Execute("INSERT INTO sonitrak_ids(sonitrak_id, segment_type_id, title_id, reviewed) VALUES(9006, 1, 2, 0)");
+        music->SetCaptions({u"Title", u"Artist", u"Album"});
+        spot->SetCaptions({u"Advertiser", u"Product", u"Class"});
+        platform::SetBeepHook([this](UINT) { ++beeps; });
+    }
+    void TearDown() override {
+        platform::SetBeepHook(nullptr);
+        TitlingTest::TearDown();
+    }
+
+    // Lists the rows as a review of the segment type does, with the day's recording reachable.
+    void List(CLogdeskDlg& window, int segmentType, const std::vector<logdesk::ReviewRow>& rows) {
+        Control(window)->SetOldestMedia(0, Day() - COleDateTimeSpan(10.0));
+        ASSERT_TRUE(window.SelectPickList(segmentType));
+        window.ClearReviewList();
+        window.ShowReviewRows(rows);
+        ClearRequests();
+        boxes.clear();
+    }
+    static int RowOf(CLogdeskDlg& window, int stid) {
+        int row = -1, entry = -1;
+        window.FindReviewRow(stid, row, entry);
+        return row;
+    }
+    static void Select(CLogdeskDlg& window, int stid) {
+        const int row = RowOf(window, stid);
+        ASSERT_GE(row, 0) << stid << " is not listed";
+        window.ReviewList().SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+    // The list's notification as a click (or another code) on the selected row sends it.
+    static void Notify(CLogdeskDlg& window, UINT code) {
+        NMITEMACTIVATE click{};
+        click.hdr.hwndFrom = window.ReviewList().m_hWnd;
+        click.hdr.idFrom = IDC_REVIEW_LIST;
+        click.hdr.code = code;
+        click.iItem = window.ReviewList().GetNextItem(-1, LVNI_SELECTED);
+        window.SendMessage(WM_NOTIFY, IDC_REVIEW_LIST, reinterpret_cast<LPARAM>(&click));
+    }
+    static void Click(CLogdeskDlg& window, int stid) {
+        Select(window, stid);
+        Notify(window, NM_CLICK);
+    }
+    // Each listed row as "stid:reviewed|DR|first field".
+    static std::string Rows(CLogdeskDlg& window) {
+        std::string out;
+        CListCtrl& list = window.ReviewList();
+        for (int item = 0; item < list.GetItemCount(); ++item) {
+            const auto& entry = window.ReviewEntries().at(static_cast<std::size_t>(list.GetItemData(item)));
+            out += (item ? " " : "") + platform::Utf16ToUtf8(static_cast<const char16_t*>(list.GetItemText(item, 2))) + ":" +
+                   std::to_string(entry.reviewed) + "|" +
+                   platform::Utf16ToUtf8(static_cast<const char16_t*>(list.GetItemText(item, 4))) + "|" +
+                   platform::Utf16ToUtf8(static_cast<const char16_t*>(list.GetItemText(item, 5)));
+        }
+        return out;
+    }
+    static const logdesk::ReviewListEntry& EntryOf(CLogdeskDlg& window, int stid) {
+        return window.ReviewEntries().at(static_cast<std::size_t>(window.ReviewIndex().at(stid)));
+    }
+    static void ExpectFreed(CLogdeskDlg& window) {
+        EXPECT_FALSE(window.IsBusy());
+        EXPECT_TRUE(window.ReviewList().IsWindowEnabled());
+    }
+    std::string Reviewed() { return Sent({"SetReviewed3", "ChangeSTIDTypeTitle"}); }
+
+    int beeps = 0;
+};
+
+TEST_F(RowReview, AClickRunsThePickListAClickOnAReviewedRowTakesItBackAndCtrlClickMarksWithoutADialog) {
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        List(window, 1, {Row(9001, 1, 1), Row(9004, 1, 2)});
+        ASSERT_EQ(Rows(window), "9001:0||Name 1 9004:0||Name 2");
+
+        // The same title again, after playing: reviewed (2), nothing retitled.
+        DialogEnd same = End(7, 1);
+        same.formatId = 1;
+        music->QueueDialogEnd(same);
+        Click(window, 9001);
+        EXPECT_EQ(Reviewed(), "SetReviewed3");
+        EXPECT_EQ(Member("SetReviewed3", "sonitrak_id"), "9001");
+        EXPECT_EQ(Member("SetReviewed3", "reviewed"), "2");
+        EXPECT_EQ(music->CallsNamed({"EditElementWithFormat"}), "EditElementWithFormat(1, 1)");
+        EXPECT_TRUE(EntryOf(window, 9001).visited);
+        EXPECT_EQ(Rows(window), "9001:2||Name 1 9004:0||Name 2");
+        ExpectFreed(window);
+
+        // A click on the reviewed row takes the review back, without a dialog.
+        ClearRequests();
+        music->ClearCalls();
+        Click(window, 9001);
+        EXPECT_EQ(Reviewed(), "SetReviewed3");
+        EXPECT_EQ(Member("SetReviewed3", "reviewed"), "0");
+        EXPECT_EQ(Member("SetReviewed3", "productivity"), "1");
+        EXPECT_EQ(Rows(window), "9001:0||Name 1 9004:0||Name 2");
+
+        // Ctrl held: marked reviewed (1) at once; nothing is played or opened.
+        ClearRequests();
+        ::PostMessageW(window.ReviewList().m_hWnd, WM_KEYDOWN, VK_CONTROL, 0);
+        platform::RunWhenIdle([&] {
+            Click(window, 9004);
+            ::PostMessageW(window.ReviewList().m_hWnd, WM_KEYUP, VK_CONTROL, 0);
+            EXPECT_EQ(Reviewed(), "SetReviewed3");
+            EXPECT_EQ(Member("SetReviewed3", "sonitrak_id"), "9004");
+            EXPECT_EQ(Member("SetReviewed3", "reviewed"), "1");
+            EXPECT_EQ(music->CallsNamed({"EditElement"}), "");
+            EXPECT_FALSE(EntryOf(window, 9004).visited);
+            EXPECT_EQ(Rows(window), "9001:0||Name 1 9004:1||Name 2");
+            ExpectFreed(window);
+            Close(window);
+        });
+    }});
+    EXPECT_TRUE(boxes.empty()) << platform::Utf16ToUtf8(boxes.empty() ? u"" : boxes[0].text);
+}
+
+TEST_F(RowReview, NothingIsSentForARowThatDoesNotExist) {
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        List(window, 1, {Row(9001, 1, 1)});
+        window.Review(-1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, u"No item to be reviewed has been selected!");
+        EXPECT_EQ(boxes[0].caption, u"Review Edit Error");
+        window.Review(5);
+        window.SetRowReviewed(0, 42, 1, 0, 0);
+        window.ReviewWithPickList(0, -1, 1, 9001, 0, true);
+        EXPECT_TRUE(Operations().empty());
+        EXPECT_EQ(music->CallsNamed({"Edit"}), "");
+        ExpectFreed(window);
+        // Without a selection a click only beeps.
+        window.ReviewList().SetItemState(-1, 0, LVIS_SELECTED);
+        Notify(window, NM_CLICK);
+        EXPECT_EQ(beeps, 1);
+        EXPECT_TRUE(Operations().empty());
+        Close(window);
+    }});
+}
+
+TEST_F(RowReview, ANewTitleIsWrittenAndTheRowLeavesWhileAFailedWriteKeepsTheRow) {
+    struct Case {
+        const char* name;
+        bool fail;
+        const char* rows;
+    } cases[] = {
+        {"written", false, "9004:0||Name 2"},
+        {"refused by the service", true, "9001:0||Name 1 9004:0||Name 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fail) PlanFault("ChangeSTIDTypeTitle");
+        CLogdeskDlg window;
+        Run(window, {[&] {
+            List(window, 1, {Row(9001, 1, 1), Row(9004, 1, 2)});
+            DialogEnd other = End(7, 2);
+            other.formatId = 1;
+            music->QueueDialogEnd(other);
+            Click(window, 9001);
+            EXPECT_EQ(Reviewed(), "ChangeSTIDTypeTitle");
+            EXPECT_EQ(Member("ChangeSTIDTypeTitle", "sonitrak_id"), "9001");
+            EXPECT_EQ(Member("ChangeSTIDTypeTitle", "new_title_id"), "2");
+            EXPECT_EQ(Member("ChangeSTIDTypeTitle", "new_segment_type_id"), "1");
+            EXPECT_EQ(Rows(window), c.rows);
+            EXPECT_EQ(window.ReviewEntries()[0].removed, !c.fail);
+            ExpectFreed(window);
+            Close(window);
+        }});
+        EXPECT_EQ(boxes.size(), c.fail ? 1u : 0u);
+        boxes.clear();
+    }
+}
+
+TEST_F(RowReview, EnterOnAnItemWithoutAudioAsksAndAClickMarksItWhenTitled) {
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        List(window, 1, {Row(9006, 1, 2), Row(9004, 1, 2)});
+        // No: nothing is opened or sent, and the row counts as visited.
+        answers.push_back(IDNO);
+        Select(window, 9006);
+        window.ReviewList().SetFocus();
+        platform::PressKey(VK_RETURN);
+        platform::RunWhenIdle([&] {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, u"There isn't any audio for this element.  Would you like to edit the fields?");
+            EXPECT_EQ(boxes[0].type & 0xFFF, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION));
+            EXPECT_EQ(Reviewed(), "");
+            EXPECT_EQ(music->CallsNamed({"EditElement"}), "");
+            EXPECT_TRUE(EntryOf(window, 9006).visited);
+            ExpectFreed(window);
+
+            // Yes: the fields are edited without playing.
+            boxes.clear();
+            music->QueueDialogEnd(End(7, 2));
+            answers.push_back(IDYES);
+            Notify(window, NM_RETURN);
+            EXPECT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(music->CallsNamed({"EditElementWithFormat"}), "EditElementWithFormat(2, 0)");
+            EXPECT_EQ(Reviewed(), "SetReviewed3");
+            EXPECT_EQ(Member("SetReviewed3", "reviewed"), "1");
+
+            // A click on the unreviewed titled item without audio marks it reviewed (1).
+            ClearRequests();
+            boxes.clear();
+            window.UpdateReviewRow(RowOf(window, 9006), window.ReviewIndex().at(9006), false, 0, 2, {u"Name 2"}, {}, {});
+            Click(window, 9006);
+            EXPECT_EQ(Reviewed(), "SetReviewed3");
+            EXPECT_EQ(Member("SetReviewed3", "reviewed"), "1");
+            EXPECT_TRUE(boxes.empty());
+            Close(window);
+        });
+    }});
+}
+
+TEST_F(RowReview, AnImportOpensItsPlaybackDialogAndLeavesTheListWhenChanged) {
+    backend_->Db().Execute("UPDATE sonitrak_ids SET source_type = 'import' WHERE sonitrak_id = 9004");
+    struct Case {
+        const char* name;
+        logdesk::ImportPlaybackResult result;
+        const char* reviewed;  // the SetReviewed3 "reviewed" member
+        const char* rows;
+    } cases[] = {
+        {"changed", {IDOK, true, 1, 0}, "0", "9001:0||Name 1"},
+        {"heard, unchanged", {IDOK, false, 2, 0}, "2", "9001:0||Name 1 9004:2||Name 2"},
+        {"cancelled", {IDCANCEL, false, 2, 0}, "(none)", "9001:0||Name 1 9004:0||Name 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLogdeskDlg window;
+        std::vector<logdesk::ImportPlaybackRequest> opened;
+        window.openImportPlayback = [&](const logdesk::ImportPlaybackRequest& request) {
+            opened.push_back(request);
+            return c.result;
+        };
+        Run(window, {[&] {
+            List(window, 1, {Row(9001, 1, 1), Row(9004, 1, 2)});
+            Click(window, 9004);
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_EQ(opened[0].stid, 9004);
+            EXPECT_EQ(opened[0].info.sonitrak_id, 9004);
+            EXPECT_EQ(opened[0].applicationName, u"LogdeskSoap");
+            EXPECT_TRUE(opened[0].recordRetitle);
+            EXPECT_EQ(music->CallsNamed({"Edit"}), "");
+            EXPECT_EQ(Member("SetReviewed3", "reviewed"), c.reviewed);
+            if (c.result.changed) {
+                EXPECT_EQ(Member("SetReviewed3", "productivity"), "0");
+            }
+            EXPECT_EQ(Rows(window), c.rows);
+            if (!c.result.changed) {
+                EXPECT_TRUE(EntryOf(window, 9004).visited);
+            }
+            ExpectFreed(window);
+            if (c.result.end == IDOK && !c.result.changed) {
+                // A click on the reviewed import takes the review back without the dialog.
+                Click(window, 9004);
+                EXPECT_EQ(opened.size(), 1u);
+                EXPECT_EQ(Member("SetReviewed3", "reviewed"), "0");
+            }
+            Close(window);
+        }});
+    }
+}
+
+TEST_F(RowReview, ADRChangeRewritesTheDRColumnOfEveryRowOfItsMetaTitle) {
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        // 9002 and 9003 share meta title 60; the third row has none of its own.
+        List(window, 17, {Row(9002, 17, 4, 0, 60), Row(9003, 17, 5, 0, 60), Row(9005, 17, 5)});
+        ASSERT_EQ(Rows(window), "9002:0||Name 4 9003:0||Name 5 9005:0||Name 5");
+        DialogEnd dr = End(6, 4);
+        dr.isDR = true;
+        spot->QueueDialogEnd(dr);
+        Click(window, 9002);
+        EXPECT_EQ(Sent({"SetIsDRForSonitrakIDWithProductivity", "SetReviewed3", "ChangeSTIDTypeTitle"}),
+                  "SetIsDRForSonitrakIDWithProductivity SetReviewed3");
+        EXPECT_EQ(Rows(window), "9002:2|Yes|Name 4 9003:0|Yes|Name 5 9005:0||Name 5");
+        EXPECT_EQ(EntryOf(window, 9003).isDR, 1);
+        EXPECT_EQ(EntryOf(window, 9005).isDR, 0);
+        ExpectFreed(window);
+        Close(window);
+    }});
+    EXPECT_TRUE(boxes.empty()) << platform::Utf16ToUtf8(boxes.empty() ? u"" : boxes[0].text);
+}
+
+TEST_F(RowReview, CtrlURemovesTheRowOnOKAndBeepsWhereThereIsNothingToUntitle) {
+    backend_->Db().Execute("UPDATE sonitrak_ids SET source_type = 'import' WHERE sonitrak_id = 9003");
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        // Ctrl+U in the day view only beeps.
+        window.SendMessage(WM_COMMAND, ID_UNTITLE);
+        EXPECT_EQ(beeps, 1);
+
+        List(window, 1, {Row(9001, 1, 1), Row(9004, 1, 2), Row(9002, 1, 4, 0, 60), Row(9003, 1, 5), Row(0, 1, 0)});
+        struct Case {
+            int stid;
+            const char* why;
+        } refused[] = {{9002, "of a meta title"}, {9003, "an import"}, {0, "no item"}};
+        for (const auto& c : refused) {
+            SCOPED_TRACE(c.why);
+            beeps = 0;
+            Select(window, c.stid);
+            window.SendMessage(WM_COMMAND, ID_UNTITLE);
+            EXPECT_EQ(beeps, 1);
+        }
+        EXPECT_TRUE(boxes.empty());
+
+        // Cancel sends nothing and keeps the row.
+        ClearRequests();
+        answers.push_back(IDCANCEL);
+        Select(window, 9001);
+        window.SendMessage(WM_COMMAND, ID_UNTITLE);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, u"Are you sure you wish to untitle sonitrak_id 9001 ");
+        EXPECT_EQ(boxes[0].type & 0xFFF, static_cast<UINT>(MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION));
+        EXPECT_EQ(Sent({"ReCrossCheckSonitrakID"}), "");
+        EXPECT_GE(RowOf(window, 9001), 0);
+
+        // OK by the key: the item is untitled and its row leaves.
+        window.ReviewList().SetFocus();
+        platform::PressKey('U', {VK_CONTROL});
+        platform::RunWhenIdle([&] {
+            EXPECT_EQ(Sent({"ReCrossCheckSonitrakID"}), "ReCrossCheckSonitrakID");
+            EXPECT_EQ(Member("ReCrossCheckSonitrakID", "sonitrak_id"), "9001");
+            EXPECT_EQ(Member("ReCrossCheckSonitrakID", "application_name"), "LogdeskSoap");
+            EXPECT_EQ(Member("ReCrossCheckSonitrakID", "verifyVerifierSequence"), "0");
+            EXPECT_EQ(RowOf(window, 9001), -1);
+            EXPECT_EQ(window.ReviewIndex().at(9001), -1);
+
+            // A refused untitle shows the service's words and keeps the row.
+            PlanFault("ReCrossCheckSonitrakID");
+            boxes.clear();
+            Select(window, 9004);
+            window.SendMessage(WM_COMMAND, ID_UNTITLE);
+            ASSERT_EQ(boxes.size(), 2u);
+            EXPECT_EQ(boxes[1].caption, u"Error untitling sonitrak_id");
+            EXPECT_NE(boxes[1].text.find(u"ReCrossCheck sonitrak ID failed; gsoap error "), std::u16string::npos);
+            EXPECT_GE(RowOf(window, 9004), 0);
+            Close(window);
+        });
+    }});
+}
+
+TEST_F(RowReview, AuditOfARowTakesTheRetitleMadeInTheAirplayList) {
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        List(window, 1, {Row(9001, 1, 1), Row(9004, 1, 2)});
+        Select(window, 9004);
+        // In the airplay list: Enter on the airplay retitles it to title 1; then the list is closed.
+        DialogEnd retitle = End(7, 1);
+        retitle.formatId = 1;
+        music->QueueDialogEnd(retitle);
+        platform::RunWhenIdle([&] {
+            HWND airplays = GetActiveWindow();
+            HWND list = GetDlgItem(airplays, IDC_AIRPLAY_ROWS);
+            ASSERT_NE(list, nullptr);
+            LVITEMW focused{};
+            focused.state = focused.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+            ::SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&focused));
+            NMHDR enter{list, IDC_AIRPLAY_ROWS, NM_RETURN};
+            ::SendMessageW(airplays, WM_NOTIFY, IDC_AIRPLAY_ROWS, reinterpret_cast<LPARAM>(&enter));
+            ::SendMessageW(airplays, WM_COMMAND, IDCANCEL, 0);
+        });
+        window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_AUDIT, BN_CLICKED), reinterpret_cast<LPARAM>(window.GetDlgItem(IDC_AUDIT)->m_hWnd));
+        EXPECT_EQ(Sent({"retitle_sonitrak_id5"}), "retitle_sonitrak_id5");
+        EXPECT_EQ(Rows(window), "9001:0||Name 1 9004:0||Name 1");
+        EXPECT_EQ(EntryOf(window, 9004).titleId, 1);
+        Close(window);
+    }});
+}
+
+TEST_F(RowReview, MetaAuditOpensTheMetaTitleOfTheSelectedRow) {
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        List(window, 1, {Row(9001, 1, 1), Row(9004, 1, 2, 0, 60)});
+        Select(window, 9004);
+        std::u16string shown;
+        platform::RunWhenIdle([&] {
+            HWND meta = GetActiveWindow();
+            shown = ItemText(meta, IDC_META_TITLE_ID_TEXT);
+            ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
+        });
+        window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_META_AUDIT, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(window.GetDlgItem(IDC_META_AUDIT)->m_hWnd));
+        EXPECT_NE(shown.find(u"60"), std::u16string::npos) << platform::Utf16ToUtf8(shown);
+        EXPECT_EQ(window.CurrentAirplay().sonitrak_id, 9004);
+        Close(window);
+    }});
+}
+
+}  // namespace
+}  // namespace windowtest
