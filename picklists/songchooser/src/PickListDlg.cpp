@@ -36,7 +36,7 @@ bool FullyTitled(const std::string& artist, const std::string& title) { return !
 }  // namespace
 
 CPickListDlg::CPickListDlg(const WebServiceProxy& service, PickListInputs inputs)
-    : SongSearchDialog("CPickListDlg", service, inputs),
+    : SongSearchDialog("CPickListDlg", service, inputs, {IDC_BROADCAST_TIME, IDC_ELEMENT_TIME}),
       m_pick(std::move(inputs)),
       m_formatId(m_pick.formatId),
       m_audioTrackMapId(m_pick.audioTrackMapId),
@@ -67,8 +67,7 @@ LRESULT CPickListDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     if (!m_pick.prompt.empty()) SetItemText(IDC_KEEP, ItemText(IDC_KEEP) + " as " + m_pick.prompt);
     MakeBold(IDC_STATE);
     SetPromptMode(m_promptMode);
-    SetBroadcastTime(m_broadcastTime);
-    SetElementTime(m_elementTime);
+    ShowPlaybackTimes();
     InstallHook();
     ShowVersion(m_audioTrackMapId);
     return FALSE;  // the focus stays where the layout put it
@@ -112,16 +111,6 @@ void CPickListDlg::SetTitling(LONG enableTitling, LONG enableChange) {
     }
     m_in.enableTitling = enableTitling != 0;
     m_in.enableChange = enableChange != 0;
-}
-
-void CPickListDlg::SetBroadcastTime(DATE time) {
-    m_broadcastTime = time;
-    if (m_hWnd) ShowBroadcastTime(IDC_BROADCAST_TIME, time);
-}
-
-void CPickListDlg::SetElementTime(DATE time) {
-    m_elementTime = time;
-    if (m_hWnd) ShowElementTime(IDC_ELEMENT_TIME, m_region, time);
 }
 
 LRESULT CPickListDlg::OnDrawItem(UINT, WPARAM, LPARAM lParam, BOOL& handled) {

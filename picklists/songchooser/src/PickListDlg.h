@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "FormatEntry.h"
-#include "OpenSongDialog.h"
 #include "SongSearchDialog.h"
 #include "atlwin.h"
 
@@ -24,7 +23,7 @@ struct PickListInputs : SongDialogInputs {
     LONG audioTrackMapId = 0;
 };
 
-class CPickListDlg : public CAxDialogImpl<CPickListDlg>, public SongSearchDialog, public OpenSongDialog {
+class CPickListDlg : public CAxDialogImpl<CPickListDlg>, public SongSearchDialog {
 public:
     enum { IDD = IDD_PICKLIST };
     static constexpr int kClosed = 16;
@@ -38,11 +37,8 @@ public:
     const std::string& Note() const { return m_note; }
     bool NoteChanged() const { return m_noteChanged; }
 
-    // OpenSongDialog: the object's property puts while the dialog is open.
+    // OpenSongDialog: the titling switch, applied by the dialog's own button rule.
     void SetTitling(LONG enableTitling, LONG enableChange) override;
-    void SetPlaybackRegion(LONG region) override { m_region = region; }
-    void SetBroadcastTime(DATE time) override;
-    void SetElementTime(DATE time) override;
 
     BEGIN_MSG_MAP(CPickListDlg)
     MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
@@ -81,6 +77,7 @@ private:
     LRESULT OnAddResearch(WORD, WORD, HWND, BOOL&);
     LRESULT OnVersions(WORD, WORD, HWND, BOOL&);
 
+    HWND OpenWindow() const override { return m_hWnd; }
     void UpdateState() override;
     void AfterNameChange(bool byReviewer) override;
     void SetPromptMode(bool locked);
@@ -104,9 +101,6 @@ private:
     std::vector<ChildVersion> m_versions;
     std::string m_note, m_noteArtist, m_noteTitle;
     bool m_noteChanged = false;
-    LONG m_region = 0;
-    DATE m_broadcastTime = 0;
-    DATE m_elementTime = 0;
 };
 
 }  // namespace songchooser

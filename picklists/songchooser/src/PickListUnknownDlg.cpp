@@ -15,7 +15,7 @@ constexpr char kJunkQuestion[] = "Are you sure you wish to junk this piece?";
 }  // namespace
 
 CPickListUnknownDlg::CPickListUnknownDlg(const WebServiceProxy& service, UnknownInputs inputs)
-    : SongSearchDialog("CPickListUnknownDlg", service, inputs), m_unknown(std::move(inputs)) {}
+    : SongSearchDialog("CPickListUnknownDlg", service, inputs, {IDC_UNKNOWN_BROADCAST_TIME, IDC_UNKNOWN_ELEMENT_TIME}), m_unknown(std::move(inputs)) {}
 
 LRESULT CPickListUnknownDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     AttachDialog(m_hWnd);
@@ -30,8 +30,7 @@ LRESULT CPickListUnknownDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     MakeBold(IDC_UNKNOWN_STATE);
     UpdateState();
     SetTitling(m_in.enableTitling, m_in.enableChange);
-    SetBroadcastTime(m_broadcastTime);
-    SetElementTime(m_elementTime);
+    ShowPlaybackTimes();
     InstallHook();
     return FALSE;  // the focus stays where it was put
 }
@@ -55,16 +54,6 @@ void CPickListUnknownDlg::SetTitling(LONG enableTitling, LONG enableChange) {
     }
     m_in.enableTitling = enableTitling != 0;
     m_in.enableChange = enableChange != 0;
-}
-
-void CPickListUnknownDlg::SetBroadcastTime(DATE time) {
-    m_broadcastTime = time;
-    if (m_hWnd) ShowBroadcastTime(IDC_UNKNOWN_BROADCAST_TIME, time);
-}
-
-void CPickListUnknownDlg::SetElementTime(DATE time) {
-    m_elementTime = time;
-    if (m_hWnd) ShowElementTime(IDC_UNKNOWN_ELEMENT_TIME, m_region, time);
 }
 
 void CPickListUnknownDlg::End(int code) {

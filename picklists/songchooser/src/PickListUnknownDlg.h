@@ -2,7 +2,6 @@
 // CPickListUnknownDlg (dialog 105, "Select Song"): names the song behind an unknown airplay by
 // its code, by typed names with AutoMatch or by a search, and ends with OK (with or without a
 // fingerprint), Junk, Spot or Skip. It only reads from the service.
-#include "OpenSongDialog.h"
 #include "SongSearchDialog.h"
 #include "atlwin.h"
 
@@ -13,7 +12,7 @@ struct UnknownInputs : SongDialogInputs {
     bool promptOnJunking = false;
 };
 
-class CPickListUnknownDlg : public CAxDialogImpl<CPickListUnknownDlg>, public SongSearchDialog, public OpenSongDialog {
+class CPickListUnknownDlg : public CAxDialogImpl<CPickListUnknownDlg>, public SongSearchDialog {
 public:
     enum { IDD = IDD_PICKLIST_UNKNOWN };
     static constexpr int kClosed = 16;
@@ -24,9 +23,6 @@ public:
     bool CreateFingerprint() const { return m_createFingerprint; }
 
     void SetTitling(LONG enableTitling, LONG enableChange) override;
-    void SetPlaybackRegion(LONG region) override { m_region = region; }
-    void SetBroadcastTime(DATE time) override;
-    void SetElementTime(DATE time) override;
 
     BEGIN_MSG_MAP(CPickListUnknownDlg)
     MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
@@ -56,15 +52,13 @@ private:
     LRESULT OnJunk(WORD, WORD, HWND, BOOL&);
     LRESULT OnEnd(WORD, WORD id, HWND, BOOL&);
 
+    HWND OpenWindow() const override { return m_hWnd; }
     void UpdateState() override;
     void End(int code);
     bool Accepts(const std::string& code);
 
     UnknownInputs m_unknown;
     bool m_createFingerprint = false;
-    LONG m_region = 0;
-    DATE m_broadcastTime = 0;
-    DATE m_elementTime = 0;
 };
 
 }  // namespace songchooser

@@ -38,8 +38,9 @@ private:
 
 }  // namespace
 
-SongSearchDialog::SongSearchDialog(const char* className, const WebServiceProxy& service, SongDialogInputs inputs)
-    : m_className(className), m_service(service), m_in(std::move(inputs)) {
+SongSearchDialog::SongSearchDialog(const char* className, const WebServiceProxy& service, SongDialogInputs inputs,
+                                   PlaybackLabels labels)
+    : m_className(className), m_service(service), m_in(std::move(inputs)), m_labels(labels) {
     m_currentArtist = m_in.artist;
     m_currentTitle = m_in.title;
     m_artistCompletion = m_in.artist;
@@ -115,12 +116,21 @@ void SongSearchDialog::Trace(const char* what) const {
     OutputDebugStringA((std::string(m_className) + "::" + what + "\r\n").c_str());
 }
 
-void SongSearchDialog::ShowBroadcastTime(int id, DATE time) {
-    ::SetDlgItemTextW(m_dialog, id, picklists::BroadcastTimeLabel(time).c_str());
+void SongSearchDialog::SetBroadcastTime(DATE time) {
+    m_broadcastTime = time;
+    if (HWND dialog = OpenWindow())
+        ::SetDlgItemTextW(dialog, m_labels.broadcastTime, picklists::BroadcastTimeLabel(time).c_str());
 }
 
-void SongSearchDialog::ShowElementTime(int id, LONG region, DATE time) {
-    ::SetDlgItemTextW(m_dialog, id, picklists::ElementTimeLabel(region, time).c_str());
+void SongSearchDialog::SetElementTime(DATE time) {
+    m_elementTime = time;
+    if (HWND dialog = OpenWindow())
+        ::SetDlgItemTextW(dialog, m_labels.elementTime, picklists::ElementTimeLabel(m_region, time).c_str());
+}
+
+void SongSearchDialog::ShowPlaybackTimes() {
+    SetBroadcastTime(m_broadcastTime);
+    SetElementTime(m_elementTime);
 }
 
 // Reading replies -----------------------------------------------------------------------------

@@ -2,8 +2,9 @@
 // What both song pick-list dialogs (the main one and the unknown-element one) do alike over their
 // code edit, the two name edits and their flags: the layout of the names, the code look-up, the
 // AutoMatch completion, the contains searches, the show-all picks, the configured captions, the
-// last song, the playback labels and the keyboard hook. Each dialog derives from it next to its
-// ATL dialog class and routes its edit and button notifications here.
+// last song, the playback labels with the object's puts for them, and the keyboard hook. Each
+// dialog derives from it next to its ATL dialog class and routes its edit and button
+// notifications here.
 //
 // Every service call catches its own failure and counts as finding nothing: the wait cursor is
 // restored and no message is shown.
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "OpenSongDialog.h"
 #include "SongDialogResources.h"
 #include "SongSelectionDlgs.h"
 #include "WebServiceProxy.h"
@@ -29,9 +31,20 @@ struct SongDialogInputs {
     bool enableChange = true;
 };
 
-class SongSearchDialog {
+// The dialog's two playback labels.
+struct PlaybackLabels {
+    int broadcastTime;
+    int elementTime;
+};
+
+class SongSearchDialog : public OpenSongDialog {
 public:
     static constexpr UINT kShowLastSong = WM_APP + 100;
+
+    // OpenSongDialog: the playback values are kept and, while the dialog is open, shown at once.
+    void SetPlaybackRegion(LONG region) override { m_region = region; }
+    void SetBroadcastTime(DATE time) override;
+    void SetElementTime(DATE time) override;
 
     // What OnOK stored, normalised, each in its own place whatever the layout.
     const std::string& CurrentArtist() const { return m_currentArtist; }
@@ -39,8 +52,12 @@ public:
     LONG Layout() const { return m_in.layout; }
 
 protected:
-    SongSearchDialog(const char* className, const WebServiceProxy& service, SongDialogInputs inputs);
+    SongSearchDialog(const char* className, const WebServiceProxy& service, SongDialogInputs inputs,
+                     PlaybackLabels labels);
     virtual ~SongSearchDialog();
+
+    // The dialog's window; null while it is not open.
+    virtual HWND OpenWindow() const = 0;
 
     // Hooks of the dialog: the state display after every name change, and what the main dialog
     // adds to a name change (its child versions).
@@ -94,9 +111,8 @@ protected:
     LRESULT OnShowLastSong(UINT, WPARAM, LPARAM, BOOL&);
 
     void Trace(const char* what) const;
-    // The playback labels.
-    void ShowBroadcastTime(int id, DATE time);
-    void ShowElementTime(int id, LONG region, DATE time);
+    // The playback labels with the values kept so far, from WM_INITDIALOG.
+    void ShowPlaybackTimes();
     // OnOK's first steps: the names read and normalised into the current pair; false when the
     // reviewer declined the first-character warning.
     bool ReadNamesForOK();
@@ -117,6 +133,11 @@ protected:
     std::unique_ptr<picklists::PickListKeyboardHook> m_hook;
 
 private:
+    PlaybackLabels m_labels;
+    LONG m_region = 0;
+    DATE m_broadcastTime = 0;
+    DATE m_elementTime = 0;
+
     void NameChanged(int edit);
     void AutoMatchField(int edit, const char* operation, const std::string* other, std::string& completion);
     template <class Call>
