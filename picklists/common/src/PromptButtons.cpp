@@ -38,4 +38,14 @@ void DrawPromptButton(const DRAWITEMSTRUCT& item) {
     SetBkColor(dc, oldBack);
 }
 
+LRESULT DrawPromptButtonItem(LPARAM lParam, int keepId, int changeId, BOOL& handled) {
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (!item || (static_cast<int>(item->CtlID) != keepId && static_cast<int>(item->CtlID) != changeId)) {
+        handled = FALSE;
+        return 0;
+    }
+    DrawPromptButton(*item);
+    return TRUE;
+}
+
 }  // namespace picklists

@@ -114,13 +114,7 @@ void CPickListDlg::SetTitling(LONG enableTitling, LONG enableChange) {
 }
 
 LRESULT CPickListDlg::OnDrawItem(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
-    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-    if (!item || (item->CtlID != IDC_KEEP && item->CtlID != IDC_CHANGE)) {
-        handled = FALSE;
-        return 0;
-    }
-    picklists::DrawPromptButton(*item);
-    return TRUE;
+    return picklists::DrawPromptButtonItem(lParam, IDC_KEEP, IDC_CHANGE, handled);
 }
 
 // Ends ---------------------------------------------------------------------------------------

@@ -132,13 +132,7 @@ LRESULT CPickListDlg::OnChange(WORD, WORD, HWND, BOOL&) {
 }
 
 LRESULT CPickListDlg::OnDrawItem(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
-    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-    if (!item || (item->CtlID != IDC_KEEP && item->CtlID != IDC_CHANGE)) {
-        handled = FALSE;
-        return 0;
-    }
-    picklists::DrawPromptButton(*item);
-    return TRUE;
+    return picklists::DrawPromptButtonItem(lParam, IDC_KEEP, IDC_CHANGE, handled);
 }
 
 void CPickListDlg::ApplyPromptLayout(bool promptMode) {

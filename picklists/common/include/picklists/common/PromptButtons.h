@@ -7,4 +7,8 @@ namespace picklists {
 
 void DrawPromptButton(const DRAWITEMSTRUCT& item);
 
+// A dialog's WM_DRAWITEM: draws the item when it is one of the two prompt buttons and leaves any
+// other item unhandled.
+LRESULT DrawPromptButtonItem(LPARAM lParam, int keepId, int changeId, BOOL& handled);
+
 }  // namespace picklists
