@@ -5,37 +5,6 @@
 #include "logdesk/dialogs/SmallPrompts.h"
 #include "logdesk/mainwindow/AboutDlg.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
-#include "logdesk/service/ServiceCalls.h"
-#include "logdesk/session/ServiceErrors.h"
-
-using logdesk::window::ReadInt;
-
-void CLogdeskDlg::GetOneSonitrakIdForReview2(int stid, std::vector<logdesk::ReviewRow>& rows) {
-    rows.clear();
-    _ns1__get_one_sonitrakID_for_review2 request;
-    logdesk::SetCredentials(request);
-    request.sonitrakID = stid;
-    _ns1__get_one_sonitrakID_for_review2Response response;
-    const int result = soap_call___ns1__get_one_sonitrakID_for_review2(g_pSoap, logdesk::window::Endpoint(), nullptr,
-                                                                      &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve one sonitrak ID for review (2)", result);
-    const auto dataRows = logdesk::service::ReadDataSetRows(
-        response.get_one_sonitrakID_for_review2Result ? response.get_one_sonitrakID_for_review2Result->__any : nullptr);
-    // Only the first row counts, and only when it names an item.
-    if (dataRows.empty() || !dataRows[0].Find("sonitrak_id")) return;
-    const logdesk::service::DataSetRow& dataRow = dataRows[0];
-    logdesk::ReviewRow row;
-    ReadInt(dataRow, "sonitrak_id", row.sonitrak_id);
-    ReadInt(dataRow, "segment_type_id", row.segment_type_id);
-    ReadInt(dataRow, "title_id", row.title_id);
-    ReadInt(dataRow, "frequency", row.frequency);
-    ReadInt(dataRow, "num_times_reviewed", row.num_times_reviewed);
-    ReadInt(dataRow, "reviewed", row.reviewed);
-    ReadInt(dataRow, "meta_title_id", row.meta_title_id);
-    row.spot_import = dataRow.Text("spot_import").value_or(std::string()) == "true";
-    ReadInt(dataRow, "IsDR", row.IsDR);
-    rows.push_back(row);
-}
 
 void CLogdeskDlg::OnAccStidReview() {
     // Failures of the search are not shown: the prompt simply finds nothing.

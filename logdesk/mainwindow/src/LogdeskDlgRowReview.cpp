@@ -19,11 +19,22 @@ void Beep() { ::MessageBeep(static_cast<UINT>(-1)); }
 
 bool ControlHeld() { return (::GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 
+// The row a review works on, as it stood when the review began, with its item's airplay loaded.
+struct RowUnderReview {
+    int row = -1;
+    int entryIndex = -1;
+    logdesk::ReviewListEntry entry;
+    bool found = false;  // the item's audio was found
+    DATE now = 0;        // start and end of the processing
+    bool isImport = false;
+    logdesk::ImportInfo info;
+};
+
 }  // namespace
 
 // The frame every review of a row shares: one review at a time, the list disabled meanwhile,
 // failures shown under `caption`, and the busy mark cleared and the list given back on every path.
-// `body` answers whether the row's entry counts as visited.
+// `body` gets the row with its item loaded and answers whether the entry counts as visited.
 template <class Body>
 void CLogdeskDlg::RunRowReview(int row, const char16_t* caption, Body&& body) {
     if (m_busy) {
@@ -43,7 +54,14 @@ void CLogdeskDlg::RunRowReview(int row, const char16_t* caption, Body&& body) {
             entryIndex = -1;
             return;
         }
-        visited = body(entryIndex, *entry);
+        RowUnderReview under;
+        under.row = row;
+        under.entryIndex = entryIndex;
+        under.entry = *entry;
+        under.found = LoadLongestAirplay(under.entry.stid, under.entry.titleId);
+        under.now = COleDateTime::GetCurrentTime().m_dt;
+        under.isImport = GetImportInfo(under.entry.stid, under.info);
+        visited = body(under);
     });
     if (visited) {
         if (logdesk::ReviewListEntry* entry = ListedEntry(entryIndex)) entry->visited = true;
@@ -58,17 +76,13 @@ void CLogdeskDlg::Review(int row) {
         MessageBox(u"No item to be reviewed has been selected!", u"Review Edit Error", MB_OK | MB_ICONERROR);
         return;
     }
-    RunRowReview(row, u"Review Edit Error", [&](int entryIndex, const logdesk::ReviewListEntry& entry) {
-        const logdesk::ReviewListEntry taken = entry;
-        const bool found = LoadLongestAirplay(taken.stid, taken.titleId);
-        const DATE now = COleDateTime::GetCurrentTime().m_dt;
-        logdesk::ImportInfo info;
-        m_isImport = GetImportInfo(taken.stid, info);
-        if (m_isImport) {
-            ReviewImport(row, entryIndex, info, true, now, now);
+    RunRowReview(row, u"Review Edit Error", [&](const RowUnderReview& under) {
+        const logdesk::ReviewListEntry& taken = under.entry;
+        if (under.isImport) {
+            ReviewImport(row, under.entryIndex, under.info, true, under.now, under.now);
             return true;
         }
-        if (!found) {
+        if (!under.found) {
             if (m_verifyVerifier) {
                 MessageBox(kAudioNotFound, nullptr, MB_OK | MB_ICONINFORMATION);
                 return true;
@@ -76,8 +90,8 @@ void CLogdeskDlg::Review(int row) {
             const CStringW question = logdesk::window::LoadText(IDS_NO_AUDIO_EDIT_FIELDS);
             if (MessageBox(question.GetString(), nullptr, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES) return true;
         }
-        ReviewWithPickList(row, entryIndex, taken.titleId, taken.stid, taken.reviewed, found);
-        ApplyDRStep(entryIndex, taken.metaTitleId, m_savedAirplay.IsDR);
+        ReviewWithPickList(row, under.entryIndex, taken.titleId, taken.stid, taken.reviewed, under.found);
+        ApplyDRStep(under.entryIndex, taken.metaTitleId, m_savedAirplay.IsDR);
         return true;
     });
 }
@@ -90,18 +104,16 @@ void CLogdeskDlg::OnClickReviewing(NMHDR*, LRESULT* result) {
         Beep();
         return;
     }
-    RunRowReview(row, u"Changing Reviewed Status", [&](int entryIndex, const logdesk::ReviewListEntry& entry) {
-        const logdesk::ReviewListEntry taken = entry;
-        const bool found = LoadLongestAirplay(taken.stid, taken.titleId);
-        const DATE now = COleDateTime::GetCurrentTime().m_dt;
-        logdesk::ImportInfo info;
-        m_isImport = GetImportInfo(taken.stid, info);
-        if (m_isImport) {
+    RunRowReview(row, u"Changing Reviewed Status", [&](const RowUnderReview& under) {
+        const logdesk::ReviewListEntry& taken = under.entry;
+        const int entryIndex = under.entryIndex;
+        const DATE now = under.now;
+        if (under.isImport) {
             if (taken.reviewed != 0) {
                 SetRowReviewed(row, entryIndex, 0, now, now);
                 ShowCurrentRecord();
             } else {
-                ReviewImport(row, entryIndex, info, false, now, now);
+                ReviewImport(row, entryIndex, under.info, false, now, now);
             }
             return true;
         }
@@ -112,7 +124,7 @@ void CLogdeskDlg::OnClickReviewing(NMHDR*, LRESULT* result) {
             ShowCurrentRecord();
         } else if (taken.reviewed == 0) {
             const int type = taken.segmentType;
-            if (!control && found) {
+            if (!control && under.found) {
                 ReviewWithPickList(row, entryIndex, taken.titleId, taken.stid, 0, true);
                 visited = true;
             } else if (taken.titleId != 0 && (type == 1 || type == 7 || type == 9 || type == 17)) {

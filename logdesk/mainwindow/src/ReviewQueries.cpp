@@ -1,4 +1,5 @@
-// The review setup's record with the service and the four queries that list items to review.
+// The review setup's record with the service, the four queries that list items to review and the
+// one that finds a single item.
 #include "WindowHelpers.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 #include "logdesk/service/ServiceCalls.h"
@@ -10,7 +11,23 @@ using logdesk::SetCredentials;
 
 namespace {
 
-enum class Columns { Songs, Spots, AnyType };
+// Which of the optional columns a query's rows carry: songs no DR flag, the any-type query no
+// reviewed state; the one-item query carries them all.
+enum class Columns { Songs, Spots, AnyType, All = Spots };
+
+// One row of a query's data set; an absent column stays 0.
+logdesk::ReviewRow ReadReviewRow(const service::DataSetRow& dataRow, Columns columns) {
+    logdesk::ReviewRow row;
+    ReadInt(dataRow, "sonitrak_id", row.sonitrak_id);
+    ReadInt(dataRow, "segment_type_id", row.segment_type_id);
+    ReadInt(dataRow, "title_id", row.title_id);
+    ReadInt(dataRow, "frequency", row.frequency);
+    ReadInt(dataRow, "num_times_reviewed", row.num_times_reviewed);
+    if (columns != Columns::AnyType) ReadInt(dataRow, "reviewed", row.reviewed);
+    ReadInt(dataRow, "meta_title_id", row.meta_title_id);
+    if (columns != Columns::Songs) ReadInt(dataRow, "IsDR", row.IsDR);
+    return row;
+}
 
 // Reads every row of a query's data set; an absent column stays 0. The wait box counts the rows.
 void ReadReviewRows(CLogdeskDlg& window, const char* literal, Columns columns, std::vector<logdesk::ReviewRow>& rows) {
@@ -20,16 +37,7 @@ void ReadReviewRows(CLogdeskDlg& window, const char* literal, Columns columns, s
     rows.clear();
     rows.reserve(dataRows.size());
     for (const auto& dataRow : dataRows) {
-        logdesk::ReviewRow row;
-        ReadInt(dataRow, "sonitrak_id", row.sonitrak_id);
-        ReadInt(dataRow, "segment_type_id", row.segment_type_id);
-        ReadInt(dataRow, "title_id", row.title_id);
-        ReadInt(dataRow, "frequency", row.frequency);
-        ReadInt(dataRow, "num_times_reviewed", row.num_times_reviewed);
-        if (columns != Columns::AnyType) ReadInt(dataRow, "reviewed", row.reviewed);
-        ReadInt(dataRow, "meta_title_id", row.meta_title_id);
-        if (columns != Columns::Songs) ReadInt(dataRow, "IsDR", row.IsDR);
-        rows.push_back(std::move(row));
+        rows.push_back(ReadReviewRow(dataRow, columns));
         window.StepProgress();
     }
 }
@@ -128,4 +136,21 @@ void CLogdeskDlg::GetSonitrakIdsForReview7(std::vector<logdesk::ReviewRow>& rows
         g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
     if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve sonitrak ids for review (7)", result);
     ReadReviewRows(*this, Literal(response.get_sonitrakids_for_review7Result), Columns::AnyType, rows);
+}
+
+void CLogdeskDlg::GetOneSonitrakIdForReview2(int stid, std::vector<logdesk::ReviewRow>& rows) {
+    rows.clear();
+    _ns1__get_one_sonitrakID_for_review2 request;
+    SetCredentials(request);
+    request.sonitrakID = stid;
+    _ns1__get_one_sonitrakID_for_review2Response response;
+    const int result = soap_call___ns1__get_one_sonitrakID_for_review2(g_pSoap, logdesk::window::Endpoint(), nullptr,
+                                                                      &request, response);
+    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve one sonitrak ID for review (2)", result);
+    const auto dataRows = service::ReadDataSetRows(Literal(response.get_one_sonitrakID_for_review2Result));
+    // Only the first row counts, and only when it names an item.
+    if (dataRows.empty() || !dataRows[0].Find("sonitrak_id")) return;
+    logdesk::ReviewRow row = ReadReviewRow(dataRows[0], Columns::All);
+    row.spot_import = dataRows[0].Text("spot_import").value_or(std::string()) == "true";
+    rows.push_back(row);
 }

@@ -141,6 +141,7 @@ public:
     void GetSongsInFormatForReview5(std::vector<logdesk::ReviewRow>& rows);
     void GetSongsInFormatForReview6(std::vector<logdesk::ReviewRow>& rows);
     void GetSpotsInMarketForReview5(std::vector<logdesk::ReviewRow>& rows);
+    void GetOneSonitrakIdForReview2(int stid, std::vector<logdesk::ReviewRow>& rows);
     const ReviewChoice& ChosenReview() const { return m_reviewChoice; }
     const std::vector<logdesk::ReviewListEntry>& ReviewEntries() const { return m_reviewEntries; }
     const std::map<int, int>& ReviewIndex() const { return m_reviewIndex; }
@@ -155,7 +156,6 @@ public:
     void SetRowsIsDR(int metaTitleId, int flag);
     void RefreshIsDRColumn(int metaTitleId);
     void ShowTitleFieldTexts(int segmentType, const logdesk::FieldTexts& names, const logdesk::FieldTexts& values);
-    void GetOneSonitrakIdForReview2(int stid, std::vector<logdesk::ReviewRow>& rows);
     // How an import's playback dialog is opened for a row (tests put their own).
     logdesk::ImportPlaybackOpener openImportPlayback = logdesk::DefaultImportPlaybackOpener();
 
