@@ -315,16 +315,6 @@ TEST_F(PickListDialogTest, OpeningStateButtonRuleAndPlacement) {
     EXPECT_FALSE(picklists::PickListKeyboardHook::AnyInstalled());
 }
 
-int CallsOf(spotstest::SpotServiceFixture& service, const std::string& operation, std::string* lastBody = nullptr) {
-    int n = 0;
-    for (const auto& call : service.Calls())
-        if (call.operation == operation) {
-            ++n;
-            if (lastBody) *lastBody = call.body;
-        }
-    return n;
-}
-
 TEST_F(PickListDialogTest, TypeAheadCompletesOnceAndNotAfterBackspace) {
     auto in = Inputs();
     in.enablePlayback = true;  // the hook reports Backspace
@@ -345,25 +335,25 @@ TEST_F(PickListDialogTest, TypeAheadCompletesOnceAndNotAfterBackspace) {
               [&] {
                   afterSu = Text(IDC_ACCOUNT);
                   SendMessageW(Item(IDC_ACCOUNT), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-                  callsAfterSu = CallsOf(service, "FindOneAccountLike");
+                  callsAfterSu = service.CallsOf("FindOneAccountLike");
                   platform::PressKey(VK_BACK);
               },
               [&] {
                   afterBackspace = Text(IDC_ACCOUNT);
-                  callsAfterBackspace = CallsOf(service, "FindOneAccountLike");
+                  callsAfterBackspace = service.CallsOf("FindOneAccountLike");
                   // Leaving the account filled all three edits from the one title found.
                   SetFocus(Item(IDC_CLASS));
                   SetWindowTextW(Item(IDC_CLASS), u"");
                   platform::TypeText(u"[%_");
               },
               [&] {
-                  CallsOf(service, "FindOneClassLike", &body);
+                  service.CallsOf("FindOneClassLike", &body);
                   CheckDlgButton(spotdlgtest::Active(), IDC_AUTOMATCH, BST_UNCHECKED);
                   SetFocus(Item(IDC_PARENT));
                   SetWindowTextW(Item(IDC_PARENT), u"");
                   platform::TypeText(u"Ci");
               },
-              [&] { parentCallsWithoutAutoMatch = CallsOf(service, "FindOneParentLike"); }, Press(IDCANCEL)});
+              [&] { parentCallsWithoutAutoMatch = service.CallsOf("FindOneParentLike"); }, Press(IDCANCEL)});
     DestroyWindow(owner);
     EXPECT_TRUE(hooked);
     EXPECT_FALSE(picklists::PickListKeyboardHook::AnyInstalled());

@@ -87,15 +87,6 @@ protected:
     static Steps AddResearch(std::u16string note) {
         return {Press(IDC_ADD_RESEARCH), [note] { SetWindowTextW(Item(IDC_NOTES_EDIT), note.c_str()); }, Press(IDC_NOTES_SAVE)};
     }
-    int CallsOf(const std::string& operation, std::string* lastBody = nullptr) {
-        int n = 0;
-        for (const auto& call : service.Calls())
-            if (call.operation == operation) {
-                ++n;
-                if (lastBody) *lastBody = call.body;
-            }
-        return n;
-    }
     std::string NoteOf(int accountId) {
         return service.Db().Query("SELECT note FROM spot_accounts WHERE account_id = ?", {std::to_string(accountId)}).rows[0][0].value_or("");
     }
@@ -175,11 +166,11 @@ TEST_F(PickListMember, OkResolvesTheTitleAndWritesOnlyWhatChanged) {
             EXPECT_EQ(o.id, 5);
         }
         std::string body;
-        EXPECT_EQ(CallsOf("insert_account_parent_class", &body), row.inserts);
+        EXPECT_EQ(service.CallsOf("insert_account_parent_class", &body), row.inserts);
         if (row.inserts) {
             EXPECT_NE(body.find("<orvixws:accountID>" + row.insertedAccountId + "<"), std::string::npos) << body;
         }
-        EXPECT_EQ(CallsOf("get_accountID_for_account_and_parent_and_class"), 0);  // the element was complete
+        EXPECT_EQ(service.CallsOf("get_accountID_for_account_and_parent_and_class"), 0);  // the element was complete
         if (!row.before.empty()) {
             EXPECT_EQ(NoteOf(o.id), "Paint shop");
         }
@@ -194,8 +185,8 @@ TEST_F(PickListMember, ANewTitleForNoElementIsResolvedByItsTexts) {
     EXPECT_EQ(o.hr, S_OK);
     EXPECT_EQ(o.action, 6);
     EXPECT_GT(o.id, 8);
-    EXPECT_EQ(CallsOf("get_accountID_for_account_and_parent_and_class"), 1);
-    EXPECT_EQ(CallsOf("insert_account_parent_class"), 0);
+    EXPECT_EQ(service.CallsOf("get_accountID_for_account_and_parent_and_class"), 1);
+    EXPECT_EQ(service.CallsOf("insert_account_parent_class"), 0);
     EXPECT_EQ(NoteOf(o.id), "Paint shop");
 }
 
@@ -203,13 +194,13 @@ TEST_F(PickListMember, TheNoteIsSavedOnlyAfterOk) {
     Steps skip = AddResearch(u"Seen on TV");
     skip.push_back(Press(IDCANCEL));
     EXPECT_EQ(Edit(5, skip).action, -1);
-    EXPECT_EQ(CallsOf("InsertUpdateAccountNote"), 0);
+    EXPECT_EQ(service.CallsOf("InsertUpdateAccountNote"), 0);
     EXPECT_EQ(NoteOf(5), "");
 
     Steps ok = AddResearch(u"Seen on TV\r\nTwice");
     ok.push_back(Press(IDC_PICK_OK));
     EXPECT_EQ(Edit(5, ok).action, 6);
-    EXPECT_EQ(CallsOf("InsertUpdateAccountNote"), 1);
+    EXPECT_EQ(service.CallsOf("InsertUpdateAccountNote"), 1);
     EXPECT_EQ(NoteOf(5), "Seen on TV\r\nTwice");
 }
 
@@ -221,7 +212,7 @@ TEST_F(PickListMember, EditElementFieldsWritesTheTextsToTheElement) {
     EXPECT_EQ(hr, S_OK);
     EXPECT_EQ(action, 6);
     std::string body;
-    EXPECT_EQ(CallsOf("edit_account_parent_class", &body), 1);
+    EXPECT_EQ(service.CallsOf("edit_account_parent_class", &body), 1);
     EXPECT_NE(body.find("<orvixws:parentID>3<"), std::string::npos) << body;
     EXPECT_EQ(service.Db().Query("SELECT parent_id FROM spot_accounts WHERE account_id = 5").rows[0][0].value_or(""), "3");
 

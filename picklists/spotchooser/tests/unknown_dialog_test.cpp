@@ -220,16 +220,6 @@ TEST_F(UnknownDialogTest, NewTitleWithoutTheRightNeedsAnAuthorizedUser) {
     }
 }
 
-int CallsOf(spotstest::SpotServiceFixture& service, const std::string& operation, std::string* lastBody = nullptr) {
-    int n = 0;
-    for (const auto& call : service.Calls())
-        if (call.operation == operation) {
-            ++n;
-            if (lastBody) *lastBody = call.body;
-        }
-    return n;
-}
-
 std::pair<DWORD, DWORD> Selection(HWND edit) {
     DWORD start = 0, end = 0;
     SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -248,18 +238,18 @@ TEST_F(UnknownDialogTest, TypeAheadCompletesFromTheServiceAndThenFromItsOwnText)
               },
               [&] {
                   afterS = WindowText(Item(IDC_ACCOUNT));
-                  callsAfterS = CallsOf(service, "FindOneAccountLike");
+                  callsAfterS = service.CallsOf("FindOneAccountLike");
                   platform::TypeText(u"u");
               },
               [&] {
                   afterSu = WindowText(Item(IDC_ACCOUNT));
                   selection = Selection(Item(IDC_ACCOUNT));
-                  callsAfterSu = CallsOf(service, "FindOneAccountLike");
+                  callsAfterSu = service.CallsOf("FindOneAccountLike");
                   platform::PressKey(VK_BACK);
               },
               [&] {
                   afterBackspace = WindowText(Item(IDC_ACCOUNT));
-                  callsAfterBackspace = CallsOf(service, "FindOneAccountLike");
+                  callsAfterBackspace = service.CallsOf("FindOneAccountLike");
               },
               Press(IDCANCEL)});
     EXPECT_EQ(afterS, u"Sunrise Foods Breakfast");
@@ -283,12 +273,12 @@ TEST_F(UnknownDialogTest, TypeAheadEscapesWildcardsAndStopsWithoutAutoMatch) {
                   platform::TypeText(u"[%_");
               },
               [&] {
-                  CallsOf(service, "FindOneClassLike", &body);
+                  service.CallsOf("FindOneClassLike", &body);
                   CheckDlgButton(spotdlgtest::Active(), IDC_AUTOMATCH, BST_UNCHECKED);
                   SetFocus(Item(IDC_PARENT));
                   platform::TypeText(u"Ci");
               },
-              [&] { callsWithoutAutoMatch = CallsOf(service, "FindOneParentLike"); }, Press(IDCANCEL)});
+              [&] { callsWithoutAutoMatch = service.CallsOf("FindOneParentLike"); }, Press(IDCANCEL)});
     EXPECT_NE(body.find("[[][%][_]%"), std::string::npos) << body;
     EXPECT_EQ(callsWithoutAutoMatch, 0);
 }

@@ -37,6 +37,16 @@ std::vector<RecordedCall> SpotServiceFixture::Calls() {
     return calls;
 }
 
+int SpotServiceFixture::CallsOf(const std::string& operation, std::string* lastBody) {
+    int n = 0;
+    for (const auto& call : Calls())
+        if (call.operation == operation) {
+            ++n;
+            if (lastBody) *lastBody = call.body;
+        }
+    return n;
+}
+
 std::string SpotServiceFixture::OperationContent(const std::string& body) {
     const size_t open = body.find("<orvixws:");
     const size_t start = body.find('>', open);

@@ -27,6 +27,8 @@ public:
     backend::BackendServer& Server() { return *server_; }
     WebServiceProxy& Proxy() { return *proxy_; }
     std::vector<RecordedCall> Calls();
+    // How many calls of the operation were recorded; lastBody, when given, gets the last one's body.
+    int CallsOf(const std::string& operation, std::string* lastBody = nullptr);
     // The operation element's children as sent, e.g. "<orvixws:username>reviewer</orvixws:username>...".
     static std::string OperationContent(const std::string& body);
 
