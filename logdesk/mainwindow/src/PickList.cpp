@@ -1,6 +1,7 @@
 #include "logdesk/mainwindow/PickList.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "objbase.h"
 
@@ -23,6 +24,22 @@ void FreeTexts(BSTR* texts, LONG count) {
 // A plug-in's count is not trusted beyond a sane number of fields.
 constexpr LONG kMaxFieldCount = 256;
 LONG KeptCount(LONG count) { return std::clamp<LONG>(count, 0, kMaxFieldCount); }
+
+// How many texts a plug-in's block holds, by the task allocator's size of it: a plug-in that
+// hands back fewer texts than its counts promise is read no further than its block.
+LONG TextsHeld(BSTR* texts) {
+    if (!texts) return 0;
+    IMalloc* allocator = nullptr;
+    if (FAILED(CoGetMalloc(MEMCTX_TASK, &allocator)) || !allocator) return 0;
+    const SIZE_T size = allocator->GetSize(texts);
+    allocator->Release();
+    if (size == static_cast<SIZE_T>(-1)) return 0;
+    return static_cast<LONG>(std::min<SIZE_T>(size / sizeof(BSTR), static_cast<SIZE_T>(LONG_MAX)));
+}
+
+std::u16string TextAt(BSTR* texts, LONG held, LONG index, const char16_t* missing) {
+    return index < held && texts[index] ? std::u16string(texts[index], SysStringLen(texts[index])) : missing;
+}
 
 VARIANT_BOOL Flag(bool value) { return static_cast<VARIANT_BOOL>(value ? 1 : 0); }
 
@@ -94,12 +111,14 @@ void PickList::GetAllFieldsOfOneElement(LONG elementId, FieldList& values, Field
     BSTR* texts = nullptr;
     Check(Checked()->GetAllFieldsOfOneElement(elementId, &count, &names, &texts));
     const LONG kept = KeptCount(count);
+    const LONG namesHeld = std::min(kept, TextsHeld(names));
+    const LONG textsHeld = std::min(kept, TextsHeld(texts));
     for (LONG i = 0; i < kept; ++i) {
-        values.push_back(texts && texts[i] ? std::u16string(texts[i], SysStringLen(texts[i])) : kMissingFieldValue);
-        captions.push_back(names && names[i] ? std::u16string(names[i], SysStringLen(names[i])) : std::u16string());
+        values.push_back(TextAt(texts, textsHeld, i, kMissingFieldValue));
+        captions.push_back(TextAt(names, namesHeld, i, u""));
     }
-    FreeTexts(names, kept);
-    FreeTexts(texts, kept);
+    FreeTexts(names, namesHeld);
+    FreeTexts(texts, textsHeld);
 }
 
 void PickList::PutwsSite(const _bstr_t& site) { Check(Checked()->put_wsSite(site)); }
@@ -129,13 +148,14 @@ void PickList::GetFieldsOfMultipleElements(const std::vector<LONG>& elementIds, 
     Check(Checked()->GetFieldsOfMultipleElements(static_cast<LONG>(ids.size()), ids.data(), &fieldCount, &names, &texts));
     const LONG kept = KeptCount(fieldCount);
     fieldCount = kept;
-    for (LONG i = 0; i < kept; ++i)
-        captions.push_back(names && names[i] ? std::u16string(names[i], SysStringLen(names[i])) : std::u16string());
+    const LONG namesHeld = std::min(kept, TextsHeld(names));
+    for (LONG i = 0; i < kept; ++i) captions.push_back(TextAt(names, namesHeld, i, u""));
     const LONG total = kept * static_cast<LONG>(ids.size());
-    for (LONG i = 0; i < total; ++i)
-        values.push_back(texts && texts[i] ? std::u16string(texts[i], SysStringLen(texts[i])) : kMissingFieldValue);
-    FreeTexts(names, kept);
-    FreeTexts(texts, total);
+    const LONG textsHeld = std::min(total, TextsHeld(texts));
+    values.reserve(static_cast<std::size_t>(total));
+    for (LONG i = 0; i < total; ++i) values.push_back(TextAt(texts, textsHeld, i, kMissingFieldValue));
+    FreeTexts(names, namesHeld);
+    FreeTexts(texts, textsHeld);
 }
 
 void PickList::PutEnableTitleCreation(bool value) { Check(Checked()->put_EnableTitleCreation(Flag(value))); }

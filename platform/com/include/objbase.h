@@ -84,6 +84,21 @@ struct IRunnableObject : IUnknown {
 PLATFORM_INTERFACE_ID(IRunnableObject, "00000126-0000-0000-C000-000000000046");
 using LPRUNNABLEOBJECT = IRunnableObject*;
 
+// The task allocator as an object: what CoTaskMemAlloc hands out, with the size of a block.
+// GetSize answers at least the size asked for; bytes past it read as zero. DidAlloc cannot tell
+// (-1).
+struct IMalloc : IUnknown {
+    virtual void* STDMETHODCALLTYPE Alloc(SIZE_T cb) = 0;
+    virtual void* STDMETHODCALLTYPE Realloc(void* pv, SIZE_T cb) = 0;
+    virtual void STDMETHODCALLTYPE Free(void* pv) = 0;
+    virtual SIZE_T STDMETHODCALLTYPE GetSize(void* pv) = 0;
+    virtual int STDMETHODCALLTYPE DidAlloc(void* pv) = 0;
+    virtual void STDMETHODCALLTYPE HeapMinimize() = 0;
+};
+PLATFORM_INTERFACE_ID(IMalloc, "00000002-0000-0000-C000-000000000046");
+using LPMALLOC = IMalloc*;
+constexpr DWORD MEMCTX_TASK = 1;
+
 // A module's exported entry points, as activation and regsvr look them up.
 using LPFNGETCLASSOBJECT = HRESULT (*)(REFCLSID, REFIID, LPVOID*);
 using LPFNCANUNLOADNOW = HRESULT (*)();
@@ -100,6 +115,8 @@ PLATFORM_API void OleUninitialize();
 PLATFORM_API LPVOID CoTaskMemAlloc(SIZE_T cb);
 PLATFORM_API LPVOID CoTaskMemRealloc(LPVOID pv, SIZE_T cb);
 PLATFORM_API void CoTaskMemFree(LPVOID pv);
+// The task allocator (MEMCTX_TASK only; E_INVALIDARG otherwise).
+PLATFORM_API HRESULT CoGetMalloc(DWORD dwMemContext, LPMALLOC* ppMalloc);
 // Test switch: after count more successful task allocations every one fails (-1 lifts it).
 PLATFORM_API void PlatformFailTaskAllocationsAfter(long count);
 

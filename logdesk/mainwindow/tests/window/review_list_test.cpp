@@ -385,6 +385,21 @@ TEST_F(ReviewList, ABusyWindowOnlyBeeps) {
     EXPECT_FALSE(setupOpened);
 }
 
+TEST_F(ReviewList, AFieldThePlugInLeftOutShowsQuestionMarks) {
+    music->ShortenFieldArrays(5);  // six values asked for (three titles of two fields)
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        Review(window, Music);
+        EXPECT_EQ(Rows(window), "5|7002|0||Café au lait|Élise Martin\n"
+                                "3|7001|2||Northern Lights|The Harbour Band\n"
+                                "1|7003|4||Open Road|??????????????????????????");
+        ClickHeader(window, 6);  // the placeholder sorts as the text it is
+        EXPECT_EQ(Rows(window).substr(0, 6), "1|7003");
+        Close(window);
+    }});
+    for (const auto& box : boxes) ADD_FAILURE() << platform::Utf16ToUtf8(box.caption) << ": " << platform::Utf16ToUtf8(box.text);
+}
+
 // The service answers the next call of `operation` with these data-set rows as they stand.
 void PlanDataSetReply(backendtest::BackendFixture& backend, const std::string& operation, const std::string& rows) {
     const std::string body =

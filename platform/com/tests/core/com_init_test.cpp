@@ -64,4 +64,23 @@ TEST(TaskMemory, AllocReallocFree) {
     EXPECT_EQ(CoTaskMemRealloc(fresh, 0), nullptr);  // frees
 }
 
+TEST(TaskMemory, TheAllocatorTellsABlocksSizeAndItsSlackReadsAsZero) {
+    IMalloc* allocator = nullptr;
+    EXPECT_EQ(CoGetMalloc(0, &allocator), E_INVALIDARG);
+    EXPECT_EQ(allocator, nullptr);
+    ASSERT_EQ(CoGetMalloc(MEMCTX_TASK, &allocator), S_OK);
+    for (SIZE_T asked : {SIZE_T{1}, SIZE_T{3 * sizeof(void*)}, SIZE_T{1000}}) {
+        auto* block = static_cast<unsigned char*>(CoTaskMemAlloc(asked));
+        ASSERT_NE(block, nullptr);
+        const SIZE_T size = allocator->GetSize(block);
+        EXPECT_GE(size, asked);
+        for (SIZE_T i = asked; i < size; ++i) EXPECT_EQ(block[i], 0) << asked << " at " << i;
+        block = static_cast<unsigned char*>(CoTaskMemRealloc(block, asked + 5));
+        EXPECT_GE(allocator->GetSize(block), asked + 5);
+        allocator->Free(block);
+    }
+    EXPECT_EQ(allocator->GetSize(nullptr), static_cast<SIZE_T>(-1));
+    allocator->Release();
+}
+
 }  // namespace

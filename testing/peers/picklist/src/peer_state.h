@@ -20,6 +20,7 @@ struct PeerState {
     std::map<LONG, std::vector<std::u16string>> fields;
     std::vector<std::u16string> captions;
     std::optional<std::u16string> searchReply;
+    std::optional<std::size_t> fieldArrayLength;
     std::map<std::string, std::pair<HRESULT, std::u16string>> failures;
     bool refuseInterface = false;
     HWND openDialog = nullptr;

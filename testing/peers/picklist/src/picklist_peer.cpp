@@ -130,6 +130,7 @@ std::vector<std::u16string> PickListPeer::Fields(LONG elementId) const {
     return found == state_->fields.end() ? std::vector<std::u16string>() : found->second;
 }
 void PickListPeer::SetSearchReply(std::optional<std::u16string> reply) { state_->searchReply = std::move(reply); }
+void PickListPeer::ShortenFieldArrays(std::optional<std::size_t> values) { state_->fieldArrayLength = values; }
 void PickListPeer::FailNext(const std::string& member, HRESULT failure, const std::u16string& description) {
     state_->failures[member] = {failure, description};
 }
@@ -139,6 +140,7 @@ void PickListPeer::ClearScript() {
     state_->failures.clear();
     state_->calls.clear();
     state_->searchReply.reset();
+    state_->fieldArrayLength.reset();
 }
 void PickListPeer::RefuseInterface(bool refuse) { state_->refuseInterface = refuse; }
 

@@ -193,6 +193,7 @@ public:
         std::vector<std::u16string> all;
         for (LONG i = 0; i < elementCount; ++i)
             for (const auto& value : ValuesOf(elementIds[i])) all.push_back(value);
+        if (state_->fieldArrayLength && all.size() > *state_->fieldArrayLength) all.resize(*state_->fieldArrayLength);
         *fieldCount = static_cast<LONG>(state_->captions.size());
         *names = Array(state_->captions);
         *values = Array(all);
@@ -390,6 +391,7 @@ private:
     static BSTR* Array(const std::vector<std::u16string>& texts) {
         auto* block = static_cast<BSTR*>(CoTaskMemAlloc(std::max<std::size_t>(texts.size(), 1) * sizeof(BSTR)));
         if (!block) return nullptr;
+        block[0] = nullptr;  // an empty array's one slot holds no text
         for (std::size_t i = 0; i < texts.size(); ++i) block[i] = Copy(texts[i]);
         return block;
     }

@@ -66,6 +66,9 @@ public:
     // SearchByIDAndData answers `reply` as it stands (a reply the plug-in got wrong) until
     // cleared with nullopt.
     void SetSearchReply(std::optional<std::u16string> reply);
+    // GetFieldsOfMultipleElements hands back a block of only the first `values` values (a
+    // plug-in whose array falls short of elements times fields) until cleared with nullopt.
+    void ShortenFieldArrays(std::optional<std::size_t> values);
     // The next call of `member` (its name in the interface, "put_EnableTitling" for a put)
     // returns `failure` with `description` as error info.
     void FailNext(const std::string& member, HRESULT failure, const std::u16string& description);
