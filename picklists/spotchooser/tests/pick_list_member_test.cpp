@@ -17,11 +17,10 @@
 #include "oleauto.h"
 #include "picklist/picklist.h"
 #include "platform_net.h"
+#include "spot_plugin_setup.h"
 #include "spot_service_fixture.h"
 #include "spots/spot_service.h"
 #include "test_window.h"
-#include "testsupport/temp_root.h"
-#include "utf.h"
 #include "wintime.h"
 
 using namespace spotchooser;
@@ -44,14 +43,7 @@ protected:
             answers.pop_front();
             return answer;
         });
-        const std::string command = (testsupport::BuildBinDir() / "regsvr").string() + " /s " +
-                                    (testsupport::BuildLibDir() / "libspotchooser.so").string();
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        ASSERT_EQ(plugIn.CoCreateInstance(kSpotsPickListVersionIndependentProgId), S_OK);
-        const std::u16string site = platform::Utf8ToUtf16(service.Site());
-        ASSERT_EQ(plugIn->put_wsSite(CComBSTR(site.c_str())), S_OK);
-        ASSERT_EQ(plugIn->put_wsUserName(CComBSTR(u"reviewer")), S_OK);
-        ASSERT_EQ(plugIn->put_wsPassword(CComBSTR(u"demo-password")), S_OK);
+        ASSERT_NO_FATAL_FAILURE(spotdlgtest::CreateSpotPlugIn(service, plugIn));
         Init();
     }
     void TearDown() override {

@@ -13,11 +13,10 @@
 #include "picklist/picklist.h"
 #include "picklists/common/PickListKeyboardHook.h"
 #include "platform_net.h"
+#include "spot_plugin_setup.h"
 #include "spot_service_fixture.h"
 #include "spots/spot_service.h"
 #include "test_window.h"
-#include "testsupport/temp_root.h"
-#include "utf.h"
 
 using namespace spotchooser;
 using platform::Click;
@@ -30,14 +29,7 @@ protected:
     void SetUp() override {
         setenv("SONITRAK_NO_SYSLOG", "1", 1);
         platform::SetProxySettingsForTesting(platform::ProxySettings{});
-        const std::string command = (testsupport::BuildBinDir() / "regsvr").string() + " /s " +
-                                    (testsupport::BuildLibDir() / "libspotchooser.so").string();
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        ASSERT_EQ(plugIn.CoCreateInstance(kSpotsPickListVersionIndependentProgId), S_OK);
-        const std::u16string site = platform::Utf8ToUtf16(service.Site());
-        ASSERT_EQ(plugIn->put_wsSite(CComBSTR(site.c_str())), S_OK);
-        ASSERT_EQ(plugIn->put_wsUserName(CComBSTR(u"reviewer")), S_OK);
-        ASSERT_EQ(plugIn->put_wsPassword(CComBSTR(u"demo-password")), S_OK);
+        ASSERT_NO_FATAL_FAILURE(spotdlgtest::CreateSpotPlugIn(service, plugIn));
         ASSERT_EQ(plugIn->InitParameter(CComBSTR(u"reviewer"), static_cast<LONG>(reinterpret_cast<LONG_PTR>(host.hwnd))), S_OK);
     }
     void TearDown() override {
