@@ -116,7 +116,15 @@ TEST_F(RowReview, AClickRunsThePickListAClickOnAReviewedRowTakesItBackAndCtrlCli
         DialogEnd same = End(7, 1);
         same.formatId = 1;
         music->QueueDialogEnd(same);
+        bool listEnabled = true, busy = false;
+        music->WhenDialogOpens([&](HWND) {
+            listEnabled = window.ReviewList().IsWindowEnabled() != FALSE;
+            busy = window.IsBusy();
+            music->EndOpenDialog();
+        });
         Click(window, 9001);
+        EXPECT_FALSE(listEnabled);  // no second review while the pick list is open
+        EXPECT_TRUE(busy);
         EXPECT_EQ(Reviewed(), "SetReviewed3");
         EXPECT_EQ(Member("SetReviewed3", "sonitrak_id"), "9001");
         EXPECT_EQ(Member("SetReviewed3", "reviewed"), "2");
@@ -167,6 +175,16 @@ TEST_F(RowReview, NothingIsSentForARowThatDoesNotExist) {
         EXPECT_TRUE(Operations().empty());
         EXPECT_EQ(music->CallsNamed({"Edit"}), "");
         ExpectFreed(window);
+        // Another action runs: a review only beeps and leaves that action's mark.
+        window.SetBusy(true);
+        Select(window, 9001);
+        Notify(window, NM_CLICK);
+        Notify(window, NM_DBLCLK);
+        EXPECT_EQ(beeps, 2);
+        EXPECT_TRUE(window.IsBusy());
+        EXPECT_TRUE(Operations().empty());
+        window.SetBusy(false);
+        beeps = 0;
         // Without a selection a click only beeps.
         window.ReviewList().SetItemState(-1, 0, LVIS_SELECTED);
         Notify(window, NM_CLICK);
@@ -216,7 +234,8 @@ TEST_F(RowReview, EnterOnAnItemWithoutAudioAsksAndAClickMarksItWhenTitled) {
         // No: nothing is opened or sent, and the row counts as visited.
         answers.push_back(IDNO);
         Select(window, 9006);
-        window.ReviewList().SetFocus();
+        // Enter goes to the list wherever the focus is.
+        window.GetDlgItem(IDC_VERIFY_FINGERPRINTS)->SetFocus();
         platform::PressKey(VK_RETURN);
         platform::RunWhenIdle([&] {
             ASSERT_EQ(boxes.size(), 1u);
