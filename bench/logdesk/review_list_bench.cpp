@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "afxcmn.h"
@@ -291,14 +292,20 @@ void BM_PlainRefreshAfterRemovals(benchmark::State& state) {
     if (bare.list.GetItemCount() != g_rows - kRemovals) state.SkipWithError("the bare list is short");
 }
 
-BENCHMARK(BM_WindowShowReviewRows)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainShowRows)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WindowSortByHits)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainSortByHits)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WindowSortByTitle)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainSortByTitle)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WindowRefreshAfterRemovals)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainRefreshAfterRemovals)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Registered once the length is known: a list of a million rows is measured once per pair.
+void RegisterAll() {
+    const std::pair<const char*, void (*)(benchmark::State&)> all[] = {
+        {"BM_WindowShowReviewRows", BM_WindowShowReviewRows},
+        {"BM_PlainShowRows", BM_PlainShowRows},
+        {"BM_WindowSortByHits", BM_WindowSortByHits},
+        {"BM_PlainSortByHits", BM_PlainSortByHits},
+        {"BM_WindowSortByTitle", BM_WindowSortByTitle},
+        {"BM_PlainSortByTitle", BM_PlainSortByTitle},
+        {"BM_WindowRefreshAfterRemovals", BM_WindowRefreshAfterRemovals},
+        {"BM_PlainRefreshAfterRemovals", BM_PlainRefreshAfterRemovals}};
+    for (const auto& [name, function] : all)
+        benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Iterations(g_rows > 200000 ? 1 : 3);
+}
 
 // Keeps each run's CPU time (the thread's own: a busy machine does not skew the ratios) and
 // prints window over plain per pair.
@@ -338,6 +345,7 @@ int main(int argc, char** argv) {
     }
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
+    RegisterAll();
 
     Setting setting;
     if (!setting.registered) {
