@@ -1,6 +1,7 @@
 // The main window's construction, start-up, reference data, view modes, exit and destruction.
 #include "logdesk/mainwindow/LogdeskDlg.h"
 
+#include "ReviewTitles.h"
 #include "WindowHelpers.h"
 #include "afxwin_window.h"
 #include "logdesk/dialogs/WaitDlg.h"
@@ -42,9 +43,12 @@ CLogdeskDlg::CLogdeskDlg(CWnd* parent) : CDialog(IDD_LOGDESK_DIALOG, parent) {
     m_hAccel = ::LoadAcceleratorsW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_ACCELERATOR));
     m_dayList = std::make_unique<logdesk::DayListBuilder>(&m_dayView);
     m_waitDlg = std::make_unique<CWaitDlg>(this);
+    m_reviewTitles = std::make_unique<CReviewTitles>(*this, m_verifyVerifierSequence, m_currentVerifier);
 }
 
 CLogdeskDlg::~CLogdeskDlg() {
+    // A session still running gives back its title lock, junk packets or verifier check.
+    logdesk::SwallowExceptions([&] { EndReviewSession(); });
     // The controller, the parameters and the window go first; nothing of them is used later.
     m_playback.reset();
     m_parameters.reset();
@@ -437,9 +441,7 @@ void CLogdeskDlg::SetViewMode(int mode, int, int) {
         show(IDC_SONITRAKDAYVIEW, false);
         show(IDC_REVIEW_LIST, true);
         if (CWnd* metaAudit = GetDlgItem(IDC_META_AUDIT)) metaAudit->EnableWindow(TRUE);
-        // The session controls and the multimode note follow the review session once it runs.
-        ShowSessionControls(false, false, false);
-        show(IDC_MULTIMODE_NOTE, false);
+        ShowReviewSessionControls();
         EnableAuditButton();
         return;
     case 3:
@@ -553,8 +555,8 @@ HCURSOR CLogdeskDlg::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(m_hIco
 void CLogdeskDlg::OnCancel() {
     try {
         if (MessageBox(u"Exit Logdesk?", nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-        // The review session ends here once it exists (it may keep the window open).
-        EndReviewSession();
+        // The reviewer may keep an unfinished verifier check, and the window with it.
+        if (!EndReviewSession()) return;
         RecordSessionEvent(false);
         EndDialog(IDCANCEL);
     } catch (CException* e) {

@@ -135,7 +135,7 @@ void CLogdeskDlg::ViewDaySteps() {
     ReadViewDayLimits(earliest, last, oldest);
     if (!CheckViewDayStart(requested, earliest, oldest)) return;
     if (!CheckViewDayEnd(requested, last)) return;
-    EndReviewSession();
+    if (!EndReviewSession()) return;
 
     SetViewMode(1, 0, 0);
     const int station = m_currentStation.station_id;

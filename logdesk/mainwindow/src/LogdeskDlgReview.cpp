@@ -65,21 +65,23 @@ void CLogdeskDlg::OnReview() {
         choice.maxRows = static_cast<int>(setup.m_maxRows);
         choice.newestFirst = setup.m_newestTitlesFirst;
         m_pickListType = m_pickListTypeCopy = choice.segmentType;
-        m_verifyVerifierSequence = 0;
         const logdesk::PickList* chosen = choice.segmentType == 1 ? &m_musicPickList : &m_spotPickList;
         if (choice.segmentType == 7) m_junkListMode = true;
         if (!(m_currentPickList == *chosen)) m_currentPickList = *chosen;
         if (!m_currentPickList) return;
 
-        EndReviewSession();
+        // The running session ends first, and with it the sequence of its verifier check, which
+        // its end still sends; a check the reviewer keeps keeps its sequence.
+        if (!EndReviewSession()) return;
+        m_verifyVerifierSequence = 0;
+        m_verifyVerifier = choice.verifyVerifier;
         ClearReviewList();
         wait.emplace();
         SendInsertReviewSessions();
 
         bool boxShown = false;
         if (choice.multimode || choice.verifyVerifier) {
-            // Title-by-title, junk-batch and verify-the-verifier sessions fill the list batch by
-            // batch through the session controller.
+            StartReviewSession();
         } else {
             ShowWaitBox(true);
             std::vector<logdesk::ReviewRow> rows;

@@ -35,6 +35,11 @@ CREATE TABLE IF NOT EXISTS productivity(id INTEGER PRIMARY KEY, operation TEXT N
 CREATE TABLE IF NOT EXISTS review_sessions(id INTEGER PRIMARY KEY, user_id INTEGER, received TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS verify_verifier(sequence INTEGER PRIMARY KEY, reviewer INTEGER, reviewed INTEGER,
   mediaset_id INTEGER, segment_type INTEGER, completed INTEGER);
+CREATE TABLE IF NOT EXISTS verified_by(sonitrak_id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS xc_roots(sonitrak_id INTEGER PRIMARY KEY, xc_root INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS title_locks(title_id INTEGER NOT NULL, segment_type INTEGER NOT NULL, user_id INTEGER NOT NULL,
+  PRIMARY KEY(title_id, segment_type));
+CREATE TABLE IF NOT EXISTS junk_packets(sonitrak_id INTEGER PRIMARY KEY, packet_id INTEGER);
 CREATE TABLE IF NOT EXISTS airplay_audio(station_id INTEGER NOT NULL, start_time TEXT NOT NULL, has_audio INTEGER NOT NULL,
   PRIMARY KEY(station_id, start_time));
 CREATE TABLE IF NOT EXISTS titled_from(sonitrak_id INTEGER PRIMARY KEY, source_sonitrak_id INTEGER NOT NULL);

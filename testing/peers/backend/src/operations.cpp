@@ -263,6 +263,7 @@ int SetReviewed4(Call& call, const _ns1__SetReviewed4& request) {
     const Table t = call.db.Query("SELECT reviewed FROM sonitrak_ids WHERE sonitrak_id = ?", {Int(request.sonitrak_id)});
     call.db.Execute("UPDATE sonitrak_ids SET reviewed = ?, num_times_reviewed = num_times_reviewed + 1 WHERE sonitrak_id = ?",
                     {Int(request.reviewed), Int(request.sonitrak_id)});
+    RecordVerifier(call, request.sonitrak_id, request.user_id);
     return t.rows.empty() ? 0 : std::stoi(*t.rows[0][0]);
 }
 

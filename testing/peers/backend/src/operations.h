@@ -77,5 +77,7 @@ backend::Table GetListTitledToVerifyVerifiers3(Call& call, const _ns1__GetListTi
 backend::Table GetListJunkedToVerifyVerifiers3(Call& call, const _ns1__GetListJunkedToVerifyVerifiers3& request);
 int INS_VerifyVerifier(Call& call, const _ns1__INS_USCOREVerifyVerifier& request);
 int upd_VerifyVerifier_endTime(Call& call, const _ns1__upd_USCOREVerifyVerifier_USCOREendTime& request);
+// The verifying user of an item, whose list the verifier checks read.
+void RecordVerifier(Call& call, int stid, int userId);
 
 }  // namespace backend::ops

@@ -38,7 +38,10 @@ void ChangeNFArtistTitleForHLArtistTitle(Call& call, const _ns1__ChangeNFArtistT
     if (r.deleteSong) call.db.Execute("DELETE FROM titles WHERE title_id = ?", {Int(r.newNFSongID)});
 }
 
-void UnlockTitle(Call&, const _ns1__UnlockTitle&) {}  // titles are never held locked here
+void UnlockTitle(Call& call, const _ns1__UnlockTitle& r) {
+    call.db.Execute("DELETE FROM title_locks WHERE title_id = ? AND segment_type = ? AND user_id = ?",
+                    {Int(r.titleID), Int(r.segmentType), Int(r.userID)});
+}
 
 void UnverifyAndAddProductivity(Call& call, const _ns1__UnverifyAndAddProductivity& r) {
     call.db.Execute("UPDATE sonitrak_ids SET reviewed = 0 WHERE title_id = ?", {Int(r.titleID)});
@@ -68,24 +71,29 @@ Table GetSonitrakIDsForMetaTitle(Call& call, const _ns1__GetSonitrakIDsForMetaTi
         {Int(r.metaTitleID), Int(r.verifier)});
 }
 
-// Junk packets: the packet id Y is the first STID of the packet; a packet follows the last one.
+// Junk packets: each row's packet id Y is its STID unless junk_packets names another (a NULL
+// there sends the row without Y); a packet follows the last one.
 Table NextJunkMultiModeSTIDs2(Call& call, const _ns1__NextJunkMultiModeSTIDs2& r) {
-    return call.db.Query("SELECT sonitrak_id, 1 AS frequency, num_times_reviewed, 0 AS meta_title_id, sonitrak_id AS Y "
-                         "FROM sonitrak_ids WHERE segment_type_id = 9 AND reviewed = 0 AND sonitrak_id > ? "
-                         "ORDER BY sonitrak_id LIMIT ?", {Int(r.oldPacketID), Int(r.maxRows > 0 ? r.maxRows : 50)});
+    return call.db.Query("SELECT i.sonitrak_id, 1 AS frequency, i.num_times_reviewed, 0 AS meta_title_id, "
+                         "CASE WHEN p.sonitrak_id IS NULL THEN i.sonitrak_id ELSE p.packet_id END AS Y "
+                         "FROM sonitrak_ids i LEFT JOIN junk_packets p ON p.sonitrak_id = i.sonitrak_id "
+                         "WHERE i.segment_type_id = 9 AND i.reviewed = 0 AND i.sonitrak_id > ? "
+                         "ORDER BY i.sonitrak_id LIMIT ?", {Int(r.oldPacketID), Int(r.maxRows > 0 ? r.maxRows : 50)});
 }
 
 void ClearJunkMultiModeSTIDs2(Call&, const _ns1__ClearJunkMultiModeSTIDs2&) {}  // packets hold no locks here
 
+// What one verifier reviewed (the user SetReviewed3/4 recorded), most recent airplays first.
 Table GetListTitledToVerifyVerifiers3(Call& call, const _ns1__GetListTitledToVerifyVerifiers3& r) {
-    return call.db.Query(kVerifiedColumns + "WHERE i.reviewed <> 0 AND a.segment_type_id = ? AND s.mediaset_id = ? "
-                         "ORDER BY a.start_time DESC LIMIT ?",
-                         {Int(r.segmentTypeID), Int(r.mediasetID), Int(r.maxRows > 0 ? r.maxRows : -1)});
+    return call.db.Query(kVerifiedColumns + "JOIN verified_by v ON v.sonitrak_id = i.sonitrak_id WHERE v.user_id = ? AND "
+                         "i.reviewed <> 0 AND a.segment_type_id = ? AND s.mediaset_id = ? ORDER BY a.start_time DESC LIMIT ?",
+                         {Int(r.verifierID), Int(r.segmentTypeID), Int(r.mediasetID), Int(r.maxRows > 0 ? r.maxRows : -1)});
 }
 
 Table GetListJunkedToVerifyVerifiers3(Call& call, const _ns1__GetListJunkedToVerifyVerifiers3& r) {
-    return call.db.Query(kVerifiedColumns + "WHERE i.reviewed <> 0 AND a.segment_type_id = 9 AND s.mediaset_id = ? "
-                         "ORDER BY a.start_time DESC LIMIT ?", {Int(r.mediasetID), Int(r.maxRows > 0 ? r.maxRows : -1)});
+    return call.db.Query(kVerifiedColumns + "JOIN verified_by v ON v.sonitrak_id = i.sonitrak_id WHERE v.user_id = ? AND "
+                         "i.reviewed <> 0 AND a.segment_type_id = 9 AND s.mediaset_id = ? ORDER BY a.start_time DESC LIMIT ?",
+                         {Int(r.verifierID), Int(r.mediasetID), Int(r.maxRows > 0 ? r.maxRows : -1)});
 }
 
 }  // namespace backend::ops

@@ -187,10 +187,15 @@ void SetIsDRForSonitrakIDWithProductivity(Call& call, const _ns1__SetIsDRForSoni
     Productivity(call, r.user_id, r.sonitrakID, 0);
 }
 
+void RecordVerifier(Call& call, int stid, int userId) {
+    call.db.Execute("INSERT OR REPLACE INTO verified_by VALUES(?, ?)", {Int(stid), Int(userId)});
+}
+
 Table SetReviewed3(Call& call, const _ns1__SetReviewed3& r) {
     const Table old = call.db.Query("SELECT reviewed FROM sonitrak_ids WHERE sonitrak_id = ?", {Int(r.sonitrak_id)});
     call.db.Execute("UPDATE sonitrak_ids SET reviewed = ?, num_times_reviewed = num_times_reviewed + 1 WHERE sonitrak_id = ?",
                     {Int(r.reviewed), Int(r.sonitrak_id)});
+    RecordVerifier(call, r.sonitrak_id, r.user_id);
     Table table{{"sonitrak_id", "old_reviewed_status", "new_reviewed_status"}, {}};
     if (!old.rows.empty()) table.rows.push_back({Int(r.sonitrak_id), old.rows[0][0], Int(r.reviewed)});
     return table;
@@ -242,14 +247,35 @@ Table GetTitlesToReview6(Call& call, const _ns1__GetTitlesToReview6& r) {
                          {Int(r.segmentType)});
 }
 
+namespace {
+
+// A title's items for a reviewer: none while another reviewer holds the title's lock; with
+// lockTitle the reviewer takes the lock (UnlockTitle gives it back).
+Table TitleLockRows(Call& call, int titleId, int segmentType, int userId, bool lock, const std::string& mediaSet, Params params) {
+    const std::string sql =
+        "SELECT i.sonitrak_id, i.segment_type_id, i.title_id, COUNT(a.sonitrak_id) AS frequency, i.num_times_reviewed, "
+        "i.reviewed, t.meta_title_id, i.IsDR, (SELECT COUNT(*) FROM sonitrak_ids n WHERE n.title_id = i.title_id AND "
+        "n.segment_type_id = i.segment_type_id) AS numStidsTitled, COUNT(a.sonitrak_id) AS numAirplays, x.xc_root AS xcRoot "
+        "FROM sonitrak_ids i LEFT JOIN airplays a ON a.sonitrak_id = i.sonitrak_id LEFT JOIN titles t ON t.title_id = i.title_id "
+        "LEFT JOIN stations s ON s.station_id = a.station_id LEFT JOIN xc_roots x ON x.sonitrak_id = i.sonitrak_id "
+        "WHERE i.title_id = ? AND i.segment_type_id = ? AND NOT EXISTS(SELECT 1 FROM title_locks l WHERE l.title_id = i.title_id "
+        "AND l.segment_type = i.segment_type_id AND l.user_id <> ?) " + mediaSet + "GROUP BY i.sonitrak_id";
+    params.insert(params.begin(), {Int(titleId), Int(segmentType), Int(userId)});
+    Table rows = call.db.Query(sql, params);
+    if (lock && !rows.rows.empty())
+        call.db.Execute("INSERT OR REPLACE INTO title_locks VALUES(?, ?, ?)", {Int(titleId), Int(segmentType), Int(userId)});
+    return rows;
+}
+
+}  // namespace
+
 Table GetSonitrakIDsForTitleLock6(Call& call, const _ns1__GetSonitrakIDsForTitleLock6& r) {
-    return call.db.Query(kReviewColumns + "WHERE i.title_id = ? AND i.segment_type_id = ? GROUP BY i.sonitrak_id",
-                         {Int(r.titleID), Int(r.segmentType)});
+    return TitleLockRows(call, r.titleID, r.segmentType, r.userID, r.lockTitle != 0, "", {});
 }
 
 Table GetSonitrakIDsForTitleLockMediaSet3(Call& call, const _ns1__GetSonitrakIDsForTitleLockMediaSet3& r) {
-    return call.db.Query(kReviewColumns + "WHERE i.title_id = ? AND i.segment_type_id = ? AND s.mediaset_id = ? GROUP BY i.sonitrak_id",
-                         {Int(r.titleID), Int(r.segmentType), Int(r.mediaSetID)});
+    return TitleLockRows(call, r.titleID, r.segmentType, r.userID, r.lockTitle != 0, "AND s.mediaset_id = ? ",
+                         {Int(r.mediaSetID)});
 }
 
 // Verify the verifier.
@@ -265,7 +291,7 @@ int upd_VerifyVerifier_endTime(Call& call, const _ns1__upd_USCOREVerifyVerifier_
 }
 
 Table GetVerifierToVerify2(Call& call, const _ns1__GetVerifierToVerify2& r) {
-    return call.db.Query("SELECT user_id, login AS user_login_name FROM users WHERE user_id <> ? AND enabled = 1 ORDER BY user_id",
+    return call.db.Query("SELECT user_id, NULLIF(login, '') AS user_login_name FROM users WHERE user_id <> ? AND enabled = 1 ORDER BY user_id",
                          {Int(r.userID)});
 }
 

@@ -24,6 +24,7 @@
 #include "logdesk/session/VersionNumber.h"
 
 class CWaitDlg;
+class CReviewTitles;
 
 namespace logdesk {
 // "text" padded with blanks to 15 characters; longer texts come back unchanged.
@@ -145,6 +146,11 @@ public:
     const ReviewChoice& ChosenReview() const { return m_reviewChoice; }
     const std::vector<logdesk::ReviewListEntry>& ReviewEntries() const { return m_reviewEntries; }
     const std::map<int, int>& ReviewIndex() const { return m_reviewIndex; }
+    // ---- Review sessions (LogdeskDlgSessions.cpp, ReviewTitles.cpp) ----
+    // Ends the running review session; false when the reviewer chose to keep it.
+    bool EndReviewSession();
+    bool IsVerifyVerifierSessionRunning() const;
+    const CReviewTitles& ReviewSession() const;
     CListCtrl& ReviewList() { return m_reviewList; }
     int SortColumn() const { return m_sortColumn; }
     bool SortAscending() const { return m_sortAscending; }
@@ -255,6 +261,8 @@ protected:
     afx_msg void OnGetdispinfoReviewing(NMHDR* header, LRESULT* result);
     afx_msg void OnCustomdrawReviewing(NMHDR* header, LRESULT* result);
     afx_msg void OnLvnItemChangedReviewing(NMHDR* header, LRESULT* result);
+    afx_msg void OnNext();
+    afx_msg void OnSelectVerifier();
     afx_msg void OnClickReviewing(NMHDR* header, LRESULT* result);
     afx_msg void OnDblclkReviewing(NMHDR* header, LRESULT* result);
     afx_msg void OnRclickReviewing(NMHDR* header, LRESULT* result);
@@ -341,8 +349,8 @@ private:
     void PlayForTitling(const COleDateTime& dayStart, const COleDateTime& start, const COleDateTime& end, int station);
     int SendChangeSTIDTypeTitle(int newSegmentType, int newTitleId, int newFormatId, int changedStid, bool titleInfoChanged,
                                 DATE start, DATE end);
-    void EndReviewSession() {}
-    bool IsVerifyVerifierSessionRunning() const { return false; }
+    void StartReviewSession();
+    void ShowReviewSessionControls();
     void SendInsertReviewSessions();
     void InsertReviewColumns();
     void FillReviewList();
@@ -412,6 +420,8 @@ private:
     std::u16string m_reviewEntriesFailure;
     int m_sortColumn = 1;
     bool m_sortAscending = true;
+
+    std::unique_ptr<CReviewTitles> m_reviewTitles;
 
     std::unique_ptr<logdesk::CDayViewPlayback> m_playback;
     logdesk::PositionTimer m_positionTimer;

@@ -1,0 +1,41 @@
+// The window's side of the batched review sessions: their start from the review setup, the
+// "Next" and "Select Verifier" buttons, the controls that follow a running session, and its end.
+#include "ReviewTitles.h"
+#include "logdesk/mainwindow/LogdeskDlg.h"
+
+void CLogdeskDlg::StartReviewSession() {
+    const ReviewChoice& c = m_reviewChoice;
+    const int minimumReviewed = m_parameters ? m_parameters->GetInt(u"min_reviewed_verify_verifier") : 0;
+    const int itemsPerVerifier = m_parameters ? m_parameters->GetInt(u"number_verify_verified") : 0;
+    m_reviewTitles->Initialize(c.segmentType, m_rights.user_id, c.titleReviewed, c.onlyWithAudio, c.mediaSet.id,
+                               c.mediaSet.isAll, c.format.id, c.format.isAll, c.verifyVerifier, minimumReviewed,
+                               itemsPerVerifier, c.maxRows, c.newestFirst, c.verifyAI);
+}
+
+bool CLogdeskDlg::EndReviewSession() { return m_reviewTitles->End(); }
+
+bool CLogdeskDlg::IsVerifyVerifierSessionRunning() const { return m_reviewTitles->IsVerifierSession(); }
+
+const CReviewTitles& CLogdeskDlg::ReviewSession() const { return *m_reviewTitles; }
+
+void CLogdeskDlg::OnNext() {
+    // A session that a declined end kept running still takes its next batch.
+    if (!(m_reviewChoice.multimode || m_reviewChoice.verifyVerifier || m_reviewTitles->IsActive())) return;
+    try {
+        m_reviewTitles->Next();
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+}
+
+void CLogdeskDlg::OnSelectVerifier() {
+    if (m_reviewChoice.verifyVerifier || m_reviewTitles->IsVerifierSession()) m_reviewTitles->SelectVerifier();
+}
+
+void CLogdeskDlg::ShowReviewSessionControls() {
+    const CReviewTitles& session = *m_reviewTitles;
+    ShowSessionControls(false, session.IsActive(), session.IsVerifierSession());
+    const bool shadedFirst = session.IsBatchSession() && session.SegmentType() != 7;
+    if (CWnd* note = GetDlgItem(IDC_MULTIMODE_NOTE)) note->ShowWindow(shadedFirst ? SW_SHOW : SW_HIDE);
+}

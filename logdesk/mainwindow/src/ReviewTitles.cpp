@@ -1,0 +1,482 @@
+#include "ReviewTitles.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "WindowHelpers.h"
+#include "logdesk/mainwindow/LogdeskDlg.h"
+#include "logdesk/service/ServiceCalls.h"
+#include "logdesk/session/ServiceErrors.h"
+
+namespace service = logdesk::service;
+using logdesk::SetCredentials;
+using logdesk::window::Endpoint;
+using logdesk::window::ReadInt;
+
+namespace {
+
+constexpr int kSessionStarted = 0x10080;
+
+template <class Result>
+std::vector<service::DataSetRow> RowsOf(const Result* result) {
+    return service::ReadDataSetRows(result ? result->__any : nullptr);
+}
+
+bool IsJunkType(int segmentType) { return segmentType == 7 || segmentType == 9; }
+
+// The items of a verifier's list, as the review list takes them: reviewed through the dialog (2).
+std::vector<logdesk::ReviewRow> VerifiedRows(const std::vector<service::DataSetRow>& dataRows, int segmentType) {
+    std::vector<logdesk::ReviewRow> rows;
+    rows.reserve(dataRows.size());
+    for (const service::DataSetRow& dataRow : dataRows) {
+        logdesk::ReviewRow row;
+        row.segment_type_id = segmentType;
+        row.reviewed = 2;
+        ReadInt(dataRow, "stid", row.sonitrak_id);
+        ReadInt(dataRow, "titleID", row.title_id);
+        ReadInt(dataRow, "IsDR", row.IsDR);
+        ReadInt(dataRow, "station_id", row.station_id);
+        if (const auto start = dataRow.Text("start_time")) row.start_time = logdesk::ParseXsdDateTime(start->c_str());
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace
+
+CReviewTitles::CReviewTitles(CLogdeskDlg& owner, int& verifyVerifierSequence, int& currentVerifier)
+    : m_owner(owner), m_currentVerifier(currentVerifier), m_sequence(verifyVerifierSequence) {}
+
+int CReviewTitles::Initialize(int segmentType, int userId, bool titleReviewed, bool onlyAudio, int mediaSetId,
+                              bool allMediaSets, int formatId, bool allFormats, bool verifyVerifier, int minimumReviewed,
+                              int itemsPerVerifier, int maximumRows, bool newestTitlesFirst, bool verifyAI) {
+    End();
+    m_segmentType = segmentType;
+    m_userId = userId;
+    m_titleReviewed = titleReviewed;
+    m_onlyAudio = onlyAudio;
+    m_mediaSetId = mediaSetId;
+    m_allMediaSets = allMediaSets;
+    m_formatId = formatId;
+    m_allFormats = allFormats;
+    m_verifyTheVerifier = verifyVerifier;
+    m_minimumReviewed = minimumReviewed;
+    m_itemsPerVerifier = itemsPerVerifier;
+    m_maximumRows = maximumRows;
+    m_newestTitlesFirst = newestTitlesFirst;
+    m_verifyAI = verifyAI;
+    m_currentTitle = 0;
+    m_currentVerifier = 0;
+    m_currentVerifierName.clear();
+    m_hasItem = false;
+    m_junkPacketId = 0;
+
+    if (m_verifyTheVerifier)
+        FetchVerifiers();
+    else if (m_segmentType == 7)
+        ClearJunk();
+    else
+        FetchTitles();
+    m_active = true;
+    m_verifierFound = false;
+    return Next();
+}
+
+int CReviewTitles::Next() {
+    // Keys typed while the last batch was worked on must not act on the rows of the next one.
+    MSG typed;
+    while (::PeekMessageW(&typed, nullptr, WM_KEYDOWN, WM_UNICHAR, PM_REMOVE)) {
+    }
+    if (m_busy) {
+        ::MessageBeep(static_cast<UINT>(-1));
+        return 0;
+    }
+    m_busy = true;
+    try {
+        int result = 0;
+        if (m_verifyTheVerifier) {
+            NextVerifier();
+            result = m_sequence;
+        } else if (m_segmentType == 7) {
+            NextJunk();
+        } else {
+            NextTitle();
+        }
+        m_busy = false;
+        return result;
+    } catch (...) {
+        m_busy = false;
+        throw;
+    }
+}
+
+void CReviewTitles::NextTitle() {
+    CWaitCursor wait;
+    if (!m_active) return;
+    FinishItem();
+    while (true) {
+        if (m_titleCursor >= m_titleIds.size()) {
+            m_owner.ClearReviewList();
+            Inform(u"There are no more titles to review.\r\n");
+            return;
+        }
+        const int title = m_titleIds[m_titleCursor];
+        std::vector<logdesk::ReviewRow> rows;
+        const bool found = TitleItems(title, rows);
+        ++m_titleCursor;
+        if (found) {
+            m_currentTitle = title;
+            m_hasItem = true;
+            m_owner.ClearReviewList();
+            m_owner.ShowReviewRows(rows);
+            RecordSessionStart();
+            return;
+        }
+    }
+}
+
+void CReviewTitles::NextJunk() {
+    CWaitCursor wait;
+    if (!m_active) return;
+    std::vector<logdesk::ReviewRow> rows;
+    if (!FetchJunkPacket(rows)) {
+        m_owner.ClearReviewList();
+        Inform(u"There are no more junk items to review.\r\n");
+        return;
+    }
+    m_hasItem = true;
+    m_owner.ClearReviewList();
+    m_owner.ShowReviewRows(rows);
+    RecordSessionStart();
+}
+
+bool CReviewTitles::NextVerifier() {
+    CWaitCursor wait;
+    if (!m_active) {
+        m_sequence = 0;
+        return false;
+    }
+    if (!FinishItem()) return false;
+    std::vector<logdesk::ReviewRow> rows;
+    bool found = false;
+    while (!found && m_verifierCursor < m_verifiers.size()) {
+        const VerifierRecord& verifier = m_verifiers[m_verifierCursor++];
+        found = VerifierItems(verifier, rows);
+    }
+    m_owner.ClearReviewList();
+    if (found) {
+        m_owner.ShowReviewRows(rows);
+        StartVerifierCheck();
+        m_verifierFound = true;
+        return true;
+    }
+    ShowVerifierName(u"");
+    if (m_verifierFound) {
+        Inform(u"There are no more verifiers to verify.\r\n");
+    } else {
+        CStringW text;
+        text.Format(u"Fewer than %d items have been Verified by each Verifier since the last use of Verify the Verifier. "
+                    u"No Verifier review is required at this time.\r\n",
+                    m_minimumReviewed);
+        Inform(text.GetString());
+    }
+    return false;
+}
+
+bool CReviewTitles::SelectVerifier() {
+    try {
+        VerifierSelectDlg select(m_verifiers, &m_owner);
+        if (select.DoModal() != IDOK) return false;
+        if (!FinishItem()) return false;
+        CWaitCursor wait;
+        std::vector<logdesk::ReviewRow> rows;
+        const bool found = VerifierItems(VerifierRecord{select.m_chosenId, select.m_chosenName}, rows);
+        m_owner.ClearReviewList();
+        if (!found) {
+            Inform(u"This verifier cannot be verified at this time.");
+            return false;
+        }
+        m_owner.ShowReviewRows(rows);
+        StartVerifierCheck();
+        return true;
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+    return false;
+}
+
+bool CReviewTitles::End() {
+    try {
+        const bool finished = FinishItem();
+        if (m_segmentType == 7) ClearJunk();
+        if (!finished) return false;
+        m_titleIds.clear();
+        m_titleCursor = 0;
+        m_active = false;
+        return true;
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+}
+
+bool CReviewTitles::FinishItem() {
+    if (!m_hasItem) return true;
+    if (!m_verifyTheVerifier) {
+        if (m_currentTitle >= 1) {
+            _ns1__UnlockTitle request;
+            SetCredentials(request);
+            request.titleID = m_currentTitle;
+            request.segmentType = m_segmentType;
+            request.userID = m_userId;
+            _ns1__UnlockTitleResponse response;
+            const int result = soap_call___ns1__UnlockTitle(g_pSoap, Endpoint(), nullptr, &request, response);
+            if (result != 0) logdesk::ThrowServiceCallError("UnlockTitle failed", result);
+            m_currentTitle = 0;
+        }
+    } else if (m_currentVerifier != 0) {
+        const auto& entries = m_owner.ReviewEntries();
+        const bool completed =
+            std::all_of(entries.begin(), entries.end(), [](const logdesk::ReviewListEntry& entry) { return entry.visited; });
+        if (!completed) {
+            CStringW question;
+            question.Format(u"The Verify Verifier session for %s is not completed. Do you wish to end it?",
+                            m_currentVerifierName.c_str());
+            if (Inform(question.GetString(), MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDNO) return false;
+        }
+        if (m_sequence != 0) {
+            _ns1__upd_VerifyVerifier_endTime request;
+            SetCredentials(request);
+            request.sequence = m_sequence;
+            request.completed = completed;
+            _ns1__upd_VerifyVerifier_endTimeResponse response;
+            const int result =
+                soap_call___ns1__upd_VerifyVerifier_endTime(g_pSoap, Endpoint(), nullptr, &request, response);
+            if (result != 0) logdesk::ThrowServiceCallError("upd_VerifyVerifier_endTime failed", result);
+            m_sequence = 0;
+        }
+        m_currentVerifier = 0;
+        m_currentVerifierName.clear();
+    }
+    m_hasItem = false;
+    return true;
+}
+
+void CReviewTitles::Abandon() {
+    m_hasItem = false;
+    m_currentTitle = 0;
+    m_currentVerifier = 0;
+    m_currentVerifierName.clear();
+    m_sequence = 0;
+    m_junkPacketId = 0;
+    m_junkPacketIds.clear();
+    m_titleIds.clear();
+    m_titleCursor = 0;
+    m_active = false;
+    // A junk clear that failed is not tried again by every later end.
+    m_segmentType = 2;
+}
+
+void CReviewTitles::ClearJunk() {
+    std::string packets;
+    for (const int id : m_junkPacketIds) {
+        if (!packets.empty()) packets += ',';
+        packets += std::to_string(id);
+    }
+    _ns1__ClearJunkMultiModeSTIDs2 request;
+    SetCredentials(request);
+    request.user_id = m_userId;
+    request.clearOthers = true;
+    request.oldPacketID = m_junkPacketId;
+    request.allPacketIDsStr = packets.data();
+    _ns1__ClearJunkMultiModeSTIDs2Response response;
+    const int result = soap_call___ns1__ClearJunkMultiModeSTIDs2(g_pSoap, Endpoint(), nullptr, &request, response);
+    if (result != 0) logdesk::ThrowServiceCallError("ClearJunkMultiModeSTIDs2 failed", result);
+    m_junkPacketId = 0;
+    m_junkPacketIds.clear();
+}
+
+bool CReviewTitles::FetchJunkPacket(std::vector<logdesk::ReviewRow>& rows) {
+    _ns1__NextJunkMultiModeSTIDs2 request;
+    SetCredentials(request);
+    request.user_id = m_userId;
+    request.mediaset_id = m_allMediaSets ? -1 : m_mediaSetId;
+    request.maxRows = m_maximumRows;
+    request.oldPacketID = m_junkPacketId;
+    _ns1__NextJunkMultiModeSTIDs2Response response;
+    const int result = soap_call___ns1__NextJunkMultiModeSTIDs2(g_pSoap, Endpoint(), nullptr, &request, response);
+    if (result != 0) logdesk::ThrowServiceCallError("NextJunkMultiModeSTIDs2 failed", result);
+    for (const service::DataSetRow& dataRow : RowsOf(response.NextJunkMultiModeSTIDs2Result)) {
+        logdesk::ReviewRow row;
+        row.segment_type_id = 9;
+        ReadInt(dataRow, "sonitrak_id", row.sonitrak_id);
+        ReadInt(dataRow, "frequency", row.frequency);
+        ReadInt(dataRow, "num_times_reviewed", row.num_times_reviewed);
+        ReadInt(dataRow, "meta_title_id", row.meta_title_id);
+        ReadInt(dataRow, "Y", m_junkPacketId);
+        rows.push_back(std::move(row));
+    }
+    m_junkPacketIds.push_back(m_junkPacketId);
+    return !rows.empty();
+}
+
+bool CReviewTitles::TitleItems(int titleId, std::vector<logdesk::ReviewRow>& rows) {
+    std::vector<service::DataSetRow> dataRows;
+    if (m_allMediaSets) {
+        _ns1__GetSonitrakIDsForTitleLock6 request;
+        SetCredentials(request);
+        request.titleID = titleId;
+        request.segmentType = m_segmentType;
+        request.userID = m_userId;
+        request.titleReviewed = m_titleReviewed;
+        request.lockTitle = 1;
+        request.onlyAudio = m_onlyAudio;
+        request.imports = 1;
+        request.format_id = m_formatId;
+        request.verifyAI = m_verifyAI;
+        _ns1__GetSonitrakIDsForTitleLock6Response response;
+        const int result = soap_call___ns1__GetSonitrakIDsForTitleLock6(g_pSoap, Endpoint(), nullptr, &request, response);
+        if (result != 0) logdesk::ThrowServiceCallError("GetSonitrakIDsForTitleLock6 failed", result);
+        dataRows = RowsOf(response.GetSonitrakIDsForTitleLock6Result);
+    } else {
+        _ns1__GetSonitrakIDsForTitleLockMediaSet3 request;
+        SetCredentials(request);
+        request.titleID = titleId;
+        request.segmentType = m_segmentType;
+        request.userID = m_userId;
+        request.titleReviewed = m_titleReviewed;
+        request.lockTitle = 1;
+        request.onlyAudio = m_onlyAudio;
+        request.mediaSetID = m_mediaSetId;
+        request.imports = 1;
+        request.verifyAI = m_verifyAI;
+        _ns1__GetSonitrakIDsForTitleLockMediaSet3Response response;
+        const int result =
+            soap_call___ns1__GetSonitrakIDsForTitleLockMediaSet3(g_pSoap, Endpoint(), nullptr, &request, response);
+        if (result != 0) logdesk::ThrowServiceCallError("GetSonitrakIDsForTitleLockMediaSet3 failed", result);
+        dataRows = RowsOf(response.GetSonitrakIDsForTitleLockMediaSet3Result);
+    }
+    rows.clear();
+    rows.reserve(dataRows.size());
+    for (const service::DataSetRow& dataRow : dataRows) {
+        logdesk::ReviewRow row;
+        ReadInt(dataRow, "sonitrak_id", row.sonitrak_id);
+        ReadInt(dataRow, "segment_type_id", row.segment_type_id);
+        ReadInt(dataRow, "title_id", row.title_id);
+        ReadInt(dataRow, "frequency", row.frequency);
+        ReadInt(dataRow, "num_times_reviewed", row.num_times_reviewed);
+        ReadInt(dataRow, "reviewed", row.reviewed);
+        ReadInt(dataRow, "meta_title_id", row.meta_title_id);
+        ReadInt(dataRow, "numStidsTitled", row.numStidsTitled);
+        ReadInt(dataRow, "numAirplays", row.numAirplays);
+        ReadInt(dataRow, "xcRoot", row.xcRoot);
+        rows.push_back(std::move(row));
+    }
+    return !rows.empty();
+}
+
+bool CReviewTitles::VerifierItems(const VerifierRecord& verifier, std::vector<logdesk::ReviewRow>& rows) {
+    ShowVerifierName(verifier.loginName.GetString());
+    // The name shows before the fetch blocks the window.
+    MSG paint;
+    while (::PeekMessageW(&paint, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) ::DispatchMessageW(&paint);
+
+    std::vector<service::DataSetRow> dataRows;
+    if (IsJunkType(m_segmentType)) {
+        _ns1__GetListJunkedToVerifyVerifiers3 request;
+        SetCredentials(request);
+        request.verifierID = verifier.userId;
+        request.mediasetID = m_mediaSetId;
+        request.maxRows = m_itemsPerVerifier;
+        _ns1__GetListJunkedToVerifyVerifiers3Response response;
+        const int result = soap_call___ns1__GetListJunkedToVerifyVerifiers3(g_pSoap, Endpoint(), nullptr, &request, response);
+        if (result != 0) logdesk::ThrowServiceCallError("GetListJunkedToVerifyVerifiers3 failed", result);
+        dataRows = RowsOf(response.GetListJunkedToVerifyVerifiers3Result);
+    } else {
+        _ns1__GetListTitledToVerifyVerifiers3 request;
+        SetCredentials(request);
+        request.segmentTypeID = m_segmentType;
+        request.verifierID = verifier.userId;
+        request.mediasetID = m_mediaSetId;
+        request.maxRows = m_itemsPerVerifier;
+        _ns1__GetListTitledToVerifyVerifiers3Response response;
+        const int result = soap_call___ns1__GetListTitledToVerifyVerifiers3(g_pSoap, Endpoint(), nullptr, &request, response);
+        if (result != 0) logdesk::ThrowServiceCallError("GetListTitledToVerifyVerifiers3 failed", result);
+        dataRows = RowsOf(response.GetListTitledToVerifyVerifiers3Result);
+    }
+    rows = VerifiedRows(dataRows, m_segmentType);
+    if (rows.empty()) return false;
+    m_currentVerifier = verifier.userId;
+    m_currentVerifierName = verifier.loginName.GetString();
+    m_hasItem = true;
+    return true;
+}
+
+void CReviewTitles::FetchTitles() {
+    _ns1__GetTitlesToReview6 request;
+    SetCredentials(request);
+    request.segmentType = m_segmentType;
+    request.userID = m_userId;
+    request.titleReviewed = m_titleReviewed;
+    request.mediaSetID = m_mediaSetId;
+    request.allMediaSets = m_allMediaSets;
+    request.formatID = m_formatId;
+    request.allFormats = m_allFormats;
+    request.onlyAudio = m_onlyAudio;
+    request.imports = 1;
+    request.newestTitlesFirst = m_newestTitlesFirst;
+    request.verifyAI = m_verifyAI;
+    _ns1__GetTitlesToReview6Response response;
+    const int result = soap_call___ns1__GetTitlesToReview6(g_pSoap, Endpoint(), nullptr, &request, response);
+    if (result != 0) logdesk::ThrowServiceCallError("GetTitlesToReview6 failed", result);
+    m_titleIds.clear();
+    for (const service::DataSetRow& row : RowsOf(response.GetTitlesToReview6Result))
+        if (row.Find("title_id")) m_titleIds.push_back(static_cast<int>(row.Long("title_id")));
+    m_titleCursor = 0;
+}
+
+void CReviewTitles::FetchVerifiers() {
+    _ns1__GetVerifierToVerify2 request;
+    SetCredentials(request);
+    request.segmentTypeID = m_segmentType;
+    request.userID = m_userId;
+    request.mediasetID = m_allMediaSets ? -1 : m_mediaSetId;
+    _ns1__GetVerifierToVerify2Response response;
+    const int result = soap_call___ns1__GetVerifierToVerify2(g_pSoap, Endpoint(), nullptr, &request, response);
+    if (result != 0) logdesk::ThrowServiceCallError("GetVerifierToVerify2 failed", result);
+    m_verifiers.clear();
+    for (const service::DataSetRow& row : RowsOf(response.GetVerifierToVerify2Result)) {
+        VerifierRecord verifier;
+        ReadInt(row, "user_id", verifier.userId);
+        if (const auto name = row.Text("user_login_name")) verifier.loginName = logdesk::window::Wide(*name).c_str();
+        m_verifiers.push_back(std::move(verifier));
+    }
+    m_verifierCursor = 0;
+}
+
+void CReviewTitles::StartVerifierCheck() {
+    _ns1__INS_VerifyVerifier request;
+    SetCredentials(request);
+    request.verifierReviewer = m_userId;
+    request.verifierReviewed = m_currentVerifier;
+    request.mediasetID = m_mediaSetId;
+    request.segmentType = m_segmentType;
+    _ns1__INS_VerifyVerifierResponse response;
+    const int result = soap_call___ns1__INS_VerifyVerifier(g_pSoap, Endpoint(), nullptr, &request, response);
+    if (result != 0) logdesk::ThrowServiceCallError("INS_VerifyVerifier failed", result);
+    m_sequence = response.INS_VerifyVerifierResult;
+}
+
+void CReviewTitles::RecordSessionStart() {
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const COleDateTime zero(0.0);
+    m_owner.InsertProductivityItem4(0, m_segmentType, m_currentTitle, m_segmentType, m_currentTitle, kSessionStarted, 0, 0,
+                                    now, now, zero, zero, zero, zero);
+}
+
+void CReviewTitles::ShowVerifierName(const std::u16string& name) {
+    if (CWnd* edit = m_owner.GetDlgItem(IDC_VERIFIER_TEXT)) edit->SetWindowText(name.c_str());
+}
+
+int CReviewTitles::Inform(const char16_t* text, UINT type) { return m_owner.MessageBox(text, nullptr, type); }

@@ -1,0 +1,88 @@
+#pragma once
+// The review sessions that come in batches: title by title (each title locked for the reviewer
+// while it is shown), junk packets handed out by the service, and verify-the-verifier checks of
+// one verifier's work at a time. Each batch goes into the main window's review list.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "logdesk/dialogs/SmallPrompts.h"
+#include "logdesk/mainwindow/Records.h"
+
+class CLogdeskDlg;
+
+class CReviewTitles {
+public:
+    // The verify-verifier sequence and the current verifier live in the window, which sends them
+    // with its reviewed-state and title writes and reads the verifier's airplays by them.
+    CReviewTitles(CLogdeskDlg& owner, int& verifyVerifierSequence, int& currentVerifier);
+    CReviewTitles(const CReviewTitles&) = delete;
+    CReviewTitles& operator=(const CReviewTitles&) = delete;
+
+    // Starts a session and shows its first batch; the result is Next's.
+    int Initialize(int segmentType, int userId, bool titleReviewed, bool onlyAudio, int mediaSetId, bool allMediaSets,
+                   int formatId, bool allFormats, bool verifyVerifier, int minimumReviewed, int itemsPerVerifier,
+                   int maximumRows, bool newestTitlesFirst, bool verifyAI);
+    // The next batch: the verify-verifier sequence in a verifier session, else 0.
+    int Next();
+    bool SelectVerifier();
+    // False only when the reviewer declines to end an unfinished verifier check.
+    bool End();
+
+    bool IsActive() const { return m_active; }
+    bool IsVerifierSession() const { return m_active && m_verifyTheVerifier; }
+    bool IsBatchSession() const { return m_active && !m_verifyTheVerifier; }
+    int SegmentType() const { return m_segmentType; }
+    int CurrentTitle() const { return m_currentTitle; }
+    const std::u16string& CurrentVerifierName() const { return m_currentVerifierName; }
+    const std::vector<int>& JunkPacketIds() const { return m_junkPacketIds; }
+
+private:
+    void NextTitle();
+    void NextJunk();
+    bool NextVerifier();
+    bool FinishItem();
+    void ClearJunk();
+    bool TitleItems(int titleId, std::vector<logdesk::ReviewRow>& rows);
+    bool VerifierItems(const VerifierRecord& verifier, std::vector<logdesk::ReviewRow>& rows);
+    void FetchTitles();
+    void FetchVerifiers();
+    bool FetchJunkPacket(std::vector<logdesk::ReviewRow>& rows);
+    void StartVerifierCheck();
+    void RecordSessionStart();
+    void ShowVerifierName(const std::u16string& name);
+    int Inform(const char16_t* text, UINT type = MB_OK | MB_ICONINFORMATION);
+    // Puts the session back to "nothing shown, not running" after a failed end, so that the
+    // window can still be closed or reviewed anew.
+    void Abandon();
+
+    CLogdeskDlg& m_owner;
+    int m_userId = 0;
+    bool m_titleReviewed = false;
+    std::vector<int> m_titleIds;
+    std::size_t m_titleCursor = 0;
+    int m_segmentType = 2;
+    int m_currentTitle = 0;
+    bool m_active = false;
+    bool m_hasItem = false;
+    bool m_onlyAudio = false;
+    int m_mediaSetId = -1;
+    bool m_allMediaSets = false;
+    int m_formatId = -1;
+    bool m_allFormats = false;
+    bool m_verifyTheVerifier = false;
+    std::vector<VerifierRecord> m_verifiers;
+    std::size_t m_verifierCursor = 0;
+    int& m_currentVerifier;
+    std::u16string m_currentVerifierName;
+    int& m_sequence;
+    int m_minimumReviewed = 0;
+    int m_itemsPerVerifier = 0;
+    bool m_verifierFound = false;
+    int m_maximumRows = 0;
+    bool m_newestTitlesFirst = false;
+    bool m_verifyAI = false;
+    int m_junkPacketId = 0;
+    std::vector<int> m_junkPacketIds;
+    bool m_busy = false;
+};

@@ -1,0 +1,425 @@
+// Review sessions against the back end and the scripted plug-ins: title by title with the
+// service's title locks, junk packets, and verify-the-verifier checks; the Next and Select
+// Verifier buttons, the ends of a session and what each sends.
+#include <cairo.h>
+
+#include "../../src/ReviewTitles.h"
+#include "dayview/dayview.h"
+#include "logdesk/dialogs/ReviewWhatDlg.h"
+#include "testsupport/temp_root.h"
+#include "titling_fixture.h"
+#include "ui_platform.h"
+#include "utf.h"
+
+namespace windowtest {
+namespace {
+
+class ReviewSession : public TitlingTest {
+public:
+    void SetUp() override {
+        TitlingTest::SetUp();
+        if (IsSkipped()) return;
+        backend_->Db().Execute("UPDATE sonitrak_ids SET reviewed = 1");
+        backend_->Db().Execute("INSERT INTO mediasets VALUES(-1, 'All')");
+    }
+
+    void AddItem(int stid, int segmentType, int titleId, int airplays, int reviewed = 0) {
+        backend_->Db().Execute("INSERT OR REPLACE INTO sonitrak_ids(sonitrak_id, segment_type_id, title_id, reviewed) "
+                               "VALUES(?, ?, ?, ?)",
+                               {backend::Int(stid), backend::Int(segmentType), backend::Int(titleId), backend::Int(reviewed)});
+        // Airplays long before the test's day, each at a time of its own.
+        for (int i = 0; i < airplays; ++i)
+            backend_->Db().Execute("INSERT INTO airplays SELECT 101, t, datetime(t, '+3 minutes'), ?, ?, ?, 1 FROM "
+                                   "(SELECT datetime('2020-02-01', '+' || (? * 10) || ' minutes', '+' || ? || ' days') AS t)",
+                                   {backend::Int(stid), backend::Int(segmentType), backend::Int(titleId), backend::Int(stid),
+                                    backend::Int(i)});
+    }
+
+    // Presses "Verify Fingerprints"; `choose` sets the setup dialog up before its OK.
+    static void Review(CLogdeskDlg& window, std::function<void(HWND)> choose) {
+        platform::RunWhenIdle([choose] {
+            HWND setup = GetActiveWindow();
+            choose(setup);
+            Click(setup, IDOK);
+        });
+        Command(window, IDC_VERIFY_FINGERPRINTS);
+    }
+    static void Command(CLogdeskDlg& window, int id) {
+        window.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(window.GetDlgItem(id)->m_hWnd));
+    }
+    static void Click(HWND dialog, int id) { ::SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+    static void Check(HWND dialog, int id) {
+        if (::SendMessageW(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) != BST_CHECKED) Click(dialog, id);
+    }
+    static void MediaSet(HWND dialog, int index) {
+        ::SendMessageW(GetDlgItem(dialog, IDC_REVIEW_MEDIA_SET), CB_SETCURSEL, index, 0);
+        ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_REVIEW_MEDIA_SET, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_REVIEW_MEDIA_SET)));
+    }
+
+    // View Day (its day after the station's earliest airplay and media: no prompt of its own),
+    // answering `sessionAnswer` if the session asks.
+    void ViewDay(CLogdeskDlg& window, int sessionAnswer) {
+        Control(window)->SetOldestMedia(0, Day() - COleDateTimeSpan(10.0));
+        CDateTimeCtrl date;
+        date.m_hWnd = GetDlgItem(window.m_hWnd, IDC_VIEW_DATE);
+        date.SetTime(Day());
+        date.m_hWnd = nullptr;
+        answers = {sessionAnswer};
+        window.SendMessage(WM_COMMAND, IDC_GOTHERE);
+        answers.clear();
+    }
+
+    static std::string Stids(CLogdeskDlg& window) {
+        std::string out;
+        CListCtrl& list = window.ReviewList();
+        for (int item = 0; item < list.GetItemCount(); ++item)
+            out += (item ? " " : "") + platform::Utf16ToUtf8(static_cast<const char16_t*>(list.GetItemText(item, 2)));
+        return out;
+    }
+    static bool Shown(CLogdeskDlg& window, int id) { return window.GetDlgItem(id)->IsWindowVisible(); }
+
+    // One member of every request of an operation, in order.
+    std::string Members(const std::string& operation, const std::string& member) {
+        std::string out;
+        for (const auto& row : backend_->Db().Query("SELECT body FROM requests WHERE operation = ? ORDER BY id",
+                                                    {backend::Text(operation)}).rows) {
+            const std::string body = row[0].value_or("");
+            const std::string open = "<ns1:" + member + ">";
+            const auto from = body.find(open);
+            const std::string value =
+                from == std::string::npos ? "(none)"
+                                          : body.substr(from + open.size(), body.find("</ns1:" + member + ">", from) - from - open.size());
+            out += (out.empty() ? "" : " ") + value;
+        }
+        return out;
+    }
+    std::string Query(const std::string& sql) {
+        std::string out;
+        for (const auto& row : backend_->Db().Query(sql).rows)
+            for (const auto& value : row) out += (out.empty() ? "" : " ") + value.value_or("NULL");
+        return out;
+    }
+    std::vector<std::u16string> BoxTexts() {
+        std::vector<std::u16string> texts;
+        for (const Box& box : boxes) texts.push_back(box.text);
+        boxes.clear();
+        return texts;
+    }
+};
+
+// Whether the PNG holds a pixel of the colour.
+bool PngHasColour(const std::filesystem::path& file, COLORREF colour) {
+    cairo_surface_t* image = cairo_image_surface_create_from_png(file.c_str());
+    bool found = false;
+    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(image);
+        const unsigned char* data = cairo_image_surface_get_data(image);
+        const int stride = cairo_image_surface_get_stride(image);
+        const std::uint32_t wanted = (static_cast<std::uint32_t>(GetRValue(colour)) << 16) |
+                                     (static_cast<std::uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);
+        for (int y = 0; !found && y < cairo_image_surface_get_height(image); ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+            for (int x = 0; !found && x < cairo_image_surface_get_width(image); ++x) found = (row[x] & 0xFFFFFF) == wanted;
+        }
+    }
+    cairo_surface_destroy(image);
+    return found;
+}
+
+TEST_F(ReviewSession, TitlesComeOneAtATimeLockedSkippingTitlesWithoutItemsAndIgnoringKeysTypedBefore) {
+    AddItem(7001, 1, 11, 3);
+    AddItem(7004, 1, 11, 1);
+    AddItem(7002, 1, 12, 1);
+    AddItem(7003, 1, 13, 1);
+    AddItem(7005, 1, 13, 2);
+    // Another reviewer holds title 12: the service lists no items of it.
+    backend_->Db().Execute("INSERT INTO title_locks VALUES(12, 1, 99)");
+    // 7004 belongs to the cross-check family of 7001: shaded.
+    backend_->Db().Execute("INSERT INTO xc_roots VALUES(7004, 7001)");
+    for (int title : {11, 12, 13}) music->SetFields(title, {u"Title " + platform::Utf8ToUtf16(std::to_string(title)), u"Artist"});
+    const char* keep = std::getenv("SONITRAK_SNAPSHOT_DIR");
+    testsupport::TempDir temp("logdesk-snapshots");
+    const std::filesystem::path folder = keep ? std::filesystem::path(keep) : temp.path();
+    std::filesystem::create_directories(folder);
+
+    CLogdeskDlg window;
+    Run(window, {[&] {
+                     ClearRequests();
+                     Review(window, [](HWND d) {
+                         Click(d, IDC_REVIEW_PROGRAMMING);
+                         Check(d, IDC_REVIEW_MULTIMODE);
+                     });
+                     EXPECT_EQ(Sent({"InsertReviewSessions2", "GetTitlesToReview6", "GetSonitrakIDsForTitleLock6",
+                                     "GetSonitrakIDsForTitleLockMediaSet3", "UnlockTitle", "insert_productivity_item4",
+                                     "get_sonitrakids_for_review7"}),
+                               "InsertReviewSessions2 GetTitlesToReview6 GetSonitrakIDsForTitleLock6 insert_productivity_item4");
+                     EXPECT_EQ(Member("GetTitlesToReview6", "imports"), "1");
+                     EXPECT_EQ(Member("GetSonitrakIDsForTitleLock6", "lockTitle"), "1");
+                     EXPECT_EQ(Member("insert_productivity_item4", "change_info"), "65664");
+                     EXPECT_EQ(Member("insert_productivity_item4", "new_title_id"), "11");
+                     EXPECT_EQ(Member("insert_productivity_item4", "sonitrak_id"), "0");
+                     EXPECT_EQ(Stids(window), "7001 7004");
+                     EXPECT_EQ(window.ReviewEntries()[1].xcRoot, 7001);
+                     EXPECT_EQ(window.ReviewEntries()[1].stidsTitled, 2);
+                     EXPECT_EQ(window.ReviewEntries()[0].airplays, 3);
+                     EXPECT_EQ(Query("SELECT title_id, user_id FROM title_locks ORDER BY title_id"), "11 1 12 99");
+                     EXPECT_TRUE(Shown(window, IDC_NEXT));
+                     EXPECT_TRUE(Shown(window, IDC_MULTIMODE_NOTE));
+                     EXPECT_FALSE(Shown(window, IDC_SELECT_VERIFIER));
+                     EXPECT_TRUE(BoxTexts().empty());
+
+                     const auto snapshot = folder / "review_session_titles.png";
+                     ASSERT_TRUE(platform::SnapshotPng(window.m_hWnd, snapshot));
+                     EXPECT_TRUE(PngHasColour(snapshot, RGB(191, 239, 255))) << "the shaded row of a music title";
+
+                     // A key typed while this title was reviewed must not act on the next one.
+                     ClearRequests();
+                     window.ReviewList().PostMessage(WM_KEYDOWN, VK_DOWN, 0);
+                     Command(window, IDC_NEXT);
+                     EXPECT_EQ(Sent({"UnlockTitle", "GetSonitrakIDsForTitleLock6", "insert_productivity_item4"}),
+                               "UnlockTitle GetSonitrakIDsForTitleLock6 GetSonitrakIDsForTitleLock6 insert_productivity_item4");
+                     EXPECT_EQ(Members("UnlockTitle", "titleID"), "11");
+                     EXPECT_EQ(Members("GetSonitrakIDsForTitleLock6", "titleID"), "12 13");
+                     EXPECT_EQ(Query("SELECT title_id, user_id FROM title_locks ORDER BY title_id"), "12 99 13 1");
+                     EXPECT_EQ(Stids(window), "7003 7005");
+                     EXPECT_TRUE(BoxTexts().empty());  // title 12 was skipped silently
+                     // Once the window's queue is empty: the key did nothing, and the same key
+                     // typed now does act on the list.
+                     platform::RunWhenIdle([&] {
+                         EXPECT_EQ(window.ReviewList().GetNextItem(-1, LVNI_SELECTED), 0);
+                         window.ReviewList().SetFocus();
+                         window.ReviewList().PostMessage(WM_KEYDOWN, VK_DOWN, 0);
+                         platform::RunWhenIdle([&] {
+                             EXPECT_EQ(window.ReviewList().GetNextItem(-1, LVNI_SELECTED), 1);
+                             ClearRequests();
+                             Command(window, IDC_NEXT);
+                             EXPECT_EQ(Sent({"UnlockTitle", "GetSonitrakIDsForTitleLock6"}), "UnlockTitle");
+                             EXPECT_EQ(window.ReviewList().GetItemCount(), 0);
+                             EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"There are no more titles to review.\r\n"});
+                             EXPECT_EQ(Query("SELECT title_id FROM title_locks"), "12");
+                             Close(window);
+                         });
+                     });
+                 }});
+}
+
+TEST_F(ReviewSession, JunkPacketsAreClearedAtTheStartAndAtTheEndWithEveryPacketHandedOut) {
+    for (int stid : {11, 12, 40, 41, 42}) AddItem(stid, 9, 0, 1);
+    // 41 comes without a packet id: the packet keeps 40's.
+    backend_->Db().Execute("INSERT INTO junk_packets VALUES(41, NULL)");
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        ClearRequests();
+        Review(window, [](HWND d) {
+            Click(d, IDC_REVIEW_JUNK);
+            Check(d, IDC_REVIEW_MULTIMODE);
+            SetDlgItemTextW(d, IDC_REVIEW_MAX_ROWS, u"2");
+        });
+        EXPECT_EQ(Sent({"ClearJunkMultiModeSTIDs2", "NextJunkMultiModeSTIDs2", "insert_productivity_item4"}),
+                  "ClearJunkMultiModeSTIDs2 NextJunkMultiModeSTIDs2 insert_productivity_item4");
+        // No packets yet: an empty element, not a missing one.
+        EXPECT_NE(LastRequest("ClearJunkMultiModeSTIDs2").find("<ns1:allPacketIDsStr/>"), std::string::npos);
+        EXPECT_EQ(Member("ClearJunkMultiModeSTIDs2", "clearOthers"), "true");
+        EXPECT_EQ(Member("ClearJunkMultiModeSTIDs2", "oldPacketID"), "0");
+        EXPECT_EQ(Member("NextJunkMultiModeSTIDs2", "maxRows"), "2");
+        EXPECT_EQ(Member("NextJunkMultiModeSTIDs2", "mediaset_id"), "-1");
+        EXPECT_EQ(Member("insert_productivity_item4", "new_segment_type_id"), "7");
+        EXPECT_EQ(Stids(window), "11 12");
+        EXPECT_EQ(static_cast<const char16_t*>(window.ReviewList().GetItemText(0, 5)), std::u16string(u"Recurring Junk"));
+        EXPECT_TRUE(Shown(window, IDC_NEXT));
+        EXPECT_FALSE(Shown(window, IDC_MULTIMODE_NOTE));
+
+        Command(window, IDC_NEXT);
+        EXPECT_EQ(Stids(window), "40 41");
+        Command(window, IDC_NEXT);
+        EXPECT_EQ(Stids(window), "41 42");
+        Command(window, IDC_NEXT);  // past the last packet
+        EXPECT_EQ(Members("NextJunkMultiModeSTIDs2", "oldPacketID"), "0 12 40 42");
+        EXPECT_EQ(window.ReviewList().GetItemCount(), 0);
+        EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"There are no more junk items to review.\r\n"});
+
+        ClearRequests();
+        ViewDay(window, IDOK);
+        EXPECT_EQ(window.ViewMode(), 1);
+        EXPECT_EQ(Sent({"ClearJunkMultiModeSTIDs2"}), "ClearJunkMultiModeSTIDs2");
+        EXPECT_EQ(Member("ClearJunkMultiModeSTIDs2", "allPacketIDsStr"), "12,40,42,42");
+        EXPECT_EQ(Member("ClearJunkMultiModeSTIDs2", "oldPacketID"), "42");
+        Close(window);
+    }});
+}
+
+TEST_F(ReviewSession, JunkFailuresNameTheirRequestAndAFailedClearDoesNotKeepTheWindowFromClosing) {
+    AddItem(11, 9, 0, 1);
+    PlanFault("NextJunkMultiModeSTIDs2");
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        Review(window, [](HWND d) {
+            Click(d, IDC_REVIEW_JUNK);
+            Check(d, IDC_REVIEW_MULTIMODE);
+        });
+        EXPECT_FALSE(window.IsBusy());
+        EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"Unknown error"});
+        // Next swallows its failure; the text it would have carried names the request.
+        PlanFault("NextJunkMultiModeSTIDs2");
+        Command(window, IDC_NEXT);
+        EXPECT_TRUE(BoxTexts().empty());
+        PlanFault("ClearJunkMultiModeSTIDs2");
+        answers = {IDYES};
+        window.SendMessage(WM_COMMAND, IDCANCEL);  // Exit: the failed clear is swallowed
+        answers = {IDYES};
+        window.SendMessage(WM_COMMAND, IDCANCEL);  // and the second Exit closes
+    }});
+
+    // The text a failed packet fetch throws names its request.
+    CLogdeskDlg owner;
+    int sequence = 0;
+    int verifier = 0;
+    CReviewTitles session(owner, sequence, verifier);
+    PlanFault("NextJunkMultiModeSTIDs2");
+    try {
+        session.Initialize(7, 1, false, true, -1, true, 0, true, false, 0, 0, 2, false, false);
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("NextJunkMultiModeSTIDs2 failed; gsoap error ", 0), 0u) << error.what();
+    }
+}
+
+class VerifyTheVerifier : public ReviewSession {
+public:
+    void SetUp() override {
+        ReviewSession::SetUp();
+        if (IsSkipped()) return;
+        SetParameter("min_reviewed_verify_verifier", 1, "7");
+        SetParameter("number_verify_verified", 1, "25");
+        // Verifiers in the service's order: anna has nothing, ben two items, the third no name.
+        backend_->Db().Execute("UPDATE users SET enabled = 0 WHERE user_id <> 1");
+        backend_->Db().Execute("INSERT INTO users(user_id, login, password) VALUES(3, 'anna', 'x'), (4, 'ben', 'x'), (5, '', 'x')");
+        AddItem(7101, 1, 1, 1, 1);
+        AddItem(7102, 1, 2, 1, 1);
+        AddItem(7103, 1, 3, 1, 1);
+        backend_->Db().Execute("INSERT INTO verified_by VALUES(7101, 4), (7102, 4), (7103, 5)");
+    }
+    static void Choose(HWND d) {
+        Click(d, IDC_REVIEW_PROGRAMMING);
+        MediaSet(d, 1);
+        Check(d, IDC_REVIEW_VERIFY_VERIFIER);
+    }
+};
+
+TEST_F(VerifyTheVerifier, VerifiersAreTriedInOrderAndAnUnfinishedCheckEndsOnlyWhenTheReviewerSaysSo) {
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        ClearRequests();
+        Review(window, Choose);
+        EXPECT_EQ(Sent({"GetVerifierToVerify2", "GetListTitledToVerifyVerifiers3", "INS_VerifyVerifier"}),
+                  "GetVerifierToVerify2 GetListTitledToVerifyVerifiers3 GetListTitledToVerifyVerifiers3 INS_VerifyVerifier");
+        EXPECT_EQ(Members("GetListTitledToVerifyVerifiers3", "verifierID"), "3 4");
+        EXPECT_EQ(Member("GetListTitledToVerifyVerifiers3", "maxRows"), "25");
+        EXPECT_EQ(Member("GetListTitledToVerifyVerifiers3", "mediasetID"), "1");
+        EXPECT_EQ(Member("INS_VerifyVerifier", "verifierReviewer"), "1");
+        EXPECT_EQ(Member("INS_VerifyVerifier", "verifierReviewed"), "4");
+        const std::string sequence = Query("SELECT MAX(sequence) FROM verify_verifier");
+        EXPECT_TRUE(window.ReviewSession().IsVerifierSession());
+        EXPECT_EQ(ItemText(window.m_hWnd, IDC_VERIFIER_TEXT), u"ben");
+        EXPECT_EQ(Stids(window), "7101 7102");
+        EXPECT_EQ(window.ReviewEntries()[0].reviewed, 2);
+        EXPECT_TRUE(Shown(window, IDC_NEXT));
+        EXPECT_TRUE(Shown(window, IDC_SELECT_VERIFIER));
+        EXPECT_TRUE(Shown(window, IDC_VERIFIER_TEXT));
+        EXPECT_FALSE(Shown(window, IDC_MULTIMODE_NOTE));
+
+        // Later writes carry the check's sequence; the session's records carry its flag.
+        std::vector<logdesk::StatusTriple> triples;
+        const DATE now = COleDateTime::GetCurrentTime().m_dt;
+        window.SendSetReviewed3(7101, 1, true, triples, now, now);
+        EXPECT_EQ(Member("SetReviewed3", "verifyVerifierSequence"), sequence);
+        EXPECT_EQ(Member("SetReviewed3", "verifyVerifier"), "1");
+        window.RecordSessionEvent(true);
+        EXPECT_EQ(Member("insert_productivity_item4", "change_info"), std::to_string(0x200 | 0x1000));
+
+        // No: the check, its list and its sequence stay; nothing is sent.
+        ClearRequests();
+        boxes.clear();
+        ViewDay(window, IDNO);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, u"The Verify Verifier session for ben is not completed. Do you wish to end it?");
+        EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION));
+        EXPECT_EQ(Sent({"upd_VerifyVerifier_endTime"}), "");
+        EXPECT_EQ(window.ViewMode(), 2);
+        EXPECT_EQ(Stids(window), "7101 7102");
+        window.SendSetReviewed3(7102, 1, true, triples, now, now);
+        EXPECT_EQ(Member("SetReviewed3", "verifyVerifierSequence"), sequence);
+
+        // Yes on Next: the check ends not completed and the next verifier's check starts; an
+        // absent login name shows as empty.
+        ClearRequests();
+        boxes.clear();
+        answers = {IDYES};
+        Command(window, IDC_NEXT);
+        EXPECT_EQ(Sent({"upd_VerifyVerifier_endTime", "GetListTitledToVerifyVerifiers3", "INS_VerifyVerifier"}),
+                  "upd_VerifyVerifier_endTime GetListTitledToVerifyVerifiers3 INS_VerifyVerifier");
+        EXPECT_EQ(Member("upd_VerifyVerifier_endTime", "sequence"), sequence);
+        EXPECT_EQ(Member("upd_VerifyVerifier_endTime", "completed"), "false");
+        EXPECT_EQ(Members("GetListTitledToVerifyVerifiers3", "verifierID"), "5");
+        EXPECT_EQ(Member("INS_VerifyVerifier", "verifierReviewed"), "5");
+        EXPECT_EQ(ItemText(window.m_hWnd, IDC_VERIFIER_TEXT), u"");
+        EXPECT_EQ(Stids(window), "7103");
+
+        // A finished check ends completed without asking; then there is no verifier left.
+        ClearRequests();
+        boxes.clear();
+        // As a review of the row leaves it.
+        const_cast<logdesk::ReviewListEntry&>(window.ReviewEntries()[0]).visited = true;
+        Command(window, IDC_NEXT);
+        EXPECT_EQ(Member("upd_VerifyVerifier_endTime", "completed"), "true");
+        EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"There are no more verifiers to verify.\r\n"});
+        EXPECT_EQ(window.ReviewList().GetItemCount(), 0);
+
+        // Select Verifier: ben by hand, then anna, who has nothing to verify.
+        const auto select = [&](const char16_t* name) {
+            platform::RunWhenIdle([name] {
+                HWND dialog = GetActiveWindow();
+                HWND list = GetDlgItem(dialog, IDC_VERIFIER_LIST);
+                ::SendMessageW(list, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
+                ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_VERIFIER_LIST, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+                Click(dialog, IDOK);
+            });
+            Command(window, IDC_SELECT_VERIFIER);
+        };
+        ClearRequests();
+        backend_->Db().Execute("INSERT OR REPLACE INTO verified_by VALUES(7101, 4), (7102, 4)");  // the writes above made them ours
+        select(u"ben");
+        EXPECT_EQ(Members("GetListTitledToVerifyVerifiers3", "verifierID"), "4");
+        EXPECT_EQ(Member("INS_VerifyVerifier", "verifierReviewed"), "4");
+        EXPECT_EQ(Stids(window), "7102 7101");  // as the service lists them, most recent first
+        EXPECT_EQ(ItemText(window.m_hWnd, IDC_VERIFIER_TEXT), u"ben");
+        ClearRequests();
+        answers = {IDYES};
+        select(u"anna");
+        EXPECT_EQ(Sent({"upd_VerifyVerifier_endTime", "GetListTitledToVerifyVerifiers3", "INS_VerifyVerifier"}),
+                  "upd_VerifyVerifier_endTime GetListTitledToVerifyVerifiers3");
+        EXPECT_EQ(BoxTexts().back(), u"This verifier cannot be verified at this time.");
+        EXPECT_EQ(window.ReviewList().GetItemCount(), 0);
+        Close(window);
+    }});
+}
+
+TEST_F(VerifyTheVerifier, WithNoVerifierToCheckTheFirstNextSaysFewerThanTheMinimum) {
+    backend_->Db().Execute("DELETE FROM verified_by");
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        Review(window, Choose);
+        EXPECT_EQ(Sent({"INS_VerifyVerifier"}), "");
+        const std::vector<std::u16string> texts = BoxTexts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts[0], u"Fewer than 7 items have been Verified by each Verifier since the last use of Verify the Verifier. "
+                            u"No Verifier review is required at this time.\r\n");
+        EXPECT_EQ(ItemText(window.m_hWnd, IDC_VERIFIER_TEXT), u"");
+        EXPECT_FALSE(window.IsBusy());
+        Close(window);
+    }});
+}
+
+}  // namespace
+}  // namespace windowtest
