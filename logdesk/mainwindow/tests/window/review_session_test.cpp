@@ -405,6 +405,39 @@ TEST_F(VerifyTheVerifier, VerifiersAreTriedInOrderAndAnUnfinishedCheckEndsOnlyWh
     }});
 }
 
+TEST_F(VerifyTheVerifier, ACheckKeptAtANewReviewOrAtExitKeepsItsSequenceAndTheWindow) {
+    CLogdeskDlg window;
+    const INT_PTR end = Run(window, {[&] {
+        Review(window, Choose);
+        const std::string sequence = Query("SELECT MAX(sequence) FROM verify_verifier");
+
+        // A new review asks first; No keeps the check, its list and its sequence.
+        ClearRequests();
+        answers = {IDNO};
+        Review(window, [](HWND d) { Click(d, IDC_REVIEW_PROGRAMMING); });
+        EXPECT_EQ(Sent({"InsertReviewSessions2", "upd_VerifyVerifier_endTime", "get_sonitrakids_for_review7"}), "");
+        EXPECT_EQ(Stids(window), "7101 7102");
+        EXPECT_FALSE(window.IsBusy());
+        std::vector<logdesk::StatusTriple> triples;
+        const DATE now = COleDateTime::GetCurrentTime().m_dt;
+        window.SendSetReviewed3(7101, 1, true, triples, now, now);
+        EXPECT_EQ(Member("SetReviewed3", "verifyVerifierSequence"), sequence);
+
+        // Exit asks too: No keeps the window open; Yes ends the check, then the window.
+        ClearRequests();
+        answers = {IDYES, IDNO};
+        window.SendMessage(WM_COMMAND, IDCANCEL);
+        EXPECT_EQ(Sent({"upd_VerifyVerifier_endTime", "insert_productivity_item4"}), "");
+        answers = {IDYES, IDYES};
+        window.SendMessage(WM_COMMAND, IDCANCEL);
+        EXPECT_EQ(Sent({"upd_VerifyVerifier_endTime", "insert_productivity_item4"}),
+                  "upd_VerifyVerifier_endTime insert_productivity_item4");
+        EXPECT_EQ(Member("upd_VerifyVerifier_endTime", "completed"), "false");
+        EXPECT_EQ(Member("insert_productivity_item4", "change_info"), std::to_string(0x400));
+    }});
+    EXPECT_EQ(end, IDCANCEL);
+}
+
 TEST_F(VerifyTheVerifier, WithNoVerifierToCheckTheFirstNextSaysFewerThanTheMinimum) {
     backend_->Db().Execute("DELETE FROM verified_by");
     CLogdeskDlg window;
