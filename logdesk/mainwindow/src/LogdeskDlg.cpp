@@ -426,17 +426,19 @@ void CLogdeskDlg::FitWindowToScreen() {
     m_reviewList.MoveWindow(review.left, review.top, review.Width(), std::max(0, cleanupBottom - review.top));
 }
 
-void CLogdeskDlg::SetViewMode(int mode, int, int) {
+void CLogdeskDlg::SetViewMode(int mode, int programming, int spots) {
     const auto show = [this](int id, bool visible) {
         if (CWnd* control = GetDlgItem(id)) control->ShowWindow(visible ? SW_SHOW : SW_HIDE);
     };
     switch (mode) {
     case 1:
+        DisplayCleanupTitlesControls(false, false);
         show(IDC_REVIEW_LIST, false);
         show(IDC_CLEANUP_LIST, false);
         show(IDC_SONITRAKDAYVIEW, true);
         break;
     case 2:
+        DisplayCleanupTitlesControls(false, false);
         show(IDC_CLEANUP_LIST, false);
         show(IDC_SONITRAKDAYVIEW, false);
         show(IDC_REVIEW_LIST, true);
@@ -445,9 +447,9 @@ void CLogdeskDlg::SetViewMode(int mode, int, int) {
         EnableAuditButton();
         return;
     case 3:
-        // The cleanup panel shows itself once it exists.
         show(IDC_REVIEW_LIST, false);
         show(IDC_SONITRAKDAYVIEW, false);
+        DisplayCleanupTitlesControls(programming != 0, spots != 0);
         break;
     default:
         return;

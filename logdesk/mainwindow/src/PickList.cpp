@@ -167,6 +167,17 @@ void PickList::PutPlaybackRegionDescription(LONG region) { Check(Checked()->put_
 void PickList::PutBroadcastTime(DATE time) { Check(Checked()->put_BroadcastTime(time)); }
 void PickList::PutElementTime(DATE span) { Check(Checked()->put_ElementTime(span)); }
 
+std::u16string PickList::SearchByIDAndData(const std::u16string& fields) {
+    BSTR request = SysAllocStringLen(fields.data(), static_cast<UINT>(fields.size()));
+    if (!request && !fields.empty()) _com_issue_error(E_OUTOFMEMORY);
+    BSTR rows = nullptr;
+    const HRESULT hr = Checked()->SearchByIDAndData(request, &rows);
+    SysFreeString(request);
+    if (FAILED(hr)) SysFreeString(rows);
+    Check(hr);
+    return Owned(rows);
+}
+
 void PickList::DeleteAndRecord(LONG elementId, LONG replacementId) {
     Check(Checked()->DeleteAndRecord(elementId, replacementId));
 }

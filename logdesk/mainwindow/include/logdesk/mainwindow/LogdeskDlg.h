@@ -9,10 +9,12 @@
 
 #include "afxcmn.h"
 #include "afxwin.h"
+#include "logdesk/mainwindow/CleanupRows.h"
 #include "logdesk/mainwindow/DayListBuilder.h"
 #include "logdesk/mainwindow/DayViewPlayback.h"
 #include "logdesk/dialogs/ImportPlaybackOpener.h"
 #include "logdesk/dialogs/MainWindowLink.h"
+#include "logdesk/dialogs/MergeDialogs.h"
 #include "logdesk/mainwindow/InactivityTimer.h"
 #include "logdesk/mainwindow/PickList.h"
 #include "logdesk/mainwindow/PickListPair.h"
@@ -240,6 +242,24 @@ public:
     bool ChangeMusicTitle(bool artistMerge, int newNFSongId, int newHLSongId, bool deleteSong);
     int UnverifyTitle(int titleId, int segmentType);
 
+    // ---- Cleanup-titles panel (LogdeskDlgCleanup.cpp, LogdeskDlgCleanupMerge.cpp) ----
+    void DisplayCleanupTitlesControls(bool programming, bool spots);
+    void SearchProgrammingTitles();
+    void SearchSpotTitles();
+    void EnableMergeButton();
+    void SortCleanupList(int column);
+    void SelectCleanupTitle(int titleId);
+    void ClearCleanupMarks();
+    int MergeTitles();
+    void ReviewCleanupTitle();
+    int CreateCleanupTitle();
+    int DeleteCleanupTitle();
+    void PlayCurrentForCleanup(int stid, int titleId, const std::vector<CStringW>& values,
+                               const std::vector<CStringW>& names);
+    bool CleanupSpotMode() const { return m_cleanupSpots; }
+    const std::vector<MergeChoice>& CleanupEntries() const { return m_cleanupEntries; }
+    CListCtrl& CleanupList() { return m_cleanupList; }
+
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
@@ -261,6 +281,16 @@ protected:
     afx_msg void OnGetdispinfoReviewing(NMHDR* header, LRESULT* result);
     afx_msg void OnCustomdrawReviewing(NMHDR* header, LRESULT* result);
     afx_msg void OnLvnItemChangedReviewing(NMHDR* header, LRESULT* result);
+    afx_msg void OnBnClickedCleanuptitles();
+    afx_msg void EnableDisplayButton();
+    afx_msg void OnDisplayProgrammingTitles();
+    afx_msg void OnDisplaySpotTitles();
+    afx_msg void OnMergeTitlesButton();
+    afx_msg void OnNMClickListCleanuptitles(NMHDR* header, LRESULT* result);
+    afx_msg void OnLvnGetdispinfoListCleanuptitles(NMHDR* header, LRESULT* result);
+    afx_msg void OnLvnColumnclickListCleanuptitles(NMHDR* header, LRESULT* result);
+    afx_msg void OnLvnKeydownListCleanuptitles(NMHDR* header, LRESULT* result);
+    afx_msg void OnNMRclickListCleanuptitles(NMHDR* header, LRESULT* result);
     afx_msg void OnNext();
     afx_msg void OnSelectVerifier();
     afx_msg void OnClickReviewing(NMHDR* header, LRESULT* result);
@@ -374,6 +404,20 @@ private:
     int RowOfEntry(int entryIndex) const;
     void AuditReviewRow();
 
+    // Cleanup panel helpers.
+    void RunCleanupDisplay();
+    void RunCleanupSearch();
+    void ListCleanupResults(const std::vector<logdesk::CleanupRow>& rows, bool counted, int segmentType1, int segmentType2);
+    void ToggleCleanupMark();
+    bool SelectedCleanupEntry(int& row, std::size_t& index) const;
+    bool CleanupEntryComplete(const MergeChoice& entry) const;
+    void ShowCleanupRecord(int stid, int segmentType, int titleId, const MergeChoice& entry);
+    void StoreCleanupFields(int row, MergeChoice& entry);
+    int CleanupSegmentType() const { return m_cleanupSpots ? 17 : 1; }
+    int CleanupSecondSegmentType() const { return m_cleanupSpots ? 19 : 12; }
+    int& CleanupSortColumn() { return m_cleanupSpots ? m_spotSortColumn : m_programmingSortColumn; }
+    bool CleanupEditsEmpty() const;
+
     logdesk::UserRights m_rights;
     std::vector<logdesk::StationRecord> m_stations;
     logdesk::StationMap m_stationMap;
@@ -422,6 +466,14 @@ private:
     bool m_sortAscending = true;
 
     std::unique_ptr<CReviewTitles> m_reviewTitles;
+
+    // Cleanup panel state.
+    bool m_cleanupSpots = false;
+    std::vector<MergeChoice> m_cleanupEntries;
+    std::vector<CStringW> m_cleanupFieldNames;
+    int m_programmingSortColumn = -1;
+    int m_spotSortColumn = -1;
+    int m_mergeKind = 0;
 
     std::unique_ptr<logdesk::CDayViewPlayback> m_playback;
     logdesk::PositionTimer m_positionTimer;

@@ -56,6 +56,9 @@ public:
     void PutPlaybackRegionDescription(LONG region);
     void PutBroadcastTime(DATE time);
     void PutElementTime(DATE span);
+    // Searches by id and field patterns (each followed by a NUL); the reply's values, each
+    // followed by a NUL, kept whole (its length counted, not read to the first NUL).
+    std::u16string SearchByIDAndData(const std::u16string& fields);
     void DeleteAndRecord(LONG elementId, LONG replacementId);
     void ChangeElementField(LONG elementId, const _bstr_t& fieldName, const _bstr_t& value);
     LONG EditElementWithFormat(LONG elementId, LONG formatId, LONG& action, LONG& newFormatId);

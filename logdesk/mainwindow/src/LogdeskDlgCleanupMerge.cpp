@@ -1,0 +1,329 @@
+// The cleanup-titles panel's edits: merging the marked titles, the keys and right click of the
+// result list, creating, deleting and reviewing one title.
+#include "WindowHelpers.h"
+#include "logdesk/dialogs/ImportPlaybackOpener.h"
+#include "logdesk/mainwindow/LogdeskDlg.h"
+
+using logdesk::window::Wide;
+
+namespace {
+
+constexpr char16_t kPartialTitle[] = u"It's not possible to modify a partial title in this mode.";
+
+void Beep() { ::MessageBeep(static_cast<UINT>(-1)); }
+
+const CStringW& ValueAt(const MergeChoice& entry, std::size_t index) {
+    static const CStringW empty;
+    return index < entry.values.size() ? entry.values[index] : empty;
+}
+
+_bstr_t BstrOf(const CStringW& text) { return _bstr_t(text.GetString()); }
+
+}  // namespace
+
+void CLogdeskDlg::OnMergeTitlesButton() {
+    if (m_busy) {
+        Beep();
+        return;
+    }
+    m_busy = true;
+    logdesk::window::Guarded(this, u"Error", u"Unhandled Exception", u"Error", [&] {
+        const int kept = MergeTitles();
+        if (kept <= 0) return;
+        const int column = CleanupSortColumn();
+        const bool ascending = m_sortAscending;
+        RunCleanupSearch();
+        SelectCleanupTitle(kept);
+        CleanupSortColumn() = column;
+        if (!m_cleanupSpots) m_sortAscending = ascending;
+        SortCleanupList(column);
+    });
+    m_busy = false;
+}
+
+int CLogdeskDlg::MergeTitles() {
+    const bool spots = m_cleanupSpots;
+    int kind = 0;
+    if (!spots) kind = IsDlgButtonChecked(IDC_ARTIST_MERGE) == BST_CHECKED ? 1 : (IsDlgButtonChecked(IDC_TITLE_MERGE) == BST_CHECKED ? 2 : 0);
+    m_mergeKind = kind;
+    const bool artistMerge = kind == 1;
+    const bool titleMerge = kind == 2;
+
+    // The marked titles in list order; an artist merge may not join two songs of one title, a
+    // title merge two of one artist.
+    std::vector<MergeChoice> chosen;
+    const int count = m_cleanupList.GetItemCount();
+    for (int row = 0; row < count; ++row) {
+        const auto index = static_cast<std::size_t>(m_cleanupList.GetItemData(row));
+        if (index >= m_cleanupEntries.size() || !m_cleanupEntries[index].flag) continue;
+        const MergeChoice& entry = m_cleanupEntries[index];
+        if (artistMerge || titleMerge) {
+            const std::size_t shared = artistMerge ? 1 : 0;
+            for (const MergeChoice& earlier : chosen) {
+                if (ValueAt(earlier, shared) != ValueAt(entry, shared)) continue;
+                const CStringW text = CStringW(artistMerge ? u"Artist Merge would create duplicate title: "
+                                                           : u"Title Merge would create duplicate artist: ") +
+                                      ValueAt(entry, shared);
+                MessageBox(text.GetString(),
+                           artistMerge ? u"Error in selection for Artist Merge" : u"Error in selection for Title Merge",
+                           MB_OK | MB_ICONERROR);
+                return -1;
+            }
+        }
+        chosen.push_back(entry);
+    }
+
+    int kept = -1;
+    int other = 0;
+    bool deleteTitles = false;
+    CStringW artist, title;
+    bool accepted = false;
+    if (spots) {
+        CMergeSpotTitlesDlg dialog(this, chosen);
+        if (dialog.DoModal() == IDOK) {
+            accepted = true;
+            deleteTitles = dialog.m_deleteChoice == 0;
+            kept = dialog.m_master.titleId;
+        }
+    } else {
+        CMergeMusicTitlesDlg dialog(this, artistMerge, titleMerge, chosen);
+        if (dialog.DoModal() == IDOK) {
+            accepted = true;
+            deleteTitles = dialog.m_deleteChoice == 0;
+            kept = dialog.m_keptNF.titleId;
+            other = dialog.m_keptHL.titleId;
+            artist = ValueAt(dialog.m_keptNF, 0);
+            title = ValueAt(dialog.m_keptNF, 1);
+        }
+    }
+
+    if (!accepted) {
+        ClearCleanupMarks();
+        EnableMergeButton();
+    } else {
+        CWaitCursor wait;
+        // Each step reports its own failure; the steps after it still run.
+        if (!spots && kept != other) ChangeMusicTitle(artistMerge, kept, other, deleteTitles);
+        const int segmentType = CleanupSegmentType();
+        for (const MergeChoice& entry : chosen) {
+            if (entry.titleId == kept) continue;
+            if (artistMerge || titleMerge) {
+                const std::size_t field = artistMerge ? 0 : 1;
+                const CStringW& wanted = artistMerge ? artist : title;
+                if (ValueAt(entry, field) == wanted) continue;
+                static const CStringW noName;
+                const CStringW& name = field < entry.names.size() ? entry.names[field] : noName;
+                m_currentPickList.ChangeElementField(entry.titleId, BstrOf(name), BstrOf(wanted));
+                UnverifyTitle(entry.titleId, 12);
+            } else {
+                ChangeTitleForStid(entry.titleId, segmentType, CleanupSecondSegmentType(), kept, segmentType == 17,
+                                   deleteTitles);
+            }
+        }
+    }
+    if (!spots) {
+        m_mergeKind = 0;
+        CheckDlgButton(IDC_SONG_MERGE, BST_CHECKED);
+        CheckDlgButton(IDC_ARTIST_MERGE, BST_UNCHECKED);
+        CheckDlgButton(IDC_TITLE_MERGE, BST_UNCHECKED);
+    }
+    return kept;
+}
+
+void CLogdeskDlg::OnLvnKeydownListCleanuptitles(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const WORD key = reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey;
+    if (key != VK_RETURN && key != VK_SPACE && key != VK_INSERT && key != VK_DELETE) return;
+    if (m_busy) {
+        Beep();
+        return;
+    }
+    m_busy = true;
+    logdesk::window::Guarded(this, u"Cleanup Titles Operation", u"Unknown error", u"Error", [&] {
+        switch (key) {
+        case VK_RETURN: ReviewCleanupTitle(); break;
+        case VK_SPACE: ToggleCleanupMark(); break;
+        case VK_INSERT: {
+            const int titleId = CreateCleanupTitle();
+            const int column = CleanupSortColumn();
+            // With nothing to search for, the new title is not looked for.
+            const bool search = !CleanupEditsEmpty();
+            if (search) {
+                RunCleanupSearch();
+                CleanupSortColumn() = column;
+                m_sortAscending = true;
+            }
+            SelectCleanupTitle(titleId);
+            if (search) SortCleanupList(column);
+            break;
+        }
+        case VK_DELETE: {
+            const int row = DeleteCleanupTitle();
+            const int column = CleanupSortColumn();
+            RunCleanupSearch();
+            CleanupSortColumn() = column;
+            m_sortAscending = true;
+            SortCleanupList(column);
+            if (row >= 0 && row < m_cleanupList.GetItemCount()) {
+                m_cleanupList.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+                m_cleanupList.EnsureVisible(row, FALSE);
+            }
+            break;
+        }
+        default: break;
+        }
+    });
+    m_busy = false;
+}
+
+void CLogdeskDlg::OnNMRclickListCleanuptitles(NMHDR*, LRESULT* result) {
+    *result = 0;
+    if (m_busy) {
+        Beep();
+        return;
+    }
+    m_busy = true;
+    logdesk::window::Guarded(this, u"Reviewing Title", u"Unknown error", u"Error", [&] { ReviewCleanupTitle(); });
+    m_busy = false;
+}
+
+int CLogdeskDlg::CreateCleanupTitle() {
+    LONG action = 0;
+    return m_currentPickList.SelectElement(action);
+}
+
+int CLogdeskDlg::DeleteCleanupTitle() {
+    int row = -1;
+    std::size_t index = 0;
+    if (!SelectedCleanupEntry(row, index)) {
+        Beep();
+        return -1;
+    }
+    const MergeChoice entry = m_cleanupEntries[index];
+    CStringW data;
+    for (std::size_t i = 0; i < entry.names.size() && i < entry.values.size(); ++i)
+        data += entry.names[i] + CStringW(u"\t") + entry.values[i] + CStringW(u"\r\n");
+    CStringW question;
+    question.Format(u"The selected item has the following title data:\r\n%sAre you sure that you wish to delete this title?",
+                    data.GetString());
+    if (MessageBox(question.GetString(), nullptr, MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDOK) return row;
+
+    const int segmentType = CleanupSegmentType();
+    // A count that could not be read (-1) keeps the title.
+    const int count = GetNumStidsForTitle(entry.titleId, segmentType, CleanupSecondSegmentType());
+    const bool inUse = count != 0 || (segmentType == 17 && GetNumNewspaperSpots(entry.titleId) > 0);
+    if (inUse) {
+        CStringW refusal;
+        refusal.Format(u"The selected item has the following title data:\r\n%sThis title cannot be deleted since it is "
+                       u"currently in use.",
+                       data.GetString());
+        MessageBox(refusal.GetString(), nullptr, MB_OK | MB_ICONINFORMATION);
+    } else {
+        m_currentPickList.DeleteAndRecord(entry.titleId, 0);
+    }
+    return row;
+}
+
+void CLogdeskDlg::ShowCleanupRecord(int stid, int segmentType, int titleId, const MergeChoice&) {
+    // The record box's title fields follow the current pick list once the record box fills
+    // them from given values; until then it shows the record itself.
+    const logdesk::AirplayRow& current = m_currentAirplay;
+    ShowCurrentAirplay(current.station_id, stid > 0 ? stid : 0, segmentType, titleId > 0 ? titleId : 0, false, current.start,
+                       current.end);
+}
+
+void CLogdeskDlg::StoreCleanupFields(int row, MergeChoice& entry) {
+    logdesk::FieldTexts values, captions;
+    GetElementFields(m_currentPickList.Get(), entry.titleId, values, captions);
+    entry.values.clear();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        entry.values.emplace_back(std::u16string_view(values[i]));
+        m_cleanupList.SetItemText(row, static_cast<int>(3 + i), values[i].c_str());
+    }
+}
+
+void CLogdeskDlg::PlayCurrentForCleanup(int stid, int titleId, const std::vector<CStringW>& values,
+                                        const std::vector<CStringW>& names) {
+    MergeChoice shown;
+    shown.values = values;
+    shown.names = names;
+    ShowCleanupRecord(stid, m_currentAirplay.segment_type_id, titleId, shown);
+    if (!m_playback) return;
+    const int station = m_currentAirplay.station_id;
+    const COleDateTime dayStart = m_currentAirplay.start - COleDateTimeSpan(1.0 / 24.0);
+    const bool useEarliest = m_parameters && m_parameters->GetStationBool(u"use_database_earliest_audio", station);
+    const auto retention = m_audioRetention.find(station);
+    m_playback->SetDayWindow(dayStart, station, useEarliest, retention == m_audioRetention.end() ? 0 : retention->second);
+    m_playback->PlayItem(m_currentAirplay.start, m_currentAirplay.end, station, false);
+}
+
+void CLogdeskDlg::ReviewCleanupTitle() {
+    CWaitCursor wait;
+    int row = -1;
+    std::size_t index = 0;
+    if (!SelectedCleanupEntry(row, index)) {
+        Beep();
+        return;
+    }
+    if (!CleanupEntryComplete(m_cleanupEntries[index])) {
+        MessageBox(kPartialTitle, u"", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const int titleId = m_cleanupEntries[index].titleId;
+    const int segmentType = CleanupSegmentType();
+    const CStringW noAudio = logdesk::window::LoadText(IDS_NO_AUDIO_EDIT_FIELDS);
+    const auto editWithoutAudio = [&] {
+        return MessageBox(noAudio.GetString(), nullptr, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
+    };
+
+    const bool found = LoadTitleLongestAirplay(titleId, segmentType);
+    if (found) {
+        const int stid = m_currentAirplay.sonitrak_id;
+        if (stid != 0 && m_currentAirplay.station_id == 0) {
+            // The title's longest item is an imported one: it is heard and edited in its own dialog.
+            logdesk::ImportInfo info;
+            if (!GetImportInfo(stid, info)) return;
+            ShowCleanupRecord(stid, m_currentAirplay.segment_type_id, m_currentAirplay.title_id, m_cleanupEntries[index]);
+            logdesk::ImportPlaybackRequest request;
+            request.stid = stid;
+            request.info = info;
+            request.showPickList = m_rights.EnableImportEdit;
+            request.userId = m_rights.user_id;
+            request.applicationName = u"LogdeskSoap";
+            request.recordRetitle = false;
+            request.titleStringsMode = true;
+            request.parent = this;
+            const logdesk::ImportPlaybackResult answer = logdesk::DefaultImportPlaybackOpener()(request);
+            if (answer.end == IDOK && answer.changed) {
+                StoreCleanupFields(row, m_cleanupEntries[index]);
+                ShowCleanupRecord(stid, segmentType, titleId, m_cleanupEntries[index]);
+                UnverifyTitle(titleId, CleanupSecondSegmentType());
+            }
+            return;
+        }
+        try {
+            PlayCurrentForCleanup(stid, titleId, m_cleanupEntries[index].values, m_cleanupEntries[index].names);
+        } catch (CException* e) {
+            e->Delete();
+            if (!editWithoutAudio()) return;
+        } catch (...) {
+            MessageBox(u"Unknown error", u"Error", MB_OK | MB_ICONERROR);
+        }
+    } else {
+        if (!editWithoutAudio()) return;
+        ShowCleanupRecord(m_currentAirplay.sonitrak_id, m_currentAirplay.segment_type_id, m_currentAirplay.title_id,
+                          m_cleanupEntries[index]);
+    }
+
+    m_pickListPair.SetMode(true, false);
+    LONG action = -1;
+    logdesk::SwallowExceptions([&] { action = m_currentPickList.EditElementFields(titleId); });
+    StopPlayback();
+    if (action == -1) return;
+    StoreCleanupFields(row, m_cleanupEntries[index]);
+    if (found)
+        ShowCleanupRecord(m_currentAirplay.sonitrak_id, segmentType, titleId, m_cleanupEntries[index]);
+    else
+        ShowCleanupRecord(m_currentAirplay.sonitrak_id, m_currentAirplay.segment_type_id, m_currentAirplay.title_id,
+                          m_cleanupEntries[index]);
+}

@@ -1,0 +1,559 @@
+// The cleanup-titles panel against the back end and the scripted plug-ins' title tables: entering
+// it through the type dialog, the search patterns and the rows they list, the count column, the
+// merge marks and the merges' requests, Delete, Insert and Enter on a title, a reply the plug-in
+// got wrong, and a picture of each mode.
+#include <cairo.h>
+
+#include "logdesk/dialogs/MergeDialogs.h"
+#include "logdesk/dialogs/SmallPrompts.h"
+#include "testsupport/temp_root.h"
+#include "titling_fixture.h"
+#include "ui_platform.h"
+#include "utf.h"
+
+namespace windowtest {
+namespace {
+
+using namespace std::string_literals;
+
+class Cleanup : public TitlingTest {
+public:
+    void SetUp() override {
+        TitlingTest::SetUp();
+        if (IsSkipped()) return;
+        // Songs: titles 1 and 2 have items on the day, the others none; 31 lacks its artist.
+        music->SetCaptions({u"Performer", u"Song", u"HL Performer", u"HL Song"});
+        music->SetFields(1, {u"ABBA", u"Waterloo", u"ABBA", u"Waterloo"});
+        music->SetFields(2, {u"Abba Tribute", u"Waterloo", u"", u""});
+        music->SetFields(30, {u"ABBA", u"SOS", u"", u""});
+        music->SetFields(31, {u"", u"Untitled", u"", u""});
+        music->SetFields(32, {u"ABBA", u"Fernando", u"", u""});
+        // Spots: 4 and 5 have items on the day; 61 lacks its parent.
+        spot->SetCaptions({u"Client", u"Group", u"Kind"});
+        spot->SetFields(4, {u"Acme", u"Acme Group", u"Retail"});
+        spot->SetFields(5, {u"Bolt", u"Bolt Inc", u"Cars"});
+        spot->SetFields(60, {u"Zed", u"Zed Co", u"Retail"});
+        spot->SetFields(61, {u"Blank", u"", u"Retail"});
+        spot->SetFields(62, {u"Old", u"Old Co", u"Retail"});
+        platform::SetBeepHook([this](UINT) { ++beeps; });
+    }
+    void TearDown() override {
+        platform::SetBeepHook(nullptr);
+        TitlingTest::TearDown();
+    }
+
+    // Presses "Cleanup Titles" and answers the type dialog with `button`.
+    void Enter(CLogdeskDlg& window, int button) {
+        platform::RunWhenIdle([this, button] {
+            HWND type = GetActiveWindow();
+            typeDialogCaption = Text(type);
+            typeButtonsEnabled = {IsWindowEnabled(GetDlgItem(type, IDC_CLEANUP_PROGRAMMING)) != FALSE,
+                                  IsWindowEnabled(GetDlgItem(type, IDC_CLEANUP_SPOTS)) != FALSE};
+            ::SendMessageW(GetDlgItem(type, button), BM_CLICK, 0, 0);
+        });
+        ::SendMessageW(GetDlgItem(window.m_hWnd, IDC_CLEANUP_TITLES), BM_CLICK, 0, 0);
+    }
+    static std::u16string Text(HWND control) {
+        char16_t text[256] = {};
+        GetWindowTextW(control, text, 256);
+        return text;
+    }
+    static std::u16string Text(CLogdeskDlg& window, int id) { return Text(GetDlgItem(window.m_hWnd, id)); }
+    static void Type(CLogdeskDlg& window, int id, const char16_t* text) { SetDlgItemTextW(window.m_hWnd, id, text); }
+    static void Press(CLogdeskDlg& window, int id) { ::SendMessageW(GetDlgItem(window.m_hWnd, id), BM_CLICK, 0, 0); }
+    static bool Enabled(CLogdeskDlg& window, int id) { return IsWindowEnabled(GetDlgItem(window.m_hWnd, id)) != FALSE; }
+    // Shown, whether or not the window itself is on a screen.
+    static bool Visible(CLogdeskDlg& window, int id) {
+        return (GetWindowLongW(GetDlgItem(window.m_hWnd, id), GWL_STYLE) & WS_VISIBLE) != 0;
+    }
+
+    // The listed rows, "id|count|values..." each, in list order.
+    static std::string Rows(CLogdeskDlg& window) {
+        std::string out;
+        CListCtrl& list = window.CleanupList();
+        const auto header = reinterpret_cast<HWND>(list.SendMessage(LVM_GETHEADER, 0, 0));
+        const int columns = static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+        for (int item = 0; item < list.GetItemCount(); ++item) {
+            out += item ? "\n" : "";
+            for (int column = 1; column < columns; ++column)
+                out += (column > 1 ? "|" : "") + platform::Utf16ToUtf8(static_cast<const char16_t*>(list.GetItemText(item, column)));
+        }
+        return out;
+    }
+    static std::vector<std::u16string> Headings(CLogdeskDlg& window) {
+        std::vector<std::u16string> headings;
+        for (int index = 0;; ++index) {
+            char16_t heading[64] = {};
+            LVCOLUMNW column{};
+            column.mask = LVCF_TEXT;
+            column.pszText = heading;
+            column.cchTextMax = 64;
+            if (!window.CleanupList().SendMessage(LVM_GETCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column)))
+                break;
+            headings.emplace_back(heading);
+        }
+        return headings;
+    }
+    static int RowOf(CLogdeskDlg& window, int titleId) {
+        CListCtrl& list = window.CleanupList();
+        for (int item = 0; item < list.GetItemCount(); ++item)
+            if (platform::Utf16ToUtf8(static_cast<const char16_t*>(list.GetItemText(item, 1))) == std::to_string(titleId))
+                return item;
+        return -1;
+    }
+    // A mouse click on the row of a title, as the list view turns it into NM_CLICK or NM_RCLICK.
+    static void ClickTitle(CLogdeskDlg& window, int titleId, bool right = false) {
+        CListCtrl& list = window.CleanupList();
+        const int row = RowOf(window, titleId);
+        ASSERT_GE(row, 0) << titleId;
+        list.EnsureVisible(row, FALSE);
+        // The first point down the row's column that the list says is on the row.
+        LVHITTESTINFO hit{};
+        hit.pt.x = 40;
+        for (hit.pt.y = 0; hit.pt.y < 2000; ++hit.pt.y) {
+            hit.iItem = -1;
+            list.SendMessage(LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+            if (hit.iItem == row) break;
+        }
+        ASSERT_EQ(hit.iItem, row);
+        const LPARAM at = MAKELPARAM(hit.pt.x, hit.pt.y + 2);
+        list.SendMessage(right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, at);
+        list.SendMessage(right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, at);
+    }
+    static void Select(CLogdeskDlg& window, int titleId) {
+        const int row = RowOf(window, titleId);
+        ASSERT_GE(row, 0) << titleId;
+        window.CleanupList().SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+    // A key on the list as the list view reports it.
+    static void Key(CLogdeskDlg& window, UINT key) {
+        window.CleanupList().SetFocus();
+        window.CleanupList().SendMessage(WM_KEYDOWN, key, 0);
+    }
+    static std::string Marked(CLogdeskDlg& window) {
+        std::string out;
+        for (const MergeChoice& entry : window.CleanupEntries())
+            if (entry.flag) out += (out.empty() ? "" : " ") + std::to_string(entry.titleId);
+        return out;
+    }
+    static int Image(CLogdeskDlg& window, int titleId) {
+        LVITEMW item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = RowOf(window, titleId);
+        window.CleanupList().GetItem(&item);
+        return item.iImage;
+    }
+    static void SortByTitleId(CLogdeskDlg& window) {
+        NMLISTVIEW click{};
+        click.hdr.hwndFrom = window.CleanupList().m_hWnd;
+        click.hdr.idFrom = IDC_CLEANUP_LIST;
+        click.hdr.code = LVN_COLUMNCLICK;
+        click.iItem = -1;
+        click.iSubItem = 1;
+        window.SendMessage(WM_NOTIFY, IDC_CLEANUP_LIST, reinterpret_cast<LPARAM>(&click));
+    }
+    // Shows every song (artist "*"), sorted by title id.
+    void ShowAllSongs(CLogdeskDlg& window) {
+        Enter(window, IDC_CLEANUP_PROGRAMMING);
+        Type(window, IDC_CLEANUP_ARTIST, u"*");
+        Press(window, IDC_CLEANUP_DISPLAY);
+        SortByTitleId(window);
+    }
+    void ShowAllSpots(CLogdeskDlg& window) {
+        Enter(window, IDC_CLEANUP_SPOTS);
+        Type(window, IDC_CLEANUP_ACCOUNT, u"*");
+        Press(window, IDC_CLEANUP_SPOT_DISPLAY);
+        SortByTitleId(window);
+    }
+    // Runs the merge dialog that opens next: `answer` works its controls, then OK (or Cancel).
+    static void WhenMergeOpens(std::function<void(HWND)> answer, int button = IDOK) {
+        platform::RunWhenIdle([answer, button] {
+            HWND dialog = GetActiveWindow();
+            answer(dialog);
+            ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+        });
+    }
+    // In a merge dialog: selects the candidate of `row` and presses `button`.
+    static void Keep(HWND dialog, int row, int button) {
+        HWND list = GetDlgItem(dialog, IDC_MERGE_CANDIDATES);
+        LVITEMW state{};
+        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        state.state = state.stateMask;
+        ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+        ::SendMessageW(GetDlgItem(dialog, button), BM_CLICK, 0, 0);
+    }
+    std::string Merges() {
+        return Sent({"ChangeNFArtistTitleForHLArtistTitle", "ChangeTitleForSonitrakID2", "UnverifyAndAddProductivity"});
+    }
+
+    std::u16string typeDialogCaption;
+    std::pair<bool, bool> typeButtonsEnabled;
+    int beeps = 0;
+};
+
+TEST_F(Cleanup, ProgrammingSearchSendsPatternsAndListsTheRowsWithCounts) {
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        EXPECT_FALSE(Visible(window, IDC_CLEANUP_GROUP));
+        Enter(window, IDC_CLEANUP_PROGRAMMING);
+        EXPECT_EQ(typeButtonsEnabled, std::make_pair(true, true));
+        EXPECT_EQ(window.ViewMode(), 3);
+        EXPECT_FALSE(window.CleanupSpotMode());
+        for (int id : {IDC_CLEANUP_GROUP, IDC_CLEANUP_LIST, IDC_CLEANUP_ID, IDC_CLEANUP_ARTIST, IDC_CLEANUP_TITLE, IDC_SONG_MERGE})
+            EXPECT_TRUE(Visible(window, id)) << id;
+        for (int id : {IDC_CLEANUP_SPOT_ID, IDC_CLEANUP_ACCOUNT, IDC_REVIEW_LIST, IDC_SONITRAKDAYVIEW})
+            EXPECT_FALSE(Visible(window, id)) << id;
+        // The labels and the field columns come from the song plug-in.
+        EXPECT_EQ(Text(window, IDC_CLEANUP_ARTIST_LABEL), u"Performer");
+        EXPECT_EQ(Text(window, IDC_CLEANUP_TITLE_LABEL), u"Song");
+        EXPECT_EQ(Headings(window), (std::vector<std::u16string>{u"Merge?", u"TitleID", u"# of STIDs", u"Performer", u"Song",
+                                                                 u"HL Performer", u"HL Song"}));
+        EXPECT_EQ(IsDlgButtonChecked(window.m_hWnd, IDC_SONG_MERGE), BST_CHECKED);
+        EXPECT_FALSE(Enabled(window, IDC_CLEANUP_DISPLAY));
+        EXPECT_FALSE(Enabled(window, IDC_CLEANUP_MERGE));
+
+        Type(window, IDC_CLEANUP_ARTIST, u"AB*");
+        EXPECT_TRUE(Enabled(window, IDC_CLEANUP_DISPLAY));
+        Type(window, IDC_CLEANUP_ARTIST, u"");
+        EXPECT_FALSE(Enabled(window, IDC_CLEANUP_DISPLAY));
+        Type(window, IDC_CLEANUP_ARTIST, u"AB*");
+        Type(window, IDC_CLEANUP_TITLE, u"?aterloo");
+        ClearRequests();
+        music->ClearCalls();
+        Press(window, IDC_CLEANUP_DISPLAY);
+        EXPECT_EQ(music->CallsNamed({"SearchByIDAndData"}), "SearchByIDAndData(\"%\", \"AB%\", \"_aterloo\")");
+        // Sorted by the first field column, letter case aside; no counts unless asked for.
+        EXPECT_EQ(Rows(window), "1||ABBA|Waterloo|ABBA|Waterloo\n"
+                                "2||Abba Tribute|Waterloo| | ");
+        EXPECT_EQ(Sent({"get_num_sonitrak_ids_for_title_id"}), "");
+        EXPECT_EQ(window.CleanupList().GetNextItem(-1, LVNI_SELECTED), 0);
+
+        CheckDlgButton(window.m_hWnd, IDC_CLEANUP_COUNT, BST_CHECKED);
+        Type(window, IDC_CLEANUP_TITLE, u"");
+        Press(window, IDC_CLEANUP_DISPLAY);
+        const auto items = [&](int title) {
+            return backend_->Db()
+                .Query("SELECT COUNT(*) FROM sonitrak_ids WHERE title_id = ? AND segment_type_id IN (1, 12)",
+                       {backend::Int(title)})
+                .rows[0][0]
+                .value_or("?");
+        };
+        EXPECT_EQ(Rows(window), "1|" + items(1) + "|ABBA|Waterloo|ABBA|Waterloo\n"
+                                "30|0|ABBA|SOS| | \n"
+                                "32|0|ABBA|Fernando| | \n"
+                                "2|" + items(2) + "|Abba Tribute|Waterloo| | ");
+        EXPECT_EQ(Member("get_num_sonitrak_ids_for_title_id", "segment_type1"), "1");
+        EXPECT_EQ(Member("get_num_sonitrak_ids_for_title_id", "segment_type2"), "12");
+        SortByTitleId(window);
+        EXPECT_EQ(Rows(window).substr(0, 2), "1|");
+        SortByTitleId(window);  // the same column again: descending
+        EXPECT_EQ(Rows(window).substr(0, 5), "32|0|");
+
+        // Nothing found says so.
+        Type(window, IDC_CLEANUP_ARTIST, u"Nobody");
+        boxes.clear();
+        Press(window, IDC_CLEANUP_DISPLAY);
+        EXPECT_EQ(window.CleanupList().GetItemCount(), 0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, u"No Results Found.");
+        EXPECT_FALSE(window.IsBusy());
+
+        // View Day puts the panel away.
+        ShowDay(window);
+        EXPECT_FALSE(Visible(window, IDC_CLEANUP_GROUP));
+        EXPECT_FALSE(Visible(window, IDC_CLEANUP_LIST));
+        EXPECT_FALSE(Visible(window, IDC_CLEANUP_ARTIST));
+        Close(window);
+    }});
+}
+
+TEST_F(Cleanup, MarksRefusePartialTitlesAndMergesSendTheirRequests) {
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        ShowAllSongs(window);
+        ASSERT_EQ(Rows(window).substr(0, 2), "1|");
+        boxes.clear();
+        ClickTitle(window, 31);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, u"It's not possible to modify a partial title in this mode.");
+        EXPECT_EQ(boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+        EXPECT_EQ(Marked(window), "");
+        ClickTitle(window, 1);
+        EXPECT_FALSE(Enabled(window, IDC_CLEANUP_MERGE));
+        ClickTitle(window, 2);
+        EXPECT_EQ(Marked(window), "1 2");
+        EXPECT_EQ(Image(window, 1), 2);
+        EXPECT_EQ(Image(window, 30), 0);
+        EXPECT_TRUE(Enabled(window, IDC_CLEANUP_MERGE));
+        ClickTitle(window, 2);  // a second click takes the mark off
+        EXPECT_EQ(Marked(window), "1");
+        Key(window, VK_SPACE);  // Space marks the selected row too
+        EXPECT_EQ(Marked(window), "1 2");
+
+        // An artist merge of two songs of one title, and a title merge of two of one artist.
+        const struct {
+            int radio;
+            std::vector<int> titles;
+            const char16_t* text;
+            const char16_t* caption;
+        } refusals[] = {
+            {IDC_ARTIST_MERGE, {1, 2}, u"Artist Merge would create duplicate title: Waterloo",
+             u"Error in selection for Artist Merge"},
+            {IDC_TITLE_MERGE, {1, 30}, u"Title Merge would create duplicate artist: ABBA", u"Error in selection for Title Merge"},
+        };
+        for (const auto& refusal : refusals) {
+            window.ClearCleanupMarks();
+            for (int title : refusal.titles) ClickTitle(window, title);
+            CheckDlgButton(window.m_hWnd, IDC_SONG_MERGE, BST_UNCHECKED);
+            CheckDlgButton(window.m_hWnd, refusal.radio, BST_CHECKED);
+            boxes.clear();
+            ClearRequests();
+            Press(window, IDC_CLEANUP_MERGE);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, refusal.text);
+            EXPECT_EQ(boxes[0].caption, refusal.caption);
+            EXPECT_EQ(Merges(), "");
+            CheckDlgButton(window.m_hWnd, refusal.radio, BST_UNCHECKED);
+        }
+
+        // Cancel takes every mark off and sends nothing.
+        window.ClearCleanupMarks();
+        CheckDlgButton(window.m_hWnd, IDC_SONG_MERGE, BST_CHECKED);
+        ClickTitle(window, 1);
+        ClickTitle(window, 30);
+        ClearRequests();
+        WhenMergeOpens([](HWND) {}, IDCANCEL);
+        Press(window, IDC_CLEANUP_MERGE);
+        EXPECT_EQ(Marked(window), "");
+        EXPECT_FALSE(Enabled(window, IDC_CLEANUP_MERGE));
+        EXPECT_EQ(Merges(), "");
+
+        // A song merge keeping title 1's strings and 30's Hitledger strings moves 2 and 30 to
+        // 1, never 1 itself.
+        for (int title : {1, 2, 30}) ClickTitle(window, title);
+        ClearRequests();
+        WhenMergeOpens([](HWND dialog) {
+            Keep(dialog, 0, IDC_MERGE_KEEP_NF);
+            Keep(dialog, 2, IDC_MERGE_KEEP_HL);
+        });
+        Press(window, IDC_CLEANUP_MERGE);
+        EXPECT_EQ(Merges(), "ChangeNFArtistTitleForHLArtistTitle ChangeTitleForSonitrakID2 ChangeTitleForSonitrakID2");
+        EXPECT_EQ(Member("ChangeNFArtistTitleForHLArtistTitle", "newNFSongID"), "1");
+        EXPECT_EQ(Member("ChangeNFArtistTitleForHLArtistTitle", "newHLSongID"), "30");
+        EXPECT_EQ(Member("ChangeNFArtistTitleForHLArtistTitle", "artistMerge"), "false");
+        EXPECT_EQ(Member("ChangeNFArtistTitleForHLArtistTitle", "deleteSong"), "true");
+        EXPECT_EQ(Member("ChangeTitleForSonitrakID2", "oldID"), "30");  // the last of them
+        EXPECT_EQ(Member("ChangeTitleForSonitrakID2", "newID"), "1");
+        EXPECT_EQ(Member("ChangeTitleForSonitrakID2", "segment_type1"), "1");
+        EXPECT_EQ(Member("ChangeTitleForSonitrakID2", "segment_type2"), "12");
+        EXPECT_EQ(Member("ChangeTitleForSonitrakID2", "newspaper"), "false");
+        EXPECT_EQ(Member("ChangeTitleForSonitrakID2", "delete_title"), "true");
+        // The search ran again with the kept title selected.
+        EXPECT_EQ(Marked(window), "");
+        EXPECT_EQ(window.CleanupList().GetNextItem(-1, LVNI_SELECTED), RowOf(window, 1));
+
+        // An artist merge keeping 30's artist renames 2 only: 32 already has it.
+        for (int title : {2, 30, 32}) ClickTitle(window, title);
+        CheckDlgButton(window.m_hWnd, IDC_SONG_MERGE, BST_UNCHECKED);
+        CheckDlgButton(window.m_hWnd, IDC_ARTIST_MERGE, BST_CHECKED);
+        ClearRequests();
+        music->ClearCalls();
+        WhenMergeOpens([](HWND dialog) { Keep(dialog, 1, IDC_MERGE_KEEP_NF); });
+        Press(window, IDC_CLEANUP_MERGE);
+        EXPECT_EQ(music->CallsNamed({"ChangeElementField"}), "ChangeElementField(2, \"Performer\", \"ABBA\")");
+        EXPECT_EQ(Merges(), "ChangeNFArtistTitleForHLArtistTitle UnverifyAndAddProductivity");
+        EXPECT_EQ(Member("ChangeNFArtistTitleForHLArtistTitle", "artistMerge"), "true");
+        EXPECT_EQ(Member("UnverifyAndAddProductivity", "titleID"), "2");
+        EXPECT_EQ(Member("UnverifyAndAddProductivity", "segmentType1"), "12");
+        EXPECT_EQ(Rows(window).find("Abba Tribute"), std::string::npos);  // listed again with the new artist
+        EXPECT_EQ(IsDlgButtonChecked(window.m_hWnd, IDC_SONG_MERGE), BST_CHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(window.m_hWnd, IDC_ARTIST_MERGE), BST_UNCHECKED);
+        EXPECT_FALSE(window.IsBusy());
+        Close(window);
+    }});
+}
+
+TEST_F(Cleanup, SpotTitlesAreMergedDeletedCreatedAndReviewed) {
+    backend_->Db().Execute("CREATE TABLE IF NOT EXISTS newspaper_spots(title_id INTEGER PRIMARY KEY, spots INTEGER NOT NULL)");
+    backend_->Db().Execute("INSERT INTO newspaper_spots VALUES(60, 2)");
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        ShowAllSpots(window);
+        EXPECT_TRUE(window.CleanupSpotMode());
+        EXPECT_EQ(Text(window, IDC_CLEANUP_ACCOUNT_LABEL), u"Client");
+        EXPECT_EQ(Text(window, IDC_CLEANUP_PARENT_LABEL), u"Group");
+        EXPECT_EQ(Text(window, IDC_CLEANUP_CLASS_LABEL), u"Kind");
+        EXPECT_FALSE(Visible(window, IDC_CLEANUP_ARTIST));
+        EXPECT_EQ(Rows(window), "4||Acme|Acme Group|Retail\n5||Bolt|Bolt Inc|Cars\n60||Zed|Zed Co|Retail\n"
+                                "61||Blank| |Retail\n62||Old|Old Co|Retail");
+        ClickTitle(window, 61);
+        EXPECT_EQ(Marked(window), "");  // a spot needs every value
+
+        // Delete: refused while the title has items or newspaper spots, kept on Cancel, else
+        // deleted and recorded with no replacement.
+        const struct {
+            int title;
+            int answer;
+            const char* sent;
+            bool deleted;
+        } deletes[] = {{4, IDOK, "get_num_sonitrak_ids_for_title_id", false},
+                       {60, IDOK, "get_num_sonitrak_ids_for_title_id GetNumNewspaperSpotsWithTitle", false},
+                       {62, IDCANCEL, "", false},
+                       {62, IDOK, "get_num_sonitrak_ids_for_title_id GetNumNewspaperSpotsWithTitle", true}};
+        for (const auto& d : deletes) {
+            SCOPED_TRACE(d.title);
+            Select(window, d.title);
+            ClearRequests();
+            spot->ClearCalls();
+            boxes.clear();
+            answers = {d.answer};
+            Key(window, VK_DELETE);
+            ASSERT_GE(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text.rfind(u"The selected item has the following title data:\r\nClient\t", 0), 0u);
+            EXPECT_NE(boxes[0].text.find(u"Are you sure that you wish to delete this title?"), std::u16string::npos);
+            EXPECT_EQ(Sent({"get_num_sonitrak_ids_for_title_id", "GetNumNewspaperSpotsWithTitle"}), d.sent);
+            const bool refused = d.answer == IDOK && !d.deleted;
+            EXPECT_EQ(boxes.size() > 1 && boxes[1].text.find(u"This title cannot be deleted since it is currently in use.") !=
+                                              std::u16string::npos,
+                      refused);
+            EXPECT_EQ(spot->CallsNamed({"DeleteAndRecord"}), d.deleted ? "DeleteAndRecord(62, 0)" : "");
+            EXPECT_EQ(RowOf(window, d.title) >= 0, !d.deleted);
+        }
+
+        // Insert creates a title through the plug-in and selects it once listed.
+        picklistpeer::DialogEnd created;
+        created.action = 0;
+        created.elementId = 70;
+        created.fields = std::vector<std::u16string>{u"New", u"New Co", u"Retail"};
+        spot->QueueDialogEnd(created);
+        spot->ClearCalls();
+        Key(window, VK_INSERT);
+        EXPECT_EQ(spot->CallsNamed({"SelectElement"}), "SelectElement()");
+        ASSERT_GE(RowOf(window, 70), 0);
+        EXPECT_EQ(window.CleanupList().GetNextItem(-1, LVNI_SELECTED), RowOf(window, 70));
+
+        // Enter on a title without items asks first; Yes edits its fields in the plug-in and
+        // the row shows them, No edits nothing.
+        Select(window, 60);  // no items
+        picklistpeer::DialogEnd edited;
+        edited.action = 0;
+        edited.fields = std::vector<std::u16string>{u"Zed", u"Zed Co", u"Cars"};
+        spot->QueueDialogEnd(edited);
+        spot->ClearCalls();
+        boxes.clear();
+        answers = {IDYES};
+        Key(window, VK_RETURN);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, u"There isn't any audio for this element.  Would you like to edit the fields?");
+        EXPECT_EQ(spot->CallsNamed({"EditElementFields"}), "EditElementFields(60)");
+        EXPECT_EQ(platform::Utf16ToUtf8(static_cast<const char16_t*>(window.CleanupList().GetItemText(RowOf(window, 60), 5))),
+                  "Cars");
+        spot->ClearCalls();
+        answers = {IDNO};
+        ClickTitle(window, 60, true);  // the right click reviews too
+        EXPECT_EQ(spot->CallsNamed({"EditElementFields"}), "");
+        // A partial title is not reviewed.
+        Select(window, 61);
+        boxes.clear();
+        Key(window, VK_RETURN);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, u"It's not possible to modify a partial title in this mode.");
+
+        // A spot merge moves every other title to the master's, as newspaper titles.
+        window.ClearCleanupMarks();
+        ClickTitle(window, 5);
+        ClickTitle(window, 60);
+        ClearRequests();
+        platform::RunWhenIdle([] {
+            HWND dialog = GetActiveWindow();
+            HWND list = GetDlgItem(dialog, IDC_MERGE_CANDIDATES);
+            LVITEMW state{};
+            state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+            ::SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));
+            NMHDR header{list, IDC_MERGE_CANDIDATES, static_cast<UINT>(NM_DBLCLK)};
+            ::SendMessageW(dialog, WM_NOTIFY, IDC_MERGE_CANDIDATES, reinterpret_cast<LPARAM>(&header));
+            ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+        });
+        Press(window, IDC_CLEANUP_SPOT_MERGE);
+        EXPECT_EQ(Merges(), "ChangeTitleForSonitrakID2");
+        EXPECT_EQ(Member("ChangeTitleForSonitrakID2", "oldID"), "5");
+        EXPECT_EQ(Member("ChangeTitleForSonitrakID2", "newID"), "60");
+        EXPECT_EQ(Member("ChangeTitleForSonitrakID2", "segment_type1"), "17");
+        EXPECT_EQ(Member("ChangeTitleForSonitrakID2", "segment_type2"), "19");
+        EXPECT_EQ(Member("ChangeTitleForSonitrakID2", "newspaper"), "true");
+
+        EXPECT_FALSE(window.IsBusy());
+        Close(window);
+    }});
+}
+
+TEST_F(Cleanup, AReplyThePlugInGotWrongListsWhatItCanAndAFailureIsShown) {
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        Enter(window, IDC_CLEANUP_PROGRAMMING);
+        Type(window, IDC_CLEANUP_ID, u"*");
+        // Two whole rows, one of them with an id that is no number, and a partial third.
+        music->SetSearchReply(u"12\0A\0B\0 \0 \0twelve\0C\0D\0 \0 \0" u"99\0E\0"s);
+        Press(window, IDC_CLEANUP_DISPLAY);
+        EXPECT_EQ(Rows(window), "12||A|B| | \ntwelve||C|D| | ");
+        ASSERT_EQ(window.CleanupEntries().size(), 2u);
+        EXPECT_EQ(window.CleanupEntries()[1].titleId, 0);
+        music->SetSearchReply(std::nullopt);
+
+        music->FailNext("SearchByIDAndData", E_FAIL, u"The title search is down.");
+        boxes.clear();
+        Press(window, IDC_CLEANUP_DISPLAY);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, u"Error getting cleanup titles");
+        EXPECT_NE(boxes[0].text.find(u"The title search is down."), std::u16string::npos);
+        EXPECT_EQ(window.CleanupList().GetItemCount(), 0);
+        EXPECT_FALSE(window.IsBusy());
+
+        // A second action while one runs beeps and does nothing.
+        window.SetBusy(true);
+        const int before = beeps;
+        Press(window, IDC_CLEANUP_DISPLAY);
+        Press(window, IDC_CLEANUP_TITLES);
+        EXPECT_EQ(beeps, before + 2);
+        window.SetBusy(false);
+        Close(window);
+    }});
+}
+
+// The PNG's size, or (0, 0) when it cannot be read.
+std::pair<int, int> PngSize(const std::filesystem::path& file) {
+    cairo_surface_t* image = cairo_image_surface_create_from_png(file.c_str());
+    std::pair<int, int> size{0, 0};
+    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS)
+        size = {cairo_image_surface_get_width(image), cairo_image_surface_get_height(image)};
+    cairo_surface_destroy(image);
+    return size;
+}
+
+TEST_F(Cleanup, SnapshotsOfBothModes) {
+    const char* keep = std::getenv("SONITRAK_SNAPSHOT_DIR");
+    testsupport::TempDir temp("logdesk-cleanup-snapshots");
+    const std::filesystem::path folder = keep ? std::filesystem::path(keep) : temp.path();
+    std::filesystem::create_directories(folder);
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        const auto snapshot = [&](const char* name) {
+            const std::filesystem::path file = folder / name;
+            ASSERT_TRUE(platform::SnapshotPng(window.m_hWnd, file)) << file;
+            RECT rect{};
+            GetWindowRect(window.m_hWnd, &rect);
+            EXPECT_EQ(PngSize(file), std::make_pair(static_cast<int>(rect.right - rect.left),
+                                                    static_cast<int>(rect.bottom - rect.top)));
+        };
+        ShowAllSongs(window);
+        ClickTitle(window, 1);
+        ClickTitle(window, 30);
+        snapshot("cleanup-programming.png");
+        ShowAllSpots(window);
+        snapshot("cleanup-spots.png");
+        Close(window);
+    }});
+}
+
+}  // namespace
+}  // namespace windowtest
