@@ -38,27 +38,15 @@ void CPickListDlg::Validate() {
         return;
     }
     TitleInfo info;
-    try {
-        info.Read(m_service.GetInfoAccountParentClass3(_bstr_t(m_values[0].c_str()), _bstr_t(m_values[1].c_str()),
-                                                       _bstr_t(m_values[2].c_str()), m_in.marketId,
-                                                       _bstr_t(m_in.marketIds.c_str())));
-    } catch (...) {
-        Ask(kNoInfoText, u"", MB_OK);
+    switch (CheckTitleInfo(m_hWnd, m_service, m_values, m_in.marketId, m_in.marketIds, info)) {
+    case TitleInfoStep::Stop: return;
+    case TitleInfoStep::TakeMerged: {
+        const std::u16string merged[3] = {info.mergedAccount, info.mergedParent, info.mergedClass};
+        for (int i = 0; i < 3; ++i) WriteEdit(i, merged[i]);
+        UpdateTitleState();
         return;
     }
-    if (!info.accountMarketOK) {
-        Ask(kMarketRefusedText, u"", MB_OK);
-        return;
-    }
-    if (!info.mergedAccount.empty()) {
-        const int answer = Ask(MergedText(info.mergedAccount, info.mergedParent, info.mergedClass), u"", MB_YESNOCANCEL);
-        if (answer == IDYES) {
-            const std::u16string merged[3] = {info.mergedAccount, info.mergedParent, info.mergedClass};
-            for (int i = 0; i < 3; ++i) WriteEdit(i, merged[i]);
-            UpdateTitleState();
-            return;
-        }
-        if (answer != IDNO) return;
+    case TitleInfoStep::Go: break;
     }
     if (m_in.editFieldsMode) {
         if (!m_duplicatesAllowed && !EqualIgnoringCase(m_values[0], m_opening[0]) && !info.newAccount) {

@@ -232,29 +232,18 @@ void CPickListUnknownDlg::Validate() {
         return;
     }
     TitleInfo info;
-    try {
-        info.Read(m_service.GetInfoAccountParentClass3(_bstr_t(m_values[0].c_str()), _bstr_t(m_values[1].c_str()),
-                                                       _bstr_t(m_values[2].c_str()), m_in.marketId, _bstr_t(u"")));
-    } catch (...) {
-        Ask(kNoInfoText, u"", MB_OK);
-        return;
-    }
-    if (!info.accountMarketOK) {
-        Ask(kMarketRefusedText, u"", MB_OK);
-        return;
-    }
-    if (!info.mergedAccount.empty()) {
-        int answer = Ask(MergedText(info.mergedAccount, info.mergedParent, info.mergedClass), u"", MB_YESNOCANCEL);
-        if (answer == IDYES) {
-            const std::u16string merged[3] = {info.mergedAccount, info.mergedParent, info.mergedClass};
-            for (int i = 0; i < 3; ++i) {
-                WriteEdit(i, merged[i]);
-                m_lastCompletion[i] = merged[i];
-            }
-            UpdateTitlingState();
-            return;
+    switch (CheckTitleInfo(m_hWnd, m_service, m_values, m_in.marketId, u"", info)) {
+    case TitleInfoStep::Stop: return;
+    case TitleInfoStep::TakeMerged: {
+        const std::u16string merged[3] = {info.mergedAccount, info.mergedParent, info.mergedClass};
+        for (int i = 0; i < 3; ++i) {
+            WriteEdit(i, merged[i]);
+            m_lastCompletion[i] = merged[i];
         }
-        if (answer != IDNO) return;
+        UpdateTitlingState();
+        return;
+    }
+    case TitleInfoStep::Go: break;
     }
     if (!m_in.enableTitleCreation && (info.newAccount || info.changedParent || info.changedClass)) {
         CAuthorizationDlg authorization(false, u"", m_service);

@@ -35,4 +35,23 @@ void TitleInfo::Read(IXMLDOMNode* answer) {
     flag(u"accountMarketOK", accountMarketOK);
 }
 
+TitleInfoStep CheckTitleInfo(HWND dialog, WebServiceProxy& service, const std::u16string values[3], LONG marketId,
+                             const std::u16string& marketIds, TitleInfo& info) {
+    try {
+        info.Read(service.GetInfoAccountParentClass3(_bstr_t(values[0].c_str()), _bstr_t(values[1].c_str()),
+                                                     _bstr_t(values[2].c_str()), marketId, _bstr_t(marketIds.c_str())));
+    } catch (...) {
+        ::MessageBoxW(dialog, kNoInfoText, u"", MB_OK);
+        return TitleInfoStep::Stop;
+    }
+    if (!info.accountMarketOK) {
+        ::MessageBoxW(dialog, kMarketRefusedText, u"", MB_OK);
+        return TitleInfoStep::Stop;
+    }
+    if (info.mergedAccount.empty()) return TitleInfoStep::Go;
+    const int answer =
+        ::MessageBoxW(dialog, MergedText(info.mergedAccount, info.mergedParent, info.mergedClass).c_str(), u"", MB_YESNOCANCEL);
+    return answer == IDYES ? TitleInfoStep::TakeMerged : answer == IDNO ? TitleInfoStep::Go : TitleInfoStep::Stop;
+}
+
 }  // namespace spotchooser

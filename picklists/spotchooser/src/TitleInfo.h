@@ -5,6 +5,7 @@
 
 #include "TitleText.h"
 #include "WebServiceProxy.h"
+#include "winuser.h"
 
 namespace spotchooser {
 
@@ -17,6 +18,14 @@ struct TitleInfo {
     // A missing element leaves its default; a flag is true unless it reads "false".
     void Read(IXMLDOMNode* answer);
 };
+
+// The steps both dialogs' OK checks take first on a complete title, whatever their own rules: the
+// service's facts about it (a failed read is said), an account the market refuses, and a merged
+// title offered in its place. Go: the check goes on with `info`. Stop: the dialog stays as it
+// is. TakeMerged: the reviewer chose the merged title, which the dialog writes into its edits.
+enum class TitleInfoStep { Go, Stop, TakeMerged };
+TitleInfoStep CheckTitleInfo(HWND dialog, WebServiceProxy& service, const std::u16string values[3], LONG marketId,
+                             const std::u16string& marketIds, TitleInfo& info);
 
 // Account names as the service compares them: case-blind.
 inline bool EqualIgnoringCase(const std::u16string& a, const std::u16string& b) {
