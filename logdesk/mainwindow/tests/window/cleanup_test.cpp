@@ -352,6 +352,20 @@ TEST_F(Cleanup, MarksRefusePartialTitlesAndMergesSendTheirRequests) {
         EXPECT_EQ(Marked(window), "");
         EXPECT_EQ(window.CleanupList().GetNextItem(-1, LVNI_SELECTED), RowOf(window, 1));
 
+        // A step the service refuses is reported, and the merge goes on with the next.
+        for (int title : {1, 2, 30}) ClickTitle(window, title);
+        PlanFault("ChangeNFArtistTitleForHLArtistTitle");
+        ClearRequests();
+        boxes.clear();
+        WhenMergeOpens([](HWND dialog) {
+            Keep(dialog, 0, IDC_MERGE_KEEP_NF);
+            Keep(dialog, 2, IDC_MERGE_KEEP_HL);
+        });
+        Press(window, IDC_CLEANUP_MERGE);
+        EXPECT_EQ(Merges(), "ChangeNFArtistTitleForHLArtistTitle ChangeTitleForSonitrakID2 ChangeTitleForSonitrakID2");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find(u"Error changing music title."), std::u16string::npos);
+
         // An artist merge keeping 30's artist renames 2 only: 32 already has it.
         for (int title : {2, 30, 32}) ClickTitle(window, title);
         CheckDlgButton(window.m_hWnd, IDC_SONG_MERGE, BST_UNCHECKED);
@@ -431,6 +445,13 @@ TEST_F(Cleanup, SpotTitlesAreMergedDeletedCreatedAndReviewed) {
         EXPECT_EQ(spot->CallsNamed({"SelectElement"}), "SelectElement()");
         ASSERT_GE(RowOf(window, 70), 0);
         EXPECT_EQ(window.CleanupList().GetNextItem(-1, LVNI_SELECTED), RowOf(window, 70));
+
+        // With nothing to search for, Insert only creates.
+        Type(window, IDC_CLEANUP_ACCOUNT, u"");
+        spot->ClearCalls();
+        Key(window, VK_INSERT);
+        EXPECT_EQ(spot->CallsNamed({"SelectElement", "SearchByIDAndData"}), "SelectElement()");
+        Type(window, IDC_CLEANUP_ACCOUNT, u"*");
 
         // Enter on a title without items asks first; Yes edits its fields in the plug-in and
         // the row shows them, No edits nothing.
