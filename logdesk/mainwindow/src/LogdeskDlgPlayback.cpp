@@ -188,6 +188,27 @@ BOOL CLogdeskDlg::PreTranslateMessage(MSG* msg) {
             m_reviewList.SendMessage(WM_KEYDOWN, msg->wParam, msg->lParam);
             return TRUE;
         }
+        if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && m_cleanupList.m_hWnd && m_cleanupList.IsWindowVisible()) {
+            // In the cleanup panel Enter searches from a search edit and reviews from the list.
+            const HWND focus = ::GetFocus();
+            const auto focusIn = [&](std::initializer_list<int> ids) {
+                for (int id : ids)
+                    if (focus && focus == ::GetDlgItem(m_hWnd, id)) return true;
+                return false;
+            };
+            if (focusIn({IDC_CLEANUP_ID, IDC_CLEANUP_ARTIST, IDC_CLEANUP_TITLE})) {
+                OnDisplayProgrammingTitles();
+                return TRUE;
+            }
+            if (focusIn({IDC_CLEANUP_SPOT_ID, IDC_CLEANUP_ACCOUNT, IDC_CLEANUP_PARENT, IDC_CLEANUP_CLASS})) {
+                OnDisplaySpotTitles();
+                return TRUE;
+            }
+            if (m_cleanupList.GetItemCount() > 0) {
+                m_cleanupList.SendMessage(WM_KEYDOWN, msg->wParam, msg->lParam);
+                return TRUE;
+            }
+        }
     } catch (CException* e) {
         e->Delete();
     } catch (...) {

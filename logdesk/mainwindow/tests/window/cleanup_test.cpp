@@ -249,6 +249,14 @@ TEST_F(Cleanup, ProgrammingSearchSendsPatternsAndListsTheRowsWithCounts) {
         SortByTitleId(window);  // the same column again: descending
         EXPECT_EQ(Rows(window).substr(0, 5), "32|0|");
 
+        // Enter in a search edit searches as Display does, instead of pressing View Day.
+        music->ClearCalls();
+        MSG enter{GetDlgItem(window.m_hWnd, IDC_CLEANUP_TITLE), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+        ::SetFocus(enter.hwnd);
+        EXPECT_TRUE(platform::RunPreTranslateHook(enter));
+        EXPECT_EQ(music->CallsNamed({"SearchByIDAndData"}), "SearchByIDAndData(\"%\", \"AB%\", \"%\")");
+        EXPECT_EQ(window.ViewMode(), 3);
+
         // Nothing found says so.
         Type(window, IDC_CLEANUP_ARTIST, u"Nobody");
         boxes.clear();
