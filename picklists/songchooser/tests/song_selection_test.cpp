@@ -12,21 +12,12 @@ using songtest::ItemTextOf;
 using songtest::Press;
 using songtest::Steps;
 using spotdlgtest::Active;
+using spotdlgtest::ClickColumnHeader;
 using spotdlgtest::Item;
 
 template <class Dialog>
 INT_PTR RunAlone(Dialog& dialog, Steps steps) {
     return songtest::RunSteps(nullptr, [&] { return dialog.DoModal(nullptr); }, std::move(steps));
-}
-
-void ClickHeader(int column) {
-    NMLISTVIEW click{};
-    click.hdr.hwndFrom = Item(IDC_SELECTION_LIST);
-    click.hdr.idFrom = IDC_SELECTION_LIST;
-    click.hdr.code = LVN_COLUMNCLICK;
-    click.iItem = -1;
-    click.iSubItem = column;
-    SendMessageW(Active(), WM_NOTIFY, IDC_SELECTION_LIST, reinterpret_cast<LPARAM>(&click));
 }
 
 std::u16string Cell(int row, int column = 0) { return picklists::ListCellText(Item(IDC_SELECTION_LIST), row, column); }
@@ -52,9 +43,9 @@ TEST_F(SongSelection, HeadersSortByCodeUnitsAndOkGivesTheInputRow) {
     std::u16string firstDescending, firstAscending, secondAscending;
     const INT_PTR end = RunAlone(list, {[&] {
                                             EXPECT_EQ(songtest::TextOf(Active()), "Please select from the list below");
-                                            ClickHeader(0);
+                                            ClickColumnHeader(IDC_SELECTION_LIST, 0);
                                             firstDescending = Cell(0);
-                                            ClickHeader(0);
+                                            ClickColumnHeader(IDC_SELECTION_LIST, 0);
                                             firstAscending = Cell(0);
                                             secondAscending = Cell(1);
                                             picklists::SelectListItem(Item(IDC_SELECTION_LIST), 0);
@@ -71,7 +62,7 @@ TEST_F(SongSelection, OkWithoutASelectionChoosesRowZeroAndCancelChoosesNothing) 
     const SongResult songs = Songs();
     CSelectArtistTitle list(songs);
     const INT_PTR end = RunAlone(list, {[] {
-                                            ClickHeader(1);  // by title: a, b, c
+                                            ClickColumnHeader(IDC_SELECTION_LIST, 1);  // by title: a, b, c
                                             LVITEMW none{};
                                             none.stateMask = LVIS_SELECTED;
                                             SendMessageW(Item(IDC_SELECTION_LIST), LVM_SETITEMSTATE, static_cast<WPARAM>(-1),

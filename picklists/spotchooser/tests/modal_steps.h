@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "commctrl.h"
 #include "ui_platform.h"
 #include "winuser.h"
 
@@ -39,6 +40,18 @@ inline HWND Item(int id) { return GetDlgItem(GetActiveWindow(), id); }
 // A click on a control of the active window.
 inline std::function<void()> Press(int id) {
     return [id] { platform::Click(Item(id)); };
+}
+
+// A click on a column header of the active window's list view: the LVN_COLUMNCLICK the list sends
+// its dialog.
+inline void ClickColumnHeader(int list, int column) {
+    NMLISTVIEW click{};
+    click.hdr.hwndFrom = Item(list);
+    click.hdr.idFrom = static_cast<UINT_PTR>(list);
+    click.hdr.code = LVN_COLUMNCLICK;
+    click.iItem = -1;
+    click.iSubItem = column;
+    SendMessageW(Active(), WM_NOTIFY, static_cast<WPARAM>(list), reinterpret_cast<LPARAM>(&click));
 }
 
 // Writes a spot dialog's account, parent and class edits (203, 204, 205) with AutoMatch (209)

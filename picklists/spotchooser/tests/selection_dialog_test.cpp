@@ -6,6 +6,7 @@
 
 using namespace spotchooser;
 using spotdlgtest::Active;
+using spotdlgtest::ClickColumnHeader;
 using spotdlgtest::Item;
 using spotdlgtest::RunModal;
 using platform::Click;
@@ -16,16 +17,6 @@ std::vector<SelectionColumn> ThreeByTwo() {
     return {{0, u"Account", {u"Beta Motors", u"Alpha Foods"}},
             {1, u"Parent", {u"Beta Group", u"Alpha Group"}},
             {2, u"Class", {u"Cars", u"Groceries"}}};
-}
-
-void ClickHeader(int column) {
-    NMLISTVIEW click{};
-    click.hdr.hwndFrom = Item(IDC_SELECTION_LIST);
-    click.hdr.idFrom = IDC_SELECTION_LIST;
-    click.hdr.code = LVN_COLUMNCLICK;
-    click.iItem = -1;
-    click.iSubItem = column;
-    SendMessageW(Active(), WM_NOTIFY, IDC_SELECTION_LIST, reinterpret_cast<LPARAM>(&click));
 }
 
 RECT ChildRect(int id) {
@@ -67,7 +58,7 @@ TEST_F(SelectionDialogTest, SortedChoiceReturnsTheInputRow) {
     // the second ascending, so the top item is the input's row 1.
     std::vector<std::u16string> tops;
     auto top = [&] { tops.push_back(ListCellText(Item(IDC_SELECTION_LIST), 0, 0)); };
-    auto result = Run({[] { ClickHeader(0); }, top, [] { ClickHeader(0); }, top,
+    auto result = Run({[] { ClickColumnHeader(IDC_SELECTION_LIST, 0); }, top, [] { ClickColumnHeader(IDC_SELECTION_LIST, 0); }, top,
                        [] { SelectListItem(Item(IDC_SELECTION_LIST), 0); }, [] { Click(Item(IDOK)); }});
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(tops, (std::vector<std::u16string>{u"Beta Motors", u"Alpha Foods"}));
@@ -77,7 +68,7 @@ TEST_F(SelectionDialogTest, SortedChoiceReturnsTheInputRow) {
 TEST_F(SelectionDialogTest, AnotherColumnSortsAscendingCaseSensitive) {
     columns = {{0, u"Account", {u"b", u"B", u"a"}}, {1, u"Parent", {u"x", u"y", u"z"}}};
     std::vector<std::u16string> order;
-    auto result = Run({[] { ClickHeader(1); }, [] { ClickHeader(0); },
+    auto result = Run({[] { ClickColumnHeader(IDC_SELECTION_LIST, 1); }, [] { ClickColumnHeader(IDC_SELECTION_LIST, 0); },
                        [&] {
                            for (int i = 0; i < 3; ++i) order.push_back(ListCellText(Item(IDC_SELECTION_LIST), i, 0));
                        },
