@@ -30,8 +30,9 @@ void CLogdeskDlg::OnAudit() {
             }
         } else if (m_viewMode == 2) {
             AuditReviewRow();
+        } else if (m_viewMode == 3) {
+            AuditCleanupRow();
         }
-        // The cleanup panel's audit opens here once the panel exists.
     } catch (const _com_error&) {
         MessageBox(u"Warning: Failed to get unreviewed list!", u"Database Error", MB_OK | MB_ICONERROR);
     } catch (CException* e) {

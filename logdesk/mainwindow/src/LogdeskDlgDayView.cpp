@@ -229,8 +229,8 @@ void CLogdeskDlg::HideTitleFields() {
         if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
 }
 
-void CLogdeskDlg::ShowCurrentAirplay(int stationId, int stid, int, int titleId, bool clear, const COleDateTime& start,
-                                     const COleDateTime& end) {
+void CLogdeskDlg::ShowCurrentAirplay(int stationId, int stid, int segmentType, int titleId, bool clear,
+                                     const COleDateTime& start, const COleDateTime& end) {
     if (clear) {
         m_stidText.Empty();
         m_titleIdText.Empty();
@@ -243,6 +243,16 @@ void CLogdeskDlg::ShowCurrentAirplay(int stationId, int stid, int, int titleId, 
         UpdateData(FALSE);
         return;
     }
+    ShowRecordTexts(stationId, stid, titleId, start, end, false);
+    if (titleId != 0)
+        ShowTitleFields(segmentType, titleId);
+    else
+        HideTitleFields();
+    UpdateData(FALSE);
+}
+
+void CLogdeskDlg::ShowRecordTexts(int stationId, int stid, int titleId, const COleDateTime& start, const COleDateTime& end,
+                                  bool onlyPositive) {
     if (const auto found = m_stationMap.find(stationId); found != m_stationMap.end())
         m_stationText = StationDisplayName(found->second).c_str();
     if (start < kNoTimes && end < kNoTimes) {
@@ -255,21 +265,15 @@ void CLogdeskDlg::ShowCurrentAirplay(int stationId, int stid, int, int titleId, 
         const COleDateTimeSpan span = end - start;
         m_durationText.Format(u"%02d:%02d:%02d", span.GetHours(), span.GetMinutes(), span.GetSeconds());
     }
-    if (stid != 0) {
+    m_stidText.Empty();
+    m_sourceTitlerText.Empty();
+    if (onlyPositive ? stid > 0 : stid != 0) {
         m_stidText.Format(u"%d", stid);
-        // The source and titler names come with the titling look-ups.
-        m_sourceTitlerText.Empty();
-    } else {
-        m_stidText.Empty();
-        m_sourceTitlerText.Empty();
+        std::u16string source, titler;
+        if (GetSourceNameString(stid, source, titler)) m_sourceTitlerText = (source + u"/" + titler).c_str();
     }
-    if (titleId != 0) {
-        m_titleIdText.Format(u"%d", titleId);
-    } else {
-        m_titleIdText.Empty();
-        HideTitleFields();
-    }
-    UpdateData(FALSE);
+    m_titleIdText.Empty();
+    if (onlyPositive ? titleId > 0 : titleId != 0) m_titleIdText.Format(u"%d", titleId);
 }
 
 BEGIN_EVENTSINK_MAP(CLogdeskDlg, CDialog)

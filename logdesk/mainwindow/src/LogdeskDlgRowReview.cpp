@@ -246,10 +246,10 @@ void CLogdeskDlg::ReviewWithPickList(int row, int entryIndex, int titleId, int s
         if (!removedStids.empty()) RefreshReviewList();
         return;
     }
-    ShowCurrentAirplay(m_currentAirplay.station_id, m_currentAirplay.sonitrak_id, m_currentAirplay.segment_type_id,
-                       newTitleId, false, m_currentAirplay.start, m_currentAirplay.end);
     if (const logdesk::ReviewListEntry* still = ListedEntry(entryIndex))
-        ShowTitleFieldTexts(m_currentAirplay.segment_type_id, still->fieldNames, newValues);
+        ShowCurrentAirplayWithFields(m_currentAirplay.station_id, m_currentAirplay.sonitrak_id,
+                                     m_currentAirplay.segment_type_id, newTitleId, still->fieldNames, newValues,
+                                     m_currentAirplay.start, m_currentAirplay.end);
     UpdateReviewRow(row, entryIndex, remove, state, newTitleId, newValues, triples, removedStids);
 }
 
@@ -294,24 +294,8 @@ void CLogdeskDlg::ShowCurrentRecord() {
 }
 
 void CLogdeskDlg::ShowCurrentRecordWithFields(const logdesk::FieldTexts& names, const logdesk::FieldTexts& values) {
-    ShowCurrentRecord();
-    ShowTitleFieldTexts(m_currentAirplay.segment_type_id, names, values);
-}
-
-void CLogdeskDlg::ShowTitleFieldTexts(int segmentType, const logdesk::FieldTexts& names, const logdesk::FieldTexts& values) {
-    HideTitleFields();
-    const bool music = segmentType == 1 || segmentType == 12;
-    const bool spot = segmentType == 17 || segmentType == 19;
-    if (!music && !spot) return;
-    static constexpr int kLabels[] = {IDC_TITLE_LABEL1, IDC_TITLE_LABEL2, IDC_TITLE_LABEL3};
-    static constexpr int kFields[] = {IDC_TITLE_FIELD1, IDC_TITLE_FIELD2, IDC_TITLE_FIELD3};
-    const std::size_t shown = std::min<std::size_t>({names.size(), values.size(), spot ? 3u : 2u});
-    for (std::size_t i = 0; i < shown; ++i) {
-        SetDlgItemTextW(kLabels[i], names[i].c_str());
-        SetDlgItemTextW(kFields[i], values[i].c_str());
-        if (CWnd* label = GetDlgItem(kLabels[i])) label->ShowWindow(SW_SHOW);
-        if (CWnd* field = GetDlgItem(kFields[i])) field->ShowWindow(SW_SHOW);
-    }
+    ShowCurrentAirplayWithFields(m_currentAirplay.station_id, m_currentAirplay.sonitrak_id, m_currentAirplay.segment_type_id,
+                                 m_currentAirplay.title_id, names, values, m_currentAirplay.start, m_currentAirplay.end);
 }
 
 void CLogdeskDlg::OnUntitle() {
@@ -400,6 +384,15 @@ void CLogdeskDlg::AuditReviewRow() {
     for (std::size_t f = 0; f < entry->fieldValues.size(); ++f)
         entry->fieldValues[f] = m_currentPickList.GetElementFieldValue(titleId, static_cast<LONG>(f));
     RewriteRowFields(shownRow, *entry);
+}
+
+// Audit in the cleanup panel: the airplays of the selected title.
+void CLogdeskDlg::AuditCleanupRow() {
+    int row = -1;
+    std::size_t index = 0;
+    if (!SelectedCleanupEntry(row, index)) return;
+    CAirPlayListDialog list(*this, m_cleanupEntries[index].titleId, CleanupSegmentType());
+    list.DoModal();
 }
 
 void CLogdeskDlg::OnMetaAudit() {

@@ -5,6 +5,7 @@
 #include "dayview/dayview.h"
 #include "logdesk/dialogs/AirPlayListDialog.h"
 #include "logdesk/dialogs/MetaTitleDlg.h"
+#include "logdesk/dialogs/SmallPrompts.h"
 #include "titling_fixture.h"
 #include "ui_platform.h"
 #include "utf.h"
@@ -132,6 +133,10 @@ TEST_F(RowReview, AClickRunsThePickListAClickOnAReviewedRowTakesItBackAndCtrlCli
         EXPECT_TRUE(EntryOf(window, 9001).visited);
         EXPECT_EQ(Rows(window), "9001:2||Name 1 9004:0||Name 2");
         ExpectFreed(window);
+        // A song shows two of its fields in the record box.
+        EXPECT_EQ(ItemText(window.m_hWnd, IDC_TITLE_FIELD2), u"Second");
+        EXPECT_TRUE(window.GetDlgItem(IDC_TITLE_FIELD2)->IsWindowVisible());
+        EXPECT_FALSE(window.GetDlgItem(IDC_TITLE_FIELD3)->IsWindowVisible());
 
         // A click on the reviewed row takes the review back, without a dialog.
         ClearRequests();
@@ -333,6 +338,12 @@ TEST_F(RowReview, ADRChangeRewritesTheDRColumnOfEveryRowOfItsMetaTitle) {
         EXPECT_EQ(Rows(window), "9002:2|Yes|Name 4 9003:0|Yes|Name 5 9005:0||Name 5");
         EXPECT_EQ(EntryOf(window, 9003).isDR, 1);
         EXPECT_EQ(EntryOf(window, 9005).isDR, 0);
+        // The record box shows the item with its source, its titler and the spot's three fields.
+        EXPECT_EQ(ItemText(window.m_hWnd, IDC_STID), u"9002");
+        EXPECT_EQ(ItemText(window.m_hWnd, IDC_SOURCE_TITLER), u"Detection/Demo Reviewer");
+        EXPECT_EQ(ItemText(window.m_hWnd, IDC_TITLE_LABEL1), u"Advertiser");
+        EXPECT_EQ(ItemText(window.m_hWnd, IDC_TITLE_FIELD1), u"Name 4");
+        EXPECT_TRUE(window.GetDlgItem(IDC_TITLE_FIELD3)->IsWindowVisible());
         ExpectFreed(window);
         Close(window);
     }});
@@ -421,6 +432,36 @@ TEST_F(RowReview, AuditOfARowTakesTheRetitleMadeInTheAirplayList) {
         EXPECT_EQ(Sent({"retitle_sonitrak_id5"}), "retitle_sonitrak_id5");
         EXPECT_EQ(Rows(window), "9001:0||Name 1 9004:0||Name 1");
         EXPECT_EQ(EntryOf(window, 9004).titleId, 1);
+        Close(window);
+    }});
+}
+
+TEST_F(RowReview, AuditInTheCleanupPanelOpensTheSelectedTitlesAirplays) {
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        // Every song of the plug-in's title table, in the cleanup panel.
+        platform::RunWhenIdle([] {
+            HWND type = GetActiveWindow();
+            ::SendMessageW(GetDlgItem(type, IDC_CLEANUP_PROGRAMMING), BM_CLICK, 0, 0);
+        });
+        ::SendMessageW(GetDlgItem(window.m_hWnd, IDC_CLEANUP_TITLES), BM_CLICK, 0, 0);
+        SetDlgItemTextW(window.m_hWnd, IDC_CLEANUP_ARTIST, u"*");
+        ::SendMessageW(GetDlgItem(window.m_hWnd, IDC_CLEANUP_DISPLAY), BM_CLICK, 0, 0);
+        ASSERT_EQ(window.ViewMode(), 3);
+        ASSERT_GT(window.CleanupList().GetItemCount(), 0);
+        window.CleanupList().SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        const int titleId = window.CleanupEntries().at(static_cast<std::size_t>(window.CleanupList().GetItemData(0))).titleId;
+        ClearRequests();
+        bool opened = false;
+        platform::RunWhenIdle([&] {
+            HWND airplays = GetActiveWindow();
+            opened = GetDlgItem(airplays, IDC_AIRPLAY_ROWS) != nullptr;
+            ::SendMessageW(airplays, WM_COMMAND, IDCANCEL, 0);
+        });
+        window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_AUDIT, BN_CLICKED), reinterpret_cast<LPARAM>(window.GetDlgItem(IDC_AUDIT)->m_hWnd));
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(Member("GetCountAirplaysForTitle", "titleID"), std::to_string(titleId));
+        EXPECT_EQ(Member("GetCountAirplaysForTitle", "segmentType"), "1");
         Close(window);
     }});
 }

@@ -163,7 +163,12 @@ public:
     void SetRowReviewed(int row, int entryIndex, int state, DATE start, DATE end);
     void SetRowsIsDR(int metaTitleId, int flag);
     void RefreshIsDRColumn(int metaTitleId);
+    // The record box's title fields and source line (LogdeskDlgRecordFields.cpp).
+    void ShowCurrentAirplayWithFields(int stationId, int stid, int segmentType, int titleId, const logdesk::FieldTexts& names,
+                                      const logdesk::FieldTexts& values, const COleDateTime& start, const COleDateTime& end);
+    void ShowTitleFields(int segmentType, int titleId);
     void ShowTitleFieldTexts(int segmentType, const logdesk::FieldTexts& names, const logdesk::FieldTexts& values);
+    bool GetSourceNameString(int stid, std::u16string& sourceName, std::u16string& titler);
     // How an import's playback dialog is opened for a row (tests put their own).
     logdesk::ImportPlaybackOpener openImportPlayback = logdesk::DefaultImportPlaybackOpener();
 
@@ -403,6 +408,9 @@ private:
     void ShowCurrentRecordWithFields(const logdesk::FieldTexts& names, const logdesk::FieldTexts& values);
     int RowOfEntry(int entryIndex) const;
     void AuditReviewRow();
+    void AuditCleanupRow();
+    void ShowRecordTexts(int stationId, int stid, int titleId, const COleDateTime& start, const COleDateTime& end,
+                         bool onlyPositive);
 
     // Cleanup panel helpers.
     void RunCleanupDisplay();

@@ -1,0 +1,66 @@
+// The record box's title fields (three label and value pairs, from the plug-in or as given) and
+// its source and titler line.
+#include <algorithm>
+
+#include "WindowHelpers.h"
+#include "logdesk/mainwindow/LogdeskDlg.h"
+#include "logdesk/service/ServiceCalls.h"
+#include "logdesk/session/ServiceErrors.h"
+
+using logdesk::window::Wide;
+
+void CLogdeskDlg::ShowCurrentAirplayWithFields(int stationId, int stid, int segmentType, int titleId,
+                                               const logdesk::FieldTexts& names, const logdesk::FieldTexts& values,
+                                               const COleDateTime& start, const COleDateTime& end) {
+    ShowRecordTexts(stationId, stid, titleId, start, end, true);
+    ShowTitleFieldTexts(segmentType, names, values);
+    UpdateData(FALSE);
+}
+
+void CLogdeskDlg::ShowTitleFields(int segmentType, int titleId) {
+    const bool music = segmentType == 1 || segmentType == 12;
+    const bool spot = segmentType == 17 || segmentType == 19;
+    if (!music && !spot) return;
+    logdesk::FieldTexts values, names;
+    GetElementFields(music ? m_musicPickList.Get() : m_spotPickList.Get(), titleId, values, names);
+    ShowTitleFieldTexts(segmentType, names, values);
+}
+
+void CLogdeskDlg::ShowTitleFieldTexts(int segmentType, const logdesk::FieldTexts& names, const logdesk::FieldTexts& values) {
+    HideTitleFields();
+    const bool music = segmentType == 1 || segmentType == 12;
+    const bool spot = segmentType == 17 || segmentType == 19;
+    if (!music && !spot) return;
+    static constexpr int kLabels[] = {IDC_TITLE_LABEL1, IDC_TITLE_LABEL2, IDC_TITLE_LABEL3};
+    static constexpr int kFields[] = {IDC_TITLE_FIELD1, IDC_TITLE_FIELD2, IDC_TITLE_FIELD3};
+    // Songs show two fields, spots three.
+    const std::size_t shown = std::min<std::size_t>({names.size(), values.size(), spot ? 3u : 2u});
+    for (std::size_t i = 0; i < shown; ++i) {
+        SetDlgItemTextW(kLabels[i], names[i].c_str());
+        SetDlgItemTextW(kFields[i], values[i].c_str());
+        if (CWnd* label = GetDlgItem(kLabels[i])) label->ShowWindow(SW_SHOW);
+        if (CWnd* field = GetDlgItem(kFields[i])) field->ShowWindow(SW_SHOW);
+    }
+}
+
+bool CLogdeskDlg::GetSourceNameString(int stid, std::u16string& sourceName, std::u16string& titler) {
+    _ns1__GetSourceNameString2 request;
+    logdesk::SetCredentials(request);
+    request.sonitrak_id = stid;
+    _ns1__GetSourceNameString2Response response;
+    const int result =
+        soap_call___ns1__GetSourceNameString2(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
+    if (result != 0) {
+        MessageBox(Wide(logdesk::ServiceCallShownText("Get source name string (2) failed", result,
+                                                      logdesk::window::EndpointText()))
+                       .c_str(),
+                   nullptr, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    const auto rows = logdesk::service::ReadDataSetRows(
+        response.GetSourceNameString2Result ? response.GetSourceNameString2Result->__any : nullptr);
+    if (rows.empty()) return false;
+    if (rows[0].Find("SourceNameString")) sourceName = Wide(rows[0].Text("SourceNameString").value_or(std::string()));
+    if (rows[0].Find("TitlerString")) titler = Wide(rows[0].Text("TitlerString").value_or(std::string()));
+    return true;
+}
