@@ -224,12 +224,17 @@ int CLogdeskDlg::DeleteCleanupTitle() {
     return row;
 }
 
-void CLogdeskDlg::ShowCleanupRecord(int stid, int segmentType, int titleId, const MergeChoice&) {
-    // The record box's title fields follow the current pick list once the record box fills
-    // them from given values; until then it shows the record itself.
+void CLogdeskDlg::ShowCleanupRecord(int stid, int segmentType, int titleId, const MergeChoice& entry) {
+    // The record box shows the title's fields as the panel holds them, not as the plug-in reads them now.
+    const auto texts = [](const std::vector<CStringW>& from) {
+        logdesk::FieldTexts to;
+        to.reserve(from.size());
+        for (const CStringW& text : from) to.emplace_back(text.GetString(), static_cast<std::size_t>(text.GetLength()));
+        return to;
+    };
     const logdesk::AirplayRow& current = m_currentAirplay;
-    ShowCurrentAirplay(current.station_id, stid > 0 ? stid : 0, segmentType, titleId > 0 ? titleId : 0, false, current.start,
-                       current.end);
+    ShowCurrentAirplayWithFields(current.station_id, stid, segmentType, titleId, texts(entry.names), texts(entry.values),
+                                 current.start, current.end);
 }
 
 void CLogdeskDlg::StoreCleanupFields(int row, MergeChoice& entry) {
@@ -293,7 +298,8 @@ void CLogdeskDlg::ReviewCleanupTitle() {
             request.recordRetitle = false;
             request.titleStringsMode = true;
             request.parent = this;
-            const logdesk::ImportPlaybackResult answer = logdesk::DefaultImportPlaybackOpener()(request);
+            if (!openImportPlayback) return;
+            const logdesk::ImportPlaybackResult answer = openImportPlayback(request);
             if (answer.end == IDOK && answer.changed) {
                 StoreCleanupFields(row, m_cleanupEntries[index]);
                 ShowCleanupRecord(stid, segmentType, titleId, m_cleanupEntries[index]);

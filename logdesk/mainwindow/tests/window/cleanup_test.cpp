@@ -1,7 +1,7 @@
 // The cleanup-titles panel against the back end and the scripted plug-ins' title tables: entering
 // it through the type dialog, the search patterns and the rows they list, the count column, the
-// merge marks and the merges' requests, Delete, Insert and Enter on a title, a reply the plug-in
-// got wrong, and a picture of each mode.
+// merge marks and the merges' requests, Delete, Insert and Enter on a title (without audio, with
+// audio, an import), a reply the plug-in got wrong, and a picture of each mode.
 #include <cairo.h>
 
 #include "logdesk/dialogs/MergeDialogs.h"
@@ -100,6 +100,9 @@ public:
             if (platform::Utf16ToUtf8(static_cast<const char16_t*>(list.GetItemText(item, 1))) == std::to_string(titleId))
                 return item;
         return -1;
+    }
+    static std::string Cell(CLogdeskDlg& window, int titleId, int column) {
+        return platform::Utf16ToUtf8(static_cast<const char16_t*>(window.CleanupList().GetItemText(RowOf(window, titleId), column)));
     }
     // A mouse click on the row of a title, as the list view turns it into NM_CLICK or NM_RCLICK.
     static void ClickTitle(CLogdeskDlg& window, int titleId, bool right = false) {
@@ -511,6 +514,82 @@ TEST_F(Cleanup, SpotTitlesAreMergedDeletedCreatedAndReviewed) {
         EXPECT_EQ(Member("ChangeTitleForSonitrakID2", "segment_type2"), "19");
         EXPECT_EQ(Member("ChangeTitleForSonitrakID2", "newspaper"), "true");
 
+        EXPECT_FALSE(window.IsBusy());
+        Close(window);
+    }});
+}
+
+TEST_F(Cleanup, EnterPlaysATitleWithAudioBeforeEditingItAndOpensAnImportInItsOwnDialog) {
+    // Title 62's longest item is an import, longer than any airplay of it.
+    backend_->Db().Execute(
+        "INSERT INTO sonitrak_ids(sonitrak_id, segment_type_id, title_id, source_type) VALUES(9010, 17, 62, 'import')");
+    backend_->Db().Execute("INSERT INTO imports(sonitrak_id, creation_date, seconds) VALUES(9010, '2024-03-01 09:00:00', 600)");
+    CLogdeskDlg window;
+    std::vector<logdesk::ImportPlaybackRequest> opened;
+    logdesk::ImportPlaybackResult importAnswer{IDOK, true, 62, 0};
+    window.openImportPlayback = [&](const logdesk::ImportPlaybackRequest& request) {
+        opened.push_back(request);
+        if (importAnswer.changed) spot->SetFields(62, {u"Old", u"Old Co", u"Cars"});  // edited in the dialog
+        return importAnswer;
+    };
+    Run(window, {[&] {
+        const HWND h = window.m_hWnd;
+        ShowAllSpots(window);
+        // The record box shows the fields the panel lists, even where the plug-in now reads others.
+        spot->SetFields(4, {u"Acme", u"Acme Group", u"Food"});
+        Select(window, 4);
+        ControlCalls(window);
+        spot->QueueDialogEnd(picklistpeer::DialogEnd{});  // closed without a change
+        spot->ClearCalls();
+        boxes.clear();
+        Key(window, VK_RETURN);
+        EXPECT_TRUE(boxes.empty());  // it has audio: no question
+        const logdesk::AirplayRow longest = window.CurrentAirplay();
+        EXPECT_NE(longest.station_id, 0);
+        const std::string calls = ControlCalls(window);
+        const std::size_t play = calls.find("Play(" + std::to_string(longest.station_id) + ", ");
+        EXPECT_NE(play, std::string::npos) << calls;
+        EXPECT_NE(calls.find("Stop", play), std::string::npos) << calls;
+        EXPECT_EQ(spot->CallsNamed({"EditElementFields"}), "EditElementFields(4)");
+        EXPECT_EQ(ItemText(h, IDC_STID), platform::Utf8ToUtf16(std::to_string(longest.sonitrak_id)));
+        EXPECT_EQ(ItemText(h, IDC_TITLE_ID), u"4");
+        EXPECT_EQ(ItemText(h, IDC_TITLE_LABEL3), u"Kind");
+        EXPECT_EQ(ItemText(h, IDC_TITLE_FIELD3), u"Retail");
+        // An edit lands in the row and the record box.
+        picklistpeer::DialogEnd edited;
+        edited.action = 0;
+        edited.fields = std::vector<std::u16string>{u"Acme", u"Acme Group", u"Cars"};
+        spot->QueueDialogEnd(edited);
+        Key(window, VK_RETURN);
+        EXPECT_EQ(Cell(window, 4, 5), "Cars");
+        EXPECT_EQ(ItemText(h, IDC_TITLE_FIELD3), u"Cars");
+
+        // An import opens its playback dialog in title-strings mode instead of the plug-in;
+        // a change is listed, shown and unverified, a cancel changes nothing.
+        for (const bool changed : {true, false}) {
+            SCOPED_TRACE(changed);
+            importAnswer = {changed ? IDOK : IDCANCEL, changed, 62, 0};
+            opened.clear();
+            spot->ClearCalls();
+            ClearRequests();
+            Select(window, 62);
+            Key(window, VK_RETURN);
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_EQ(opened[0].stid, 9010);
+            EXPECT_EQ(opened[0].info.sonitrak_id, 9010);
+            EXPECT_EQ(opened[0].applicationName, u"LogdeskSoap");
+            EXPECT_TRUE(opened[0].titleStringsMode);
+            EXPECT_FALSE(opened[0].recordRetitle);
+            EXPECT_EQ(spot->CallsNamed({"EditElementFields"}), "");
+            EXPECT_EQ(ItemText(h, IDC_STID), u"9010");
+            EXPECT_EQ(ItemText(h, IDC_TITLE_FIELD3), u"Cars");
+            EXPECT_EQ(Cell(window, 62, 5), "Cars");
+            EXPECT_EQ(Sent({"UnverifyAndAddProductivity"}), changed ? "UnverifyAndAddProductivity" : "");
+            if (changed) {
+                EXPECT_EQ(Member("UnverifyAndAddProductivity", "titleID"), "62");
+                EXPECT_EQ(Member("UnverifyAndAddProductivity", "segmentType1"), "19");
+            }
+        }
         EXPECT_FALSE(window.IsBusy());
         Close(window);
     }});

@@ -84,10 +84,20 @@ Table get_longest_airplay_of_sonitrak_id_since2(
                          {Int(r.sonitrak_id), Text(Call::StoredTime(r.since_string))});
 }
 
+// The title's longest airplay, or with imports asked for its longest imported item (station 0)
+// when that is longer; "audioExists" as the airplay lists answer it.
 Table get_longest_airplay_of_title_id2(Call& call, const _ns1__get_USCORElongest_USCOREairplay_USCOREof_USCOREtitle_USCOREid2& r) {
-    return call.db.Query(kAirplayColumns + "WHERE a.title_id = ? AND a.segment_type_id = ? "
-                         "ORDER BY julianday(a.end_time) - julianday(a.start_time) DESC LIMIT 1",
-                         {Int(r.titleID), Int(r.segmentTypeID)});
+    return call.db.Query("SELECT station_id, start_time, end_time, sonitrak_id, segment_type_id, source_id, audioExists FROM ("
+                         "SELECT a.station_id, service_time(a.start_time) AS start_time, service_time(a.end_time) AS end_time, "
+                         "a.sonitrak_id, a.segment_type_id, a.source_id, CASE WHEN " + kHasAudio + " THEN 'true' ELSE 'false' END "
+                         "AS audioExists, (julianday(a.end_time) - julianday(a.start_time)) * 86400 AS seconds FROM airplays a "
+                         "WHERE a.title_id = ?1 AND a.segment_type_id = ?2 UNION ALL "
+                         "SELECT 0, service_time(m.creation_date), service_time(datetime(m.creation_date, '+' || m.seconds || "
+                         "' seconds')), i.sonitrak_id, i.segment_type_id, 1, 'true', m.seconds FROM imports m "
+                         "JOIN sonitrak_ids i ON i.sonitrak_id = m.sonitrak_id "
+                         "WHERE CAST(?3 AS INTEGER) <> 0 AND i.title_id = ?1 AND i.segment_type_id = ?2) "
+                         "ORDER BY seconds DESC LIMIT 1",
+                         {Int(r.titleID), Int(r.segmentTypeID), Int(r.imports)});
 }
 
 Table GetAirplayForVerifyVerifier(Call& call, const _ns1__GetAirplayForVerifyVerifier& r) {
