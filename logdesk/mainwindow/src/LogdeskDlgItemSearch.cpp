@@ -1,5 +1,6 @@
 // One item or one meta title for review without a review setup: Ctrl+S asks for an item
 // identifier and lists that item alone, Ctrl+T asks for a meta-title id and opens its dialog.
+#include "ReviewTitles.h"
 #include "WindowHelpers.h"
 #include "logdesk/dialogs/MetaTitleDlg.h"
 #include "logdesk/dialogs/SmallPrompts.h"
@@ -21,11 +22,28 @@ void CLogdeskDlg::OnAccStidReview() {
             return;
         }
         const int segmentType = rows[0].segment_type_id;
+        const logdesk::PickList keptPickList = m_currentPickList;
+        const bool keptJunkListMode = m_junkListMode;
+        const int keptPickListType = m_pickListType;
+        const int keptPickListTypeCopy = m_pickListTypeCopy;
         if (!SelectPickList(segmentType)) {
             // Any other type than one a pick list takes cannot be reviewed either.
             text.Format(segmentType == 21 ? u"Sonitrak_id %d is currently in use." : u"Sonitrak_id %d is invalid for this operation.",
                         stid);
             MessageBox(text.GetString(), nullptr, MB_OK);
+            return;
+        }
+        // The new list ends the running session first, as a new review does, so that its Next
+        // and Select Verifier do not act over the one item. A session the reviewer keeps (or
+        // whose end fails) keeps its list and the pick list its rows are reviewed with.
+        const bool sessionShown = m_reviewTitles->IsActive();
+        bool ended = false;
+        logdesk::SwallowExceptions([&] { ended = EndReviewSession(); });
+        if (!ended) {
+            m_currentPickList = keptPickList;
+            m_junkListMode = keptJunkListMode;
+            m_pickListType = keptPickListType;
+            m_pickListTypeCopy = keptPickListTypeCopy;
             return;
         }
         m_viewMode = 2;
@@ -36,6 +54,7 @@ void CLogdeskDlg::OnAccStidReview() {
         m_verifyVerifierSequence = 0;
         ClearReviewList();
         ShowReviewRows(rows);
+        if (sessionShown) ShowReviewSessionControls();
         EnableAuditButton();
     });
 }

@@ -6,6 +6,7 @@
 #include "../../src/ReviewTitles.h"
 #include "dayview/dayview.h"
 #include "logdesk/dialogs/ReviewWhatDlg.h"
+#include "logdesk/dialogs/SmallPrompts.h"
 #include "testsupport/temp_root.h"
 #include "titling_fixture.h"
 #include "ui_platform.h"
@@ -436,6 +437,74 @@ TEST_F(VerifyTheVerifier, ACheckKeptAtANewReviewOrAtExitKeepsItsSequenceAndTheWi
         EXPECT_EQ(Member("insert_productivity_item4", "change_info"), std::to_string(0x400));
     }});
     EXPECT_EQ(end, IDCANCEL);
+}
+
+TEST_F(VerifyTheVerifier, CtrlSEndsTheCheckAsANewReviewDoesOrLeavesItAllWhenKept) {
+    backend_->Db().Execute("INSERT INTO sonitrak_ids(sonitrak_id, segment_type_id, title_id, reviewed) VALUES(9101, 7, 0, 0)");
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        Review(window, Choose);
+        const auto search = [&](const char16_t* stid, int sessionAnswer) {
+            platform::RunWhenIdle([stid] {
+                HWND prompt = GetActiveWindow();
+                ::SetDlgItemTextW(prompt, IDC_STID_EDIT, stid);
+                Click(prompt, IDOK);
+            });
+            ClearRequests();
+            boxes.clear();
+            answers = {sessionAnswer};
+            window.SendMessage(WM_COMMAND, ID_SEARCH_STID);
+            answers.clear();
+        };
+
+        // No: the check, its list, its buttons and the music pick list it is reviewed with stay
+        // (the junk item would have switched to the spot list in junk list mode).
+        search(u"9101", IDNO);
+        EXPECT_EQ(BoxTexts(),
+                  std::vector<std::u16string>{u"The Verify Verifier session for ben is not completed. Do you wish to end it?"});
+        EXPECT_EQ(Sent({"upd_VerifyVerifier_endTime"}), "");
+        EXPECT_EQ(Stids(window), "7101 7102");
+        EXPECT_FALSE(window.JunkListMode());
+        EXPECT_TRUE(window.ReviewSession().IsVerifierSession());
+        EXPECT_TRUE(Shown(window, IDC_NEXT));
+        EXPECT_TRUE(Shown(window, IDC_SELECT_VERIFIER));
+
+        // Yes: the check ends not completed and the one item is listed without the session's buttons.
+        search(u"9004", IDYES);
+        EXPECT_EQ(Sent({"upd_VerifyVerifier_endTime"}), "upd_VerifyVerifier_endTime");
+        EXPECT_EQ(Member("upd_VerifyVerifier_endTime", "completed"), "false");
+        EXPECT_EQ(Stids(window), "9004");
+        EXPECT_FALSE(window.ReviewSession().IsActive());
+        EXPECT_FALSE(Shown(window, IDC_NEXT));
+        EXPECT_FALSE(Shown(window, IDC_SELECT_VERIFIER));
+        Close(window);
+    }});
+}
+
+TEST_F(VerifyTheVerifier, AnItemWhoseAirplayIsGoneSaysSoAndCountsAsVisited) {
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        Review(window, Choose);
+        EXPECT_EQ(Stids(window), "7101 7102");
+        backend_->Db().Execute("DELETE FROM airplays WHERE sonitrak_id = 7101");
+        ClearRequests();
+        boxes.clear();
+        int row = -1, entry = -1;
+        window.FindReviewRow(7101, row, entry);
+        window.Review(row);
+        EXPECT_EQ(Member("GetAirplayForVerifyVerifier", "verifierID"), "4");
+        EXPECT_EQ(boxes.size(), 1u);
+        for (const Box& box : boxes) {
+            EXPECT_EQ(box.text, u"The audio for this item was not found.");
+            EXPECT_EQ(box.type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+        }
+        // Nothing is titled or marked reviewed.
+        EXPECT_EQ(Sent({"SetReviewed3", "ChangeSTIDTypeTitle"}), "");
+        EXPECT_EQ(music->CallsNamed({"EditElement", "EditElementWithFormat", "SelectElement"}), "");
+        EXPECT_TRUE(entry >= 0 && window.ReviewEntries().at(static_cast<std::size_t>(entry)).visited);
+        EXPECT_FALSE(window.IsBusy());
+        Close(window);
+    }});
 }
 
 TEST_F(VerifyTheVerifier, WithNoVerifierToCheckTheFirstNextSaysFewerThanTheMinimum) {
