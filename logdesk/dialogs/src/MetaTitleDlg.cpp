@@ -244,6 +244,7 @@ void CMetaTitleDlg::TitleItem(logdesk::MetaTitleRow& row) {
     bool found = false;
     if (!m_main.LoadTitleAirplay(stid, titleId, found, row.segment_type_id)) return;
     ShowItem(row);
+    const DATE started = COleDateTime::GetCurrentTime();
     int newTitle = titleId, state = row.review_state;
     bool requery = false;
     logdesk::ImportInfo info;
@@ -260,18 +261,44 @@ void CMetaTitleDlg::TitleItem(logdesk::MetaTitleRow& row) {
         request.parent = this;
         const logdesk::ImportPlaybackResult result = openImportPlayback(request);
         if (result.end != IDOK) return;
-        newTitle = result.titleId;
         m_main.CurrentAirplay().IsDR = result.isDR;
+        // An import edited in its dialog is no longer reviewed and leaves the review list; one
+        // only looked at counts as reviewed through the dialog.
+        state = result.changed ? 0 : 2;
+        if (result.changed) {
+            newTitle = result.titleId;
+            m_main.CurrentAirplay().title_id = newTitle;
+        }
+        std::vector<logdesk::StatusTriple> triples;
+        m_main.SetReviewedAndUpdateList(stid, state, started, COleDateTime::GetCurrentTime(), triples);
+        int reviewRow = -1, entry = -1;
+        if (result.changed && m_main.ViewMode() == 2 && m_main.FindReviewRow(stid, reviewRow, entry))
+            m_main.UpdateReviewRow(reviewRow, entry, true, 0, newTitle, {}, triples, {});
     } else {
         if (!m_main.SelectPickList(row.segment_type_id)) return;
         ISonitrakPickList* pickList = PickListFor(row.segment_type_id);
-        logdesk::FieldTexts oldValues, captions, newValues;
+        logdesk::FieldTexts oldValues, captions;
         m_main.GetElementFields(pickList, titleId, oldValues, captions);
+        logdesk::FieldTexts newValues = oldValues;
         bool changed = false;
         std::vector<logdesk::StatusTriple> triples;
         std::vector<int> removed;
-        m_main.DoPickList(titleId, stid, state, found, m_main.JunkListMode(), newTitle, changed, oldValues, newValues,
-                          triples, removed);
+        const bool junk = m_main.JunkListMode();
+        const int action =
+            m_main.DoPickList(titleId, stid, state, found, junk, newTitle, changed, oldValues, newValues, triples, removed);
+        if (!m_main.LastTitleWriteSucceeded()) {
+            // Nothing was written; only the items a split already took away are gone.
+            state = row.review_state;
+            newTitle = titleId;
+        } else if (m_main.ViewMode() == 2) {
+            // The review list shows this item too: bring its row in step, as reviewing it there would.
+            const bool sameStid = m_main.CurrentAirplay().sonitrak_id == m_main.SavedAirplay().sonitrak_id;
+            int reviewRow = -1, entry = -1;
+            if (m_main.FindReviewRow(stid, reviewRow, entry))
+                m_main.UpdateReviewRow(reviewRow, entry,
+                                       logdesk::PickListRowLeaves(action, junk, sameStid, newTitle != titleId || changed),
+                                       state, newTitle, newValues, triples, removed);
+        }
         requery = !removed.empty();
     }
     if (requery || newTitle != titleId) {
@@ -391,7 +418,19 @@ void CMetaTitleDlg::Retitle(const logdesk::MetaTitleRow& row) {
         ::MessageBoxW(m_hWnd, Wide(text).c_str(), kRetitleCaption, MB_ICONERROR);
         return;
     }
+    UpdateRetitledReviewRow(row.sonitrak_id, newType, newTitle);
     Query();
+}
+
+void CMetaTitleDlg::UpdateRetitledReviewRow(int stid, int newType, int newTitle) {
+    logdesk::AirplayRow& current = m_main.CurrentAirplay();
+    // The review row takes the current record's item id: only the record of this very item may
+    // write it.
+    if (m_main.ViewMode() != 2 || current.sonitrak_id != stid) return;
+    current.segment_type_id = newType;
+    current.title_id = newTitle;
+    int reviewRow = -1, entry = -1;
+    if (m_main.FindReviewRow(stid, reviewRow, entry)) m_main.UpdateReviewRowFields(reviewRow, entry, newTitle, {});
 }
 
 // ---- Keys and size ----------------------------------------------------------------------------------

@@ -34,6 +34,8 @@ public:
     logdesk::FieldTexts fieldValues, fieldCaptions;
     int pickListAction = -2;
     int pickListNewTitle = 0;
+    int pickListState = -1;  // DoPickList's reviewed state out when not -1
+    bool titleWriteSucceeded = true;
     ISonitrakPickList* music = nullptr;
     ISonitrakPickList* spot = nullptr;
     // Run inside DoDayViewPickList / DoPickList, as a real titling would open its own dialog.
@@ -128,15 +130,17 @@ public:
         captions = fieldCaptions;
         return true;
     }
-    int DoPickList(int titleId, int stid, int&, bool playFirst, bool junk, int& newTitleId, bool&,
+    int DoPickList(int titleId, int stid, int& reviewedState, bool playFirst, bool junk, int& newTitleId, bool&,
                    const logdesk::FieldTexts&, logdesk::FieldTexts&, std::vector<logdesk::StatusTriple>&,
                    std::vector<int>&) override {
         calls.push_back("DoPickList " + std::to_string(titleId) + " " + std::to_string(stid) +
                         (playFirst ? " play" : " noplay") + (junk ? " junk" : " nojunk"));
         if (duringPickList) duringPickList();
         newTitleId = pickListNewTitle ? pickListNewTitle : titleId;
+        if (pickListState >= 0) reviewedState = pickListState;
         return pickListAction;
     }
+    bool LastTitleWriteSucceeded() const override { return titleWriteSucceeded; }
     ISonitrakPickList* MusicPickList() override { return music; }
     ISonitrakPickList* SpotPickList() override { return spot; }
 

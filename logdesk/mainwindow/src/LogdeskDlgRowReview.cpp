@@ -227,18 +227,9 @@ void CLogdeskDlg::ReviewWithPickList(int row, int entryIndex, int titleId, int s
     std::vector<int> removedStids;
     const int action = DoPickList(titleId, stid, state, playFirst, m_junkListMode, newTitleId, changed, oldValues, newValues,
                                   triples, removedStids);
-    const bool sameStid = m_currentAirplay.sonitrak_id == m_savedAirplay.sonitrak_id;
-    bool remove = false;
-    switch (action) {
-    case 1: remove = m_junkListMode ? !sameStid : true; break;
-    case 2:
-    case 3: remove = true; break;
-    case 4:
-    case 5: remove = m_junkListMode || !sameStid; break;
-    case 6:
-    case 7: remove = m_junkListMode || newTitleId != titleId || !sameStid || changed; break;
-    default: break;
-    }
+    const bool remove = logdesk::PickListRowLeaves(action, m_junkListMode,
+                                                   m_currentAirplay.sonitrak_id == m_savedAirplay.sonitrak_id,
+                                                   newTitleId != titleId || changed);
     if (!LastTitleWriteSucceeded()) {
         // The change was not written (its box was shown): the row and its state stay; only the
         // items a split already took away leave.

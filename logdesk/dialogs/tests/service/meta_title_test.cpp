@@ -1,6 +1,7 @@
 // The meta-title dialog against the back-end: its columns and the verifier column, sorts, a
 // click, titling an item through the main window or the import playback, untitle and retitle
-// with the items titled from the item, copy, resize, and service failures.
+// with the items titled from the item, the main window's review row following a titling or a
+// retitle, copy, resize, and service failures.
 #include <gtest/gtest.h>
 
 #include "commctrl.h"
@@ -135,8 +136,60 @@ TEST_F(MetaTitle, AClickLoadsTheItemAndEnterOpensItForTitlingWhileTheDialogStays
     EXPECT_EQ(main.calls, (std::vector<std::string>{"LoadTitleAirplay 6000 60 1", "LoadTitleAirplay 6000 60 1",
                                                     "GetImportInfo 6000", "SelectPickList 1", "GetElementFields 60",
                                                     "DoPickList 60 6000 play nojunk", "LoadTitleAirplay 6002 60 1",
-                                                    "GetImportInfo 6002"}));
+                                                    "GetImportInfo 6002", "SetReviewedAndUpdateList 6002 0"}));
     EXPECT_EQ(imports, 1);
+}
+
+// In review mode the main window's row of the titled item follows what the titling did.
+TEST_F(MetaTitle, TitlingAnItemBringsTheReviewRowInStep) {
+    struct Case {
+        const char* name;
+        int item;
+        bool import;
+        bool changed;  // the import dialog's answer
+        int action, newTitle, state;
+        bool written;
+        std::vector<std::string> calls;
+        int rowState;  // the dialog's row after an in-place update, -1 when queried again
+    };
+    const Case cases[] = {
+        {"titled the same", 0, false, false, 7, 60, 2, true, {"FindReviewRow 6000", "UpdateReviewRow 5 keep 2 60"}, 2},
+        {"titled anew", 0, false, false, 7, 61, 0, true, {"FindReviewRow 6000", "UpdateReviewRow 5 remove 0 61"}, -1},
+        {"write refused", 0, false, false, 7, 61, 0, false, {}, 1},
+        {"import looked at", 2, true, false, 0, 0, 0, true, {"SetReviewedAndUpdateList 6002 2"}, 2},
+        {"import edited", 2, true, true, 0, 61, 0, true,
+         {"SetReviewedAndUpdateList 6002 0", "FindReviewRow 6002", "UpdateReviewRow 5 remove 0 61"}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main.viewMode = 2;
+        main.reviewRow = 5;
+        main.saved = main.current;  // no split
+        main.importFound = c.import;
+        main.pickListAction = c.action;
+        main.pickListNewTitle = c.newTitle;
+        main.pickListState = c.state;
+        main.titleWriteSucceeded = c.written;
+        CMetaTitleDlg dialog(main, 9, nullptr, nullptr, true);
+        dialog.openImportPlayback = [&](const logdesk::ImportPlaybackRequest&) {
+            return logdesk::ImportPlaybackResult{IDOK, c.changed, c.changed ? c.newTitle : 60, 0};
+        };
+        std::vector<std::string> after;
+        Run(dialog, {[&] {
+            Select(dialog, c.item);
+            main.calls.clear();
+            Notify(dialog, NM_DBLCLK);
+            for (const std::string& call : main.calls)
+                if (call.rfind("FindReviewRow", 0) == 0 || call.rfind("UpdateReview", 0) == 0 ||
+                    call.rfind("SetReviewed", 0) == 0)
+                    after.push_back(call);
+            if (c.rowState >= 0) {
+                EXPECT_EQ(dialog.Rows()[static_cast<size_t>(c.item)].review_state, c.rowState);
+            }
+            dialog.EndDialog(IDCANCEL);
+        }});
+        EXPECT_EQ(after, c.calls);
+    }
 }
 
 TEST_F(MetaTitle, UntitleAsksFirstAndTakesTheItemsTitledFromIt) {
@@ -179,9 +232,13 @@ TEST_F(MetaTitle, UntitleAsksFirstAndTakesTheItemsTitledFromIt) {
 }
 
 TEST_F(MetaTitle, RetitleToJunkSendsTheWorkAndTheCurrentAudioAndCancelSendsNothing) {
+    main.viewMode = 2;
+    main.reviewRow = 3;
     for (bool junk : {false, true}) {
         SCOPED_TRACE(junk ? "junk" : "cancel");
         backend->ClearRequests();
+        main.calls.clear();
+        main.current.sonitrak_id = 6001;  // the record loaded for the item
         CMetaTitleDlg dialog(main, 9, nullptr, nullptr, true);
         Run(dialog, {[&] {
             Select(dialog, 1);
@@ -201,7 +258,24 @@ TEST_F(MetaTitle, RetitleToJunkSendsTheWorkAndTheCurrentAudioAndCancelSendsNothi
                                    "dtAudioStart>03/05/2024 10:00:00<", "dtAudioEnd>03/05/2024 10:03:20<"})
             EXPECT_NE(sent.find(member), std::string::npos) << member << " in " << sent;
         EXPECT_EQ(dialog.Rows().size(), 3u);  // junk left the meta title
+        // The review row of the item takes the new title; the record carries it too.
+        EXPECT_EQ(main.calls, (std::vector<std::string>{"FindReviewRow 6001", "UpdateReviewRowFields 3 0"}));
+        EXPECT_EQ(main.current.segment_type_id, 9);
+        EXPECT_EQ(main.current.title_id, 0);
     }
+    if (::testing::Test::HasFailure()) return;
+    // With another item's record current the review row is left alone: it would take that item's id.
+    main.calls.clear();
+    main.current.sonitrak_id = 6000;
+    CMetaTitleDlg dialog(main, 9, nullptr, nullptr, true);
+    Run(dialog, {[&] {
+        Select(dialog, 1);
+        platform::PressKey('R', {VK_CONTROL});
+    },
+                 [&] { SendMessageW(GetDlgItem(GetActiveWindow(), IDC_RETITLE_JUNK), BM_CLICK, 0, 0); },
+                 [&] { dialog.EndDialog(IDCANCEL); }});
+    EXPECT_EQ(backend->Requests("RetitleSonitrakIDAndDescendants").size(), 2u);
+    EXPECT_EQ(main.calls, std::vector<std::string>{});
 }
 
 TEST_F(MetaTitle, ServiceFailuresAreShownUnderTheHandlersCaptionsAndTheListStays) {

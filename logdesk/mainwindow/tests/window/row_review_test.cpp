@@ -485,5 +485,46 @@ TEST_F(RowReview, MetaAuditOpensTheMetaTitleOfTheSelectedRow) {
     }});
 }
 
+TEST_F(RowReview, MetaAuditOfARowTakesTheRetitleMadeInTheMetaTitleDialog) {
+    backend_->Db().Execute("UPDATE titles SET meta_title_id = 60 WHERE title_id = 2");
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        List(window, 1, {Row(9001, 1, 1), Row(9004, 1, 2, 0, 60)});
+        Select(window, 9004);
+        // In the meta-title dialog: Ctrl+R on the item, kind Music, titled 1 in the song plug-in.
+        music->QueueDialogEnd(End(7, 1));
+        platform::RunWhenIdle([&] {
+            HWND meta = GetActiveWindow();
+            HWND items = GetDlgItem(meta, IDC_META_TITLE_ITEMS);
+            ASSERT_NE(items, nullptr);
+            const int count = static_cast<int>(::SendMessageW(items, LVM_GETITEMCOUNT, 0, 0));
+            int item = 0;
+            for (; item < count; ++item) {
+                char16_t text[16] = {};
+                LVITEMW cell{};
+                cell.iSubItem = 2;
+                cell.pszText = text;
+                cell.cchTextMax = 16;
+                ::SendMessageW(items, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell));
+                if (std::u16string(text) == u"9004") break;
+            }
+            ASSERT_LT(item, count) << "9004 is not in the meta title";
+            LVITEMW selected{};
+            selected.state = selected.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+            ::SendMessageW(items, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&selected));
+            platform::RunWhenIdle([] { ::SendMessageW(GetDlgItem(GetActiveWindow(), IDC_RETITLE_MUSIC), BM_CLICK, 0, 0); });
+            ::SendMessageW(meta, WM_COMMAND, ID_NOTHING, 0);
+            ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
+        });
+        window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_META_AUDIT, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(window.GetDlgItem(IDC_META_AUDIT)->m_hWnd));
+        EXPECT_EQ(Member("RetitleSonitrakIDAndDescendants", "newTitleID"), "1");
+        EXPECT_EQ(Member("RetitleSonitrakIDAndDescendants", "sonitrakID"), "9004");
+        EXPECT_EQ(Rows(window), "9001:0||Name 1 9004:0||Name 1");
+        EXPECT_EQ(EntryOf(window, 9004).titleId, 1);
+        Close(window);
+    }});
+}
+
 }  // namespace
 }  // namespace windowtest

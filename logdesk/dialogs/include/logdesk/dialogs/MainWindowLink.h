@@ -24,6 +24,22 @@ struct StatusTriple {
 
 using FieldTexts = std::vector<std::u16string>;
 
+// Whether a review row leaves the list after a pick-list run returned action (the codes of the
+// pick-list plug-in): an item that is now something else, or was split, is no longer what the
+// list was reviewing.
+inline bool PickListRowLeaves(int action, bool junkListMode, bool sameStid, bool titleChanged) {
+    switch (action) {
+    case 1: return junkListMode ? !sameStid : true;
+    case 2:
+    case 3: return true;
+    case 4:
+    case 5: return junkListMode || !sameStid;
+    case 6:
+    case 7: return junkListMode || !sameStid || titleChanged;
+    default: return false;
+    }
+}
+
 class MainWindowLink {
 public:
     virtual ~MainWindowLink() = default;
@@ -81,6 +97,8 @@ public:
     virtual int DoPickList(int titleId, int stid, int& reviewedState, bool playFirst, bool junkListMode, int& newTitleId,
                            bool& titleInfoChanged, const FieldTexts& oldValues, FieldTexts& newValues,
                            std::vector<StatusTriple>& triples, std::vector<int>& removedStids) = 0;
+    // False when the last type-and-title change was refused (its box was shown).
+    virtual bool LastTitleWriteSucceeded() const = 0;
 
     // The plug-ins the window holds (no reference is added; either may be absent).
     virtual ISonitrakPickList* MusicPickList() = 0;

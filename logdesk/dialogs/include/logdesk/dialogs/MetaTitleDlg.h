@@ -61,6 +61,8 @@ private:
     void TitleItem(logdesk::MetaTitleRow& row);
     void Untitle(const logdesk::MetaTitleRow& row);
     void Retitle(const logdesk::MetaTitleRow& row);
+    // Brings the main window's review row of a retitled item in step.
+    void UpdateRetitledReviewRow(int stid, int newType, int newTitle);
     ISonitrakPickList* PickListFor(int segmentType) const;
 
     logdesk::MainWindowLink& m_main;

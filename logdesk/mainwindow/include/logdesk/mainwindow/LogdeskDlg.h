@@ -94,7 +94,7 @@ public:
     const logdesk::PickListPair& PickLists() const { return m_pickListPair; }
     bool IsImport() const { return m_isImport; }
     // Whether the last pick-list run's type-and-title write went through.
-    bool LastTitleWriteSucceeded() const { return m_titleWriteSucceeded; }
+    bool LastTitleWriteSucceeded() const override { return m_titleWriteSucceeded; }
 
     // ---- The main-window link of the review dialogs ----
     CWnd* Window() override { return this; }
