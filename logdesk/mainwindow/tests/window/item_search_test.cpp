@@ -59,12 +59,16 @@ TEST_F(ItemSearch, CtrlSListsTheOneItemOrSaysWhyNot) {
     };
     CLogdeskDlg window;
     Run(window, {[&] {
+        ShowDay(window);
         for (const Case& c : cases) {
             SCOPED_TRACE(platform::Utf16ToUtf8(c.typed) + (c.button == IDCANCEL ? " cancelled" : c.fault ? " failing" : ""));
             // The list holds one item, as a first search left it.
             AnswerPrompt(IDC_STID_EDIT, u"9001");
             window.SendMessage(WM_COMMAND, ID_SEARCH_STID);
             ASSERT_EQ(Listed(window), "9001|Name 1");
+            // Shown in place of the day the window showed.
+            EXPECT_TRUE(::IsWindowVisible(window.ReviewList().m_hWnd));
+            EXPECT_FALSE(::IsWindowVisible(window.GetDlgItem(IDC_SONITRAKDAYVIEW)->m_hWnd));
             ClearRequests();
             boxes.clear();
             if (c.fault) PlanFault("get_one_sonitrakID_for_review2");
