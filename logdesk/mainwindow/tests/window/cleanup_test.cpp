@@ -7,6 +7,7 @@
 #include "logdesk/dialogs/MergeDialogs.h"
 #include "logdesk/dialogs/SmallPrompts.h"
 #include "testsupport/temp_root.h"
+#include "snapshot_folder.h"
 #include "titling_fixture.h"
 #include "ui_platform.h"
 #include "utf.h"
@@ -628,21 +629,9 @@ TEST_F(Cleanup, AReplyThePlugInGotWrongListsWhatItCanAndAFailureIsShown) {
     }});
 }
 
-// The PNG's size, or (0, 0) when it cannot be read.
-std::pair<int, int> PngSize(const std::filesystem::path& file) {
-    cairo_surface_t* image = cairo_image_surface_create_from_png(file.c_str());
-    std::pair<int, int> size{0, 0};
-    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS)
-        size = {cairo_image_surface_get_width(image), cairo_image_surface_get_height(image)};
-    cairo_surface_destroy(image);
-    return size;
-}
-
 TEST_F(Cleanup, SnapshotsOfBothModes) {
-    const char* keep = std::getenv("SONITRAK_SNAPSHOT_DIR");
-    testsupport::TempDir temp("logdesk-cleanup-snapshots");
-    const std::filesystem::path folder = keep ? std::filesystem::path(keep) : temp.path();
-    std::filesystem::create_directories(folder);
+    const SnapshotFolder snapshots("logdesk-cleanup-snapshots");
+    const std::filesystem::path& folder = snapshots.path();
     CLogdeskDlg window;
     Run(window, {[&] {
         const auto snapshot = [&](const char* name) {

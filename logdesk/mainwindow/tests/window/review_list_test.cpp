@@ -9,6 +9,7 @@
 
 #include "logdesk/dialogs/ReviewWhatDlg.h"
 #include "testsupport/temp_root.h"
+#include "snapshot_folder.h"
 #include "titling_fixture.h"
 #include "ui_platform.h"
 #include "utf.h"
@@ -465,10 +466,8 @@ Picture ReadPng(const std::filesystem::path& file) {
 }
 
 TEST_F(ReviewList, RowsOfACrossCheckRootAreShadedByKind) {
-    const char* keep = std::getenv("SONITRAK_SNAPSHOT_DIR");
-    testsupport::TempDir temp("logdesk-snapshots");
-    const std::filesystem::path folder = keep ? std::filesystem::path(keep) : temp.path();
-    std::filesystem::create_directories(folder);
+    const SnapshotFolder snapshots("logdesk-snapshots");
+    const std::filesystem::path& folder = snapshots.path();
     CLogdeskDlg window;
     Run(window, {[&] {
         Review(window, Music);

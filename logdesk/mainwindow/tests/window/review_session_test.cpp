@@ -8,6 +8,7 @@
 #include "logdesk/dialogs/ReviewWhatDlg.h"
 #include "logdesk/dialogs/SmallPrompts.h"
 #include "testsupport/temp_root.h"
+#include "snapshot_folder.h"
 #include "titling_fixture.h"
 #include "ui_platform.h"
 #include "utf.h"
@@ -139,10 +140,8 @@ TEST_F(ReviewSession, TitlesComeOneAtATimeLockedSkippingTitlesWithoutItemsAndIgn
     // 7004 belongs to the cross-check family of 7001: shaded.
     backend_->Db().Execute("INSERT INTO xc_roots VALUES(7004, 7001)");
     for (int title : {11, 12, 13}) music->SetFields(title, {u"Title " + platform::Utf8ToUtf16(std::to_string(title)), u"Artist"});
-    const char* keep = std::getenv("SONITRAK_SNAPSHOT_DIR");
-    testsupport::TempDir temp("logdesk-snapshots");
-    const std::filesystem::path folder = keep ? std::filesystem::path(keep) : temp.path();
-    std::filesystem::create_directories(folder);
+    const SnapshotFolder snapshots("logdesk-snapshots");
+    const std::filesystem::path& folder = snapshots.path();
 
     CLogdeskDlg window;
     Run(window, {[&] {

@@ -8,21 +8,12 @@
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
 #include "logdesk/dialogs/SmallPrompts.h"
+#include "snapshot_folder.h"
 #include "titling_fixture.h"
 #include "window_fixture.h"
 
 namespace windowtest {
 namespace {
-
-// The PNG's size, or (0, 0) when it cannot be read.
-std::pair<int, int> PngSize(const std::filesystem::path& file) {
-    cairo_surface_t* image = cairo_image_surface_create_from_png(file.c_str());
-    std::pair<int, int> size{0, 0};
-    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS)
-        size = {cairo_image_surface_get_width(image), cairo_image_surface_get_height(image)};
-    cairo_surface_destroy(image);
-    return size;
-}
 
 // Snapshots the window and checks the picture has the window's size.
 void ExpectSnapshot(HWND window, const std::filesystem::path& file) {
@@ -36,10 +27,8 @@ void ExpectSnapshot(HWND window, const std::filesystem::path& file) {
 class Snapshots : public WindowTest {};
 
 TEST_F(Snapshots, MainWindowAndDialogs) {
-    const char* keep = std::getenv("SONITRAK_SNAPSHOT_DIR");
-    testsupport::TempDir temp("logdesk-snapshots");
-    const std::filesystem::path folder = keep ? std::filesystem::path(keep) : temp.path();
-    std::filesystem::create_directories(folder);
+    const SnapshotFolder snapshots("logdesk-snapshots");
+    const std::filesystem::path& folder = snapshots.path();
 
     CLogdeskDlg window;
     const COleDateTime now = COleDateTime::GetCurrentTime();
@@ -83,10 +72,8 @@ TEST_F(Snapshots, MainWindowAndDialogs) {
 class TitlingSnapshot : public TitlingTest {};
 
 TEST_F(TitlingSnapshot, MainWindowWithASplitPendingAndThePickListOpen) {
-    const char* keep = std::getenv("SONITRAK_SNAPSHOT_DIR");
-    testsupport::TempDir temp("logdesk-snapshots");
-    const std::filesystem::path folder = keep ? std::filesystem::path(keep) : temp.path();
-    std::filesystem::create_directories(folder);
+    const SnapshotFolder snapshots("logdesk-snapshots");
+    const std::filesystem::path& folder = snapshots.path();
     CLogdeskDlg window;
     Run(window, {[&] {
         ShowDay(window);
