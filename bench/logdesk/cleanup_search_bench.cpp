@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ratio_reporter.h"
 #include "afxcmn.h"
 #include "commctrl.h"
 #include "logdesk/dialogs/MergeDialogs.h"
@@ -99,19 +100,6 @@ void BM_CleanupSearchSplitAndList(benchmark::State& state) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            if (run.benchmark_name().find("Plain") != std::string::npos) plain = run.GetAdjustedRealTime();
-            if (run.benchmark_name().find("CleanupSearch") != std::string::npos) cleanup = run.GetAdjustedRealTime();
-        }
-    }
-    double plain = 0, cleanup = 0;
-};
-
 BENCHMARK(BM_PlainSplitAndFill)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CleanupSearchSplitAndList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -119,11 +107,12 @@ BENCHMARK(BM_CleanupSearchSplitAndList)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    double plain = 0, cleanup = 0;
+    benchsupport::RatioReporter reporter("Plain", plain, "CleanupSearch", cleanup);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.plain > 0 && reporter.cleanup > 0)
+    if (plain > 0 && cleanup > 0)
         std::printf("cleanup search split and listed / plain split and fill: %.2f (goal: at most 3)\n",
-                    reporter.cleanup / reporter.plain);
+                    cleanup / plain);
     benchmark::Shutdown();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ratio_reporter.h"
 #include "afxcmn.h"
 #include "commctrl.h"
 #include "logdesk/dialogs/AirPlayListFill.h"
@@ -100,20 +101,6 @@ void BM_AirPlayListByTitle(benchmark::State& state) {
     }
 }
 
-// Keeps the real time of the two runs and prints their ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            if (run.benchmark_name().find("Plain") != std::string::npos) plain = run.GetAdjustedRealTime();
-            if (run.benchmark_name().find("ByTitle") != std::string::npos) list = run.GetAdjustedRealTime();
-        }
-    }
-    double plain = 0, list = 0;
-};
-
 BENCHMARK(BM_PlainReadAndFill)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AirPlayListByTitle)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -121,10 +108,11 @@ BENCHMARK(BM_AirPlayListByTitle)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    double plain = 0, list = 0;
+    benchsupport::RatioReporter reporter("Plain", plain, "ByTitle", list);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.plain > 0 && reporter.list > 0)
-        std::printf("airplay list by title / plain read and fill: %.2f (goal: at most 3)\n", reporter.list / reporter.plain);
+    if (plain > 0 && list > 0)
+        std::printf("airplay list by title / plain read and fill: %.2f (goal: at most 3)\n", list / plain);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,5 @@
 // What the media benchmarks share: a private platform root with the modules a graph needs
-// registered in it, and a reporter that keeps the real time of the baseline and of the subject.
+// registered in it, and the shared reporter of the baseline's and the subject's real time.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "atlbase.h"
+#include "ratio_reporter.h"
 
 namespace mediabench {
 
@@ -39,26 +40,6 @@ inline bool RegisterModulesInPrivateRoot(const char* program, const char* rootPr
     return true;
 }
 
-// Keeps the adjusted real time, in seconds, of the runs whose names hold the two given parts.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter(const char* baselinePart, double& baselineSeconds, const char* subjectPart, double& subjectSeconds)
-        : baselinePart_(baselinePart), subjectPart_(subjectPart), baseline_(baselineSeconds), subject_(subjectSeconds) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            const double seconds = run.GetAdjustedRealTime() / 1000.0;
-            if (run.benchmark_name().find(baselinePart_) != std::string::npos) baseline_ = seconds;
-            if (run.benchmark_name().find(subjectPart_) != std::string::npos) subject_ = seconds;
-        }
-    }
-
-private:
-    const char* baselinePart_;
-    const char* subjectPart_;
-    double& baseline_;
-    double& subject_;
-};
+using benchsupport::RatioReporter;
 
 }  // namespace mediabench
