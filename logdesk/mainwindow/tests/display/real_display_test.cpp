@@ -27,20 +27,39 @@ public:
     // Finds this process's window with the caption, focuses it and runs the actions, where
     // "%1" names that window.
     void Send(const std::string& caption, std::vector<std::string> actions) {
-        Join();
-        std::vector<std::string> args = {"timeout", "20", "xdotool", "search", "--sync", "--all", "--pid",
-                                         std::to_string(getpid()), "--name", "^" + caption + "$", "windowfocus", "--sync", "%1"};
+        std::vector<std::string> args = FocusCommand(caption);
         for (auto& action : actions) args.push_back(std::move(action));
-        done_ = false;
-        worker_ = std::thread([this, args] {
-            status_ = xtools::RunProgram(args);
-            done_ = true;
-        });
+        Start({std::move(args)});
+    }
+    // Focuses the window, then types the keys as a second xdotool run: without a window stack its
+    // keys go through XTEST to the focused window, as a keyboard's would. Chained after the search
+    // they would be sent to that window itself, and a key that closes it would leave the key's
+    // release aimed at a window already gone (an X error, xdotool failing).
+    void Type(const std::string& caption, std::vector<std::string> keys) {
+        std::vector<std::string> typing = {"timeout", "20", "xdotool"};
+        for (auto& key : keys) typing.push_back(std::move(key));
+        Start({FocusCommand(caption), std::move(typing)});
     }
     bool Idle() const { return done_; }
     int Status() const { return status_; }
 
 private:
+    static std::vector<std::string> FocusCommand(const std::string& caption) {
+        return {"timeout", "20", "xdotool", "search", "--sync", "--all", "--pid", std::to_string(getpid()),
+                "--name", "^" + caption + "$", "windowfocus", "--sync", "%1"};
+    }
+    // Runs the commands one after another, stopping at the first that fails.
+    void Start(std::vector<std::vector<std::string>> commands) {
+        Join();
+        done_ = false;
+        worker_ = std::thread([this, commands = std::move(commands)] {
+            int status = 0;
+            for (const auto& command : commands)
+                if ((status = xtools::RunProgram(command)) != 0) break;
+            status_ = status;
+            done_ = true;
+        });
+    }
     void Join() {
         if (worker_.joinable()) worker_.join();
     }
@@ -116,7 +135,7 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
             for (const char* c = text; *c; ++c)
                 keys.push_back(*c == '\t' ? "Tab" : *c == '-' ? "minus" : std::string(1, *c));
         for (const char* key : {"shift+Tab", "shift+Tab", "Down", "Return"}) keys.push_back(key);
-        s.input.Send("Web Service Login", std::move(keys));
+        s.input.Type("Web Service Login", std::move(keys));
         s.stage = 1;
         return;
     }
@@ -126,7 +145,7 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
         const COleDateTime now = COleDateTime::GetCurrentTime();
         s.test->Control(*main)->SetOldestMedia(0, COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0) -
                                                       COleDateTimeSpan(10.0));
-        s.input.Send("Logdesk", {"sleep", "0.3", "key", "Return"});
+        s.input.Type("Logdesk", {"sleep", "0.3", "key", "Return"});
         s.stage = 2;
         return;
     }

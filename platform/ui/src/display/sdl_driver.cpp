@@ -18,6 +18,7 @@
 #include "icon_resource.h"
 #include "ui_platform.h"
 #include "utf.h"
+#include "x_error_filter.h"
 
 namespace platform::ui {
 cairo_surface_t* BackingSurface(HWND top);
@@ -480,6 +481,7 @@ bool StartDisplayDriver() {
     // An accelerated one would make SDL re-create each window once it is first painted.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    IgnoreSendsToVanishedWindows();
     PublishMonitors();
     if (d.thread.joinable()) d.thread.join();
     d.stop = false;
