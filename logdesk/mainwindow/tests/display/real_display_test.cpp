@@ -130,7 +130,7 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
         const std::uint32_t x = active ? platform::DisplayWindowId(active) : 0;
         if (!x || main) return;
         // One key command: xdotool's "type" takes the rest of the line as its text.
-        std::vector<std::string> keys = {"sleep", "0.3", "key", "--delay", "30"};
+        std::vector<std::string> keys = {"key", "--delay", "30"};
         for (const char* text : {"reviewer", "\t", "demo-password"})
             for (const char* c = text; *c; ++c)
                 keys.push_back(*c == '\t' ? "Tab" : *c == '-' ? "minus" : std::string(1, *c));
@@ -145,7 +145,7 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
         const COleDateTime now = COleDateTime::GetCurrentTime();
         s.test->Control(*main)->SetOldestMedia(0, COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0) -
                                                       COleDateTimeSpan(10.0));
-        s.input.Type("Logdesk", {"sleep", "0.3", "key", "Return"});
+        s.input.Type("Logdesk", {"key", "Return"});
         s.stage = 2;
         return;
     }

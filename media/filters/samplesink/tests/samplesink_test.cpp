@@ -178,10 +178,13 @@ TEST_F(Samplesink, HandsEverySampleToTheHostInOrder) {
 TEST_F(Samplesink, WaitsForAHostThatComesWithinItsTimeLimit) {
     MakeGraph(Pcm(2));
     sink_->SetAllowDroppedFrames(FALSE);
+    // The host comes only once the renderer has the first sample, which it then holds for the
+    // host: the sample's event says the renderer has it.
+    ASSERT_EQ(sink_->SetEventOnNextSample(EC_USER + 1, 0, 0), S_OK);
     ASSERT_EQ(control_->Run(), S_OK);
-    // The host comes only once the first sample is due, which the renderer then holds for it:
-    // time has to pass for that.
-    Sleep(500);
+    long code = 0;
+    LONG_PTR p1, p2;
+    while (code != EC_USER + 1) ASSERT_EQ(events_->GetEvent(&code, &p1, &p2, 10000), S_OK);
     FILETIME arrival{};
     CComBSTR data;
     ASSERT_EQ(sink_->GetSampleWithTimeout(5000, &arrival, &data), S_OK);
