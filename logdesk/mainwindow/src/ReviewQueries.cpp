@@ -1,13 +1,13 @@
 // The review setup's record with the service, the four queries that list items to review and the
 // one that finds a single item.
-#include "WindowHelpers.h"
+#include "ServiceCall.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
-#include "logdesk/service/ServiceCalls.h"
-#include "logdesk/session/ServiceErrors.h"
 
 namespace service = logdesk::service;
-using logdesk::window::ReadInt;
 using logdesk::SetCredentials;
+using logdesk::window::CallOrThrow;
+using logdesk::window::ReadInt;
+using logdesk::window::RowsOf;
 
 namespace {
 
@@ -30,8 +30,8 @@ logdesk::ReviewRow ReadReviewRow(const service::DataSetRow& dataRow, Columns col
 }
 
 // Reads every row of a query's data set; an absent column stays 0. The wait box counts the rows.
-void ReadReviewRows(CLogdeskDlg& window, const char* literal, Columns columns, std::vector<logdesk::ReviewRow>& rows) {
-    const auto dataRows = service::ReadDataSetRows(literal);
+void ReadReviewRows(CLogdeskDlg& window, const std::vector<service::DataSetRow>& dataRows, Columns columns,
+                    std::vector<logdesk::ReviewRow>& rows) {
     window.SetProgressRange(static_cast<int>(dataRows.size()));
     window.ResetProgress();
     rows.clear();
@@ -40,11 +40,6 @@ void ReadReviewRows(CLogdeskDlg& window, const char* literal, Columns columns, s
         rows.push_back(ReadReviewRow(dataRow, columns));
         window.StepProgress();
     }
-}
-
-template <class Result>
-const char* Literal(const Result* result) {
-    return result ? result->__any : nullptr;
 }
 
 // The members every review query carries, after the credentials.
@@ -79,8 +74,7 @@ void CLogdeskDlg::SendInsertReviewSessions() {
     request.maxNumberToReview = c.maxRows;
     request.verifyAI = c.verifyAI;
     _ns1__InsertReviewSessions2Response response;
-    const int result = soap_call___ns1__InsertReviewSessions2(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Insert Review Sessions failed", result);
+    CallOrThrow(soap_call___ns1__InsertReviewSessions2, request, response, "Insert Review Sessions failed");
 }
 
 void CLogdeskDlg::GetSongsInFormatForReview5(std::vector<logdesk::ReviewRow>& rows) {
@@ -90,10 +84,9 @@ void CLogdeskDlg::GetSongsInFormatForReview5(std::vector<logdesk::ReviewRow>& ro
     request.format_id = c.format.id;
     request.imports = 1;
     _ns1__get_songs_in_format_for_review5Response response;
-    const int result = soap_call___ns1__get_songs_in_format_for_review5(
-        g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve songs in format for review (5)", result);
-    ReadReviewRows(*this, Literal(response.get_songs_in_format_for_review5Result), Columns::Songs, rows);
+    CallOrThrow(soap_call___ns1__get_songs_in_format_for_review5, request, response,
+                "Could not retrieve songs in format for review (5)");
+    ReadReviewRows(*this, RowsOf(response.get_songs_in_format_for_review5Result), Columns::Songs, rows);
 }
 
 void CLogdeskDlg::GetSongsInFormatForReview6(std::vector<logdesk::ReviewRow>& rows) {
@@ -104,10 +97,9 @@ void CLogdeskDlg::GetSongsInFormatForReview6(std::vector<logdesk::ReviewRow>& ro
     request.mediaSetID = c.mediaSet.id;
     request.imports = 1;
     _ns1__get_songs_in_format_for_review6Response response;
-    const int result = soap_call___ns1__get_songs_in_format_for_review6(
-        g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve songs in format for review (6)", result);
-    ReadReviewRows(*this, Literal(response.get_songs_in_format_for_review6Result), Columns::Songs, rows);
+    CallOrThrow(soap_call___ns1__get_songs_in_format_for_review6, request, response,
+                "Could not retrieve songs in format for review (6)");
+    ReadReviewRows(*this, RowsOf(response.get_songs_in_format_for_review6Result), Columns::Songs, rows);
 }
 
 void CLogdeskDlg::GetSpotsInMarketForReview5(std::vector<logdesk::ReviewRow>& rows) {
@@ -118,10 +110,9 @@ void CLogdeskDlg::GetSpotsInMarketForReview5(std::vector<logdesk::ReviewRow>& ro
     request.mediaSetID = c.mediaSet.isAll ? -1 : c.mediaSet.id;
     request.verifyAI = c.verifyAI;
     _ns1__get_spots_in_market_for_review5Response response;
-    const int result = soap_call___ns1__get_spots_in_market_for_review5(
-        g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve spots in market  for review (5)", result);
-    ReadReviewRows(*this, Literal(response.get_spots_in_market_for_review5Result), Columns::Spots, rows);
+    CallOrThrow(soap_call___ns1__get_spots_in_market_for_review5, request, response,
+                "Could not retrieve spots in market  for review (5)");
+    ReadReviewRows(*this, RowsOf(response.get_spots_in_market_for_review5Result), Columns::Spots, rows);
 }
 
 void CLogdeskDlg::GetSonitrakIdsForReview7(std::vector<logdesk::ReviewRow>& rows) {
@@ -132,10 +123,9 @@ void CLogdeskDlg::GetSonitrakIdsForReview7(std::vector<logdesk::ReviewRow>& rows
     request.imports = 1;
     request.verifyAI = c.verifyAI;
     _ns1__get_sonitrakids_for_review7Response response;
-    const int result = soap_call___ns1__get_sonitrakids_for_review7(
-        g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve sonitrak ids for review (7)", result);
-    ReadReviewRows(*this, Literal(response.get_sonitrakids_for_review7Result), Columns::AnyType, rows);
+    CallOrThrow(soap_call___ns1__get_sonitrakids_for_review7, request, response,
+                "Could not retrieve sonitrak ids for review (7)");
+    ReadReviewRows(*this, RowsOf(response.get_sonitrakids_for_review7Result), Columns::AnyType, rows);
 }
 
 void CLogdeskDlg::GetOneSonitrakIdForReview2(int stid, std::vector<logdesk::ReviewRow>& rows) {
@@ -144,10 +134,9 @@ void CLogdeskDlg::GetOneSonitrakIdForReview2(int stid, std::vector<logdesk::Revi
     SetCredentials(request);
     request.sonitrakID = stid;
     _ns1__get_one_sonitrakID_for_review2Response response;
-    const int result = soap_call___ns1__get_one_sonitrakID_for_review2(g_pSoap, logdesk::window::Endpoint(), nullptr,
-                                                                      &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve one sonitrak ID for review (2)", result);
-    const auto dataRows = service::ReadDataSetRows(Literal(response.get_one_sonitrakID_for_review2Result));
+    CallOrThrow(soap_call___ns1__get_one_sonitrakID_for_review2, request, response,
+                "Could not retrieve one sonitrak ID for review (2)");
+    const auto dataRows = RowsOf(response.get_one_sonitrakID_for_review2Result);
     // Only the first row counts, and only when it names an item.
     if (dataRows.empty() || !dataRows[0].Find("sonitrak_id")) return;
     logdesk::ReviewRow row = ReadReviewRow(dataRows[0], Columns::All);

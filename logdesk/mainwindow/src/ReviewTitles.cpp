@@ -3,24 +3,18 @@
 #include <algorithm>
 #include <optional>
 
-#include "WindowHelpers.h"
+#include "ServiceCall.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
-#include "logdesk/service/ServiceCalls.h"
-#include "logdesk/session/ServiceErrors.h"
 
 namespace service = logdesk::service;
 using logdesk::SetCredentials;
-using logdesk::window::Endpoint;
+using logdesk::window::CallOrThrow;
 using logdesk::window::ReadInt;
+using logdesk::window::RowsOf;
 
 namespace {
 
 constexpr int kSessionStarted = 0x10080;
-
-template <class Result>
-std::vector<service::DataSetRow> RowsOf(const Result* result) {
-    return service::ReadDataSetRows(result ? result->__any : nullptr);
-}
 
 bool IsJunkType(int segmentType) { return segmentType == 7 || segmentType == 9; }
 
@@ -231,8 +225,7 @@ bool CReviewTitles::FinishItem() {
             request.segmentType = m_segmentType;
             request.userID = m_userId;
             _ns1__UnlockTitleResponse response;
-            const int result = soap_call___ns1__UnlockTitle(g_pSoap, Endpoint(), nullptr, &request, response);
-            if (result != 0) logdesk::ThrowServiceCallError("UnlockTitle failed", result);
+            CallOrThrow(soap_call___ns1__UnlockTitle, request, response, "UnlockTitle failed");
             m_currentTitle = 0;
         }
     } else if (m_currentVerifier != 0) {
@@ -251,9 +244,8 @@ bool CReviewTitles::FinishItem() {
             request.sequence = m_sequence;
             request.completed = completed;
             _ns1__upd_VerifyVerifier_endTimeResponse response;
-            const int result =
-                soap_call___ns1__upd_VerifyVerifier_endTime(g_pSoap, Endpoint(), nullptr, &request, response);
-            if (result != 0) logdesk::ThrowServiceCallError("upd_VerifyVerifier_endTime failed", result);
+            CallOrThrow(soap_call___ns1__upd_VerifyVerifier_endTime, request, response,
+                        "upd_VerifyVerifier_endTime failed");
             m_sequence = 0;
         }
         m_currentVerifier = 0;
@@ -291,8 +283,7 @@ void CReviewTitles::ClearJunk() {
     request.oldPacketID = m_junkPacketId;
     request.allPacketIDsStr = packets.data();
     _ns1__ClearJunkMultiModeSTIDs2Response response;
-    const int result = soap_call___ns1__ClearJunkMultiModeSTIDs2(g_pSoap, Endpoint(), nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("ClearJunkMultiModeSTIDs2 failed", result);
+    CallOrThrow(soap_call___ns1__ClearJunkMultiModeSTIDs2, request, response, "ClearJunkMultiModeSTIDs2 failed");
     m_junkPacketId = 0;
     m_junkPacketIds.clear();
 }
@@ -305,8 +296,7 @@ bool CReviewTitles::FetchJunkPacket(std::vector<logdesk::ReviewRow>& rows) {
     request.maxRows = m_maximumRows;
     request.oldPacketID = m_junkPacketId;
     _ns1__NextJunkMultiModeSTIDs2Response response;
-    const int result = soap_call___ns1__NextJunkMultiModeSTIDs2(g_pSoap, Endpoint(), nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("NextJunkMultiModeSTIDs2 failed", result);
+    CallOrThrow(soap_call___ns1__NextJunkMultiModeSTIDs2, request, response, "NextJunkMultiModeSTIDs2 failed");
     for (const service::DataSetRow& dataRow : RowsOf(response.NextJunkMultiModeSTIDs2Result)) {
         logdesk::ReviewRow row;
         row.segment_type_id = 9;
@@ -336,8 +326,8 @@ bool CReviewTitles::TitleItems(int titleId, std::vector<logdesk::ReviewRow>& row
         request.format_id = m_formatId;
         request.verifyAI = m_verifyAI;
         _ns1__GetSonitrakIDsForTitleLock6Response response;
-        const int result = soap_call___ns1__GetSonitrakIDsForTitleLock6(g_pSoap, Endpoint(), nullptr, &request, response);
-        if (result != 0) logdesk::ThrowServiceCallError("GetSonitrakIDsForTitleLock6 failed", result);
+        CallOrThrow(soap_call___ns1__GetSonitrakIDsForTitleLock6, request, response,
+                    "GetSonitrakIDsForTitleLock6 failed");
         dataRows = RowsOf(response.GetSonitrakIDsForTitleLock6Result);
     } else {
         _ns1__GetSonitrakIDsForTitleLockMediaSet3 request;
@@ -352,9 +342,8 @@ bool CReviewTitles::TitleItems(int titleId, std::vector<logdesk::ReviewRow>& row
         request.imports = 1;
         request.verifyAI = m_verifyAI;
         _ns1__GetSonitrakIDsForTitleLockMediaSet3Response response;
-        const int result =
-            soap_call___ns1__GetSonitrakIDsForTitleLockMediaSet3(g_pSoap, Endpoint(), nullptr, &request, response);
-        if (result != 0) logdesk::ThrowServiceCallError("GetSonitrakIDsForTitleLockMediaSet3 failed", result);
+        CallOrThrow(soap_call___ns1__GetSonitrakIDsForTitleLockMediaSet3, request, response,
+                    "GetSonitrakIDsForTitleLockMediaSet3 failed");
         dataRows = RowsOf(response.GetSonitrakIDsForTitleLockMediaSet3Result);
     }
     rows.clear();
@@ -390,8 +379,8 @@ bool CReviewTitles::VerifierItems(const VerifierRecord& verifier, std::vector<lo
         request.mediasetID = m_mediaSetId;
         request.maxRows = m_itemsPerVerifier;
         _ns1__GetListJunkedToVerifyVerifiers3Response response;
-        const int result = soap_call___ns1__GetListJunkedToVerifyVerifiers3(g_pSoap, Endpoint(), nullptr, &request, response);
-        if (result != 0) logdesk::ThrowServiceCallError("GetListJunkedToVerifyVerifiers3 failed", result);
+        CallOrThrow(soap_call___ns1__GetListJunkedToVerifyVerifiers3, request, response,
+                    "GetListJunkedToVerifyVerifiers3 failed");
         dataRows = RowsOf(response.GetListJunkedToVerifyVerifiers3Result);
     } else {
         _ns1__GetListTitledToVerifyVerifiers3 request;
@@ -401,8 +390,8 @@ bool CReviewTitles::VerifierItems(const VerifierRecord& verifier, std::vector<lo
         request.mediasetID = m_mediaSetId;
         request.maxRows = m_itemsPerVerifier;
         _ns1__GetListTitledToVerifyVerifiers3Response response;
-        const int result = soap_call___ns1__GetListTitledToVerifyVerifiers3(g_pSoap, Endpoint(), nullptr, &request, response);
-        if (result != 0) logdesk::ThrowServiceCallError("GetListTitledToVerifyVerifiers3 failed", result);
+        CallOrThrow(soap_call___ns1__GetListTitledToVerifyVerifiers3, request, response,
+                    "GetListTitledToVerifyVerifiers3 failed");
         dataRows = RowsOf(response.GetListTitledToVerifyVerifiers3Result);
     }
     rows = VerifiedRows(dataRows, m_segmentType);
@@ -428,8 +417,7 @@ void CReviewTitles::FetchTitles() {
     request.newestTitlesFirst = m_newestTitlesFirst;
     request.verifyAI = m_verifyAI;
     _ns1__GetTitlesToReview6Response response;
-    const int result = soap_call___ns1__GetTitlesToReview6(g_pSoap, Endpoint(), nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("GetTitlesToReview6 failed", result);
+    CallOrThrow(soap_call___ns1__GetTitlesToReview6, request, response, "GetTitlesToReview6 failed");
     m_titleIds.clear();
     for (const service::DataSetRow& row : RowsOf(response.GetTitlesToReview6Result))
         if (row.Find("title_id")) m_titleIds.push_back(static_cast<int>(row.Long("title_id")));
@@ -443,8 +431,7 @@ void CReviewTitles::FetchVerifiers() {
     request.userID = m_userId;
     request.mediasetID = m_allMediaSets ? -1 : m_mediaSetId;
     _ns1__GetVerifierToVerify2Response response;
-    const int result = soap_call___ns1__GetVerifierToVerify2(g_pSoap, Endpoint(), nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("GetVerifierToVerify2 failed", result);
+    CallOrThrow(soap_call___ns1__GetVerifierToVerify2, request, response, "GetVerifierToVerify2 failed");
     m_verifiers.clear();
     for (const service::DataSetRow& row : RowsOf(response.GetVerifierToVerify2Result)) {
         VerifierRecord verifier;
@@ -463,8 +450,7 @@ void CReviewTitles::StartVerifierCheck() {
     request.mediasetID = m_mediaSetId;
     request.segmentType = m_segmentType;
     _ns1__INS_VerifyVerifierResponse response;
-    const int result = soap_call___ns1__INS_VerifyVerifier(g_pSoap, Endpoint(), nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("INS_VerifyVerifier failed", result);
+    CallOrThrow(soap_call___ns1__INS_VerifyVerifier, request, response, "INS_VerifyVerifier failed");
     m_sequence = response.INS_VerifyVerifierResult;
 }
 
