@@ -339,16 +339,8 @@ void CAirPlayListDialog::DoPicklist(int item) {
                 if (!m_main.GetImportInfo(row.airplay.sonitrak_id, info)) {
                     logdesk::ShowErrorBox(u"Audio not found for this item.");
                 } else if (openImportPlayback) {
-                    logdesk::ImportPlaybackRequest request;
-                    request.stid = row.airplay.sonitrak_id;
-                    request.info = info;
-                    request.showPickList = m_main.Rights().EnableImportEdit;
-                    request.userId = m_main.UserId();
-                    request.applicationName = u"LogdeskSoap";
-                    request.recordRetitle = true;
-                    request.titleStringsMode = false;
-                    request.parent = this;
-                    const logdesk::ImportPlaybackResult result = openImportPlayback(request);
+                    const logdesk::ImportPlaybackResult result = openImportPlayback(logdesk::ReviewImportRequest(
+                        row.airplay.sonitrak_id, info, m_main.Rights().EnableImportEdit, m_main.UserId(), this));
                     if (result.end == IDOK && result.changed) {
                         m_changed = true;
                         const DATE now = COleDateTime::GetCurrentTime();

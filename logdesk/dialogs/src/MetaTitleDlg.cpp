@@ -250,16 +250,8 @@ void CMetaTitleDlg::TitleItem(logdesk::MetaTitleRow& row) {
     logdesk::ImportInfo info;
     if (m_main.GetImportInfo(stid, info)) {
         if (!openImportPlayback) return;
-        logdesk::ImportPlaybackRequest request;
-        request.stid = stid;
-        request.info = info;
-        request.showPickList = m_untitleRight;
-        request.userId = m_main.UserId();
-        request.applicationName = u"LogdeskSoap";
-        request.recordRetitle = true;
-        request.titleStringsMode = false;
-        request.parent = this;
-        const logdesk::ImportPlaybackResult result = openImportPlayback(request);
+        const logdesk::ImportPlaybackResult result =
+            openImportPlayback(logdesk::ReviewImportRequest(stid, info, m_untitleRight, m_main.UserId(), this));
         if (result.end != IDOK) return;
         m_main.CurrentAirplay().IsDR = result.isDR;
         // An import edited in its dialog is no longer reviewed and leaves the review list; one

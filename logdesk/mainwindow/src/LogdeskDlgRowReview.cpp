@@ -168,16 +168,8 @@ void CLogdeskDlg::ReviewImport(int row, int entryIndex, const logdesk::ImportInf
     }
     const int flagBefore = m_currentAirplay.IsDR;
     if (!openImportPlayback) return;
-    logdesk::ImportPlaybackRequest request;
-    request.stid = entry.stid;
-    request.info = info;
-    request.showPickList = m_rights.EnableCleanupTitles || m_rights.EnableImportEdit;
-    request.userId = m_rights.user_id;
-    request.applicationName = u"LogdeskSoap";
-    request.recordRetitle = true;
-    request.titleStringsMode = false;
-    request.parent = this;
-    const logdesk::ImportPlaybackResult result = openImportPlayback(request);
+    const logdesk::ImportPlaybackResult result = openImportPlayback(logdesk::ReviewImportRequest(
+        entry.stid, info, m_rights.EnableCleanupTitles || m_rights.EnableImportEdit, m_rights.user_id, this));
     if (result.end != IDOK) return;
     if (result.isDR != m_currentAirplay.IsDR) m_currentAirplay.IsDR = result.isDR;
     if (result.changed) {

@@ -32,6 +32,22 @@ struct ImportPlaybackResult {
 
 using ImportPlaybackOpener = std::function<ImportPlaybackResult(const ImportPlaybackRequest&)>;
 
+// The request of a review of an imported item: a retitle made in the dialog is recorded, and its
+// fields show as the pick list lays them out.
+inline ImportPlaybackRequest ReviewImportRequest(int stid, const ImportInfo& info, bool showPickList, int userId,
+                                                 CWnd* parent) {
+    ImportPlaybackRequest request;
+    request.stid = stid;
+    request.info = info;
+    request.showPickList = showPickList;
+    request.userId = userId;
+    request.applicationName = u"LogdeskSoap";
+    request.recordRetitle = true;
+    request.titleStringsMode = false;
+    request.parent = parent;
+    return request;
+}
+
 // The opener the dialogs start with: runs the import playback dialog modally.
 ImportPlaybackOpener DefaultImportPlaybackOpener();
 
