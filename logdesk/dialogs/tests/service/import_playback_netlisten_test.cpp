@@ -64,13 +64,7 @@ protected:
 TEST_F(ImportPlaybackWithNetlisten, ATwoSecondItemPlaysUntilOkEnables) {
     // Whole GSM frames of a little over two seconds: the player counts whole seconds.
     backend->Db().Execute("INSERT INTO item_audio VALUES(7000, NULL, 2.05)");
-    logdesk::ImportInfo info;
-    info.sonitrak_id = 7000;
-    info.segment_type_id = 1;
-    info.song_songID = 42;
-    info.song_artistName = u"River Choir";
-    info.song_titleName = u"Blue Water";
-    CImportPlayback dialog(7000, info, false, 1, u"LogdeskSoap", true, false, main.window);
+    CImportPlayback dialog(7000, SongImport(), false, 1, u"LogdeskSoap", true, false, main.window);
     bool okAtFirst = true;
     std::u16string duration;
     const INT_PTR end = Run(dialog, {[&] {

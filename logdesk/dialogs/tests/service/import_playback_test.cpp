@@ -34,12 +34,7 @@ protected:
                               {bytes >= 0 ? backend::Int(bytes) : backend::Value(), seconds > 0 ? backend::Text(std::to_string(seconds)) : backend::Value()});
     }
     static logdesk::ImportInfo Song() {
-        logdesk::ImportInfo info;
-        info.sonitrak_id = 7000;
-        info.segment_type_id = 1;
-        info.song_songID = 42;
-        info.song_artistName = u"River Choir";
-        info.song_titleName = u"Blue Water";
+        logdesk::ImportInfo info = SongImport();
         info.titler = u"Demo Reviewer";
         info.source_type = u"import";
         info.song_AudioTrackMapID = 9;

@@ -121,4 +121,14 @@ std::u16string ServiceDialogTest::ClipboardText() {
 
 std::vector<UINT> ServiceDialogTest::OwnerCommands() const { return g_ownerCommands; }
 
+logdesk::ImportInfo ServiceDialogTest::SongImport() {
+    logdesk::ImportInfo info;
+    info.sonitrak_id = 7000;
+    info.segment_type_id = 1;
+    info.song_songID = 42;
+    info.song_artistName = u"River Choir";
+    info.song_titleName = u"Blue Water";
+    return info;
+}
+
 }  // namespace dialogtest

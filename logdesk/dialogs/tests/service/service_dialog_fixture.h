@@ -12,6 +12,7 @@
 
 #include "afxwin.h"
 #include "backend_fixture.h"
+#include "logdesk/mainwindow/Records.h"
 #include "logdesk/session/ServiceSession.h"
 #include "recording_main_window.h"
 
@@ -39,6 +40,8 @@ protected:
     static std::u16string ItemText(HWND list, int item, int subItem);
     static std::u16string ClipboardText();
     std::vector<UINT> OwnerCommands() const;
+    // Item 7000 as the import tests' song: song 42, "Blue Water" by "River Choir".
+    static logdesk::ImportInfo SongImport();
 
     std::unique_ptr<backendtest::BackendFixture> backend;
     logdesk::SoapContextOwner context;
