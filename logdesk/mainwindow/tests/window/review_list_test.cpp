@@ -7,24 +7,19 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "logdesk/dialogs/ReviewWhatDlg.h"
 #include "testsupport/temp_root.h"
+#include "review_fixture.h"
 #include "snapshot_folder.h"
-#include "titling_fixture.h"
-#include "ui_platform.h"
 #include "utf.h"
 
 namespace windowtest {
 namespace {
 
-class ReviewList : public TitlingTest {
+class ReviewList : public ReviewTest {
 public:
     void SetUp() override {
-        TitlingTest::SetUp();
+        ReviewTest::SetUp();
         if (IsSkipped()) return;
-        backend_->Db().Execute("UPDATE sonitrak_ids SET reviewed = 1");
-        // The service lists "all media sets" as a media set of id -1.
-        backend_->Db().Execute("INSERT INTO mediasets VALUES(-1, 'All')");
         // Music to review: identifier, title, airplays (the hits), times reviewed.
         AddItem(7001, 1, 1, 3, 2);
         AddItem(7002, 1, 2, 5, 0);
@@ -50,21 +45,6 @@ public:
         }
     }
 
-    // Presses "Verify Fingerprints"; `choose` sets the setup dialog up, then OK (or `button`).
-    static void Review(CLogdeskDlg& window, std::function<void(HWND)> choose, int button = IDOK) {
-        platform::RunWhenIdle([choose, button] {
-            HWND setup = GetActiveWindow();
-            choose(setup);
-            ::SendMessageW(setup, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(setup, button)));
-        });
-        window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VERIFY_FINGERPRINTS, BN_CLICKED),
-                           reinterpret_cast<LPARAM>(window.GetDlgItem(IDC_VERIFY_FINGERPRINTS)->m_hWnd));
-    }
-    static void Click(HWND dialog, int id) { ::SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
-    static void Select(HWND dialog, int list, int index) {
-        ::SendMessageW(GetDlgItem(dialog, list), CB_SETCURSEL, index, 0);
-        ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(list, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, list)));
-    }
     static void Music(HWND setup) { Click(setup, IDC_REVIEW_PROGRAMMING); }
 
     static std::string Rows(CLogdeskDlg& window) {
@@ -371,8 +351,7 @@ TEST_F(ReviewList, ABusyWindowOnlyBeeps) {
             setupOpened = true;
             ::SendMessageW(active, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         });
-        window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VERIFY_FINGERPRINTS, BN_CLICKED),
-                           reinterpret_cast<LPARAM>(window.GetDlgItem(IDC_VERIFY_FINGERPRINTS)->m_hWnd));
+        Command(window, IDC_VERIFY_FINGERPRINTS);
         ClickHeader(window, 2);
         EXPECT_EQ(beeps, (std::vector<UINT>{0xFFFFFFFFu, 0xFFFFFFFFu}));
         EXPECT_EQ(Operations(), std::vector<std::string>{});

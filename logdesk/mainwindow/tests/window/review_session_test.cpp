@@ -5,26 +5,17 @@
 
 #include "../../src/ReviewTitles.h"
 #include "dayview/dayview.h"
-#include "logdesk/dialogs/ReviewWhatDlg.h"
 #include "logdesk/dialogs/SmallPrompts.h"
 #include "testsupport/temp_root.h"
+#include "review_fixture.h"
 #include "snapshot_folder.h"
-#include "titling_fixture.h"
-#include "ui_platform.h"
 #include "utf.h"
 
 namespace windowtest {
 namespace {
 
-class ReviewSession : public TitlingTest {
+class ReviewSession : public ReviewTest {
 public:
-    void SetUp() override {
-        TitlingTest::SetUp();
-        if (IsSkipped()) return;
-        backend_->Db().Execute("UPDATE sonitrak_ids SET reviewed = 1");
-        backend_->Db().Execute("INSERT INTO mediasets VALUES(-1, 'All')");
-    }
-
     void AddItem(int stid, int segmentType, int titleId, int airplays, int reviewed = 0) {
         backend_->Db().Execute("INSERT OR REPLACE INTO sonitrak_ids(sonitrak_id, segment_type_id, title_id, reviewed) "
                                "VALUES(?, ?, ?, ?)",
@@ -35,28 +26,6 @@ public:
                                    "(SELECT datetime('2020-02-01', '+' || (? * 10) || ' minutes', '+' || ? || ' days') AS t)",
                                    {backend::Int(stid), backend::Int(segmentType), backend::Int(titleId), backend::Int(stid),
                                     backend::Int(i)});
-    }
-
-    // Presses "Verify Fingerprints"; `choose` sets the setup dialog up before its OK.
-    static void Review(CLogdeskDlg& window, std::function<void(HWND)> choose) {
-        platform::RunWhenIdle([choose] {
-            HWND setup = GetActiveWindow();
-            choose(setup);
-            Click(setup, IDOK);
-        });
-        Command(window, IDC_VERIFY_FINGERPRINTS);
-    }
-    static void Command(CLogdeskDlg& window, int id) {
-        window.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(window.GetDlgItem(id)->m_hWnd));
-    }
-    static void Click(HWND dialog, int id) { ::SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
-    static void Check(HWND dialog, int id) {
-        if (::SendMessageW(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) != BST_CHECKED) Click(dialog, id);
-    }
-    static void MediaSet(HWND dialog, int index) {
-        ::SendMessageW(GetDlgItem(dialog, IDC_REVIEW_MEDIA_SET), CB_SETCURSEL, index, 0);
-        ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_REVIEW_MEDIA_SET, CBN_SELCHANGE),
-                       reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_REVIEW_MEDIA_SET)));
     }
 
     // View Day (its day after the station's earliest airplay and media: no prompt of its own),
@@ -302,7 +271,7 @@ public:
     }
     static void Choose(HWND d) {
         Click(d, IDC_REVIEW_PROGRAMMING);
-        MediaSet(d, 1);
+        Select(d, IDC_REVIEW_MEDIA_SET, 1);
         Check(d, IDC_REVIEW_VERIFY_VERIFIER);
     }
 };
