@@ -2,16 +2,20 @@
 // plug-in, the result list with its merge marks, and its sort.
 #include <optional>
 
+#include "CleanupPanel.h"
 #include "WindowHelpers.h"
 #include "logdesk/dialogs/SmallPrompts.h"
 #include "logdesk/mainwindow/CleanupRows.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 #include "wintext.h"
 
+using logdesk::cleanup::Beep;
+using logdesk::cleanup::kPartialTitle;
+using logdesk::cleanup::ValueAt;
+
 namespace {
 
 constexpr char16_t kNoResults[] = u"No Results Found.";
-constexpr char16_t kPartialTitle[] = u"It's not possible to modify a partial title in this mode.";
 
 constexpr int kProgrammingControls[] = {IDC_CLEANUP_ID_LABEL, IDC_CLEANUP_ID,      IDC_CLEANUP_ARTIST_LABEL,
                                         IDC_CLEANUP_ARTIST,   IDC_CLEANUP_TITLE_LABEL, IDC_CLEANUP_TITLE,
@@ -24,19 +28,12 @@ constexpr int kSpotControls[] = {IDC_CLEANUP_SPOT_ID_LABEL, IDC_CLEANUP_SPOT_ID,
 constexpr int kProgrammingEdits[] = {IDC_CLEANUP_ID, IDC_CLEANUP_ARTIST, IDC_CLEANUP_TITLE};
 constexpr int kSpotEdits[] = {IDC_CLEANUP_SPOT_ID, IDC_CLEANUP_ACCOUNT, IDC_CLEANUP_PARENT, IDC_CLEANUP_CLASS};
 
-void Beep() { ::MessageBeep(static_cast<UINT>(-1)); }
-
 std::u16string ControlText(const CWnd& window, int id) {
     const HWND control = ::GetDlgItem(window.m_hWnd, id);
     if (!control) return {};
     std::u16string text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, u'\0');
     text.resize(static_cast<std::size_t>(::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
     return text;
-}
-
-const CStringW& ValueAt(const MergeChoice& entry, std::size_t index) {
-    static const CStringW empty;
-    return index < entry.values.size() ? entry.values[index] : empty;
 }
 
 struct CleanupSortContext {
@@ -109,9 +106,7 @@ void CLogdeskDlg::DisplayCleanupTitlesControls(bool programming, bool spots) {
     if (programming) {
         label(IDC_CLEANUP_ARTIST_LABEL, m_musicPickList, 0);
         label(IDC_CLEANUP_TITLE_LABEL, m_musicPickList, 1);
-        CheckDlgButton(IDC_SONG_MERGE, m_mergeKind == 0 ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(IDC_ARTIST_MERGE, m_mergeKind == 1 ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(IDC_TITLE_MERGE, m_mergeKind == 2 ? BST_CHECKED : BST_UNCHECKED);
+        logdesk::cleanup::CheckMergeKind(*this, m_mergeKind);
     }
     if (spots) {
         label(IDC_CLEANUP_ACCOUNT_LABEL, m_spotPickList, 0);
@@ -168,20 +163,14 @@ void CLogdeskDlg::OnDisplayProgrammingTitles() { RunCleanupDisplay(); }
 void CLogdeskDlg::OnDisplaySpotTitles() { RunCleanupDisplay(); }
 
 void CLogdeskDlg::RunCleanupDisplay() {
-    if (m_busy) {
-        Beep();
-        return;
-    }
-    m_busy = true;
-    logdesk::window::Guarded(this, u"Error getting cleanup titles", u"Unhandled Exception", u"Error getting cleanup titles",
-                             [&] {
-                                 RunCleanupSearch();
-                                 int& column = CleanupSortColumn();
-                                 if (column < 0) column = 3;
-                                 if (!m_cleanupSpots) m_sortAscending = true;
-                                 SortCleanupList(column);
-                             });
-    m_busy = false;
+    logdesk::cleanup::RunOperation(this, m_busy, u"Error getting cleanup titles", u"Unhandled Exception",
+                                   u"Error getting cleanup titles", [&] {
+                                       RunCleanupSearch();
+                                       int& column = CleanupSortColumn();
+                                       if (column < 0) column = 3;
+                                       if (!m_cleanupSpots) m_sortAscending = true;
+                                       SortCleanupList(column);
+                                   });
 }
 
 void CLogdeskDlg::RunCleanupSearch() {
@@ -284,13 +273,8 @@ void CLogdeskDlg::ToggleCleanupMark() {
 
 void CLogdeskDlg::OnNMClickListCleanuptitles(NMHDR*, LRESULT* result) {
     *result = 0;
-    if (m_busy) {
-        Beep();
-        return;
-    }
-    m_busy = true;
-    logdesk::window::Guarded(this, u"Changing Merge Status", u"Unknown error", u"Error", [&] { ToggleCleanupMark(); });
-    m_busy = false;
+    logdesk::cleanup::RunOperation(this, m_busy, u"Changing Merge Status", u"Unknown error", u"Error",
+                                   [&] { ToggleCleanupMark(); });
 }
 
 void CLogdeskDlg::EnableMergeButton() {

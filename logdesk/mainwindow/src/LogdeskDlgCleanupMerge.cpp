@@ -1,33 +1,23 @@
 // The cleanup-titles panel's edits: merging the marked titles, the keys and right click of the
 // result list, creating, deleting and reviewing one title.
+#include "CleanupPanel.h"
 #include "WindowHelpers.h"
 #include "logdesk/dialogs/ImportPlaybackOpener.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 
+using logdesk::cleanup::Beep;
+using logdesk::cleanup::kPartialTitle;
+using logdesk::cleanup::ValueAt;
 using logdesk::window::Wide;
 
 namespace {
-
-constexpr char16_t kPartialTitle[] = u"It's not possible to modify a partial title in this mode.";
-
-void Beep() { ::MessageBeep(static_cast<UINT>(-1)); }
-
-const CStringW& ValueAt(const MergeChoice& entry, std::size_t index) {
-    static const CStringW empty;
-    return index < entry.values.size() ? entry.values[index] : empty;
-}
 
 _bstr_t BstrOf(const CStringW& text) { return _bstr_t(text.GetString()); }
 
 }  // namespace
 
 void CLogdeskDlg::OnMergeTitlesButton() {
-    if (m_busy) {
-        Beep();
-        return;
-    }
-    m_busy = true;
-    logdesk::window::Guarded(this, u"Error", u"Unhandled Exception", u"Error", [&] {
+    logdesk::cleanup::RunOperation(this, m_busy, u"Error", u"Unhandled Exception", u"Error", [&] {
         const int kept = MergeTitles();
         if (kept <= 0) return;
         const int column = CleanupSortColumn();
@@ -38,7 +28,6 @@ void CLogdeskDlg::OnMergeTitlesButton() {
         if (!m_cleanupSpots) m_sortAscending = ascending;
         SortCleanupList(column);
     });
-    m_busy = false;
 }
 
 int CLogdeskDlg::MergeTitles() {
@@ -123,9 +112,7 @@ int CLogdeskDlg::MergeTitles() {
     }
     if (!spots) {
         m_mergeKind = 0;
-        CheckDlgButton(IDC_SONG_MERGE, BST_CHECKED);
-        CheckDlgButton(IDC_ARTIST_MERGE, BST_UNCHECKED);
-        CheckDlgButton(IDC_TITLE_MERGE, BST_UNCHECKED);
+        logdesk::cleanup::CheckMergeKind(*this, m_mergeKind);
     }
     return kept;
 }
@@ -134,12 +121,7 @@ void CLogdeskDlg::OnLvnKeydownListCleanuptitles(NMHDR* header, LRESULT* result) 
     *result = 0;
     const WORD key = reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey;
     if (key != VK_RETURN && key != VK_SPACE && key != VK_INSERT && key != VK_DELETE) return;
-    if (m_busy) {
-        Beep();
-        return;
-    }
-    m_busy = true;
-    logdesk::window::Guarded(this, u"Cleanup Titles Operation", u"Unknown error", u"Error", [&] {
+    logdesk::cleanup::RunOperation(this, m_busy, u"Cleanup Titles Operation", u"Unknown error", u"Error", [&] {
         switch (key) {
         case VK_RETURN: ReviewCleanupTitle(); break;
         case VK_SPACE: ToggleCleanupMark(); break;
@@ -173,18 +155,12 @@ void CLogdeskDlg::OnLvnKeydownListCleanuptitles(NMHDR* header, LRESULT* result) 
         default: break;
         }
     });
-    m_busy = false;
 }
 
 void CLogdeskDlg::OnNMRclickListCleanuptitles(NMHDR*, LRESULT* result) {
     *result = 0;
-    if (m_busy) {
-        Beep();
-        return;
-    }
-    m_busy = true;
-    logdesk::window::Guarded(this, u"Reviewing Title", u"Unknown error", u"Error", [&] { ReviewCleanupTitle(); });
-    m_busy = false;
+    logdesk::cleanup::RunOperation(this, m_busy, u"Reviewing Title", u"Unknown error", u"Error",
+                                   [&] { ReviewCleanupTitle(); });
 }
 
 int CLogdeskDlg::CreateCleanupTitle() {

@@ -1,0 +1,43 @@
+#pragma once
+// What the cleanup-titles panel's two source files share: its warning text, a title's value
+// by position, the merge-kind radios and the frame of one panel operation.
+#include <cstddef>
+
+#include "WindowHelpers.h"
+#include "logdesk/dialogs/MergeDialogs.h"
+#include "logdesk/mainwindow/resource.h"
+
+namespace logdesk::cleanup {
+
+inline constexpr char16_t kPartialTitle[] = u"It's not possible to modify a partial title in this mode.";
+
+inline void Beep() { ::MessageBeep(static_cast<UINT>(-1)); }
+
+// The title's value at `index`; empty past its last value.
+inline const CStringW& ValueAt(const MergeChoice& entry, std::size_t index) {
+    static const CStringW empty;
+    return index < entry.values.size() ? entry.values[index] : empty;
+}
+
+// Checks the radio of the merge kind: 0 song, 1 artist, 2 title.
+inline void CheckMergeKind(CWnd& window, int kind) {
+    window.CheckDlgButton(IDC_SONG_MERGE, kind == 0 ? BST_CHECKED : BST_UNCHECKED);
+    window.CheckDlgButton(IDC_ARTIST_MERGE, kind == 1 ? BST_CHECKED : BST_UNCHECKED);
+    window.CheckDlgButton(IDC_TITLE_MERGE, kind == 2 ? BST_CHECKED : BST_UNCHECKED);
+}
+
+// One operation of the panel: refused with a beep while another runs, `busy` set meanwhile and
+// cleared on every path, failures shown under the window's usual guard.
+template <class Body>
+void RunOperation(CWnd* window, bool& busy, const char16_t* caption, const char16_t* otherText,
+                  const char16_t* otherCaption, Body&& body) {
+    if (busy) {
+        Beep();
+        return;
+    }
+    busy = true;
+    logdesk::window::Guarded(window, caption, otherText, otherCaption, body);
+    busy = false;
+}
+
+}  // namespace logdesk::cleanup
