@@ -1,6 +1,6 @@
 // The cleanup-titles panel: entering it, its controls, the searches through the pick-list
 // plug-in, the result list with its merge marks, and its sort.
-#include <optional>
+#include <span>
 
 #include "CleanupPanel.h"
 #include "WindowHelpers.h"
@@ -27,6 +27,20 @@ constexpr int kSpotControls[] = {IDC_CLEANUP_SPOT_ID_LABEL, IDC_CLEANUP_SPOT_ID,
                                  IDC_CLEANUP_SPOT_DISPLAY,  IDC_CLEANUP_SPOT_MERGE};
 constexpr int kProgrammingEdits[] = {IDC_CLEANUP_ID, IDC_CLEANUP_ARTIST, IDC_CLEANUP_TITLE};
 constexpr int kSpotEdits[] = {IDC_CLEANUP_SPOT_ID, IDC_CLEANUP_ACCOUNT, IDC_CLEANUP_PARENT, IDC_CLEANUP_CLASS};
+
+// A search form: its edits, the width of its plug-in's reply rows, its item-count box and the
+// segment types its titles' items are counted under.
+struct CleanupForm {
+    std::span<const int> edits;
+    std::size_t rowWidth;
+    int countBox;
+    int segmentType1;
+    int segmentType2;
+};
+constexpr CleanupForm kProgrammingForm{kProgrammingEdits, logdesk::kProgrammingRowWidth, IDC_CLEANUP_COUNT, 1, 12};
+constexpr CleanupForm kSpotForm{kSpotEdits, logdesk::kSpotRowWidth, IDC_CLEANUP_SPOT_COUNT, 17, 19};
+
+const CleanupForm& FormOf(bool spots) { return spots ? kSpotForm : kProgrammingForm; }
 
 std::u16string ControlText(const CWnd& window, int id) {
     const HWND control = ::GetDlgItem(window.m_hWnd, id);
@@ -142,13 +156,8 @@ void CLogdeskDlg::DisplayCleanupTitlesControls(bool programming, bool spots) {
 }
 
 bool CLogdeskDlg::CleanupEditsEmpty() const {
-    if (m_cleanupSpots) {
-        for (int id : kSpotEdits)
-            if (!ControlText(*this, id).empty()) return false;
-    } else {
-        for (int id : kProgrammingEdits)
-            if (!ControlText(*this, id).empty()) return false;
-    }
+    for (int id : FormOf(m_cleanupSpots).edits)
+        if (!ControlText(*this, id).empty()) return false;
     return true;
 }
 
@@ -180,26 +189,20 @@ void CLogdeskDlg::RunCleanupSearch() {
         SearchProgrammingTitles();
 }
 
-void CLogdeskDlg::SearchProgrammingTitles() {
-    CWaitCursor wait;
-    m_cleanupEntries.clear();
-    m_cleanupList.DeleteAllItems();
-    std::vector<std::u16string> edits;
-    for (int id : kProgrammingEdits) edits.push_back(ControlText(*this, id));
-    const std::u16string reply = m_musicPickList.SearchByIDAndData(logdesk::CleanupSearchFields(edits));
-    ListCleanupResults(logdesk::SplitCleanupRows(reply, logdesk::kProgrammingRowWidth),
-                       IsDlgButtonChecked(IDC_CLEANUP_COUNT) == BST_CHECKED, 1, 12);
-}
+void CLogdeskDlg::SearchProgrammingTitles() { SearchCleanupTitles(false); }
+void CLogdeskDlg::SearchSpotTitles() { SearchCleanupTitles(true); }
 
-void CLogdeskDlg::SearchSpotTitles() {
+void CLogdeskDlg::SearchCleanupTitles(bool spots) {
     CWaitCursor wait;
     m_cleanupEntries.clear();
     m_cleanupList.DeleteAllItems();
+    const CleanupForm& form = FormOf(spots);
     std::vector<std::u16string> edits;
-    for (int id : kSpotEdits) edits.push_back(ControlText(*this, id));
-    const std::u16string reply = m_spotPickList.SearchByIDAndData(logdesk::CleanupSearchFields(edits));
-    ListCleanupResults(logdesk::SplitCleanupRows(reply, logdesk::kSpotRowWidth),
-                       IsDlgButtonChecked(IDC_CLEANUP_SPOT_COUNT) == BST_CHECKED, 17, 19);
+    for (int id : form.edits) edits.push_back(ControlText(*this, id));
+    logdesk::PickList& pickList = spots ? m_spotPickList : m_musicPickList;
+    const std::u16string reply = pickList.SearchByIDAndData(logdesk::CleanupSearchFields(edits));
+    ListCleanupResults(logdesk::SplitCleanupRows(reply, form.rowWidth), IsDlgButtonChecked(form.countBox) == BST_CHECKED,
+                       form.segmentType1, form.segmentType2);
 }
 
 void CLogdeskDlg::ListCleanupResults(const std::vector<logdesk::CleanupRow>& rows, bool counted, int segmentType1,

@@ -415,6 +415,7 @@ private:
     // Cleanup panel helpers.
     void RunCleanupDisplay();
     void RunCleanupSearch();
+    void SearchCleanupTitles(bool spots);
     void ListCleanupResults(const std::vector<logdesk::CleanupRow>& rows, bool counted, int segmentType1, int segmentType2);
     void ToggleCleanupMark();
     bool SelectedCleanupEntry(int& row, std::size_t& index) const;
