@@ -8,7 +8,6 @@
 using logdesk::cleanup::Beep;
 using logdesk::cleanup::kPartialTitle;
 using logdesk::cleanup::ValueAt;
-using logdesk::window::Wide;
 
 namespace {
 
@@ -20,13 +19,9 @@ void CLogdeskDlg::OnMergeTitlesButton() {
     logdesk::cleanup::RunOperation(this, m_busy, u"Error", u"Unhandled Exception", u"Error", [&] {
         const int kept = MergeTitles();
         if (kept <= 0) return;
-        const int column = CleanupSortColumn();
-        const bool ascending = m_sortAscending;
         RunCleanupSearch();
         SelectCleanupTitle(kept);
-        CleanupSortColumn() = column;
-        if (!m_cleanupSpots) m_sortAscending = ascending;
-        SortCleanupList(column);
+        SortCleanupList(CleanupSortColumn());
     });
 }
 
@@ -88,7 +83,6 @@ int CLogdeskDlg::MergeTitles() {
 
     if (!accepted) {
         ClearCleanupMarks();
-        EnableMergeButton();
     } else {
         CWaitCursor wait;
         // Each step reports its own failure; the steps after it still run.
@@ -127,25 +121,21 @@ void CLogdeskDlg::OnLvnKeydownListCleanuptitles(NMHDR* header, LRESULT* result) 
         case VK_SPACE: ToggleCleanupMark(); break;
         case VK_INSERT: {
             const int titleId = CreateCleanupTitle();
-            const int column = CleanupSortColumn();
             // With nothing to search for, the new title is not looked for.
             const bool search = !CleanupEditsEmpty();
             if (search) {
                 RunCleanupSearch();
-                CleanupSortColumn() = column;
                 m_sortAscending = true;
             }
             SelectCleanupTitle(titleId);
-            if (search) SortCleanupList(column);
+            if (search) SortCleanupList(CleanupSortColumn());
             break;
         }
         case VK_DELETE: {
             const int row = DeleteCleanupTitle();
-            const int column = CleanupSortColumn();
             RunCleanupSearch();
-            CleanupSortColumn() = column;
             m_sortAscending = true;
-            SortCleanupList(column);
+            SortCleanupList(CleanupSortColumn());
             if (row >= 0 && row < m_cleanupList.GetItemCount()) {
                 m_cleanupList.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
                 m_cleanupList.EnsureVisible(row, FALSE);
