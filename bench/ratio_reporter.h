@@ -1,9 +1,10 @@
 // What every benchmark that prints a ratio shares: a reporter that keeps the real time of the
-// baseline and of the subject.
+// baseline and of the subject, and a main that prints their ratio.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,18 @@ private:
     double& baseline_;
     double& subject_;
 };
+
+// A benchmark program's main: runs the benchmarks given on the command line and, when both the
+// baseline and the subject ran, prints "<what>: <subject over baseline> (goal: at most <goal>)".
+inline int RunAndPrintRatio(int argc, char** argv, const char* baselinePart, const char* subjectPart, const char* what,
+                            double goal) {
+    benchmark::Initialize(&argc, argv);
+    double baseline = 0, subject = 0;
+    RatioReporter reporter(baselinePart, baseline, subjectPart, subject);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (baseline > 0 && subject > 0) std::printf("%s: %.2f (goal: at most %g)\n", what, subject / baseline, goal);
+    benchmark::Shutdown();
+    return 0;
+}
 
 }  // namespace benchsupport

@@ -4,8 +4,6 @@
 // most three times the plain work.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -106,13 +104,6 @@ BENCHMARK(BM_CleanupSearchSplitAndList)->Unit(benchmark::kMillisecond)->Iteratio
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    double plain = 0, cleanup = 0;
-    benchsupport::RatioReporter reporter("Plain", plain, "CleanupSearch", cleanup);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (plain > 0 && cleanup > 0)
-        std::printf("cleanup search split and listed / plain split and fill: %.2f (goal: at most 3)\n",
-                    cleanup / plain);
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunAndPrintRatio(argc, argv, "Plain", "CleanupSearch",
+                                          "cleanup search split and listed / plain split and fill", 3);
 }

@@ -107,12 +107,5 @@ BENCHMARK(BM_AirPlayListByTitle)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    double plain = 0, list = 0;
-    benchsupport::RatioReporter reporter("Plain", plain, "ByTitle", list);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (plain > 0 && list > 0)
-        std::printf("airplay list by title / plain read and fill: %.2f (goal: at most 3)\n", list / plain);
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunAndPrintRatio(argc, argv, "Plain", "ByTitle", "airplay list by title / plain read and fill", 3);
 }
