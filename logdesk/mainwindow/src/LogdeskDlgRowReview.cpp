@@ -137,17 +137,7 @@ void CLogdeskDlg::OnClickReviewing(NMHDR*, LRESULT* result) {
     });
 }
 
-void CLogdeskDlg::OnDblclkReviewing(NMHDR*, LRESULT* result) {
-    *result = 0;
-    logdesk::SwallowExceptions([&] { Review(m_reviewList.GetNextItem(-1, LVNI_SELECTED)); });
-}
-
-void CLogdeskDlg::OnRclickReviewing(NMHDR*, LRESULT* result) {
-    *result = 0;
-    logdesk::SwallowExceptions([&] { Review(m_reviewList.GetNextItem(-1, LVNI_SELECTED)); });
-}
-
-void CLogdeskDlg::OnReturnReviewing(NMHDR*, LRESULT* result) {
+void CLogdeskDlg::OnActivateReviewing(NMHDR*, LRESULT* result) {
     *result = 0;
     logdesk::SwallowExceptions([&] { Review(m_reviewList.GetNextItem(-1, LVNI_SELECTED)); });
 }

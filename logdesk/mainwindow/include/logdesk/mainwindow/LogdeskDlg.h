@@ -299,9 +299,8 @@ protected:
     afx_msg void OnNext();
     afx_msg void OnSelectVerifier();
     afx_msg void OnClickReviewing(NMHDR* header, LRESULT* result);
-    afx_msg void OnDblclkReviewing(NMHDR* header, LRESULT* result);
-    afx_msg void OnRclickReviewing(NMHDR* header, LRESULT* result);
-    afx_msg void OnReturnReviewing(NMHDR* header, LRESULT* result);
+    // A double or right click and Enter on the review list all review the selected row.
+    afx_msg void OnActivateReviewing(NMHDR* header, LRESULT* result);
     afx_msg void OnUntitle();
     afx_msg void OnAccStidReview();
     afx_msg void OnAccMetaTitleIDSelect();
