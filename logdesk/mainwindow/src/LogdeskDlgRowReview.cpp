@@ -161,23 +161,20 @@ void CLogdeskDlg::ReviewImport(int row, int entryIndex, const logdesk::ImportInf
     const logdesk::ImportPlaybackResult result = openImportPlayback(logdesk::ReviewImportRequest(
         entry.stid, info, m_rights.EnableCleanupTitles || m_rights.EnableImportEdit, m_rights.user_id, this));
     if (result.end != IDOK) return;
-    if (result.isDR != m_currentAirplay.IsDR) m_currentAirplay.IsDR = result.isDR;
+    m_currentAirplay.IsDR = result.isDR;
     if (result.changed) {
+        // An edited import leaves the list; the DR step below then reaches only its meta title's rows.
         m_currentAirplay.title_id = result.titleId;
         std::vector<logdesk::StatusTriple> triples;
         SendSetReviewed3(m_currentAirplay.sonitrak_id, 0, false, triples, start, end);
         logdesk::FieldTexts values, names;
         GetElementFields(pickList.Get(), m_currentAirplay.title_id, values, names);
         ShowCurrentRecordWithFields(names, values);
-        if (m_currentAirplay.IsDR != flagBefore && entry.metaTitleId != 0) {
-            SetRowsIsDR(entry.metaTitleId, m_currentAirplay.IsDR);
-            RefreshIsDRColumn(entry.metaTitleId);
-        }
         UpdateReviewRow(row, entryIndex, true, 0, m_currentAirplay.title_id, values, triples, {});
-        return;
+    } else {
+        if (CheckVerifyRight(m_currentAirplay.segment_type_id)) SetRowReviewed(row, entryIndex, 2, start, end);
+        ShowCurrentRecord();
     }
-    if (CheckVerifyRight(m_currentAirplay.segment_type_id)) SetRowReviewed(row, entryIndex, 2, start, end);
-    ShowCurrentRecord();
     ApplyDRStep(entryIndex, entry.metaTitleId, flagBefore);
 }
 
