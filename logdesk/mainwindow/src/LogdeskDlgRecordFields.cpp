@@ -9,6 +9,15 @@
 
 using logdesk::window::Wide;
 
+namespace {
+
+// The types whose titles have fields in the record box: songs and spots, each with its
+// recurring kind.
+bool SongType(int segmentType) { return segmentType == 1 || segmentType == 12; }
+bool SpotType(int segmentType) { return segmentType == 17 || segmentType == 19; }
+
+}  // namespace
+
 void CLogdeskDlg::ShowCurrentAirplayWithFields(int stationId, int stid, int segmentType, int titleId,
                                                const logdesk::FieldTexts& names, const logdesk::FieldTexts& values,
                                                const COleDateTime& start, const COleDateTime& end) {
@@ -18,19 +27,16 @@ void CLogdeskDlg::ShowCurrentAirplayWithFields(int stationId, int stid, int segm
 }
 
 void CLogdeskDlg::ShowTitleFields(int segmentType, int titleId) {
-    const bool music = segmentType == 1 || segmentType == 12;
-    const bool spot = segmentType == 17 || segmentType == 19;
-    if (!music && !spot) return;
+    if (!SongType(segmentType) && !SpotType(segmentType)) return;
     logdesk::FieldTexts values, names;
-    GetElementFields(music ? m_musicPickList.Get() : m_spotPickList.Get(), titleId, values, names);
+    GetElementFields(SongType(segmentType) ? m_musicPickList.Get() : m_spotPickList.Get(), titleId, values, names);
     ShowTitleFieldTexts(segmentType, names, values);
 }
 
 void CLogdeskDlg::ShowTitleFieldTexts(int segmentType, const logdesk::FieldTexts& names, const logdesk::FieldTexts& values) {
     HideTitleFields();
-    const bool music = segmentType == 1 || segmentType == 12;
-    const bool spot = segmentType == 17 || segmentType == 19;
-    if (!music && !spot) return;
+    const bool spot = SpotType(segmentType);
+    if (!SongType(segmentType) && !spot) return;
     static constexpr int kLabels[] = {IDC_TITLE_LABEL1, IDC_TITLE_LABEL2, IDC_TITLE_LABEL3};
     static constexpr int kFields[] = {IDC_TITLE_FIELD1, IDC_TITLE_FIELD2, IDC_TITLE_FIELD3};
     // Songs show two fields, spots three.
