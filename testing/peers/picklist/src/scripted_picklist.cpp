@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "atlcomcli.h"
 #include "objbase.h"
@@ -384,10 +385,7 @@ private:
         while (p < pattern.size() && pattern[p] == u'%') ++p;
         return p == pattern.size();
     }
-    static std::u16string Decimal(long long value) {
-        const std::string text = std::to_string(value);
-        return std::u16string(text.begin(), text.end());
-    }
+    static std::u16string Decimal(long long value) { return platform::Utf8ToUtf16(Number(value)); }
     static BSTR* Array(const std::vector<std::u16string>& texts) {
         auto* block = static_cast<BSTR*>(CoTaskMemAlloc(std::max<std::size_t>(texts.size(), 1) * sizeof(BSTR)));
         if (!block) return nullptr;
@@ -396,8 +394,11 @@ private:
         return block;
     }
 
+    // The scripted end's fields go to `edited` (an edit of one element's fields) or else to the
+    // element the dialog ended on.
     HRESULT Dialog(const char* member, const std::string& arguments, LONG* action, LONG* newElementId,
-                   VARIANT_BOOL* withFingerprint = nullptr, LONG* newFormatId = nullptr, LONG edited = 0) {
+                   VARIANT_BOOL* withFingerprint = nullptr, LONG* newFormatId = nullptr,
+                   std::optional<LONG> edited = std::nullopt) {
         const HRESULT hr = Enter(*state_, member, arguments);
         if (FAILED(hr)) return hr;
         if (!action || !newElementId) return E_POINTER;
@@ -407,7 +408,7 @@ private:
         if (withFingerprint) *withFingerprint = end.withFingerprint ? VARIANT_TRUE : VARIANT_FALSE;
         if (newFormatId) *newFormatId = end.formatId;
         if (end.isDR) state_->isDR = *end.isDR;
-        if (end.fields) state_->fields[std::string(member) == "EditElementFields" ? edited : end.elementId] = *end.fields;
+        if (end.fields) state_->fields[edited.value_or(end.elementId)] = *end.fields;
         if (end.trackMap) state_->trackMap = *end.trackMap;
         return S_OK;
     }
