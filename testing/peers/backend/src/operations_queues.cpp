@@ -6,10 +6,13 @@ namespace backend::ops {
 namespace {
 
 // The columns of the review lists, with data-set times as "YYYY-MM-DDTHH:MM:SS".
-const std::string kReviewColumns =
+const std::string kReviewFields =
     "SELECT i.sonitrak_id, i.segment_type_id, i.title_id, COUNT(a.sonitrak_id) AS frequency, i.num_times_reviewed, "
-    "i.reviewed, t.meta_title_id, i.IsDR FROM sonitrak_ids i LEFT JOIN airplays a ON a.sonitrak_id = i.sonitrak_id "
+    "i.reviewed, t.meta_title_id, i.IsDR ";
+const std::string kReviewSources =
+    "FROM sonitrak_ids i LEFT JOIN airplays a ON a.sonitrak_id = i.sonitrak_id "
     "LEFT JOIN titles t ON t.title_id = i.title_id LEFT JOIN stations s ON s.station_id = a.station_id ";
+const std::string kReviewColumns = kReviewFields + kReviewSources;
 const std::string kAirplayColumns =
     "SELECT a.station_id, service_time(a.start_time) AS start_time, "
     "service_time(a.end_time) AS end_time, a.sonitrak_id, a.segment_type_id, a.source_id, "
@@ -263,11 +266,9 @@ namespace {
 // lockTitle the reviewer takes the lock (UnlockTitle gives it back).
 Table TitleLockRows(Call& call, int titleId, int segmentType, int userId, bool lock, const std::string& mediaSet, Params params) {
     const std::string sql =
-        "SELECT i.sonitrak_id, i.segment_type_id, i.title_id, COUNT(a.sonitrak_id) AS frequency, i.num_times_reviewed, "
-        "i.reviewed, t.meta_title_id, i.IsDR, (SELECT COUNT(*) FROM sonitrak_ids n WHERE n.title_id = i.title_id AND "
-        "n.segment_type_id = i.segment_type_id) AS numStidsTitled, COUNT(a.sonitrak_id) AS numAirplays, x.xc_root AS xcRoot "
-        "FROM sonitrak_ids i LEFT JOIN airplays a ON a.sonitrak_id = i.sonitrak_id LEFT JOIN titles t ON t.title_id = i.title_id "
-        "LEFT JOIN stations s ON s.station_id = a.station_id LEFT JOIN xc_roots x ON x.sonitrak_id = i.sonitrak_id "
+        kReviewFields + ", (SELECT COUNT(*) FROM sonitrak_ids n WHERE n.title_id = i.title_id AND "
+        "n.segment_type_id = i.segment_type_id) AS numStidsTitled, COUNT(a.sonitrak_id) AS numAirplays, x.xc_root AS xcRoot " +
+        kReviewSources + "LEFT JOIN xc_roots x ON x.sonitrak_id = i.sonitrak_id "
         "WHERE i.title_id = ? AND i.segment_type_id = ? AND NOT EXISTS(SELECT 1 FROM title_locks l WHERE l.title_id = i.title_id "
         "AND l.segment_type = i.segment_type_id AND l.user_id <> ?) " + mediaSet + "GROUP BY i.sonitrak_id";
     params.insert(params.begin(), {Int(titleId), Int(segmentType), Int(userId)});
