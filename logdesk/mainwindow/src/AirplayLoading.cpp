@@ -3,12 +3,14 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "ServiceCall.h"
 #include "WindowHelpers.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 #include "logdesk/service/ServiceCalls.h"
 #include "logdesk/session/ServiceErrors.h"
 #include "logdesk/session/ServiceSession.h"
 
+using logdesk::window::CallOrThrow;
 using logdesk::window::Narrow;
 using logdesk::SetCredentials;
 using logdesk::window::ReadInt;
@@ -57,9 +59,8 @@ bool CLogdeskDlg::FetchLongestAirplay(int stid, logdesk::AirplayRow& row, bool& 
     SetCredentials(request);
     request.sonitrakID = stid;
     _ns1__get_longest_airplay_of_sonitrak_idResponse response;
-    const int result =
-        soap_call___ns1__get_longest_airplay_of_sonitrak_id(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve longest airplay of sonitrak ID", result);
+    CallOrThrow(soap_call___ns1__get_longest_airplay_of_sonitrak_id, request, response,
+                "Could not retrieve longest airplay of sonitrak ID");
     const auto rows = service::ReadDataSetRows(
         response.get_longest_airplay_of_sonitrak_idResult ? response.get_longest_airplay_of_sonitrak_idResult->__any : nullptr);
     const service::DataSetRow* first = FirstAirplay(rows);
@@ -78,9 +79,8 @@ bool CLogdeskDlg::FetchLongestAirplaySince(const COleDateTime& since, int stid, 
     request.sonitrak_id = stid;
     request.since_string = sinceText.data();
     _ns1__get_longest_airplay_of_sonitrak_id_since2Response response;
-    const int result = soap_call___ns1__get_longest_airplay_of_sonitrak_id_since2(g_pSoap, logdesk::window::Endpoint(), nullptr,
-                                                                                 &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve longest airplay of title ID", result);
+    CallOrThrow(soap_call___ns1__get_longest_airplay_of_sonitrak_id_since2, request, response,
+                "Could not retrieve longest airplay of title ID");
     const auto rows = service::ReadDataSetRows(response.get_longest_airplay_of_sonitrak_id_since2Result
                                                    ? response.get_longest_airplay_of_sonitrak_id_since2Result->__any
                                                    : nullptr);
@@ -98,9 +98,8 @@ bool CLogdeskDlg::FetchVerifierAirplay(int stid, int verifierId, logdesk::Airpla
     request.sonitrakID = stid;
     request.verifierID = verifierId;
     _ns1__GetAirplayForVerifyVerifierResponse response;
-    const int result =
-        soap_call___ns1__GetAirplayForVerifyVerifier(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve airplay for verifier", result);
+    CallOrThrow(soap_call___ns1__GetAirplayForVerifyVerifier, request, response,
+                "Could not retrieve airplay for verifier");
     const auto rows = service::ReadDataSetRows(
         response.GetAirplayForVerifyVerifierResult ? response.GetAirplayForVerifyVerifierResult->__any : nullptr);
     const service::DataSetRow* first = FirstAirplay(rows);
@@ -116,9 +115,8 @@ bool CLogdeskDlg::FetchLongestAirplayOfTitle(int titleId, int segmentType, logde
     request.segmentTypeID = segmentType;
     request.imports = 1;
     _ns1__get_longest_airplay_of_title_id2Response response;
-    const int result =
-        soap_call___ns1__get_longest_airplay_of_title_id2(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve longest airplay of title ID", result);
+    CallOrThrow(soap_call___ns1__get_longest_airplay_of_title_id2, request, response,
+                "Could not retrieve longest airplay of title ID");
     const auto rows = service::ReadDataSetRows(
         response.get_longest_airplay_of_title_id2Result ? response.get_longest_airplay_of_title_id2Result->__any : nullptr);
     const service::DataSetRow* first = FirstAirplay(rows);
@@ -287,9 +285,8 @@ bool CLogdeskDlg::GetTitleIdAndType(int stid, int& segmentType, int& titleId, in
     SetCredentials(request);
     request.sonitrak_id = stid;
     _ns1__get_title_id_and_type_for_sonitrak_idResponse response;
-    const int result = soap_call___ns1__get_title_id_and_type_for_sonitrak_id(g_pSoap, logdesk::window::Endpoint(), nullptr,
-                                                                             &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve title ID and type for sonitrak ID", result);
+    CallOrThrow(soap_call___ns1__get_title_id_and_type_for_sonitrak_id, request, response,
+                "Could not retrieve title ID and type for sonitrak ID");
     const auto rows = service::ReadDataSetRows(response.get_title_id_and_type_for_sonitrak_idResult
                                                    ? response.get_title_id_and_type_for_sonitrak_idResult->__any
                                                    : nullptr);

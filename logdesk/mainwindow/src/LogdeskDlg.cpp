@@ -2,6 +2,7 @@
 #include "logdesk/mainwindow/LogdeskDlg.h"
 
 #include "ReviewTitles.h"
+#include "ServiceCall.h"
 #include "WindowHelpers.h"
 #include "afxwin_window.h"
 #include "logdesk/dialogs/WaitDlg.h"
@@ -14,6 +15,7 @@
 #include "wintext.h"
 
 using logdesk::window::Bstr;
+using logdesk::window::CallOrThrow;
 using logdesk::window::Narrow;
 using logdesk::window::Wide;
 namespace service = logdesk::service;
@@ -242,8 +244,8 @@ void CLogdeskDlg::LoadStations() {
     _ns1__get_all_stations_with_markets3 request;
     logdesk::SetCredentials(request);
     _ns1__get_all_stations_with_markets3Response response;
-    const int result = soap_call___ns1__get_all_stations_with_markets3(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve all stations with markets (3)", result);
+    CallOrThrow(soap_call___ns1__get_all_stations_with_markets3, request, response,
+                "Could not retrieve all stations with markets (3)");
     const auto* set = response.get_all_stations_with_markets3Result;
     for (const service::DataSetRow& row : Rows(set ? set->__any : nullptr)) {
         logdesk::StationRecord station;
@@ -290,8 +292,7 @@ void CLogdeskDlg::LoadFormats() {
     logdesk::SetCredentials(request);
     request.subset = 2;
     _ns1__get_all_formats2Response response;
-    const int result = soap_call___ns1__get_all_formats2(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve all formats (2)", result);
+    CallOrThrow(soap_call___ns1__get_all_formats2, request, response, "Could not retrieve all formats (2)");
     m_formats.push_back(AllEntry());
     const auto* set = response.get_all_formats2Result;
     ReadChoices(Rows(set ? set->__any : nullptr), "format_id", "format", m_formats, false);
@@ -302,8 +303,7 @@ void CLogdeskDlg::LoadMarkets() {
     _ns1__get_all_markets request;
     logdesk::SetCredentials(request);
     _ns1__get_all_marketsResponse response;
-    const int result = soap_call___ns1__get_all_markets(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve all markets", result);
+    CallOrThrow(soap_call___ns1__get_all_markets, request, response, "Could not retrieve all markets");
     m_markets.push_back(AllEntry());
     const auto* set = response.get_all_marketsResult;
     ReadChoices(Rows(set ? set->__any : nullptr), "market_id", "market", m_markets, false);
@@ -314,8 +314,7 @@ void CLogdeskDlg::LoadMediaSets() {
     _ns1__GetMediaSets request;
     logdesk::SetCredentials(request);
     _ns1__GetMediaSetsResponse response;
-    const int result = soap_call___ns1__GetMediaSets(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve media sets", result);
+    CallOrThrow(soap_call___ns1__GetMediaSets, request, response, "Could not retrieve media sets");
     const auto* set = response.GetMediaSetsResult;
     ReadChoices(Rows(set ? set->__any : nullptr), "mediaset_id", "description", m_mediaSets, true);
 }
@@ -325,8 +324,8 @@ void CLogdeskDlg::LoadAudioRetention() {
     _ns1__GetAudioRetentionForStations request;
     logdesk::SetCredentials(request);
     _ns1__GetAudioRetentionForStationsResponse response;
-    const int result = soap_call___ns1__GetAudioRetentionForStations(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve audio retention for stations", result);
+    CallOrThrow(soap_call___ns1__GetAudioRetentionForStations, request, response,
+                "Could not retrieve audio retention for stations");
     const auto* set = response.GetAudioRetentionForStationsResult;
     for (const service::DataSetRow& row : Rows(set ? set->__any : nullptr)) {
         int station = 0, hours = 0;

@@ -2,6 +2,7 @@
 // the plug-in for a type, reading a title's fields, and the pick-list run with its writes.
 #include <algorithm>
 
+#include "ServiceCall.h"
 #include "WindowHelpers.h"
 #include "logdesk/dialogs/WaitDlg.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
@@ -9,6 +10,7 @@
 #include "logdesk/session/ServiceErrors.h"
 #include "logdesk/session/ServiceSession.h"
 
+using logdesk::window::CallOrThrow;
 using logdesk::window::Narrow;
 using logdesk::SetCredentials;
 using logdesk::window::ServiceTime;
@@ -130,9 +132,8 @@ int CLogdeskDlg::FetchAudioTrackMapId(int stid) {
     SetCredentials(request);
     request.sonitrakID = stid;
     _ns1__GetAudioTrackMapIDForSonitrakIDResponse response;
-    const int result =
-        soap_call___ns1__GetAudioTrackMapIDForSonitrakID(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve audio track map ID for sonitrak ID", result);
+    CallOrThrow(soap_call___ns1__GetAudioTrackMapIDForSonitrakID, request, response,
+                "Could not retrieve audio track map ID for sonitrak ID");
     return response.GetAudioTrackMapIDForSonitrakIDResult;
 }
 
@@ -142,9 +143,8 @@ void CLogdeskDlg::SendAudioTrackMapId(int stid, int trackMap) {
     request.sonitrakID = stid;
     request.audioTrackMapID = trackMap;
     _ns1__SetAudioTrackMapIDForSonitrakIDResponse response;
-    const int result =
-        soap_call___ns1__SetAudioTrackMapIDForSonitrakID(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Set audio track map ID for sonitrak ID failed", result);
+    CallOrThrow(soap_call___ns1__SetAudioTrackMapIDForSonitrakID, request, response,
+                "Set audio track map ID for sonitrak ID failed");
 }
 
 void CLogdeskDlg::SetIsDR(int stid, int isDR) {

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "ServiceCall.h"
 #include "WindowHelpers.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 #include "logdesk/service/ServiceCalls.h"
 #include "logdesk/session/ServiceErrors.h"
 #include "logdesk/session/ServiceSession.h"
 
+using logdesk::window::CallOrThrow;
 using logdesk::window::Narrow;
 using logdesk::SetCredentials;
 using logdesk::window::ServiceTime;
@@ -287,8 +289,7 @@ int CLogdeskDlg::InsertAirplay(int stationId, int segmentType, int titleId, cons
     request.source_id = logdesk::kSourceWindow;
     request.title_id = titleId;
     _ns1__InsertAirplayEntry2Response response;
-    const int result = soap_call___ns1__InsertAirplayEntry2(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Could not insert airplay entry (2)", result);
+    CallOrThrow(soap_call___ns1__InsertAirplayEntry2, request, response, "Could not insert airplay entry (2)");
     return response.InsertAirplayEntry2Result;
 }
 
@@ -322,8 +323,7 @@ int CLogdeskDlg::GetNumNewspaperSpots(int titleId) {
     SetCredentials(request);
     request.titleID = titleId;
     _ns1__GetNumNewspaperSpotsWithTitleResponse response;
-    const int result =
-        soap_call___ns1__GetNumNewspaperSpotsWithTitle(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Could not retrieve number of newspaper spots with title", result);
+    CallOrThrow(soap_call___ns1__GetNumNewspaperSpotsWithTitle, request, response,
+                "Could not retrieve number of newspaper spots with title");
     return response.GetNumNewspaperSpotsWithTitleResult;
 }
