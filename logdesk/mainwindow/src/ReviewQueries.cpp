@@ -1,33 +1,17 @@
 // The review setup's record with the service, the four queries that list items to review and the
 // one that finds a single item.
+#include "ReviewRowReading.h"
 #include "ServiceCall.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 
 namespace service = logdesk::service;
 using logdesk::SetCredentials;
 using logdesk::window::CallOrThrow;
-using logdesk::window::ReadInt;
+using logdesk::window::ReadReviewRow;
 using logdesk::window::RowsOf;
+using Columns = logdesk::window::ReviewColumns;
 
 namespace {
-
-// Which of the optional columns a query's rows carry: songs no DR flag, the any-type query no
-// reviewed state; the one-item query carries them all.
-enum class Columns { Songs, Spots, AnyType, All = Spots };
-
-// One row of a query's data set; an absent column stays 0.
-logdesk::ReviewRow ReadReviewRow(const service::DataSetRow& dataRow, Columns columns) {
-    logdesk::ReviewRow row;
-    ReadInt(dataRow, "sonitrak_id", row.sonitrak_id);
-    ReadInt(dataRow, "segment_type_id", row.segment_type_id);
-    ReadInt(dataRow, "title_id", row.title_id);
-    ReadInt(dataRow, "frequency", row.frequency);
-    ReadInt(dataRow, "num_times_reviewed", row.num_times_reviewed);
-    if (columns != Columns::AnyType) ReadInt(dataRow, "reviewed", row.reviewed);
-    ReadInt(dataRow, "meta_title_id", row.meta_title_id);
-    if (columns != Columns::Songs) ReadInt(dataRow, "IsDR", row.IsDR);
-    return row;
-}
 
 // Reads every row of a query's data set; an absent column stays 0. The wait box counts the rows.
 void ReadReviewRows(CLogdeskDlg& window, const std::vector<service::DataSetRow>& dataRows, Columns columns,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "ReviewRowReading.h"
 #include "ServiceCall.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 
@@ -10,6 +11,8 @@ namespace service = logdesk::service;
 using logdesk::SetCredentials;
 using logdesk::window::CallOrThrow;
 using logdesk::window::ReadInt;
+using logdesk::window::ReadReviewRow;
+using logdesk::window::ReviewColumns;
 using logdesk::window::RowsOf;
 
 namespace {
@@ -311,36 +314,35 @@ bool CReviewTitles::FetchJunkPacket(std::vector<logdesk::ReviewRow>& rows) {
     return !rows.empty();
 }
 
+template <class Request>
+void CReviewTitles::SetTitleQuery(Request& request) const {
+    SetCredentials(request);
+    request.segmentType = m_segmentType;
+    request.userID = m_userId;
+    request.titleReviewed = m_titleReviewed;
+    request.onlyAudio = m_onlyAudio;
+    request.imports = 1;
+    request.verifyAI = m_verifyAI;
+}
+
 bool CReviewTitles::TitleItems(int titleId, std::vector<logdesk::ReviewRow>& rows) {
     std::vector<service::DataSetRow> dataRows;
     if (m_allMediaSets) {
         _ns1__GetSonitrakIDsForTitleLock6 request;
-        SetCredentials(request);
+        SetTitleQuery(request);
         request.titleID = titleId;
-        request.segmentType = m_segmentType;
-        request.userID = m_userId;
-        request.titleReviewed = m_titleReviewed;
         request.lockTitle = 1;
-        request.onlyAudio = m_onlyAudio;
-        request.imports = 1;
         request.format_id = m_formatId;
-        request.verifyAI = m_verifyAI;
         _ns1__GetSonitrakIDsForTitleLock6Response response;
         CallOrThrow(soap_call___ns1__GetSonitrakIDsForTitleLock6, request, response,
                     "GetSonitrakIDsForTitleLock6 failed");
         dataRows = RowsOf(response.GetSonitrakIDsForTitleLock6Result);
     } else {
         _ns1__GetSonitrakIDsForTitleLockMediaSet3 request;
-        SetCredentials(request);
+        SetTitleQuery(request);
         request.titleID = titleId;
-        request.segmentType = m_segmentType;
-        request.userID = m_userId;
-        request.titleReviewed = m_titleReviewed;
         request.lockTitle = 1;
-        request.onlyAudio = m_onlyAudio;
         request.mediaSetID = m_mediaSetId;
-        request.imports = 1;
-        request.verifyAI = m_verifyAI;
         _ns1__GetSonitrakIDsForTitleLockMediaSet3Response response;
         CallOrThrow(soap_call___ns1__GetSonitrakIDsForTitleLockMediaSet3, request, response,
                     "GetSonitrakIDsForTitleLockMediaSet3 failed");
@@ -349,20 +351,21 @@ bool CReviewTitles::TitleItems(int titleId, std::vector<logdesk::ReviewRow>& row
     rows.clear();
     rows.reserve(dataRows.size());
     for (const service::DataSetRow& dataRow : dataRows) {
-        logdesk::ReviewRow row;
-        ReadInt(dataRow, "sonitrak_id", row.sonitrak_id);
-        ReadInt(dataRow, "segment_type_id", row.segment_type_id);
-        ReadInt(dataRow, "title_id", row.title_id);
-        ReadInt(dataRow, "frequency", row.frequency);
-        ReadInt(dataRow, "num_times_reviewed", row.num_times_reviewed);
-        ReadInt(dataRow, "reviewed", row.reviewed);
-        ReadInt(dataRow, "meta_title_id", row.meta_title_id);
+        logdesk::ReviewRow row = ReadReviewRow(dataRow, ReviewColumns::TitleItems);
         ReadInt(dataRow, "numStidsTitled", row.numStidsTitled);
         ReadInt(dataRow, "numAirplays", row.numAirplays);
         ReadInt(dataRow, "xcRoot", row.xcRoot);
         rows.push_back(std::move(row));
     }
     return !rows.empty();
+}
+
+template <class Request>
+void CReviewTitles::SetVerifierQuery(Request& request, int verifierId) const {
+    SetCredentials(request);
+    request.verifierID = verifierId;
+    request.mediasetID = m_mediaSetId;
+    request.maxRows = m_itemsPerVerifier;
 }
 
 bool CReviewTitles::VerifierItems(const VerifierRecord& verifier, std::vector<logdesk::ReviewRow>& rows) {
@@ -374,21 +377,15 @@ bool CReviewTitles::VerifierItems(const VerifierRecord& verifier, std::vector<lo
     std::vector<service::DataSetRow> dataRows;
     if (IsJunkType(m_segmentType)) {
         _ns1__GetListJunkedToVerifyVerifiers3 request;
-        SetCredentials(request);
-        request.verifierID = verifier.userId;
-        request.mediasetID = m_mediaSetId;
-        request.maxRows = m_itemsPerVerifier;
+        SetVerifierQuery(request, verifier.userId);
         _ns1__GetListJunkedToVerifyVerifiers3Response response;
         CallOrThrow(soap_call___ns1__GetListJunkedToVerifyVerifiers3, request, response,
                     "GetListJunkedToVerifyVerifiers3 failed");
         dataRows = RowsOf(response.GetListJunkedToVerifyVerifiers3Result);
     } else {
         _ns1__GetListTitledToVerifyVerifiers3 request;
-        SetCredentials(request);
+        SetVerifierQuery(request, verifier.userId);
         request.segmentTypeID = m_segmentType;
-        request.verifierID = verifier.userId;
-        request.mediasetID = m_mediaSetId;
-        request.maxRows = m_itemsPerVerifier;
         _ns1__GetListTitledToVerifyVerifiers3Response response;
         CallOrThrow(soap_call___ns1__GetListTitledToVerifyVerifiers3, request, response,
                     "GetListTitledToVerifyVerifiers3 failed");
@@ -404,18 +401,12 @@ bool CReviewTitles::VerifierItems(const VerifierRecord& verifier, std::vector<lo
 
 void CReviewTitles::FetchTitles() {
     _ns1__GetTitlesToReview6 request;
-    SetCredentials(request);
-    request.segmentType = m_segmentType;
-    request.userID = m_userId;
-    request.titleReviewed = m_titleReviewed;
+    SetTitleQuery(request);
     request.mediaSetID = m_mediaSetId;
     request.allMediaSets = m_allMediaSets;
     request.formatID = m_formatId;
     request.allFormats = m_allFormats;
-    request.onlyAudio = m_onlyAudio;
-    request.imports = 1;
     request.newestTitlesFirst = m_newestTitlesFirst;
-    request.verifyAI = m_verifyAI;
     _ns1__GetTitlesToReview6Response response;
     CallOrThrow(soap_call___ns1__GetTitlesToReview6, request, response, "GetTitlesToReview6 failed");
     m_titleIds.clear();

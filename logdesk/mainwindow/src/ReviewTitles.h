@@ -43,7 +43,13 @@ private:
     bool NextVerifier();
     bool FinishItem();
     void ClearJunk();
+    // The reviewer, the segment type and the filters every title query carries.
+    template <class Request>
+    void SetTitleQuery(Request& request) const;
     bool TitleItems(int titleId, std::vector<logdesk::ReviewRow>& rows);
+    // The verifier, the media set and the row limit of the queries for one verifier's items.
+    template <class Request>
+    void SetVerifierQuery(Request& request, int verifierId) const;
     bool VerifierItems(const VerifierRecord& verifier, std::vector<logdesk::ReviewRow>& rows);
     void FetchTitles();
     void FetchVerifiers();
