@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "list_view_host.h"
 #include "ratio_reporter.h"
-#include "afxcmn.h"
-#include "commctrl.h"
 #include "logdesk/dialogs/MergeDialogs.h"
 #include "logdesk/mainwindow/CleanupRows.h"
 
@@ -38,20 +37,8 @@ const std::u16string& Reply() {
     return reply;
 }
 
-struct Host {
-    Host() {
-        window = CreateWindowExW(0, u"Static", u"bench", WS_POPUP, 0, 0, 1000, 600, nullptr, nullptr, nullptr, nullptr);
-        list.Attach(CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 980, 580, window,
-                                    reinterpret_cast<HMENU>(1069), nullptr, nullptr));
-        const char16_t* headers[] = {u"Merge?", u"TitleID", u"# of STIDs", u"Artist", u"Title", u"HL Artist", u"HL Title"};
-        for (int c = 0; c < 7; ++c) list.InsertColumn(c, headers[c], LVCFMT_LEFT, 100);
-    }
-    ~Host() {
-        list.Detach();
-        DestroyWindow(window);
-    }
-    HWND window;
-    CListCtrl list;
+struct Host : benchsupport::ListViewHost {
+    Host() : ListViewHost({u"Merge?", u"TitleID", u"# of STIDs", u"Artist", u"Title", u"HL Artist", u"HL Title"}, 100) {}
 };
 
 void BM_PlainSplitAndFill(benchmark::State& state) {

@@ -24,6 +24,7 @@
 #include "afxcmn.h"
 #include "backend_fixture.h"
 #include "commctrl.h"
+#include "list_view_host.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 #include "logdesk/session/ServiceSession.h"
 #include "objbase.h"
@@ -113,21 +114,10 @@ struct Setting {
 CLogdeskDlg* g_window = nullptr;
 
 // A top-level window holding a bare report list view with the review list's columns.
-struct BareList {
-    BareList() {
-        window = CreateWindowExW(0, u"Static", u"bench", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
-        list.Attach(CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 780, 560, window,
-                                    reinterpret_cast<HMENU>(1010), nullptr, nullptr));
-        const char16_t* headers[] = {u"OK", u"Hits", u"Sonitrak_ID", u"# of Times Previously Reviewed", u"DR",
-                                     u"Title", u"Artist", u"Label"};
-        for (int c = 0; c < 5 + kFields; ++c) list.InsertColumn(c, headers[c], LVCFMT_LEFT, 90);
-    }
-    ~BareList() {
-        list.Detach();
-        DestroyWindow(window);
-    }
-    HWND window;
-    CListCtrl list;
+struct BareList : benchsupport::ListViewHost {
+    BareList()
+        : ListViewHost({u"OK", u"Hits", u"Sonitrak_ID", u"# of Times Previously Reviewed", u"DR", u"Title", u"Artist", u"Label"},
+                       90) {}
 };
 
 std::u16string Number(int value) { return Text(std::to_string(value)); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "list_view_host.h"
 #include "ratio_reporter.h"
 #include "afxcmn.h"
 #include "commctrl.h"
@@ -42,23 +43,12 @@ const std::string& Reply() {
 }
 
 // A top-level window holding a report list view and a progress bar, as the dialogs have them.
-struct Host {
-    Host() {
-        window = CreateWindowExW(0, u"Static", u"bench", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
-        list.Attach(CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 780, 560, window,
-                                    reinterpret_cast<HMENU>(1010), nullptr, nullptr));
+struct Host : benchsupport::ListViewHost {
+    Host() : ListViewHost({u"Change", u"Sonitrak ID", u"Station", u"Start Time", u"Duration"}, 100) {
         progress.Attach(CreateWindowExW(0, PROGRESS_CLASSW, u"", WS_CHILD | WS_VISIBLE, 0, 570, 780, 20, window, nullptr,
                                         nullptr, nullptr));
-        const char16_t* headers[] = {u"Change", u"Sonitrak ID", u"Station", u"Start Time", u"Duration"};
-        for (int c = 0; c < 5; ++c) list.InsertColumn(c, headers[c], LVCFMT_LEFT, 100);
     }
-    ~Host() {
-        list.Detach();
-        progress.Detach();
-        DestroyWindow(window);
-    }
-    HWND window;
-    CListCtrl list;
+    ~Host() { progress.Detach(); }  // before the host's window goes
     CProgressCtrl progress;
 };
 
