@@ -11,6 +11,7 @@
 #include "logdesk/session/ServiceSession.h"
 
 using logdesk::window::CallOrThrow;
+using logdesk::window::RowsOf;
 using logdesk::window::Narrow;
 using logdesk::SetCredentials;
 using logdesk::window::ReadInt;
@@ -61,8 +62,7 @@ bool CLogdeskDlg::FetchLongestAirplay(int stid, logdesk::AirplayRow& row, bool& 
     _ns1__get_longest_airplay_of_sonitrak_idResponse response;
     CallOrThrow(soap_call___ns1__get_longest_airplay_of_sonitrak_id, request, response,
                 "Could not retrieve longest airplay of sonitrak ID");
-    const auto rows = service::ReadDataSetRows(
-        response.get_longest_airplay_of_sonitrak_idResult ? response.get_longest_airplay_of_sonitrak_idResult->__any : nullptr);
+    const auto rows = RowsOf(response.get_longest_airplay_of_sonitrak_idResult);
     const service::DataSetRow* first = FirstAirplay(rows);
     if (!first) return false;
     ReadAirplay(*first,
@@ -81,9 +81,7 @@ bool CLogdeskDlg::FetchLongestAirplaySince(const COleDateTime& since, int stid, 
     _ns1__get_longest_airplay_of_sonitrak_id_since2Response response;
     CallOrThrow(soap_call___ns1__get_longest_airplay_of_sonitrak_id_since2, request, response,
                 "Could not retrieve longest airplay of title ID");
-    const auto rows = service::ReadDataSetRows(response.get_longest_airplay_of_sonitrak_id_since2Result
-                                                   ? response.get_longest_airplay_of_sonitrak_id_since2Result->__any
-                                                   : nullptr);
+    const auto rows = RowsOf(response.get_longest_airplay_of_sonitrak_id_since2Result);
     const service::DataSetRow* first = FirstAirplay(rows);
     if (!first) return false;
     ReadAirplay(*first, {"station_id", "start_time", "end_time", "sonitrak_id", "segment_type_id", "source_id", "title_id", "IsDR"},
@@ -100,8 +98,7 @@ bool CLogdeskDlg::FetchVerifierAirplay(int stid, int verifierId, logdesk::Airpla
     _ns1__GetAirplayForVerifyVerifierResponse response;
     CallOrThrow(soap_call___ns1__GetAirplayForVerifyVerifier, request, response,
                 "Could not retrieve airplay for verifier");
-    const auto rows = service::ReadDataSetRows(
-        response.GetAirplayForVerifyVerifierResult ? response.GetAirplayForVerifyVerifierResult->__any : nullptr);
+    const auto rows = RowsOf(response.GetAirplayForVerifyVerifierResult);
     const service::DataSetRow* first = FirstAirplay(rows);
     if (!first) return false;
     ReadAirplay(*first, {"station_id", "start_time", "end_time", "sonitrak_id", "segment_type_id", "source_id", "IsDR"}, row);
@@ -117,8 +114,7 @@ bool CLogdeskDlg::FetchLongestAirplayOfTitle(int titleId, int segmentType, logde
     _ns1__get_longest_airplay_of_title_id2Response response;
     CallOrThrow(soap_call___ns1__get_longest_airplay_of_title_id2, request, response,
                 "Could not retrieve longest airplay of title ID");
-    const auto rows = service::ReadDataSetRows(
-        response.get_longest_airplay_of_title_id2Result ? response.get_longest_airplay_of_title_id2Result->__any : nullptr);
+    const auto rows = RowsOf(response.get_longest_airplay_of_title_id2Result);
     const service::DataSetRow* first = FirstAirplay(rows);
     if (!first) return false;
     ReadAirplay(*first, {"station_id", "start_time", "end_time", "sonitrak_id", "segment_type_id", "source_id", "audioExists"},
@@ -221,8 +217,7 @@ bool CLogdeskDlg::GetImportInfo(int stid, logdesk::ImportInfo& info) {
                        .c_str(),
                    nullptr, MB_OK | MB_ICONERROR);
     } else {
-        const auto rows = service::ReadDataSetRows(
-            response.IsThisImportedFingerprintResult ? response.IsThisImportedFingerprintResult->__any : nullptr);
+        const auto rows = RowsOf(response.IsThisImportedFingerprintResult);
         if (!rows.empty() && rows[0].Find("sonitrak_id")) {
             const service::DataSetRow& row = rows[0];
             ReadInt(row, "sonitrak_id", info.sonitrak_id);
@@ -287,9 +282,7 @@ bool CLogdeskDlg::GetTitleIdAndType(int stid, int& segmentType, int& titleId, in
     _ns1__get_title_id_and_type_for_sonitrak_idResponse response;
     CallOrThrow(soap_call___ns1__get_title_id_and_type_for_sonitrak_id, request, response,
                 "Could not retrieve title ID and type for sonitrak ID");
-    const auto rows = service::ReadDataSetRows(response.get_title_id_and_type_for_sonitrak_idResult
-                                                   ? response.get_title_id_and_type_for_sonitrak_idResult->__any
-                                                   : nullptr);
+    const auto rows = RowsOf(response.get_title_id_and_type_for_sonitrak_idResult);
     if (rows.empty() || !rows[0].Find("title_id")) return false;
     ReadInt(rows[0], "title_id", titleId);
     ReadInt(rows[0], "segment_type_id", segmentType);

@@ -16,13 +16,12 @@
 
 using logdesk::window::Bstr;
 using logdesk::window::CallOrThrow;
+using logdesk::window::RowsOf;
 using logdesk::window::Narrow;
 using logdesk::window::Wide;
 namespace service = logdesk::service;
 
 namespace {
-
-std::vector<service::DataSetRow> Rows(const char* literal) { return service::ReadDataSetRows(literal); }
 
 using logdesk::window::ReadInt;
 using logdesk::window::ReadText;
@@ -185,7 +184,7 @@ void CLogdeskDlg::GetApplicationVersionRange(logdesk::VersionNumber& minimum, lo
                    nullptr, MB_OK | MB_ICONERROR);
         return;
     }
-    const auto rows = Rows(response.GetApplicationVersionResult ? response.GetApplicationVersionResult->__any : nullptr);
+    const auto rows = RowsOf(response.GetApplicationVersionResult);
     if (rows.empty()) return;
     minimum.Parse(Wide(rows[0].Text("minVersion").value_or(std::string())));
     maximum.Parse(Wide(rows[0].Text("maxVersion").value_or(std::string())));
@@ -213,8 +212,7 @@ void CLogdeskDlg::LoadUserRights() {
     _ns1__get_user_infoResponse response;
     const char* endpoint = g_bstrEndpoint;
     const int result = soap_call___ns1__get_user_info(g_pSoap, endpoint, nullptr, &request, response);
-    const auto rows = result == 0 ? Rows(response.get_user_infoResult ? response.get_user_infoResult->__any : nullptr)
-                                  : std::vector<service::DataSetRow>();
+    const auto rows = result == 0 ? RowsOf(response.get_user_infoResult) : std::vector<service::DataSetRow>();
     if (rows.empty()) {
         MessageBox(Wide(logdesk::ServiceCallShownText("Could not retrieve user info", result, endpoint ? endpoint : "")).c_str(),
                    nullptr, MB_OK | MB_ICONERROR);
@@ -246,8 +244,7 @@ void CLogdeskDlg::LoadStations() {
     _ns1__get_all_stations_with_markets3Response response;
     CallOrThrow(soap_call___ns1__get_all_stations_with_markets3, request, response,
                 "Could not retrieve all stations with markets (3)");
-    const auto* set = response.get_all_stations_with_markets3Result;
-    for (const service::DataSetRow& row : Rows(set ? set->__any : nullptr)) {
+    for (const service::DataSetRow& row : RowsOf(response.get_all_stations_with_markets3Result)) {
         logdesk::StationRecord station;
         ReadInt(row, "station_id", station.station_id);
         ReadText(row, "station", station.station);
@@ -294,8 +291,7 @@ void CLogdeskDlg::LoadFormats() {
     _ns1__get_all_formats2Response response;
     CallOrThrow(soap_call___ns1__get_all_formats2, request, response, "Could not retrieve all formats (2)");
     m_formats.push_back(AllEntry());
-    const auto* set = response.get_all_formats2Result;
-    ReadChoices(Rows(set ? set->__any : nullptr), "format_id", "format", m_formats, false);
+    ReadChoices(RowsOf(response.get_all_formats2Result), "format_id", "format", m_formats, false);
 }
 
 void CLogdeskDlg::LoadMarkets() {
@@ -305,8 +301,7 @@ void CLogdeskDlg::LoadMarkets() {
     _ns1__get_all_marketsResponse response;
     CallOrThrow(soap_call___ns1__get_all_markets, request, response, "Could not retrieve all markets");
     m_markets.push_back(AllEntry());
-    const auto* set = response.get_all_marketsResult;
-    ReadChoices(Rows(set ? set->__any : nullptr), "market_id", "market", m_markets, false);
+    ReadChoices(RowsOf(response.get_all_marketsResult), "market_id", "market", m_markets, false);
 }
 
 void CLogdeskDlg::LoadMediaSets() {
@@ -315,8 +310,7 @@ void CLogdeskDlg::LoadMediaSets() {
     logdesk::SetCredentials(request);
     _ns1__GetMediaSetsResponse response;
     CallOrThrow(soap_call___ns1__GetMediaSets, request, response, "Could not retrieve media sets");
-    const auto* set = response.GetMediaSetsResult;
-    ReadChoices(Rows(set ? set->__any : nullptr), "mediaset_id", "description", m_mediaSets, true);
+    ReadChoices(RowsOf(response.GetMediaSetsResult), "mediaset_id", "description", m_mediaSets, true);
 }
 
 void CLogdeskDlg::LoadAudioRetention() {
@@ -326,8 +320,7 @@ void CLogdeskDlg::LoadAudioRetention() {
     _ns1__GetAudioRetentionForStationsResponse response;
     CallOrThrow(soap_call___ns1__GetAudioRetentionForStations, request, response,
                 "Could not retrieve audio retention for stations");
-    const auto* set = response.GetAudioRetentionForStationsResult;
-    for (const service::DataSetRow& row : Rows(set ? set->__any : nullptr)) {
+    for (const service::DataSetRow& row : RowsOf(response.GetAudioRetentionForStationsResult)) {
         int station = 0, hours = 0;
         ReadInt(row, "station_id", station);
         ReadInt(row, "min_hours_audio_retention", hours);

@@ -11,6 +11,7 @@
 #include "logdesk/session/ServiceSession.h"
 
 using logdesk::window::CallOrThrow;
+using logdesk::window::RowsOf;
 using logdesk::window::Narrow;
 using logdesk::SetCredentials;
 using logdesk::window::ServiceTime;
@@ -393,8 +394,7 @@ int CLogdeskDlg::GetNumStidsForTitle(int titleId, int segmentType1, int segmentT
                    nullptr, MB_OK | MB_ICONERROR);
         return -1;
     }
-    const auto rows = logdesk::service::ReadDataSetRows(
-        response.get_num_sonitrak_ids_for_title_idResult ? response.get_num_sonitrak_ids_for_title_idResult->__any : nullptr);
+    const auto rows = RowsOf(response.get_num_sonitrak_ids_for_title_idResult);
     if (rows.empty() || rows[0].columns.empty()) return -1;
     return static_cast<int>(logdesk::service::DecimalLong(rows[0].columns[0].value.value_or(std::string())));
 }

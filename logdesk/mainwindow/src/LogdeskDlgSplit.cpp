@@ -2,6 +2,7 @@
 // duration, and committing the split to the back end when the item is titled.
 #include <stdexcept>
 
+#include "ServiceCall.h"
 #include "WindowHelpers.h"
 #include "logdesk/dialogs/SmallPrompts.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
@@ -11,6 +12,7 @@
 #include "logdesk/session/ServiceSession.h"
 
 using logdesk::window::Narrow;
+using logdesk::window::RowsOf;
 using logdesk::SetCredentials;
 using logdesk::window::SameTime;
 using logdesk::window::ServiceTime;
@@ -249,8 +251,7 @@ void CLogdeskDlg::ReCrossCheckRelated(int stid, std::vector<int>& stids) {
                    nullptr, MB_OK | MB_ICONERROR);
         return;
     }
-    for (const auto& row :
-         service::ReadDataSetRows(response.ReCrossCheckRelated2Result ? response.ReCrossCheckRelated2Result->__any : nullptr)) {
+    for (const auto& row : RowsOf(response.ReCrossCheckRelated2Result)) {
         int related = 0;
         logdesk::window::ReadInt(row, "sonitrak_id", related);
         stids.push_back(related);

@@ -12,6 +12,7 @@
 #include "logdesk/session/ServiceSession.h"
 
 using logdesk::window::CallOrThrow;
+using logdesk::window::RowsOf;
 using logdesk::window::Narrow;
 using logdesk::SetCredentials;
 using logdesk::window::ServiceTime;
@@ -271,8 +272,7 @@ bool CLogdeskDlg::RetitleStid(int stid, int titleId, int segmentType) {
                    nullptr, MB_OK | MB_ICONERROR);
         return false;
     }
-    const auto rows = logdesk::service::ReadDataSetRows(
-        response.retitle_sonitrak_id5Result ? response.retitle_sonitrak_id5Result->__any : nullptr);
+    const auto rows = RowsOf(response.retitle_sonitrak_id5Result);
     if (rows.empty() || rows[0].columns.empty()) return false;
     return logdesk::service::DecimalLong(rows[0].columns[0].value.value_or(std::string())) != 0;
 }
