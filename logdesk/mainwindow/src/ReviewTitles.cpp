@@ -89,22 +89,19 @@ int CReviewTitles::Next() {
         return 0;
     }
     m_busy = true;
-    try {
-        int result = 0;
-        if (m_verifyTheVerifier) {
-            NextVerifier();
-            result = m_sequence;
-        } else if (m_segmentType == 7) {
-            NextJunk();
-        } else {
-            NextTitle();
-        }
-        m_busy = false;
-        return result;
-    } catch (...) {
-        m_busy = false;
-        throw;
+    struct BusyUntilDone {
+        bool& busy;
+        ~BusyUntilDone() { busy = false; }
+    } busy{m_busy};
+    if (m_verifyTheVerifier) {
+        NextVerifier();
+        return m_sequence;
     }
+    if (m_segmentType == 7)
+        NextJunk();
+    else
+        NextTitle();
+    return 0;
 }
 
 void CReviewTitles::NextTitle() {
