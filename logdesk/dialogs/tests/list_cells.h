@@ -1,7 +1,10 @@
 #pragma once
 // Clicks on a report list's cells as a person makes them: the point is found by the list's own
-// hit test, so a test never depends on row heights or column widths.
+// hit test, so a test never depends on row heights or column widths. And the list's headings.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "commctrl.h"
 
@@ -27,6 +30,21 @@ inline void ClickCell(HWND list, int item, int subItem) {
     const POINT at = CellPoint(list, item, subItem);
     SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+}
+
+// The column headings, left to right.
+inline std::vector<std::u16string> Headings(HWND list) {
+    std::vector<std::u16string> headings;
+    for (int index = 0;; ++index) {
+        char16_t text[128] = {};
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT;
+        column.pszText = text;
+        column.cchTextMax = 128;
+        if (!SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column))) break;
+        headings.emplace_back(text);
+    }
+    return headings;
 }
 
 }  // namespace listcells

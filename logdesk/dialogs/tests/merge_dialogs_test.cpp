@@ -8,6 +8,7 @@
 
 #include "logdesk/dialogs/MergeDialogs.h"
 #include "dialog_test_support.h"
+#include "list_cells.h"
 #include "ui_platform.h"
 
 namespace {
@@ -33,20 +34,6 @@ std::vector<MergeChoice> Songs() {
 HWND Item(const CDialog& d, int id) { return GetDlgItem(d.m_hWnd, id); }
 bool On(const CDialog& d, int id) { return IsWindowEnabled(Item(d, id)) != FALSE; }
 void Press(const CDialog& d, int id) { SendMessageW(Item(d, id), BM_CLICK, 0, 0); }
-
-std::vector<std::u16string> Headers(HWND list) {
-    std::vector<std::u16string> headers;
-    for (int i = 0;; ++i) {
-        char16_t text[128] = {};
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT;
-        column.pszText = text;
-        column.cchTextMax = 128;
-        if (!SendMessageW(list, LVM_GETCOLUMNW, i, reinterpret_cast<LPARAM>(&column))) break;
-        headers.emplace_back(text);
-    }
-    return headers;
-}
 
 std::u16string Cell(HWND list, int row, int column) {
     char16_t text[128] = {};
@@ -98,9 +85,9 @@ TEST(MergeMusic, HeadersCaptionAndRadiosPerMode) {
             platform::RunWhenIdle([&] {
                 SCOPED_TRACE(testing::Message() << "artist " << c.artist << " title " << c.title);
                 EXPECT_EQ(Caption(dialog.m_hWnd), c.caption);
-                EXPECT_EQ(Headers(Item(dialog, IDC_MERGE_CANDIDATES)), c.candidates);
-                EXPECT_EQ(Headers(Item(dialog, IDC_MERGE_NF_LIST)), c.nf);
-                EXPECT_EQ(Headers(Item(dialog, IDC_MERGE_HL_LIST)), c.hl);
+                EXPECT_EQ(listcells::Headings(Item(dialog, IDC_MERGE_CANDIDATES)), c.candidates);
+                EXPECT_EQ(listcells::Headings(Item(dialog, IDC_MERGE_NF_LIST)), c.nf);
+                EXPECT_EQ(listcells::Headings(Item(dialog, IDC_MERGE_HL_LIST)), c.hl);
                 EXPECT_EQ(On(dialog, IDC_MERGE_DELETE), c.radiosOn);
                 EXPECT_EQ(On(dialog, IDC_MERGE_DONT_DELETE), c.radiosOn);
                 EXPECT_EQ(On(dialog, IDC_MERGE_KEEP_HL), c.radiosOn);
@@ -185,7 +172,7 @@ TEST(MergeSpots, EnterOrDoubleClickMakesTheMaster) {
             CMergeSpotTitlesDlg dialog(nullptr, spots);
             platform::RunWhenIdle([&] {
                 EXPECT_EQ(Caption(dialog.m_hWnd), u"Spots Merge Dialog");
-                EXPECT_EQ(Headers(Item(dialog, IDC_MERGE_MASTER)),
+                EXPECT_EQ(listcells::Headings(Item(dialog, IDC_MERGE_MASTER)),
                           (std::vector<std::u16string>{u"TitleID", u"# of STIDs", u"Account", u"Parent", u"Class"}));
                 EXPECT_FALSE(On(dialog, IDC_MERGE_MASTER));
                 EXPECT_EQ(IsDlgButtonChecked(dialog.m_hWnd, IDC_MERGE_DELETE), BST_CHECKED);
@@ -240,7 +227,7 @@ TEST(MergeBoth, NoCandidatesOrNoNames) {
             platform::RunWhenIdle([&] {
                 EXPECT_EQ(Selected(Item(spots, IDC_MERGE_CANDIDATES)), candidates->empty() ? -1 : 0);
                 EXPECT_EQ(SendMessageW(Item(spots, IDC_MERGE_MASTER), LVM_GETITEMCOUNT, 0, 0), 1);
-                EXPECT_EQ(Headers(Item(spots, IDC_MERGE_CANDIDATES)).size(), 2u);
+                EXPECT_EQ(listcells::Headings(Item(spots, IDC_MERGE_CANDIDATES)).size(), 2u);
                 EXPECT_FALSE(On(spots, IDOK));
                 Press(spots, IDCANCEL);
             });

@@ -4,6 +4,7 @@
 // audio, an import), a reply the plug-in got wrong, and a picture of each mode.
 #include <cairo.h>
 
+#include "list_cells.h"
 #include "logdesk/dialogs/MergeDialogs.h"
 #include "logdesk/dialogs/SmallPrompts.h"
 #include "testsupport/temp_root.h"
@@ -80,20 +81,6 @@ public:
                 out += (column > 1 ? "|" : "") + platform::Utf16ToUtf8(static_cast<const char16_t*>(list.GetItemText(item, column)));
         }
         return out;
-    }
-    static std::vector<std::u16string> Headings(CLogdeskDlg& window) {
-        std::vector<std::u16string> headings;
-        for (int index = 0;; ++index) {
-            char16_t heading[64] = {};
-            LVCOLUMNW column{};
-            column.mask = LVCF_TEXT;
-            column.pszText = heading;
-            column.cchTextMax = 64;
-            if (!window.CleanupList().SendMessage(LVM_GETCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column)))
-                break;
-            headings.emplace_back(heading);
-        }
-        return headings;
     }
     static int RowOf(CLogdeskDlg& window, int titleId) {
         CListCtrl& list = window.CleanupList();
@@ -210,7 +197,7 @@ TEST_F(Cleanup, ProgrammingSearchSendsPatternsAndListsTheRowsWithCounts) {
         // The labels and the field columns come from the song plug-in.
         EXPECT_EQ(Text(window, IDC_CLEANUP_ARTIST_LABEL), u"Performer");
         EXPECT_EQ(Text(window, IDC_CLEANUP_TITLE_LABEL), u"Song");
-        EXPECT_EQ(Headings(window), (std::vector<std::u16string>{u"Merge?", u"TitleID", u"# of STIDs", u"Performer", u"Song",
+        EXPECT_EQ(listcells::Headings(window.CleanupList().m_hWnd), (std::vector<std::u16string>{u"Merge?", u"TitleID", u"# of STIDs", u"Performer", u"Song",
                                                                  u"HL Performer", u"HL Song"}));
         EXPECT_EQ(IsDlgButtonChecked(window.m_hWnd, IDC_SONG_MERGE), BST_CHECKED);
         EXPECT_FALSE(Enabled(window, IDC_CLEANUP_DISPLAY));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "list_cells.h"
 #include "testsupport/temp_root.h"
 #include "review_fixture.h"
 #include "snapshot_folder.h"
@@ -58,13 +59,8 @@ public:
         return out;
     }
     static std::u16string Heading(CLogdeskDlg& window, int index) {
-        char16_t heading[64] = {};
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT;
-        column.pszText = heading;
-        column.cchTextMax = 64;
-        window.ReviewList().SendMessage(LVM_GETCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column));
-        return heading;
+        const std::vector<std::u16string> headings = listcells::Headings(window.ReviewList().m_hWnd);
+        return static_cast<std::size_t>(index) < headings.size() ? headings[static_cast<std::size_t>(index)] : u"";
     }
     static void ClickHeader(CLogdeskDlg& window, int column) {
         NMLISTVIEW click{};
