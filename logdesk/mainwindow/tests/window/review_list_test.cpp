@@ -2,8 +2,6 @@
 // choice recorded and the query it picks, the list's columns and rows, the sort by header
 // clicks, the copy by Ctrl+C, an empty result and a plug-in that fails; a missing plug-in, a
 // busy window, rows the service got wrong, and the shading as painted.
-#include <cairo.h>
-
 #include <cstdint>
 #include <filesystem>
 
@@ -415,29 +413,6 @@ TEST_F(ReviewList, RowsWithoutANumberOrAColumnCountZero) {
         Close(window);
     }});
     EXPECT_TRUE(boxes.empty());
-}
-
-// The picture's pixels as 0xRRGGBB, row after row; empty when it cannot be read.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)] & 0xFFFFFF; }
-};
-Picture ReadPng(const std::filesystem::path& file) {
-    Picture picture;
-    cairo_surface_t* image = cairo_image_surface_create_from_png(file.c_str());
-    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
-        cairo_surface_flush(image);
-        picture.width = cairo_image_surface_get_width(image);
-        picture.height = cairo_image_surface_get_height(image);
-        const int stride = cairo_image_surface_get_stride(image);
-        const unsigned char* data = cairo_image_surface_get_data(image);
-        for (int y = 0; y < picture.height; ++y)
-            for (int x = 0; x < picture.width; ++x)
-                picture.pixels.push_back(reinterpret_cast<const std::uint32_t*>(data + y * stride)[x]);
-    }
-    cairo_surface_destroy(image);
-    return picture;
 }
 
 TEST_F(ReviewList, RowsOfACrossCheckRootAreShadedByKind) {

@@ -1,7 +1,8 @@
 // Review sessions against the back end and the scripted plug-ins: title by title with the
 // service's title locks, junk packets, and verify-the-verifier checks; the Next and Select
 // Verifier buttons, the ends of a session and what each sends.
-#include <cairo.h>
+#include <algorithm>
+#include <cstdint>
 
 #include "../../src/ReviewTitles.h"
 #include "dayview/dayview.h"
@@ -81,21 +82,10 @@ public:
 
 // Whether the PNG holds a pixel of the colour.
 bool PngHasColour(const std::filesystem::path& file, COLORREF colour) {
-    cairo_surface_t* image = cairo_image_surface_create_from_png(file.c_str());
-    bool found = false;
-    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
-        cairo_surface_flush(image);
-        const unsigned char* data = cairo_image_surface_get_data(image);
-        const int stride = cairo_image_surface_get_stride(image);
-        const std::uint32_t wanted = (static_cast<std::uint32_t>(GetRValue(colour)) << 16) |
-                                     (static_cast<std::uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);
-        for (int y = 0; !found && y < cairo_image_surface_get_height(image); ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-            for (int x = 0; !found && x < cairo_image_surface_get_width(image); ++x) found = (row[x] & 0xFFFFFF) == wanted;
-        }
-    }
-    cairo_surface_destroy(image);
-    return found;
+    const std::uint32_t wanted = (static_cast<std::uint32_t>(GetRValue(colour)) << 16) |
+                                 (static_cast<std::uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);
+    const Picture picture = ReadPng(file);
+    return std::any_of(picture.pixels.begin(), picture.pixels.end(), [wanted](std::uint32_t pixel) { return (pixel & 0xFFFFFF) == wanted; });
 }
 
 TEST_F(ReviewSession, TitlesComeOneAtATimeLockedSkippingTitlesWithoutItemsAndIgnoringKeysTypedBefore) {
