@@ -31,8 +31,7 @@ TEST_F(AuditReload, ARemovalInTheAirplayListReadsTheDayAgain) {
             PostMessageW(list, WM_CLOSE, 0, 0);
         });
         ClearRequests();
-        window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_AUDIT, BN_CLICKED),
-                           reinterpret_cast<LPARAM>(window.GetDlgItem(IDC_AUDIT)->m_hWnd));
+        Command(window, IDC_AUDIT);
         seen.sent = Sent({"DeleteAirplays", "get_airplay_with_titles2"});
         const auto& rows = window.DayList()->Rows();
         seen.itemListed = std::any_of(rows.begin(), rows.end(), [](const auto& row) { return row.sonitrak_id == 9001; });

@@ -28,10 +28,6 @@ public:
         });
         Command(window, IDC_VERIFY_FINGERPRINTS);
     }
-    // A button of the window, as its click reaches the window.
-    static void Command(CLogdeskDlg& window, int id) {
-        window.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(window.GetDlgItem(id)->m_hWnd));
-    }
     static void Click(HWND dialog, int id) { ::SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
     static void Check(HWND dialog, int id) {
         if (::SendMessageW(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) != BST_CHECKED) Click(dialog, id);

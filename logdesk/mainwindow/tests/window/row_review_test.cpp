@@ -428,7 +428,7 @@ TEST_F(RowReview, AuditOfARowTakesTheRetitleMadeInTheAirplayList) {
             ::SendMessageW(airplays, WM_NOTIFY, IDC_AIRPLAY_ROWS, reinterpret_cast<LPARAM>(&enter));
             ::SendMessageW(airplays, WM_COMMAND, IDCANCEL, 0);
         });
-        window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_AUDIT, BN_CLICKED), reinterpret_cast<LPARAM>(window.GetDlgItem(IDC_AUDIT)->m_hWnd));
+        Command(window, IDC_AUDIT);
         EXPECT_EQ(Sent({"retitle_sonitrak_id5"}), "retitle_sonitrak_id5");
         EXPECT_EQ(Rows(window), "9001:0||Name 1 9004:0||Name 1");
         EXPECT_EQ(EntryOf(window, 9004).titleId, 1);
@@ -458,7 +458,7 @@ TEST_F(RowReview, AuditInTheCleanupPanelOpensTheSelectedTitlesAirplays) {
             opened = GetDlgItem(airplays, IDC_AIRPLAY_ROWS) != nullptr;
             ::SendMessageW(airplays, WM_COMMAND, IDCANCEL, 0);
         });
-        window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_AUDIT, BN_CLICKED), reinterpret_cast<LPARAM>(window.GetDlgItem(IDC_AUDIT)->m_hWnd));
+        Command(window, IDC_AUDIT);
         EXPECT_TRUE(opened);
         EXPECT_EQ(Member("GetCountAirplaysForTitle", "titleID"), std::to_string(titleId));
         EXPECT_EQ(Member("GetCountAirplaysForTitle", "segmentType"), "1");
@@ -477,8 +477,7 @@ TEST_F(RowReview, MetaAuditOpensTheMetaTitleOfTheSelectedRow) {
             shown = ItemText(meta, IDC_META_TITLE_ID_TEXT);
             ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
         });
-        window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_META_AUDIT, BN_CLICKED),
-                           reinterpret_cast<LPARAM>(window.GetDlgItem(IDC_META_AUDIT)->m_hWnd));
+        Command(window, IDC_META_AUDIT);
         EXPECT_NE(shown.find(u"60"), std::u16string::npos) << platform::Utf16ToUtf8(shown);
         EXPECT_EQ(window.CurrentAirplay().sonitrak_id, 9004);
         Close(window);
@@ -516,8 +515,7 @@ TEST_F(RowReview, MetaAuditOfARowTakesTheRetitleMadeInTheMetaTitleDialog) {
             ::SendMessageW(meta, WM_COMMAND, ID_NOTHING, 0);
             ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
         });
-        window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_META_AUDIT, BN_CLICKED),
-                           reinterpret_cast<LPARAM>(window.GetDlgItem(IDC_META_AUDIT)->m_hWnd));
+        Command(window, IDC_META_AUDIT);
         EXPECT_EQ(Member("RetitleSonitrakIDAndDescendants", "newTitleID"), "1");
         EXPECT_EQ(Member("RetitleSonitrakIDAndDescendants", "sonitrakID"), "9004");
         EXPECT_EQ(Rows(window), "9001:0||Name 1 9004:0||Name 1");

@@ -37,6 +37,10 @@ public:
     // step (Close() does it without the exit prompt). Returns DoModal's result.
     INT_PTR Run(CLogdeskDlg& window, std::vector<std::function<void()>> steps);
     static void Close(CLogdeskDlg& window) { window.EndDialog(IDCANCEL); }
+    // A click on one of the window's buttons as the window receives it.
+    static void Command(CLogdeskDlg& window, int id) {
+        window.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(window.GetDlgItem(id)->m_hWnd));
+    }
     void Then(std::function<void()> step) { pending_.push_back(std::move(step)); }
 
     // The back-end peer's site, and the user's connections naming it as the one site, as the
