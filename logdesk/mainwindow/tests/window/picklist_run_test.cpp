@@ -40,13 +40,6 @@ public:
     logdesk::FieldTexts captions;
 };
 
-DialogEnd End(LONG action, LONG element = 0) {
-    DialogEnd end;
-    end.action = action;
-    end.elementId = element;
-    return end;
-}
-
 TEST_F(PickListRun, ActionsInAndOutOfJunkListMode) {
     struct Case {
         const char* name;

@@ -15,13 +15,6 @@ namespace {
 
 using picklistpeer::DialogEnd;
 
-DialogEnd End(LONG action, LONG element) {
-    DialogEnd end;
-    end.action = action;
-    end.elementId = element;
-    return end;
-}
-
 logdesk::ReviewRow Row(int stid, int segmentType, int titleId, int reviewed = 0, int metaTitleId = 0) {
     logdesk::ReviewRow row;
     row.sonitrak_id = stid;

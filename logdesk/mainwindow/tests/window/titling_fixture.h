@@ -15,6 +15,14 @@
 
 namespace windowtest {
 
+// How the scripted pick list's next dialog ends: the action and the element it ended on.
+inline picklistpeer::DialogEnd End(LONG action, LONG element = 0) {
+    picklistpeer::DialogEnd end;
+    end.action = action;
+    end.elementId = element;
+    return end;
+}
+
 class TitlingTest : public WindowTest {
 public:
     void SetUp() override;
