@@ -21,14 +21,6 @@ public:
                                    {backend::Int(stid), backend::Int(type)});
     }
 
-    // Answers the prompt that opens next with `text` and `button`.
-    static void AnswerPrompt(int edit, const char16_t* text, int button = IDOK) {
-        platform::RunWhenIdle([edit, text, button] {
-            HWND prompt = GetActiveWindow();
-            ::SetDlgItemTextW(prompt, edit, text);
-            ::SendMessageW(prompt, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(prompt, button)));
-        });
-    }
     static std::string Listed(CLogdeskDlg& window) {
         std::string out;
         CListCtrl& list = window.ReviewList();

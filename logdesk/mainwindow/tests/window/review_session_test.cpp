@@ -403,11 +403,7 @@ TEST_F(VerifyTheVerifier, CtrlSEndsTheCheckAsANewReviewDoesOrLeavesItAllWhenKept
     Run(window, {[&] {
         Review(window, Choose);
         const auto search = [&](const char16_t* stid, int sessionAnswer) {
-            platform::RunWhenIdle([stid] {
-                HWND prompt = GetActiveWindow();
-                ::SetDlgItemTextW(prompt, IDC_STID_EDIT, stid);
-                Click(prompt, IDOK);
-            });
+            AnswerPrompt(IDC_STID_EDIT, stid);
             ClearRequests();
             boxes.clear();
             answers = {sessionAnswer};

@@ -81,6 +81,14 @@ void TitlingTest::AnswerListenOrSplit(int button) {
     });
 }
 
+void TitlingTest::AnswerPrompt(int edit, const char16_t* text, int button) {
+    platform::RunWhenIdle([edit, text, button] {
+        HWND prompt = GetActiveWindow();
+        ::SetDlgItemTextW(prompt, edit, text);
+        ::SendMessageW(prompt, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(prompt, button)));
+    });
+}
+
 std::string TitlingTest::Sent(std::initializer_list<const char*> names) {
     std::string out;
     for (const auto& operation : Operations())

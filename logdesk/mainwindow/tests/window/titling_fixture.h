@@ -39,6 +39,8 @@ public:
     void RightClick(CLogdeskDlg& window, double seconds);
     // Presses the listen-or-split prompt's button once it is open (queued before the message).
     static void AnswerListenOrSplit(int button);
+    // Types `text` into the `edit` box of the prompt that opens next and presses `button`.
+    static void AnswerPrompt(int edit, const char16_t* text, int button = IDOK);
 
     // The operations received since the last ClearRequests, only those named.
     std::string Sent(std::initializer_list<const char*> names);
