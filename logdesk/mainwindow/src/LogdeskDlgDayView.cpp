@@ -1,6 +1,7 @@
 // Station and day selection, View Day, the record box and the day view's mouse events.
 #include <ctime>
 
+#include "ServiceCall.h"
 #include "WindowHelpers.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 #include "logdesk/service/ServiceCalls.h"
@@ -31,8 +32,7 @@ COleDateTime StartTimeForStation(int station, const char* words, Call call, time
     logdesk::SetCredentials(request);
     request.station_id = station;
     Response response;
-    const int code = call(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
-    if (code != 0) logdesk::ThrowServiceCallError(words, code);
+    logdesk::window::CallOrThrow(call, request, response, words);
     return LocalWallClock(response.*result);
 }
 

@@ -2,6 +2,7 @@
 // its source and titler line.
 #include <algorithm>
 
+#include "ServiceCall.h"
 #include "WindowHelpers.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 #include "logdesk/service/ServiceCalls.h"
@@ -63,8 +64,7 @@ bool CLogdeskDlg::GetSourceNameString(int stid, std::u16string& sourceName, std:
                    nullptr, MB_OK | MB_ICONERROR);
         return false;
     }
-    const auto rows = logdesk::service::ReadDataSetRows(
-        response.GetSourceNameString2Result ? response.GetSourceNameString2Result->__any : nullptr);
+    const auto rows = logdesk::window::RowsOf(response.GetSourceNameString2Result);
     if (rows.empty()) return false;
     if (rows[0].Find("SourceNameString")) sourceName = Wide(rows[0].Text("SourceNameString").value_or(std::string()));
     if (rows[0].Find("TitlerString")) titler = Wide(rows[0].Text("TitlerString").value_or(std::string()));

@@ -1,6 +1,7 @@
 // Reviewing a row of the review list: a click, a double or right click and Enter; an import's own
 // playback dialog; the pick-list run's result taken into the row; the reviewed state and the DR
 // flag kept in step across the rows; untitling a row; Audit and Meta-Audit of a row.
+#include "ServiceCall.h"
 #include "WindowHelpers.h"
 #include "logdesk/dialogs/AirPlayListDialog.h"
 #include "logdesk/dialogs/MetaTitleDlg.h"
@@ -296,9 +297,8 @@ void CLogdeskDlg::OnUntitle() {
         request.application_name = const_cast<char*>("LogdeskSoap");
         request.verifyVerifierSequence = m_verifyVerifierSequence;
         _ns1__ReCrossCheckSonitrakIDResponse response;
-        const int result =
-            soap_call___ns1__ReCrossCheckSonitrakID(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
-        if (result != 0) logdesk::ThrowServiceCallError("ReCrossCheck sonitrak ID failed", result);
+        logdesk::window::CallOrThrow(soap_call___ns1__ReCrossCheckSonitrakID, request, response,
+                                     "ReCrossCheck sonitrak ID failed");
         RemoveReviewRow(row, entryIndex);
     } catch (const std::runtime_error& error) {
         MessageBox(Wide(std::string(error.what())).c_str(), u"Error untitling sonitrak_id", MB_OK | MB_ICONERROR);

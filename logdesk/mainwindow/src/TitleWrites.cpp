@@ -2,12 +2,14 @@
 // record with review states, airplay removal and the song title changes.
 #include <string>
 
+#include "ServiceCall.h"
 #include "WindowHelpers.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 #include "logdesk/service/ServiceCalls.h"
 #include "logdesk/session/ServiceErrors.h"
 #include "logdesk/session/ServiceSession.h"
 
+using logdesk::window::CallOrThrow;
 using logdesk::window::EndpointText;
 using logdesk::window::Narrow;
 using logdesk::SetCredentials;
@@ -68,10 +70,8 @@ void CLogdeskDlg::SendSetReviewed3(int stid, int reviewed, bool productivity, st
                         m_currentAirplay.station_id, m_verifyVerifierSequence);
     request.auto_verify = 1;
     _ns1__SetReviewed3Response response;
-    const int result = soap_call___ns1__SetReviewed3(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Set reviewed (3) failed", result);
-    for (const auto& row : logdesk::service::ReadDataSetRows(response.SetReviewed3Result ? response.SetReviewed3Result->__any
-                                                                                          : nullptr)) {
+    CallOrThrow(soap_call___ns1__SetReviewed3, request, response, "Set reviewed (3) failed");
+    for (const auto& row : logdesk::window::RowsOf(response.SetReviewed3Result)) {
         logdesk::StatusTriple triple;
         logdesk::window::ReadInt(row, "sonitrak_id", triple.stid);
         logdesk::window::ReadInt(row, "old_reviewed_status", triple.oldStatus);
@@ -87,8 +87,7 @@ int CLogdeskDlg::SendSetReviewed4(int stid, bool productivity, DATE start, DATE 
     FillReviewedRequest(request, times, stid, 0, productivity, m_rights.user_id, m_verifyVerifier,
                         m_currentAirplay.station_id, m_verifyVerifierSequence);
     _ns1__SetReviewed4Response response;
-    const int result = soap_call___ns1__SetReviewed4(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
-    if (result != 0) logdesk::ThrowServiceCallError("Set reviewed (4) failed", result);
+    CallOrThrow(soap_call___ns1__SetReviewed4, request, response, "Set reviewed (4) failed");
     return response.SetReviewed4Result;
 }
 
