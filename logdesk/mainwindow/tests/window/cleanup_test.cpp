@@ -78,14 +78,14 @@ public:
         for (int item = 0; item < list.GetItemCount(); ++item) {
             out += item ? "\n" : "";
             for (int column = 1; column < columns; ++column)
-                out += (column > 1 ? "|" : "") + platform::Utf16ToUtf8(static_cast<const char16_t*>(list.GetItemText(item, column)));
+                out += (column > 1 ? "|" : "") + CellText(list, item, column);
         }
         return out;
     }
     static int RowOf(CLogdeskDlg& window, int titleId) {
         CListCtrl& list = window.CleanupList();
         for (int item = 0; item < list.GetItemCount(); ++item)
-            if (platform::Utf16ToUtf8(static_cast<const char16_t*>(list.GetItemText(item, 1))) == std::to_string(titleId))
+            if (CellText(list, item, 1) == std::to_string(titleId))
                 return item;
         return -1;
     }

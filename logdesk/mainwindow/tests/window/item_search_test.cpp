@@ -25,8 +25,7 @@ public:
         std::string out;
         CListCtrl& list = window.ReviewList();
         for (int item = 0; item < list.GetItemCount(); ++item)
-            out += (item ? " " : "") + platform::Utf16ToUtf8(static_cast<const char16_t*>(list.GetItemText(item, 2))) + "|" +
-                   platform::Utf16ToUtf8(static_cast<const char16_t*>(list.GetItemText(item, 5)));
+            out += (item ? " " : "") + CellText(list, item, 2) + "|" + CellText(list, item, 5);
         return out;
     }
 };

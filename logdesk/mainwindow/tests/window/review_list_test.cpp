@@ -52,7 +52,7 @@ public:
         for (int item = 0; item < list.GetItemCount(); ++item) {
             out += item ? "\n" : "";
             for (int column = 1; column < 7; ++column)
-                out += (column > 1 ? "|" : "") + platform::Utf16ToUtf8(static_cast<const char16_t*>(list.GetItemText(item, column)));
+                out += (column > 1 ? "|" : "") + CellText(list, item, column);
         }
         return out;
     }

@@ -46,7 +46,7 @@ public:
         std::string out;
         CListCtrl& list = window.ReviewList();
         for (int item = 0; item < list.GetItemCount(); ++item)
-            out += (item ? " " : "") + platform::Utf16ToUtf8(static_cast<const char16_t*>(list.GetItemText(item, 2)));
+            out += (item ? " " : "") + CellText(list, item, 2);
         return out;
     }
     static bool Shown(CLogdeskDlg& window, int id) { return window.GetDlgItem(id)->IsWindowVisible(); }

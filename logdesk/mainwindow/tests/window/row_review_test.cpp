@@ -81,10 +81,8 @@ public:
         CListCtrl& list = window.ReviewList();
         for (int item = 0; item < list.GetItemCount(); ++item) {
             const auto& entry = window.ReviewEntries().at(static_cast<std::size_t>(list.GetItemData(item)));
-            out += (item ? " " : "") + platform::Utf16ToUtf8(static_cast<const char16_t*>(list.GetItemText(item, 2))) + ":" +
-                   std::to_string(entry.reviewed) + "|" +
-                   platform::Utf16ToUtf8(static_cast<const char16_t*>(list.GetItemText(item, 4))) + "|" +
-                   platform::Utf16ToUtf8(static_cast<const char16_t*>(list.GetItemText(item, 5)));
+            out += (item ? " " : "") + CellText(list, item, 2) + ":" + std::to_string(entry.reviewed) + "|" +
+                   CellText(list, item, 4) + "|" + CellText(list, item, 5);
         }
         return out;
     }

@@ -14,6 +14,7 @@
 #include "logdesk/mainwindow/LogdeskDlg.h"
 #include "logdesk/session/ServiceSession.h"
 #include "picklist_peer/picklist_peer.h"
+#include "utf.h"
 
 struct ISonitrakDayViewTesting;
 
@@ -37,6 +38,10 @@ public:
     // step (Close() does it without the exit prompt). Returns DoModal's result.
     INT_PTR Run(CLogdeskDlg& window, std::vector<std::function<void()>> steps);
     static void Close(CLogdeskDlg& window) { window.EndDialog(IDCANCEL); }
+    // A list cell's text, as UTF-8.
+    static std::string CellText(CListCtrl& list, int item, int column) {
+        return platform::Utf16ToUtf8(static_cast<const char16_t*>(list.GetItemText(item, column)));
+    }
     // A click on one of the window's buttons as the window receives it.
     static void Command(CLogdeskDlg& window, int id) {
         window.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(window.GetDlgItem(id)->m_hWnd));
