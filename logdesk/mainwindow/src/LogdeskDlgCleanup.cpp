@@ -135,7 +135,7 @@ void CLogdeskDlg::DisplayCleanupTitlesControls(bool programming, bool spots) {
     while (m_cleanupList.DeleteColumn(0)) {
     }
     m_currentPickList = spots ? m_spotPickList : m_musicPickList;
-    m_pickListType = m_pickListTypeCopy = spots ? 17 : 1;
+    m_pickListType = spots ? 17 : 1;
 
     m_cleanupList.InsertColumn(0, u"Merge?", LVCFMT_CENTER, 20);
     m_cleanupList.InsertColumn(1, u"TitleID", LVCFMT_RIGHT, 55);

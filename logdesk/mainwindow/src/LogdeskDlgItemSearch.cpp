@@ -25,7 +25,6 @@ void CLogdeskDlg::OnAccStidReview() {
         const logdesk::PickList keptPickList = m_currentPickList;
         const bool keptJunkListMode = m_junkListMode;
         const int keptPickListType = m_pickListType;
-        const int keptPickListTypeCopy = m_pickListTypeCopy;
         if (!SelectPickList(segmentType)) {
             // Any other type than one a pick list takes cannot be reviewed either.
             text.Format(segmentType == 21 ? u"Sonitrak_id %d is currently in use." : u"Sonitrak_id %d is invalid for this operation.",
@@ -43,7 +42,6 @@ void CLogdeskDlg::OnAccStidReview() {
             m_currentPickList = keptPickList;
             m_junkListMode = keptJunkListMode;
             m_pickListType = keptPickListType;
-            m_pickListTypeCopy = keptPickListTypeCopy;
             return;
         }
         m_viewMode = 2;

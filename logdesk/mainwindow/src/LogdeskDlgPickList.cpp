@@ -95,7 +95,7 @@ bool CLogdeskDlg::SelectPickList(int segmentType) {
     }
     if (!(m_currentPickList == *chosen)) m_currentPickList = *chosen;
     m_junkListMode = junk;
-    m_pickListType = m_pickListTypeCopy = segmentType;
+    m_pickListType = segmentType;
     return true;
 }
 

@@ -64,7 +64,7 @@ void CLogdeskDlg::OnReview() {
         choice.titleReviewed = setup.m_includeTitleReviewedWithAudio;
         choice.maxRows = static_cast<int>(setup.m_maxRows);
         choice.newestFirst = setup.m_newestTitlesFirst;
-        m_pickListType = m_pickListTypeCopy = choice.segmentType;
+        m_pickListType = choice.segmentType;
         const logdesk::PickList* chosen = choice.segmentType == 1 ? &m_musicPickList : &m_spotPickList;
         if (choice.segmentType == 7) m_junkListMode = true;
         if (!(m_currentPickList == *chosen)) m_currentPickList = *chosen;

@@ -456,7 +456,6 @@ private:
     logdesk::PickList m_currentPickList;
     logdesk::PickListPair m_pickListPair;
     int m_pickListType = 0;
-    int m_pickListTypeCopy = 0;
     bool m_junkListMode = false;
     bool m_isImport = false;
     bool m_titleWriteSucceeded = false;
