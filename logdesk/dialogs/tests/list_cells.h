@@ -1,6 +1,6 @@
 #pragma once
 // Clicks on a report list's cells as a person makes them: the point is found by the list's own
-// hit test, so a test never depends on row heights or column widths. And the list's headings.
+// hit test, so a test never depends on row heights or column widths. And the list's texts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,6 +30,17 @@ inline void ClickCell(HWND list, int item, int subItem) {
     const POINT at = CellPoint(list, item, subItem);
     SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+}
+
+// A cell's text.
+inline std::u16string CellText(HWND list, int item, int subItem) {
+    char16_t text[512] = {};
+    LVITEMW cell{};
+    cell.iSubItem = subItem;
+    cell.pszText = text;
+    cell.cchTextMax = 512;
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell));
+    return text;
 }
 
 // The column headings, left to right.

@@ -35,16 +35,6 @@ HWND Item(const CDialog& d, int id) { return GetDlgItem(d.m_hWnd, id); }
 bool On(const CDialog& d, int id) { return IsWindowEnabled(Item(d, id)) != FALSE; }
 void Press(const CDialog& d, int id) { SendMessageW(Item(d, id), BM_CLICK, 0, 0); }
 
-std::u16string Cell(HWND list, int row, int column) {
-    char16_t text[128] = {};
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = 128;
-    SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
-    return text;
-}
-
 int Selected(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)); }
 
 void SelectRow(HWND list, int row) {
@@ -111,10 +101,10 @@ TEST(MergeMusic, ArtistModeKeepsNfAloneThenOk) {
             SelectRow(Item(dialog, IDC_MERGE_CANDIDATES), 1);
             Press(dialog, IDC_MERGE_KEEP_NF);
             HWND nf = Item(dialog, IDC_MERGE_NF_LIST);
-            EXPECT_EQ(Cell(nf, 0, 0), u"11");
-            EXPECT_EQ(Cell(nf, 0, 1), u"5");
-            EXPECT_EQ(Cell(nf, 0, 2), u"Abba.");
-            EXPECT_EQ(Cell(nf, 0, 3), u"");  // an artist merge keeps the artist only
+            EXPECT_EQ(listcells::CellText(nf, 0, 0), u"11");
+            EXPECT_EQ(listcells::CellText(nf, 0, 1), u"5");
+            EXPECT_EQ(listcells::CellText(nf, 0, 2), u"Abba.");
+            EXPECT_EQ(listcells::CellText(nf, 0, 3), u"");  // an artist merge keeps the artist only
             EXPECT_TRUE(On(dialog, IDOK));
             Press(dialog, IDOK);
         });
@@ -137,7 +127,7 @@ TEST(MergeMusic, SongModeNeedsBothSidesWithARowSelected) {
             SelectRow(candidates, -1);
             Press(dialog, IDC_MERGE_KEEP_NF);  // nothing selected: nothing happens
             Press(dialog, IDC_MERGE_KEEP_HL);
-            EXPECT_EQ(Cell(Item(dialog, IDC_MERGE_NF_LIST), 0, 0), u"");
+            EXPECT_EQ(listcells::CellText(Item(dialog, IDC_MERGE_NF_LIST), 0, 0), u"");
             EXPECT_FALSE(On(dialog, IDOK));
             SelectRow(candidates, 0);
             Press(dialog, IDC_MERGE_KEEP_NF);
@@ -146,9 +136,9 @@ TEST(MergeMusic, SongModeNeedsBothSidesWithARowSelected) {
             Press(dialog, IDC_MERGE_KEEP_HL);
             EXPECT_TRUE(On(dialog, IDOK));
             HWND hl = Item(dialog, IDC_MERGE_HL_LIST);
-            EXPECT_EQ(Cell(hl, 0, 0), u"11");
-            EXPECT_EQ(Cell(hl, 0, 2), u"ABBA");
-            EXPECT_EQ(Cell(hl, 0, 3), u"Waterloo!");
+            EXPECT_EQ(listcells::CellText(hl, 0, 0), u"11");
+            EXPECT_EQ(listcells::CellText(hl, 0, 2), u"ABBA");
+            EXPECT_EQ(listcells::CellText(hl, 0, 3), u"Waterloo!");
             Press(dialog, IDC_MERGE_DONT_DELETE);
         });
         platform::RunWhenIdle([] { platform::PressKey(VK_RETURN); });  // Enter does not close it
@@ -176,7 +166,7 @@ TEST(MergeSpots, EnterOrDoubleClickMakesTheMaster) {
                           (std::vector<std::u16string>{u"TitleID", u"# of STIDs", u"Account", u"Parent", u"Class"}));
                 EXPECT_FALSE(On(dialog, IDC_MERGE_MASTER));
                 EXPECT_EQ(IsDlgButtonChecked(dialog.m_hWnd, IDC_MERGE_DELETE), BST_CHECKED);
-                EXPECT_EQ(Cell(Item(dialog, IDC_MERGE_CANDIDATES), 1, 2), u"ACME");
+                EXPECT_EQ(listcells::CellText(Item(dialog, IDC_MERGE_CANDIDATES), 1, 2), u"ACME");
                 SelectRow(Item(dialog, IDC_MERGE_CANDIDATES), -1);
                 platform::PressKey(VK_RETURN);  // no row: nothing, and the dialog stays
             });
@@ -190,9 +180,9 @@ TEST(MergeSpots, EnterOrDoubleClickMakesTheMaster) {
                 EXPECT_TRUE(IsWindow(dialog.m_hWnd));
                 EXPECT_TRUE(On(dialog, IDOK));
                 HWND master = Item(dialog, IDC_MERGE_MASTER);
-                EXPECT_EQ(Cell(master, 0, 0), u"41");
-                EXPECT_EQ(Cell(master, 0, 2), u"ACME");
-                EXPECT_EQ(Cell(master, 0, 3), u"");
+                EXPECT_EQ(listcells::CellText(master, 0, 0), u"41");
+                EXPECT_EQ(listcells::CellText(master, 0, 2), u"ACME");
+                EXPECT_EQ(listcells::CellText(master, 0, 3), u"");
                 platform::PressKey(VK_RETURN);  // OK is enabled now, and Enter still does not close it
             });
             platform::RunWhenIdle([&] {

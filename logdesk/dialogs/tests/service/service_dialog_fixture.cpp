@@ -96,15 +96,7 @@ std::u16string ServiceDialogTest::Text(HWND window) {
     return buffer;
 }
 
-std::u16string ServiceDialogTest::ItemText(HWND list, int item, int subItem) {
-    char16_t buffer[512] = {};
-    LVITEMW info{};
-    info.iSubItem = subItem;
-    info.pszText = buffer;
-    info.cchTextMax = 512;
-    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&info));
-    return buffer;
-}
+std::u16string ServiceDialogTest::ItemText(HWND list, int item, int subItem) { return listcells::CellText(list, item, subItem); }
 
 std::u16string ServiceDialogTest::ClipboardText() {
     std::u16string text;

@@ -3,6 +3,7 @@
 // audio; an import's own playback dialog; the DR flag across a meta title; a change that was not
 // written; untitling a row with Ctrl+U; Audit and Meta-Audit of a row.
 #include "dayview/dayview.h"
+#include "list_cells.h"
 #include "logdesk/dialogs/AirPlayListDialog.h"
 #include "logdesk/dialogs/MetaTitleDlg.h"
 #include "logdesk/dialogs/SmallPrompts.h"
@@ -489,15 +490,7 @@ TEST_F(RowReview, MetaAuditOfARowTakesTheRetitleMadeInTheMetaTitleDialog) {
             ASSERT_NE(items, nullptr);
             const int count = static_cast<int>(::SendMessageW(items, LVM_GETITEMCOUNT, 0, 0));
             int item = 0;
-            for (; item < count; ++item) {
-                char16_t text[16] = {};
-                LVITEMW cell{};
-                cell.iSubItem = 2;
-                cell.pszText = text;
-                cell.cchTextMax = 16;
-                ::SendMessageW(items, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell));
-                if (std::u16string(text) == u"9004") break;
-            }
+            while (item < count && listcells::CellText(items, item, 2) != u"9004") ++item;
             ASSERT_LT(item, count) << "9004 is not in the meta title";
             LVITEMW selected{};
             selected.state = selected.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
