@@ -151,7 +151,21 @@ TEST(Quit, ComesAfterPostedMessagesAndEndsGetMessage) {
     EXPECT_EQ(msg.wParam, 3u);
 }
 
+// Timers follow the tick clock; the test holds it still and moves it by hand.
+class ManualTicks {
+public:
+    ManualTicks() {
+        platform::SetSteadyClockForTesting([this] { return now_.load(); });
+    }
+    ~ManualTicks() { platform::ResetSteadyClockForTesting(); }
+    void Advance(ULONGLONG ms) { now_ += ms; }
+
+private:
+    std::atomic<ULONGLONG> now_{1'000'000};
+};
+
 TEST(NestedLoops, AnInnerLoopKeepsDispatchingOtherWindowsMessages) {
+    ManualTicks ticks;
     RecordingWindow outer, other;
     int timerTicks = 0;
     other.handler = [&](UINT m, WPARAM, LPARAM, LRESULT&) {
@@ -176,7 +190,7 @@ TEST(NestedLoops, AnInnerLoopKeepsDispatchingOtherWindowsMessages) {
         // Only once the queue has been idle: the timer has ticked inside the inner loop by now.
         PostMessageW(other.hwnd, WM_APP + 5, 0, 0);
     });
-    Sleep(30);  // the timer comes due before the inner loop starts: only time passing does that
+    ticks.Advance(30);  // the timer comes due before the inner loop starts
     MSG msg;
     ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
     EXPECT_EQ(msg.hwnd, other.hwnd);
@@ -187,19 +201,6 @@ TEST(NestedLoops, AnInnerLoopKeepsDispatchingOtherWindowsMessages) {
     EXPECT_GE(timerTicks, 1);
     EXPECT_EQ(other.Messages(WM_APP + 2, WM_APP + 5), (std::vector<UINT>{WM_APP + 2, WM_APP + 5}));
 }
-
-// Timers follow the tick clock; the test holds it still and moves it by hand.
-class ManualTicks {
-public:
-    ManualTicks() {
-        platform::SetSteadyClockForTesting([this] { return now_.load(); });
-    }
-    ~ManualTicks() { platform::ResetSteadyClockForTesting(); }
-    void Advance(ULONGLONG ms) { now_ += ms; }
-
-private:
-    std::atomic<ULONGLONG> now_{1'000'000};
-};
 
 TEST(Timers, OneMessageOnlyWhenTheQueueIsOtherwiseEmpty) {
     ManualTicks ticks;
@@ -229,22 +230,23 @@ TEST(Timers, OneMessageOnlyWhenTheQueueIsOtherwiseEmpty) {
 TEST(Timers, AnIdInUseRestartsAndTimerProcsAreCalledAtDispatch) {
     static int calls = 0;
     calls = 0;
+    ManualTicks ticks;
     RecordingWindow w;
     SetTimer(w.hwnd, 9, 10, nullptr);
-    Sleep(20);  // the first timer comes due, so that a restart has something to undo
+    ticks.Advance(20);  // the first timer comes due, so that a restart has something to undo
     // Setting the same id again restarts it: nothing is due straight away.
     SetTimer(w.hwnd, 9, 100000, [](HWND, UINT, UINT_PTR, DWORD) { ++calls; });
     MSG msg;
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
     SetTimer(w.hwnd, 9, 10, [](HWND, UINT, UINT_PTR, DWORD) { ++calls; });
-    Sleep(20);  // the timer comes due
+    ticks.Advance(20);  // the timer comes due
     ASSERT_TRUE(GetMessageW(&msg, nullptr, WM_TIMER, WM_TIMER));
     DispatchMessageW(&msg);
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(w.Messages(WM_TIMER, WM_TIMER).empty());
     // Destroying the window ends its timers.
     DestroyWindow(w.hwnd);
-    Sleep(20);  // a period passes in which nothing may come due
+    ticks.Advance(20);  // a period passes in which nothing may come due
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
 }
 
