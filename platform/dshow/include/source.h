@@ -10,6 +10,9 @@ public:
     CSource(const char* pName, LPUNKNOWN lpunk, CLSID clsid, HRESULT* phr);
     ~CSource() override;
 
+    // A failed pause leaves no pin streaming: the filter stays stopped, so no Stop would end
+    // the threads that pins activated before the failure (or the failing pin itself) started.
+    STDMETHODIMP Pause() override;
     int GetPinCount() override;
     CBasePin* GetPin(int n) override;
     // Pin ids are "1", "2", ... in pin order.

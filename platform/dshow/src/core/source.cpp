@@ -12,6 +12,22 @@ CSource::~CSource() {
     while (!m_paStreams.empty()) delete m_paStreams.back();
 }
 
+STDMETHODIMP CSource::Pause() {
+    CAutoLock lock(&m_cStateLock);
+    const bool starting = m_State == State_Stopped;
+    const HRESULT hr = CBaseFilter::Pause();
+    if (SUCCEEDED(hr) || !starting) return hr;
+    for (CSourceStream* stream : m_paStreams) {
+        if (!stream->IsConnected()) continue;
+        // A thread may be waiting in a paused downstream filter: the flush lets it return.
+        const bool streaming = stream->ThreadExists();
+        if (streaming) stream->DeliverBeginFlush();
+        stream->Inactive();
+        if (streaming) stream->DeliverEndFlush();
+    }
+    return hr;
+}
+
 int CSource::GetPinCount() {
     CAutoLock lock(&m_cStateLock);
     return static_cast<int>(m_paStreams.size());
@@ -96,7 +112,10 @@ HRESULT CSourceStream::Active() {
     if (ThreadExists()) return E_UNEXPECTED;
     if (!Create()) return E_FAIL;
     hr = Init();
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) {
+        Close();  // the thread ends by itself when its set-up fails
+        return hr;
+    }
     return Pause();
 }
 

@@ -30,7 +30,9 @@ DWORD CAMThread::CallWorker(DWORD dwParam) {
     if (!ThreadExists()) return static_cast<DWORD>(E_FAIL);
     m_dwParam = dwParam;
     m_EventSend.Set();
-    m_EventComplete.Wait();
+    // A worker that has ended answers nothing more.
+    const HANDLE waits[] = {m_EventComplete, m_hThread};
+    if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) return static_cast<DWORD>(E_FAIL);
     return m_dwReturnVal;
 }
 

@@ -101,6 +101,42 @@ TEST_F(Graph, AFailingSourceEndsTheStreamAndReportsItsError) {
     EXPECT_EQ(got.back().second, kFailure);
 }
 
+TEST_F(Graph, AFailedActivationLeavesNoStreamingThread) {
+    constexpr HRESULT kFailure = HRESULT_FROM_WIN32(ERROR_NOT_READY);
+    struct Case {
+        const char* what;
+        SourcePlan second;  // the first pin activates; the second one fails
+    } cases[] = {
+        {"the pin fails after the base activation started its thread", {3, S_OK, nullptr, MEDIASUBTYPE_PCM, kFailure}},
+        {"the streaming thread's set-up fails", {3, S_OK, nullptr, MEDIASUBTYPE_PCM, S_OK, kFailure}},
+    };
+    for (const auto& c : cases) {
+        control_.Release();
+        events_.Release();
+        mediaFilter_.Release();
+        graph_.Release();
+        SetUp();
+        Chain chain = Connect(SourcePlan{});
+        HRESULT hr = S_OK;
+        chain.source->AddAnotherPin(&hr, c.second);
+        auto* renderer = new TestRenderer(&hr);
+        CComPtr<IBaseFilter> rendererFilter = AsFilter(renderer);
+        ASSERT_EQ(graph_->AddFilter(rendererFilter, u"Second renderer"), S_OK);
+        CComPtr<IPin> out, in;
+        chain.sourceFilter->FindPin(u"2", &out);
+        rendererFilter->FindPin(u"In", &in);
+        ASSERT_EQ(graph_->ConnectDirect(out, in, nullptr), S_OK);
+        mediaFilter_->SetSyncSource(nullptr);
+
+        EXPECT_EQ(control_->Run(), kFailure) << c.what;
+        for (int pin = 0; pin < 2; ++pin) {
+            EXPECT_FALSE(chain.source->Stream(pin)->ThreadExists()) << c.what << ", pin " << pin + 1;
+            chain.source->Stream(pin)->EndLeftThread();
+        }
+        EXPECT_EQ(control_->Stop(), S_OK) << c.what;
+    }
+}
+
 TEST_F(Graph, PausesFromStoppedFirstAndIsIntermediateUntilDataArrives) {
     HANDLE hold = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     Connect(SourcePlan{3, S_OK, hold});

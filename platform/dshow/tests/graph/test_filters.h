@@ -25,6 +25,8 @@ struct SourcePlan {
     HRESULT failWith = S_OK;      // returned after the samples instead of S_FALSE
     HANDLE holdFirst = nullptr;   // the first FillBuffer waits for this event when given
     GUID subtype = MEDIASUBTYPE_PCM;
+    HRESULT activeFailWith = S_OK;        // Active fails with this after the base activation
+    HRESULT threadCreateFailWith = S_OK;  // the streaming thread's set-up fails with this
 };
 
 class TestStream final : public CSourceStream {
@@ -58,6 +60,18 @@ public:
         produced_ = 0;
         return S_OK;
     }
+    HRESULT OnThreadCreate() override { return plan_.threadCreateFailWith; }
+    HRESULT Active() override {
+        const HRESULT hr = CSourceStream::Active();
+        return FAILED(hr) ? hr : plan_.activeFailWith;
+    }
+    // Ends a streaming thread a failed activation left behind, so a test that finds one
+    // fails instead of hanging in the pin's destruction.
+    void EndLeftThread() {
+        if (!ThreadExists()) return;
+        if (WaitForSingleObject(m_hThread, 0) == WAIT_TIMEOUT) Inactive();
+        Close();
+    }
 
 private:
     SourcePlan plan_;
@@ -69,7 +83,8 @@ public:
     TestSource(HRESULT* phr, const SourcePlan& plan) : CSource("test source", nullptr, GUID_NULL, phr) {
         new TestStream(phr, this, plan, u"Out");
     }
-    void AddAnotherPin(HRESULT* phr) { new TestStream(phr, this, SourcePlan{}, u"Out2"); }
+    void AddAnotherPin(HRESULT* phr, const SourcePlan& plan = SourcePlan{}) { new TestStream(phr, this, plan, u"Out2"); }
+    TestStream* Stream(int n) { return static_cast<TestStream*>(GetPin(n)); }
 };
 
 struct Rendered {
