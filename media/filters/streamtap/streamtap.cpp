@@ -37,10 +37,12 @@ void WriteInt64(const char* key, LONGLONG value) {
     WriteProfileStringA(kSection, key, text);
 }
 
-LONGLONG NowAsFileTime() {
-    FILETIME now{};
+// Recording times on the servers' wires are local FILETIMEs, so "now" is too.
+LONGLONG LocalNowAsFileTime() {
+    FILETIME now{}, local{};
     GetSystemTimeAsFileTime(&now);
-    return static_cast<LONGLONG>((static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
+    if (!FileTimeToLocalFileTime(&now, &local)) local = now;
+    return static_cast<LONGLONG>(platform::FileTimeToTicks(local));
 }
 
 std::string Narrow(BSTR text) {
@@ -80,7 +82,7 @@ void CStreamtap::ReadSettings(Playlist* settings) {
     if (settings->server.empty()) settings->server = kDefaultServer;
     settings->station = static_cast<long>(GetProfileIntA(kSection, "stationID", 0));
     LONGLONG from = ProfileInt64("from");
-    if (from == 0) from = NowAsFileTime();
+    if (from == 0) from = LocalNowAsFileTime();
     LONGLONG duration = ProfileInt64("duration");
     if (duration == 0) duration = kDefaultDuration;
     settings->count = 1;

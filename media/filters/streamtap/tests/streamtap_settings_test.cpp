@@ -1,4 +1,8 @@
 // Streamtap's settings in win.ini, its property page and its registration.
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
 #include "cprop.h"
 #include "streamtap_fixture.h"
 #include "utf.h"
@@ -8,11 +12,30 @@
 namespace streamtaptest {
 namespace {
 
-LONGLONG Now() {
-    FILETIME ft{};
-    GetSystemTimeAsFileTime(&ft);
-    return static_cast<LONGLONG>((static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
-}
+
+// The process's zone and wall clock, pinned for one test.
+class PinnedClock {
+public:
+    PinnedClock(const char* zone, LONGLONG utcNow) {
+        if (const char* was = getenv("TZ")) saved_ = was;
+        setenv("TZ", zone, 1);
+        tzset();
+        platform::SetClockForTesting([utcNow] { return platform::TicksToFileTime(static_cast<ULONGLONG>(utcNow)); });
+    }
+    ~PinnedClock() {
+        platform::ResetClockForTesting();
+        if (saved_)
+            setenv("TZ", saved_->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    PinnedClock(const PinnedClock&) = delete;
+    PinnedClock& operator=(const PinnedClock&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
 
 std::string Setting(const char* key) {
     char text[256] = {};
@@ -27,12 +50,14 @@ TEST_F(StreamtapTest, DefaultsWithoutASettingsSectionOrWithGarbageInIt) {
     } cases[] = {{"no section", {}},
                  {"garbage", {{"from", "yesterday"}, {"duration", "-"}, {"stationID", "x7"}, {"serverTimeoutMs", "-5"}}},
                  {"zeros", {{"from", "0"}, {"duration", "0"}}}};
+    // Three hours east of UTC, no daylight saving: the default start is the local clock.
+    constexpr LONGLONG kNowUtc = 133000000000000123LL;
+    constexpr LONGLONG kNowLocal = kNowUtc + 3 * 3600 * kSecond;
+    const PinnedClock pinned("Etc/GMT-3", kNowUtc);
     for (const auto& c : cases) {
         WriteProfileStringA("Streamtap", nullptr, nullptr);
         for (const auto& [key, value] : c.values) WriteProfileStringA("Streamtap", key, value);
-        const LONGLONG before = Now();
         MakeFilter();
-        const LONGLONG after = Now();
         LONGLONG from = 0, duration = 0;
         long station = -1;
         CComBSTR server;
@@ -41,8 +66,7 @@ TEST_F(StreamtapTest, DefaultsWithoutASettingsSectionOrWithGarbageInIt) {
         EXPECT_EQ(tap_->GetStationID(&station), S_OK);
         EXPECT_EQ(tap_->GetServer(&server), S_OK);
         EXPECT_EQ(duration, 600000000) << c.what;
-        EXPECT_GE(from, before) << c.what;
-        EXPECT_LE(from, after) << c.what;
+        EXPECT_EQ(from, kNowLocal) << c.what;
         EXPECT_EQ(station, 0) << c.what;
         EXPECT_EQ(std::u16string(server.m_str), u"localhost") << c.what;
         BOOL video = TRUE;
