@@ -6,6 +6,7 @@
 #include "media/gsm8820monoformat.h"
 #include "media/recording_servers.h"
 #include "nfutil/event_log_reporter.h"
+#include "stream_math.h"
 #include "streamtap.h"
 #include "utf.h"
 #include "wineventlog.h"
@@ -20,8 +21,8 @@ constexpr LONGLONG kFrameSamples = 160;
 constexpr long kSampleBytes = 1848;  // 56 frames
 constexpr LONGLONG kEarlyTolerance = 10000000;
 
-constexpr LONGLONG BytesOf(LONGLONG units) { return units * kBytesNumerator / kBytesDenominator; }
-constexpr LONGLONG SampleTimeOf(LONGLONG position) { return position / kFrameBytes * 1600000000 / 8820; }
+constexpr LONGLONG BytesOf(LONGLONG units) { return streamtap::Scale(units, kBytesNumerator, kBytesDenominator); }
+constexpr LONGLONG SampleTimeOf(LONGLONG position) { return streamtap::Scale(position / kFrameBytes, 1600000000, 8820); }
 
 void ThrowIfFailed(HRESULT hr, const IRWSocketPtr& socket) {
     if (FAILED(hr)) _com_issue_errorex(hr, socket, __uuidof(IRWSocket));
@@ -104,8 +105,8 @@ HRESULT CStreamtapAudioPin::FetchLocked() {
     // Past the playlist there is nothing to fetch: the stream ends at once.
     if (k < 0 || k >= list.count) return S_OK;
     const size_t at = static_cast<size_t>(k);
+    // A seek's start holds for every fetch of its segment (a stop and a new run fetch again).
     const LONGLONG offset = std::clamp<LONGLONG>(segmentOffset_, 0, std::max<LONGLONG>(list.durations[at], 0));
-    segmentOffset_ = 0;
     LONGLONG bytes = BytesOf(std::max<LONGLONG>(list.durations[at] - offset, 0));
     if (bytes % kFrameBytes) bytes += kFrameBytes - bytes % kFrameBytes;
     segmentEnd_ += bytes;
@@ -141,13 +142,14 @@ HRESULT CStreamtapAudioPin::FetchLocked() {
     }
     const LONGLONG segmentStart = list.starts[at];
     const LONGLONG wanted = segmentStart + offset;
-    if (startTime.time < wanted - kEarlyTolerance || startTime.time >= segmentStart + list.durations[at]) {
+    if (startTime.time < streamtap::Subtract(wanted, kEarlyTolerance) ||
+        startTime.time >= segmentStart + list.durations[at]) {
         // The connection is let go, so a later run cannot stream from the wrong time.
         LogToEventLog(EVENTLOG_ERROR_TYPE, __FILE__, __LINE__, "No audio at requested time!");
         return E_FAIL;
     }
     if (firstFetch_) {
-        skip_ = startTime.time > wanted ? BytesOf(startTime.time - wanted) : 0;
+        skip_ = startTime.time > wanted ? BytesOf(streamtap::Subtract(startTime.time, wanted)) : 0;
         streamPosition_ += skip_;
         firstFetch_ = false;
     }
@@ -183,6 +185,7 @@ HRESULT CStreamtapAudioPin::FillBuffer(IMediaSample* pSample) {
                 filled += static_cast<long>(n);
             }
             if (filled < size) {
+                segmentOffset_ = 0;
                 const long next = ++filter_->currentSegment();
                 if (next >= list.count) {
                     result = S_FALSE;
@@ -260,8 +263,8 @@ HRESULT CStreamtapAudioPin::ChangeStart() {
         const Playlist& list = filter_->playlist();
         long k = 0;
         LONGLONG into = std::max<LONGLONG>(start, 0);
-        while (k < list.count && into >= list.durations[static_cast<size_t>(k)])
-            into -= list.durations[static_cast<size_t>(k++)];
+        while (k < list.count && into >= std::max<LONGLONG>(list.durations[static_cast<size_t>(k)], 0))
+            into -= std::max<LONGLONG>(list.durations[static_cast<size_t>(k++)], 0);
         filter_->currentSegment() = k;
         segmentOffset_ = k < list.count ? into : 0;
         streamPosition_ = skip_ = segmentEnd_ = 0;
@@ -275,7 +278,8 @@ HRESULT CStreamtapAudioPin::ChangeStop() {
     bool reached;
     {
         CAutoLock lock(&lock_);
-        segmentEnd_ = BytesOf(m_rtStop - m_rtStart) + skip_;
+        // Stream positions count from the start the segment was fetched at, as the stop does.
+        segmentEnd_ = BytesOf(streamtap::Subtract(m_rtStop, m_rtStart));
         reached = streamPosition_ >= segmentEnd_;
     }
     if (reached) RestartThread(false, [] {});

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "objbase.h"
+#include "stream_math.h"
 #include "winprofile.h"
 #include "wintime.h"
 
@@ -85,6 +86,11 @@ void CStreamtap::ReadSettings(Playlist* settings) {
     if (from == 0) from = LocalNowAsFileTime();
     LONGLONG duration = ProfileInt64("duration");
     if (duration == 0) duration = kDefaultDuration;
+    // A damaged pair whose end cannot be held falls back to the defaults.
+    if (!streamtap::Representable(&from, &duration, 1)) {
+        from = LocalNowAsFileTime();
+        duration = kDefaultDuration;
+    }
     settings->count = 1;
     settings->starts = {from};
     settings->durations = {duration};
@@ -201,6 +207,8 @@ STDMETHODIMP CStreamtap::SetPlaylistEncryptedBytes(BSTR server, long stationID, 
     if (count > 0 && (!starts || !durations)) return E_POINTER;
     if (encryptedRequestsLength < 0) return E_INVALIDARG;
     if (encryptedRequestsLength > 0 && !encryptedRequests) return E_POINTER;
+    // Segment ends and the playlist's length are 64-bit times; one that cannot be held is refused.
+    if (!streamtap::Representable(starts, durations, count)) return E_INVALIDARG;
     CAutoLock state(&m_cStateLock);
     {
         CAutoLock audio(audio_->Lock());

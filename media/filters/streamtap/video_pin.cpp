@@ -6,11 +6,14 @@
 #include "amvideo.h"
 #include "capture.h"
 #include "media/recording_servers.h"
+#include "stream_math.h"
 #include "streamtap.h"
 
 namespace {
 
 constexpr LONGLONG kHeaderBytes = sizeof(VideoFrameHeader);
+constexpr LONGLONG kUnitsPerSecond = 10000000;
+constexpr LONGLONG kSixtiethsPerSecond = 60;
 
 void ThrowIfFailed(HRESULT hr, const IRWSocketPtr& socket) {
     if (FAILED(hr)) _com_issue_errorex(hr, socket, __uuidof(IRWSocket));
@@ -38,7 +41,11 @@ void FillStillType(CMediaType* mt) {
 }
 
 // A media time in sixtieths back to 100-ns units, rounded up to a whole unit.
-LONGLONG UnitsOfSixtieths(LONGLONG sixtieths) { return (sixtieths * 10000000 + 59) / 60; }
+LONGLONG UnitsOfSixtieths(LONGLONG sixtieths) {
+    return streamtap::Clamped((static_cast<__int128>(sixtieths) * kUnitsPerSecond + kSixtiethsPerSecond - 1) /
+                              kSixtiethsPerSecond);
+}
+LONGLONG SixtiethsOf(LONGLONG units) { return streamtap::Scale(units, kSixtiethsPerSecond, kUnitsPerSecond); }
 
 }  // namespace
 
@@ -103,7 +110,7 @@ HRESULT CStreamtapVideoPin::FetchSegment() {
 HRESULT CStreamtapVideoPin::FetchLocked() {
     const Playlist& list = filter_->playlist();
     seekStart_ = m_rtStart;
-    endTime_ = list.firstStart + m_rtStop;
+    endTime_ = streamtap::Add(list.firstStart, m_rtStop);
     lastFrameTime_ = 0;
     firstFrame_ = true;
     connection_.Release();
@@ -130,44 +137,52 @@ HRESULT CStreamtapVideoPin::FillBuffer(IMediaSample* pSample) {
     const LONGLONG size = pSample->GetSize();
     LONGLONG mediaStart = 0;
     try {
-        uint32_t length = 0;
-        ThrowIfFailed(socket->Read(reinterpret_cast<BYTE*>(&length), sizeof length), socket);
-        // Unsigned: a negative length is a huge one.
-        if (length < kHeaderBytes || length > static_cast<uint64_t>(size) + kHeaderBytes) {
-            connection_.Release();
-            return S_FALSE;
-        }
-        VideoFrameHeader header{};
-        ThrowIfFailed(socket->Read(reinterpret_cast<BYTE*>(&header), sizeof header), socket);
-        lastFrameTime_ = header.frameTime;
-        if (header.frameTime >= endTime_) {
-            connection_.Release();
-            return S_FALSE;
-        }
-        const LONG jpegBytes = static_cast<LONG>(length - kHeaderBytes);
-        ThrowIfFailed(socket->Read(data, jpegBytes), socket);
-        pSample->SetActualDataLength(jpegBytes);
-        pSample->SetSyncPoint(TRUE);
         const Playlist& list = filter_->playlist();
         const long k = std::clamp<long>(filter_->currentSegment(), 0, std::max<long>(list.count - 1, 0));
         const LONGLONG segmentStart = list.count > 0 ? list.starts[static_cast<size_t>(k)] : list.firstStart;
-        if (firstFrame_) {
-            mediaStart = seekStart_ * 60 / 10000000;
-            pSample->SetDiscontinuity(TRUE);
-            firstFrame_ = false;
-        } else {
-            mediaStart = (header.frameTime - segmentStart) * 60 / 10000000;
-            pSample->SetDiscontinuity(FALSE);
+        for (;;) {
+            uint32_t length = 0;
+            ThrowIfFailed(socket->Read(reinterpret_cast<BYTE*>(&length), sizeof length), socket);
+            // Unsigned: a negative length is a huge one.
+            if (length < kHeaderBytes || length > static_cast<uint64_t>(size) + kHeaderBytes) {
+                connection_.Release();
+                return S_FALSE;
+            }
+            VideoFrameHeader header{};
+            ThrowIfFailed(socket->Read(reinterpret_cast<BYTE*>(&header), sizeof header), socket);
+            lastFrameTime_ = header.frameTime;
+            if (header.frameTime >= endTime_) {
+                connection_.Release();
+                return S_FALSE;
+            }
+            const LONG jpegBytes = static_cast<LONG>(length - kHeaderBytes);
+            ThrowIfFailed(socket->Read(data, jpegBytes), socket);
+            // The first still is the one at or before the start and takes the start's time;
+            // a later one from before the segment has no place on its time line.
+            if (!firstFrame_ && header.frameTime < segmentStart) continue;
+            pSample->SetActualDataLength(jpegBytes);
+            pSample->SetSyncPoint(TRUE);
+            if (firstFrame_) {
+                mediaStart = SixtiethsOf(seekStart_);
+                pSample->SetDiscontinuity(TRUE);
+                firstFrame_ = false;
+            } else {
+                mediaStart = SixtiethsOf(streamtap::Subtract(header.frameTime, segmentStart));
+                pSample->SetDiscontinuity(FALSE);
+            }
+            break;
         }
     } catch (const _com_error&) {
         pSample->SetActualDataLength(0);
         return S_FALSE;
     }
-    LONGLONG mediaEnd = mediaStart + 1;
+    LONGLONG mediaEnd = streamtap::Add(mediaStart, 1);
     pSample->SetMediaTime(&mediaStart, &mediaEnd);
     const double rate = m_dRateSeeking;
-    REFERENCE_TIME start = static_cast<REFERENCE_TIME>(static_cast<double>(UnitsOfSixtieths(mediaStart) - seekStart_) / rate);
-    REFERENCE_TIME end = static_cast<REFERENCE_TIME>(static_cast<double>(UnitsOfSixtieths(mediaEnd) - seekStart_) / rate);
+    REFERENCE_TIME start =
+        static_cast<REFERENCE_TIME>(static_cast<double>(streamtap::Subtract(UnitsOfSixtieths(mediaStart), seekStart_)) / rate);
+    REFERENCE_TIME end =
+        static_cast<REFERENCE_TIME>(static_cast<double>(streamtap::Subtract(UnitsOfSixtieths(mediaEnd), seekStart_)) / rate);
     pSample->SetTime(&start, &end);
     return S_OK;
 }
@@ -212,7 +227,7 @@ HRESULT CStreamtapVideoPin::ChangeStop() {
     bool reached;
     {
         CAutoLock lock(&lock_);
-        endTime_ = filter_->playlist().firstStart + m_rtStop;
+        endTime_ = streamtap::Add(filter_->playlist().firstStart, m_rtStop);
         reached = lastFrameTime_ >= endTime_;
     }
     if (reached) RestartThread(false, [] {});

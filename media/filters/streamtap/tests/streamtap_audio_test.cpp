@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <limits>
 
 #include "media/recording_servers.h"
 #include "recorder_peer/recording.h"
@@ -107,6 +108,127 @@ TEST_F(AudioPlayback, ThreeSegmentsByStationAndTimeAndByTokens) {
     }
 }
 
+// A seek on the audio pin, made while the graph is stopped.
+void SeekTo(IMediaSeeking* seeking, LONGLONG start, HRESULT expected = S_OK) {
+    EXPECT_EQ(seeking->SetPositions(&start, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), expected);
+}
+
+std::string Bytes(const std::vector<RenderedSample>& samples) {
+    std::string all;
+    for (const auto& s : samples) all += s.bytes;
+    return all;
+}
+
+TEST_F(StreamtapTest, ASeekFindsItsSegmentAndEveryFetchOfItStartsThere) {
+    StartPeer();
+    MakeFilter();
+    const LONGLONG starts[] = {kStart + kSecond, kStart + 10 * kSecond + kSecond / 2, kStart + 20 * kSecond};
+    const LONGLONG durations[] = {2 * kSecond, 3 * kSecond, kSecond};
+    ASSERT_EQ(tap_->SetPlaylistEncryptedBytes(Host(), 42, 3, const_cast<LONGLONG*>(starts), const_cast<LONGLONG*>(durations),
+                                              nullptr, 0),
+              S_OK);
+    const CComPtr<IMediaSeeking> seeking = Seeking(u"1");
+    SeekTo(seeking, 3 * kSecond + kSecond / 2);  // 1.5 s into the second segment
+    RecordingRenderer* renderer = RecordFrom(Pin(u"1"));
+    // A stop lets the connection go; the next pause fetches the same place again.
+    ASSERT_TRUE(SUCCEEDED(control_->Pause()));
+    ASSERT_EQ(control_->Stop(), S_OK);
+    ASSERT_TRUE(SUCCEEDED(control_->Pause()));
+    ASSERT_EQ(control_->Stop(), S_OK);
+    const LONGLONG seekTime = starts[1] + kSecond + kSecond / 2;
+    auto request = [](LONGLONG time) { return "1000000000000000" + Le64(time) + "3030343200000000"; };
+    EXPECT_EQ(Requests(kStorageStationPort, 3),
+              (std::vector<std::string>{request(starts[0]), request(seekTime), request(seekTime)}));
+
+    // Played from a fresh seek: the rest of the second segment, then the third.
+    SeekTo(seeking, 3 * kSecond + kSecond / 2);
+    const size_t before = renderer->Samples().size();
+    ASSERT_EQ(control_->Run(), S_OK);
+    ASSERT_EQ(WaitForEnd(), EC_COMPLETE);
+    control_->Stop();
+    auto samples = renderer->Samples();
+    samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(before));
+    ASSERT_FALSE(samples.empty());
+    EXPECT_EQ(samples[0].start, 0);
+    EXPECT_EQ(samples[0].mediaStart, 0);
+    const auto from = [&](LONGLONG time, LONGLONG bytes) {
+        return audio_.substr(static_cast<size_t>(recorder::FrameAt(kStart, time) * 33), static_cast<size_t>(bytes));
+    };
+    EXPECT_EQ(Bytes(samples),
+              from(seekTime, SegmentBytes(kSecond + kSecond / 2)) + from(starts[2], SegmentBytes(durations[2])));
+}
+
+TEST_F(StreamtapTest, AStreamRequestedByBytesCannotStartElsewhere) {
+    StartPeer();
+    MakeFilter();
+    const std::string token = peer_->Token(42, kStart);
+    ASSERT_EQ(tap_->SetPlaySourceEncryptedBytes(Host(), 42, kStart, 10 * kSecond,
+                                                reinterpret_cast<BYTE*>(const_cast<char*>(token.data())),
+                                                static_cast<long>(token.size())),
+              S_OK);
+    const CComPtr<IMediaSeeking> seeking = Seeking(u"1");
+    SeekTo(seeking, kSecond, E_INVALIDARG);
+    SeekTo(seeking, 0);
+}
+
+TEST_F(StreamtapTest, TheStopAndTheRateShapeTheSamples) {
+    constexpr LONGLONG kLate = kSecond / 2;  // the stream begins 909 bytes into the segment
+    constexpr LONGLONG kSecondSampleStart = 56LL * 1600000000 / 8820;
+    struct Case {
+        const char* what;
+        LONGLONG startOffset;
+        LONGLONG stop;  // 0: none set
+        double rate;
+        size_t bytes;
+        LONGLONG lastMediaEnd;
+        LONGLONG secondSampleStart;
+    } cases[] = {
+        {"the whole segment", 0, 0, 1.0, 18216, 18216 / 33 * 160, kSecondSampleStart},
+        {"a stop on a stream that began late", kLate, 4 * kSecond, 1.0, 7276 - 909, 7276 / 33 * 160, kSecondSampleStart},
+        {"rate 2.0", 0, 0, 2.0, 18216, 18216 / 33 * 160, kSecondSampleStart / 2},
+    };
+    for (const auto& c : cases) {
+        StartPeer({"--start-offset", std::to_string(c.startOffset)});
+        MakeFilter();
+        ASSERT_EQ(tap_->SetPlaySource(Host(), 7, kStart, 10 * kSecond, nullptr), S_OK) << c.what;
+        const CComPtr<IMediaSeeking> seeking = Seeking(u"1");
+        LONGLONG stop = c.stop;
+        if (stop) {
+            ASSERT_EQ(seeking->SetPositions(nullptr, AM_SEEKING_NoPositioning, &stop, AM_SEEKING_AbsolutePositioning), S_OK);
+        }
+        ASSERT_EQ(seeking->SetRate(c.rate), S_OK);
+        RecordingRenderer* renderer = RecordFrom(Pin(u"1"));
+        ASSERT_EQ(control_->Run(), S_OK);
+        ASSERT_EQ(WaitForEnd(), EC_COMPLETE) << c.what;
+        control_->Stop();
+        const auto samples = renderer->Samples();
+        ASSERT_GE(samples.size(), 2u) << c.what;
+        EXPECT_EQ(Bytes(samples).size(), c.bytes) << c.what;
+        EXPECT_EQ(samples.back().mediaEnd, c.lastMediaEnd) << c.what;
+        EXPECT_EQ(samples[1].start, c.secondSampleStart) << c.what;
+        graph_.Release();
+        control_.Release();
+        events_.Release();
+    }
+}
+
+TEST_F(StreamtapTest, TheLongestSegmentAScriptCanAskForStreamsUntilTheRecordingEnds) {
+    // 2^31 - 1 seconds (68 years): the segment's byte count is far past what a 64-bit product
+    // of units and the byte rate can hold.
+    constexpr LONGLONG kLongest = 2147483647LL * kSecond;
+    StartPeer();
+    MakeFilter();
+    ASSERT_EQ(tap_->SetPlaySource(Host(), 7, kStart, kLongest, nullptr), S_OK);
+    RecordingRenderer* renderer = RecordFrom(Pin(u"1"));
+    ASSERT_EQ(control_->Run(), S_OK);
+    // The peer closes where its 40 s recording ends, long before the segment would.
+    EXPECT_EQ(WaitForEnd(), EC_ERRORABORT);
+    control_->Stop();
+    const std::string played = Bytes(renderer->Samples());
+    EXPECT_EQ(played, audio_.substr(0, played.size()));
+    EXPECT_GE(played.size(), audio_.size() - 2 * 1848);  // all but what the cut sample held
+}
+
 TEST_F(StreamtapTest, StartTimesAcceptedAndRefused) {
     struct Case {
         const char* what;
@@ -128,15 +250,7 @@ TEST_F(StreamtapTest, StartTimesAcceptedAndRefused) {
             EXPECT_TRUE(peer_->WaitAllClosed()) << c.what << ": the refused connection is let go";
             continue;
         }
-        MakeGraph();
-        HRESULT hr = S_OK;
-        auto* renderer = new RecordingRenderer(&hr);
-        CComPtr<IBaseFilter> rf;
-        renderer->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&rf));
-        ASSERT_EQ(graph_->AddFilter(rf, u"Recorder"), S_OK);
-        CComPtr<IPin> in;
-        rf->FindPin(u"In", &in);
-        ASSERT_EQ(graph_->ConnectDirect(Pin(u"1"), in, nullptr), S_OK);
+        RecordingRenderer* renderer = RecordFrom(Pin(u"1"));
         ASSERT_EQ(control_->Run(), S_OK);
         ASSERT_EQ(WaitForEnd(), EC_COMPLETE) << c.what;
         control_->Stop();
@@ -202,6 +316,9 @@ TEST_F(StreamtapTest, ASilentPeerFailsTheSetCallAfterTheBound) {
 TEST_F(StreamtapTest, ArgumentsAndEmptyPlaylists) {
     MakeFilter();
     LONGLONG t = kStart, d = kSecond;
+    constexpr LONGLONG kMax = std::numeric_limits<LONGLONG>::max();
+    LONGLONG late = kMax - d / 2;
+    LONGLONG twoStarts[] = {kStart, kStart + kSecond}, twoHalves[] = {kMax / 2 + 1, kMax / 2 + 1};
     struct Case {
         const char* what;
         long count;
@@ -211,6 +328,8 @@ TEST_F(StreamtapTest, ArgumentsAndEmptyPlaylists) {
         long length;
         HRESULT result;
     } cases[] = {
+        {"a segment whose end cannot be held", 1, &late, &d, nullptr, 0, E_INVALIDARG},
+        {"durations whose sum cannot be held", 2, twoStarts, twoHalves, nullptr, 0, E_INVALIDARG},
         {"no starts", 1, nullptr, &d, nullptr, 0, E_POINTER},
         {"no durations", 1, &t, nullptr, nullptr, 0, E_POINTER},
         {"negative request length", 1, &t, &d, nullptr, -1, E_INVALIDARG},
@@ -230,21 +349,12 @@ TEST_F(StreamtapTest, ArgumentsAndEmptyPlaylists) {
     EXPECT_EQ(duration, 0);
     EXPECT_EQ(tap_->GetServer(nullptr), E_POINTER);
     EXPECT_EQ(tap_->GetFrom(nullptr), E_POINTER);
-    CComPtr<IMediaSeeking> seeking;
-    ASSERT_EQ(Pin(u"1")->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking)), S_OK);
+    CComPtr<IMediaSeeking> seeking = Seeking(u"1");
     EXPECT_EQ(seeking->SetRate(0), E_INVALIDARG);
     EXPECT_EQ(seeking->SetRate(-1), E_INVALIDARG);
 
     // An empty playlist plays nothing and ends at once.
-    MakeGraph();
-    HRESULT hr = S_OK;
-    auto* renderer = new RecordingRenderer(&hr);
-    CComPtr<IBaseFilter> rf;
-    renderer->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&rf));
-    graph_->AddFilter(rf, u"Recorder");
-    CComPtr<IPin> in;
-    rf->FindPin(u"In", &in);
-    ASSERT_EQ(graph_->ConnectDirect(Pin(u"1"), in, nullptr), S_OK);
+    RecordingRenderer* renderer = RecordFrom(Pin(u"1"));
     ASSERT_EQ(control_->Run(), S_OK);
     EXPECT_EQ(WaitForEnd(), EC_COMPLETE);
     EXPECT_TRUE(renderer->Samples().empty());

@@ -89,6 +89,25 @@ IPin* StreamtapTest::Pin(const char16_t* id) {
     return pin.p;  // the filter keeps the pin alive
 }
 
+CComPtr<IMediaSeeking> StreamtapTest::Seeking(const char16_t* id) {
+    CComPtr<IMediaSeeking> seeking;
+    EXPECT_EQ(Pin(id)->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking)), S_OK);
+    return seeking;
+}
+
+RecordingRenderer* StreamtapTest::RecordFrom(IPin* out) {
+    if (!graph_) MakeGraph();
+    HRESULT hr = S_OK;
+    auto* renderer = new RecordingRenderer(&hr);
+    recorder_.Release();
+    renderer->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&recorder_));
+    EXPECT_EQ(graph_->AddFilter(recorder_, u"Recorder"), S_OK);
+    CComPtr<IPin> in;
+    recorder_->FindPin(u"In", &in);
+    EXPECT_EQ(graph_->ConnectDirect(out, in, nullptr), S_OK);
+    return renderer;
+}
+
 long StreamtapTest::WaitForEnd(LONG_PTR* param1) {
     for (;;) {
         long code = 0;
@@ -139,6 +158,7 @@ bool StreamtapTest::ReleaseAndWaitAllClosed() {
     control_.Release();
     events_.Release();
     graph_.Release();
+    recorder_.Release();
     tap_.Release();
     filter_.Release();
     return peer_->WaitAllClosed();

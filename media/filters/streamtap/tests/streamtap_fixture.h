@@ -49,6 +49,9 @@ protected:
     void MakeFilter();
     void MakeGraph();
     IPin* Pin(const char16_t* id);
+    CComPtr<IMediaSeeking> Seeking(const char16_t* id);
+    // A recording renderer fed straight from the pin, in the graph (made when there is none).
+    RecordingRenderer* RecordFrom(IPin* out);
     // The next completion or error event (0 when none comes within 20 s).
     long WaitForEnd(LONG_PTR* param1 = nullptr);
     std::vector<int16_t> TakePcm();
@@ -69,6 +72,7 @@ protected:
     CComPtr<IGraphBuilder> graph_;
     CComPtr<IMediaControl> control_;
     CComPtr<IMediaEventEx> events_;
+    CComPtr<IBaseFilter> recorder_;
     std::mutex pcmMutex_;
     std::vector<int16_t> pcm_;
 };

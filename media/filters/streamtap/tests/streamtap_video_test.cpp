@@ -3,6 +3,7 @@
 // and the pin category.
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "capture.h"
 #include "dmo.h"
@@ -105,6 +106,30 @@ TEST_F(VideoPin, EndTimeAndSeek) {
     EXPECT_EQ(samples[0].mediaStart, 600);
     EXPECT_EQ(samples[0].start, 0);
     EXPECT_EQ(samples[0].end, 166667);
+}
+
+TEST_F(VideoPin, ALaterStillFromBeforeTheSegmentIsLeftOut) {
+    struct Case {
+        const char* what;
+        LONGLONG secondFrameTime;
+    } cases[] = {{"the earliest time there is", std::numeric_limits<LONGLONG>::min()},
+                 {"a unit before the segment", kStart - 1}};
+    for (const auto& c : cases) {
+        StartPeer({"--second-frame-time", std::to_string(c.secondFrameTime)});
+        MakeFilter();
+        ASSERT_EQ(tap_->SetEnableVideo(TRUE), S_OK);
+        ASSERT_EQ(tap_->SetPlaySource(Host(), 42, kStart, 5 * kSecond, nullptr), S_OK);
+        const auto samples = PlayThroughTee();
+        std::vector<int> stills;
+        std::vector<LONGLONG> mediaStarts;
+        for (const auto& sample : samples) {
+            stills.push_back(IndexOf(sample.bytes));
+            mediaStarts.push_back(sample.mediaStart);
+        }
+        EXPECT_EQ(stills, (std::vector<int>{0, 2, 3, 4})) << c.what;
+        EXPECT_EQ(mediaStarts, (std::vector<LONGLONG>{0, 120, 180, 240})) << c.what;
+        EXPECT_TRUE(ReleaseAndWaitAllClosed()) << c.what;
+    }
 }
 
 TEST_F(VideoPin, BadBlocksEndTheStreamAndCloseTheConnection) {

@@ -5,7 +5,8 @@
 //   sonitrak-recorder serve --address A|auto --key-file F [--log F] [--stations 7,42]
 //       [--start FILETIME] [--length SECONDS] [--still-every SECONDS] [--large-stills] [--speech TEXT]
 //       [--start-offset UNITS] [--close-after-audio BYTES] [--silent] [--stall-after N]
-//       [--block-length 27|huge|negative] [--cut-block] [--wrong-jpeg-count] [--parent-pid PID]
+//       [--block-length 27|huge|negative] [--cut-block] [--wrong-jpeg-count] [--second-frame-time T]
+//       [--parent-pid PID]
 //       [--inactive-stations 42] [--channel-reply 12|9|unknown|short|oversized] [--closed-ports 4002]
 //   sonitrak-recorder token --key-file F --station N --time FILETIME
 //
@@ -139,6 +140,10 @@ int main(int argc, char** argv) {
     if (!number("--start-offset", 0, &f.startOffset) || !number("--close-after-audio", -1, &f.closeAfterAudio) ||
         !number("--stall-after", -1, &f.stallAfter))
         return Usage("a fault switch needs a number");
+    if (args.count("--second-frame-time")) {
+        if (!ParseInt(args["--second-frame-time"], &value)) return Usage("--second-frame-time needs a FILETIME");
+        f.secondFrameTime = value;
+    }
     f.silent = args.count("--silent") > 0;
     f.cutBlock = args.count("--cut-block") > 0;
     f.wrongJpegCount = args.count("--wrong-jpeg-count") > 0;

@@ -296,7 +296,7 @@ void RecorderServer::ServeStills(int fd, long connection) {
         for (int64_t i = 0; i < stills; ++i, ++next) {
             const std::string& jpeg = stills_[static_cast<size_t>(next)];
             VideoFrameHeader h{};
-            h.frameTime = r.start + next * every;
+            h.frameTime = block == 1 && f.secondFrameTime ? *f.secondFrameTime : r.start + next * every;
             h.jpegBytes = static_cast<int32_t>(jpeg.size()) + (block == 0 && i == 0 && f.wrongJpegCount ? 100 : 0);
             const auto* p = reinterpret_cast<const uint8_t*>(&h);
             bytes.insert(bytes.end(), p, p + sizeof h);

@@ -25,6 +25,7 @@ struct Faults {
     std::optional<int32_t> blockLength;  // the first block's length field
     bool cutBlock = false;            // the first block ends half-way, the connection closes
     bool wrongJpegCount = false;      // the first still's header claims 100 bytes more
+    std::optional<int64_t> secondFrameTime;  // the frame time the second block's still carries
 };
 
 // How the channel list (4006) answers: id 12 with 401-byte records, id 9 with 17-byte records
