@@ -1,6 +1,7 @@
 #include "rwsocket.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "connect_limit.h"
 #include "report.h"
@@ -12,7 +13,7 @@ namespace sockets {
 namespace {
 
 constexpr char16_t kLogSource[] = u"rwsocket.cpp";
-// Data moves in chunks of at most this many bytes, each with its own wait.
+// Data moves in chunks of at most this many bytes; the call's one time-out bounds them all.
 constexpr LONG kChunkBytes = 0xF800;
 
 // The texts of one direction.
@@ -53,6 +54,25 @@ constexpr TransferTexts kWriteTexts{
     "CRWSocket::Write: WSAGetOverlappedResult() failed",
     u"CRWSocket::Write: WSAGetOverlappedResult() failed %S error %d",
     "CRWSocket::Write: socket closed during write!",
+};
+
+// One deadline for a whole Read or Write: a peer that trickles a byte at a time cannot stretch
+// the call past its time-out by re-arming it with every chunk.
+class CallDeadline {
+public:
+    explicit CallDeadline(DWORD timeout)
+        : m_unbounded(timeout == INFINITE), m_end(Clock::now() + std::chrono::milliseconds(timeout)) {}
+    // What is left of the time-out for the next wait (0 once it has passed).
+    DWORD Remaining() const {
+        if (m_unbounded) return INFINITE;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_end - Clock::now()).count();
+        return left > 0 ? static_cast<DWORD>(left) : 0;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    bool m_unbounded;
+    Clock::time_point m_end;
 };
 
 HANDLE EventFromLow32(LONGLONG value) {
@@ -229,6 +249,7 @@ HRESULT CRWSocket::Transfer(Direction direction, BYTE* buffer, LONG size, OnFail
         SOCKETS_LOG(EVENTLOG_ERROR_TYPE, texts.busyRecord);
         return Report(texts.busy, E_FAIL);
     }
+    const CallDeadline deadline(receive ? m_readTimeout.load() : m_writeTimeout.load());
     LONG total = 0;
     HRESULT hr = S_OK;
     if (!buffer && size > 0) {
@@ -256,8 +277,7 @@ HRESULT CRWSocket::Transfer(Direction direction, BYTE* buffer, LONG size, OnFail
         } else if (const int n = WSAGetLastError(); n != WSA_IO_PENDING) {
             SOCKETS_LOG(EVENTLOG_ERROR_TYPE, texts.callFailedRecord, m_peer.c_str(), n);
             hr = Report(texts.callFailed, HResultFromWinSock(n));
-        } else if (WaitForSingleObject(event, receive ? m_readTimeout.load() : m_writeTimeout.load()) !=
-                   WAIT_OBJECT_0) {
+        } else if (WaitForSingleObject(event, deadline.Remaining()) != WAIT_OBJECT_0) {
             hr = Report(texts.timeout, E_PENDING);
             // The operation still points into the caller's buffer: end it before leaving.
             DropConnection();

@@ -142,6 +142,36 @@ TEST_F(ClientSocket, WriteTimeOutEndsAWriteThePeerNeverReads) {
     EXPECT_EQ(closed, VARIANT_TRUE);
 }
 
+TEST_F(ClientSocket, ATricklingPeerCannotStretchAReadOrWritePastItsOneTimeOut) {
+    // Each byte (or piece) comes well inside the time-out, but the whole transfer needs several
+    // times it: one deadline for the call ends it, a time-out re-armed per chunk would not.
+    constexpr LONG kTimeoutMs = 400;
+    constexpr auto kGap = std::chrono::milliseconds(50);
+    struct Case {
+        const char* name;
+        LoopbackServer::Handler peer;
+        bool read;
+        std::size_t bytes;
+    };
+    const Case cases[] = {
+        {"read", [kGap](int fd) { Trickle(fd, std::vector<std::uint8_t>(40), kGap); }, true, 40},
+        {"write", [kGap](int fd) { SlowDrain(fd, 32 * 1024, kGap); }, false, 2 * 1024 * 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer peer(c.peer);
+        CComPtr<IRWSocket> socket;
+        ASSERT_EQ(Connect(peer.port(), socket, kTimeoutMs, kTimeoutMs), S_OK);
+        std::vector<BYTE> buffer(c.bytes);
+        const LONG size = static_cast<LONG>(buffer.size());
+        EXPECT_EQ(c.read ? socket->Read(buffer.data(), size) : socket->Write(buffer.data(), size), E_PENDING);
+        EXPECT_EQ(TakeErrorInfo().description, c.read ? "CRWSocket::Read: timeout" : "CRWSocket::Write: timeout");
+        VARIANT_BOOL closed = VARIANT_FALSE;
+        socket->IsClosed(&closed);
+        EXPECT_EQ(closed, VARIANT_TRUE);
+    }
+}
+
 TEST_F(ClientSocket, ConnectToAStalledListenerGivesUpWithTimedOut) {
     StalledListener stalled;
     CComPtr<IRWSocket> socket;

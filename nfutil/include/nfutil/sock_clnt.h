@@ -161,7 +161,7 @@ struct SpotchooserSocketBuild {
     using HostChar = char16_t;
     static constexpr bool kWritesRecords = true;
     static constexpr bool kListenerWritesAnswers = false;
-    // A server that accepts and never answers holds the dialog at most this long per read/write.
+    // A server that accepts and never answers holds the dialog at most this long per request.
     static constexpr int kSilentServerBoundMs = 10000;
     [[noreturn]] static void ThrowFactoryFailure(const std::string& text) { throw std::runtime_error(text); }
 };
@@ -247,13 +247,16 @@ public:
     // handler's, or on any failure of the connection.
     bool ask(const Message& request, Handler& handler, int timeout) {
         bool result = false;
-        Request(timeout, request, [&](IRWSocketPtr& socket) {
+        Request(timeout, request, [&](IRWSocketPtr& socket, const Deadline& deadline) {
             MessageHeader header{};
             std::vector<BYTE> payload;
-            if (!ReadFrame(socket, header, payload, true, "ask")) return;
+            if (!ReadFrame(socket, deadline, header, payload, true, "ask")) return;
             if (header.id != handler.id) return;
             const auto answer = handler.receive(payload.data(), static_cast<std::uint32_t>(header.length));
-            if (answer) Write(socket, *answer);
+            if (answer) {
+                deadline.Arm(socket);
+                Write(socket, *answer);
+            }
             result = true;
         });
         return result;
@@ -262,10 +265,11 @@ public:
     // Form (b): one framed reply to every handler of its id; dispatch's result.
     bool ask(const Message& request, const HandlerList& handlers, int timeout) {
         bool result = false;
-        Request(timeout, request, [&](IRWSocketPtr& socket) {
+        Request(timeout, request, [&](IRWSocketPtr& socket, const Deadline& deadline) {
             MessageHeader header{};
             std::vector<BYTE> payload;
-            if (!ReadFrame(socket, header, payload, false, "ask")) return;
+            if (!ReadFrame(socket, deadline, header, payload, false, "ask")) return;
+            deadline.Arm(socket);
             result = dispatch(header, payload.data(), handlers, socket);
         });
         return result;
@@ -273,10 +277,18 @@ public:
 
     // Form (c): the callback reads the reply. True once the request was written, even when
     // the callback then fails with a COM error. An empty callback raises bad_function_call.
+    // The callback's reads fall inside the request's deadline; a caller that keeps the
+    // connection to read on after ask returns gets it back with the whole bound for each call.
     bool ask(const Message& request, const Callback& callback, int timeout) {
         bool result = false;
-        Request(timeout, request, [&](IRWSocketPtr& socket) {
+        Request(timeout, request, [&](IRWSocketPtr& socket, const Deadline& deadline) {
             result = true;
+            deadline.Arm(socket);
+            struct Rearm {
+                IRWSocketPtr socket;
+                const Deadline& deadline;
+                ~Rearm() { deadline.ArmWhole(socket); }
+            } rearm{socket, deadline};
             callback(socket);
         });
         return result;
@@ -301,8 +313,7 @@ public:
         std::lock_guard lock(listenerMutex_);
         connectionLost_ = std::move(notification);
     }
-    // How long one read or write of a request may wait when the caller asks for no time-out;
-    // negative: without limit.
+    // How long a request may take when the caller asks for no time-out; negative: without limit.
     void SetSilentServerBound(int milliseconds) { silentServerBoundMs_ = milliseconds; }
 
     int port() const { return port_; }
@@ -310,6 +321,38 @@ public:
     bool listening() const { return listening_.load(); }
 
 private:
+    // One deadline for a whole request (connect, request, reply, answer): each socket call is
+    // given what is left of it, so a server that trickles its reply cannot stretch the request
+    // past its bound by answering each read just in time. Negative: without limit.
+    class Deadline {
+    public:
+        explicit Deadline(int milliseconds)
+            : whole_(milliseconds), end_(Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0))) {}
+        // Gives the socket's next read and write what is left (0 once the deadline passed).
+        void Arm(const IRWSocketPtr& socket) const { Set(socket, Left()); }
+        // Gives the socket the whole bound again, for reads after the request (never throws:
+        // it runs while a callback's exception may be passing).
+        void ArmWhole(const IRWSocketPtr& socket) const noexcept {
+            if (!socket) return;
+            socket->put_ReadTimeout(whole_);
+            socket->put_WriteTimeout(whole_);
+        }
+
+    private:
+        using Clock = std::chrono::steady_clock;
+        LONG Left() const {
+            if (whole_ < 0) return -1;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(end_ - Clock::now()).count();
+            return left > 0 ? static_cast<LONG>(left) : 0;
+        }
+        static void Set(const IRWSocketPtr& socket, LONG milliseconds) {
+            Check(socket->put_ReadTimeout(milliseconds), socket, __uuidof(IRWSocket));
+            Check(socket->put_WriteTimeout(milliseconds), socket, __uuidof(IRWSocket));
+        }
+        int whole_;
+        Clock::time_point end_;
+    };
+
     static const HostChar* EmptyHost() {
         static constexpr HostChar empty[1] = {};
         return empty;
@@ -342,8 +385,9 @@ private:
 
     // Reads one frame. A length that is negative or over the cap, or that cannot be
     // allocated, leaves the payload unread: false, with an error record when asked.
-    bool ReadFrame(const IRWSocketPtr& socket, MessageHeader& header, std::vector<BYTE>& payload, bool record,
-                   const char* where) const {
+    bool ReadFrame(const IRWSocketPtr& socket, const Deadline& deadline, MessageHeader& header,
+                   std::vector<BYTE>& payload, bool record, const char* where) const {
+        deadline.Arm(socket);
         ReadExact(socket, reinterpret_cast<BYTE*>(&header), sizeof header);
         bool allocated = header.length >= 0 && header.length <= sockclnt::kMaxPayload;
         if (allocated) {
@@ -359,6 +403,7 @@ private:
                        where, static_cast<int>(header.length));
             return false;
         }
+        deadline.Arm(socket);
         ReadExact(socket, payload.data(), header.length);
         return true;
     }
@@ -368,6 +413,7 @@ private:
     template <class Body>
     void Request(int timeout, const Message& request, Body&& body) {
         const int limit = timeout >= 0 ? timeout : silentServerBoundMs_.load();
+        const Deadline deadline(limit);
         // Released on every way out, also when a callback's own exception passes through.
         struct Release {
             SocketClient& client;
@@ -387,8 +433,9 @@ private:
                 requestSocket_ = socket;
                 Check(socket->SetBoolOption(0xFFFF, 8, 1), socket, __uuidof(IRWSocket));
             }
+            deadline.Arm(socket);
             Write(socket, request);
-            body(socket);
+            body(socket, deadline);
         } catch (const _com_error& error) {
             if constexpr (Build::kWritesRecords) {
                 std::string source, description;
@@ -429,7 +476,7 @@ private:
                     connected = true;
                     MessageHeader header{};
                     std::vector<BYTE> payload;
-                    if (!ReadFrame(socket, header, payload, true, "listener")) {
+                    if (!ReadFrame(socket, Deadline(-1), header, payload, true, "listener")) {
                         socket->Close();
                         continue;
                     }

@@ -257,6 +257,39 @@ TEST_F(SocketClientTest, RefusedAndSilentServersEndTheRequestWithARecord) {
     EXPECT_TRUE(HasRecordWith(EVENTLOG_ERROR_TYPE, "CRWSocket::Read: timeout")) << sockettest::RecordTexts();
 }
 
+TEST_F(SocketClientTest, ATricklingServerCannotStretchARequestPastItsOneBound) {
+    // The reply's header and its payload each come inside the bound, the whole reply does not.
+    constexpr int kBoundMs = 1000;
+    const Bytes frame = Frame(8, Ping, "abcdefgh");
+    LoopbackServer trickling([&](int fd) {
+        ReadFrame(fd);
+        sockettest::Trickle(fd, frame, std::chrono::milliseconds(100));
+    });
+    bool handled = false;
+    Reply reply(Ping, [&](const char*, std::size_t) {
+        handled = true;
+        return Answer();
+    });
+    Client client(u"127.0.0.1", trickling.port(), 0, -1, nullptr);
+    EXPECT_FALSE(client.ask(Message(Ping, "x", 1), reply, kBoundMs));
+    EXPECT_FALSE(handled);
+    EXPECT_TRUE(HasRecordWith(EVENTLOG_ERROR_TYPE, "CRWSocket::Read: timeout")) << sockettest::RecordTexts();
+
+    // A form (c) caller that keeps the connection reads on with the whole bound for each call.
+    LoopbackServer quiet([](int fd) { AwaitClose(fd); });
+    Client keeper(u"127.0.0.1", quiet.port(), 0, -1, nullptr);
+    IRWSocketPtr kept;
+    ASSERT_TRUE(keeper.ask(Message(Ping, "x", 1), Client::Callback([&](IRWSocketPtr& socket) { kept = socket; }),
+                           kBoundMs));
+    ASSERT_TRUE(kept);
+    LONG readBound = 0, writeBound = 0;
+    kept->get_ReadTimeout(&readBound);
+    kept->get_WriteTimeout(&writeBound);
+    EXPECT_EQ(readBound, kBoundMs);
+    EXPECT_EQ(writeBound, kBoundMs);
+    kept->Close();
+}
+
 TEST_F(SocketClientTest, FormBDispatchesToEveryHandlerOfTheIdAndWritesTheirAnswers) {
     Seen seen;
     LoopbackServer server([&](int fd) {

@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "testsupport/waits.h"
 
@@ -126,6 +128,24 @@ void Echo(int fd) {
         const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
         if (n <= 0 || !WriteAll(fd, buffer, static_cast<std::size_t>(n))) return;
     }
+}
+
+void Trickle(int fd, const std::vector<std::uint8_t>& bytes, std::chrono::milliseconds gap) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i) std::this_thread::sleep_for(gap);  // the peer's pace: this is what is tested
+        if (!WriteAll(fd, &bytes[i], 1)) return;
+    }
+    std::uint8_t rest[256];
+    while (recv(fd, rest, sizeof rest, 0) > 0) {
+    }
+}
+
+void SlowDrain(int fd, std::size_t piece, std::chrono::milliseconds gap) {
+    // A small window, so the kernel does not take the data in for the reader.
+    const int window = static_cast<int>(piece);
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+    std::vector<std::uint8_t> buffer(piece);
+    while (ReadExact(fd, buffer.data(), piece)) std::this_thread::sleep_for(gap);
 }
 
 LoopbackServer::LoopbackServer(Handler handler, const std::string& address, int backlog)

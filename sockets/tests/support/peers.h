@@ -3,6 +3,7 @@
 // WinSock-shaped headers): loopback servers whose connections run a handler on their own
 // thread, free ports, and outside programs (proxy servers, helper processes) run for a test.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -76,6 +77,12 @@ private:
 
 // A connection's handler that echoes every byte back.
 void Echo(int fd);
+
+// A peer that keeps a connection just alive: sends the bytes one at a time with `gap` between
+// them, and then waits for the other end to close. Stops early when the other end goes away.
+void Trickle(int fd, const std::vector<std::uint8_t>& bytes, std::chrono::milliseconds gap);
+// The other direction: reads `piece` bytes, waits `gap`, and so on until the other end closes.
+void SlowDrain(int fd, std::size_t piece, std::chrono::milliseconds gap);
 
 // A listening IPv4 socket that never accepts (its backlog fills up); closed by the destructor.
 class StalledListener {
