@@ -2,7 +2,8 @@
 // One slot of the session's connect limit, held for the life of the object: the named
 // semaphore (shared by every process of the platform root; the platform returns the slot of a
 // process that dies while holding it) is opened or created with the count kConnectLimit and
-// waited for without a time-out. When it cannot be opened the connect goes ahead unlimited.
+// waited for at most the given time. When it cannot be opened the connect goes ahead unlimited;
+// when no slot came free in time, TimedOut() says so and the connect must not go ahead.
 #include "sockets/sockets.h"
 #include "winsync.h"
 
@@ -10,9 +11,12 @@ namespace sockets {
 
 class ConnectLimitSlot {
 public:
-    ConnectLimitSlot() {
+    explicit ConnectLimitSlot(DWORD timeoutMs) {
         m_semaphore = CreateSemaphoreW(nullptr, kConnectLimit, kConnectLimit, kConnectLimitSemaphoreName);
-        if (m_semaphore) m_held = WaitForSingleObject(m_semaphore, INFINITE) == WAIT_OBJECT_0;
+        if (!m_semaphore) return;
+        const DWORD waited = WaitForSingleObject(m_semaphore, timeoutMs);
+        m_held = waited == WAIT_OBJECT_0;
+        m_timedOut = waited == WAIT_TIMEOUT;
     }
     ~ConnectLimitSlot() {
         if (!m_semaphore) return;
@@ -22,9 +26,12 @@ public:
     ConnectLimitSlot(const ConnectLimitSlot&) = delete;
     ConnectLimitSlot& operator=(const ConnectLimitSlot&) = delete;
 
+    bool TimedOut() const { return m_timedOut; }
+
 private:
     HANDLE m_semaphore = nullptr;
     bool m_held = false;
+    bool m_timedOut = false;
 };
 
 }  // namespace sockets

@@ -1,9 +1,11 @@
 // The SOCKS proxy fallback of a client connect: SOCKS 5 with user and password, then SOCKS 4a
 // on a new connection to the same proxy. Runs inside CRWSocket::Init while the connect-limit
-// slot is held; every step is bounded by the socket's read and write time-outs.
+// slot is held; every step is bounded by the socket's read and write time-outs, and each attempt
+// as a whole by the proxy exchange bound, so a stalled proxy cannot keep the slot.
 #include <cstring>
 #include <vector>
 
+#include "bounds.h"
 #include "proxy_list.h"
 #include "report.h"
 #include "rwsocket.h"
@@ -64,11 +66,12 @@ std::optional<HRESULT> CRWSocket::TryProxy(const std::string& targetHost, LONG t
 
 HRESULT CRWSocket::ExchangeWrite(const void* bytes, std::size_t size) {
     return Transfer(Direction::Send, static_cast<BYTE*>(const_cast<void*>(bytes)), static_cast<LONG>(size),
-                    OnFailure::DropConnection);
+                    OnFailure::DropConnection, m_exchangeDeadline.Remaining());
 }
 
 HRESULT CRWSocket::ExchangeRead(void* bytes, std::size_t size) {
-    return Transfer(Direction::Receive, static_cast<BYTE*>(bytes), static_cast<LONG>(size), OnFailure::DropConnection);
+    return Transfer(Direction::Receive, static_cast<BYTE*>(bytes), static_cast<LONG>(size), OnFailure::DropConnection,
+                    m_exchangeDeadline.Remaining());
 }
 
 HRESULT CRWSocket::SocksConnect(const std::string& proxyHost, const std::optional<std::string>& proxyPort,
@@ -98,6 +101,7 @@ HRESULT CRWSocket::SocksConnect(const std::string& proxyHost, const std::optiona
         SOCKETS_LOG(EVENTLOG_ERROR_TYPE, u"Proxy connect failed %d", n);
         return Report("Proxy connect failed error " + std::to_string(n), HResultFromWinSock(n));
     }
+    m_exchangeDeadline = CallDeadline(ProxyExchangeTimeoutMs());
     hr = Socks5Exchange(user, password, targetHost, targetPort);
     if (SUCCEEDED(hr)) return hr;
     return Socks4aFallback(hr, proxyAddress, user, targetHost, targetPort);
@@ -217,6 +221,7 @@ HRESULT CRWSocket::Socks4aFallback(HRESULT socks5Result, const sockaddr_in& prox
     if (connect(m_socket.load(), reinterpret_cast<const sockaddr*>(&proxyAddress), sizeof(proxyAddress)) ==
         SOCKET_ERROR)
         return socks5Result;
+    m_exchangeDeadline = CallDeadline(ProxyExchangeTimeoutMs());
     const auto request = Socks4aConnectRequest(user, targetHost, static_cast<std::uint16_t>(targetPort));
     HRESULT hr = ExchangeWrite(request.data(), request.size());
     if (FAILED(hr)) return hr;

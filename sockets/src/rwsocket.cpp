@@ -1,8 +1,8 @@
 #include "rwsocket.h"
 
 #include <algorithm>
-#include <chrono>
 
+#include "bounds.h"
 #include "connect_limit.h"
 #include "report.h"
 #include "utf.h"
@@ -54,25 +54,6 @@ constexpr TransferTexts kWriteTexts{
     "CRWSocket::Write: WSAGetOverlappedResult() failed",
     u"CRWSocket::Write: WSAGetOverlappedResult() failed %S error %d",
     "CRWSocket::Write: socket closed during write!",
-};
-
-// One deadline for a whole Read or Write: a peer that trickles a byte at a time cannot stretch
-// the call past its time-out by re-arming it with every chunk.
-class CallDeadline {
-public:
-    explicit CallDeadline(DWORD timeout)
-        : m_unbounded(timeout == INFINITE), m_end(Clock::now() + std::chrono::milliseconds(timeout)) {}
-    // What is left of the time-out for the next wait (0 once it has passed).
-    DWORD Remaining() const {
-        if (m_unbounded) return INFINITE;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_end - Clock::now()).count();
-        return left > 0 ? static_cast<DWORD>(left) : 0;
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    bool m_unbounded;
-    Clock::time_point m_end;
 };
 
 HANDLE EventFromLow32(LONGLONG value) {
@@ -198,10 +179,21 @@ HRESULT CRWSocket::Init(BSTR host, LONG port, LONG readTimeout, LONG writeTimeou
     HRESULT hr = MakeClientSocket(hostText, port);
     if (FAILED(hr)) return hr;
     {
-        ConnectLimitSlot slot;
-        hr = ConnectDirect(hostText, port);
-        if (FAILED(hr)) {
-            if (const auto proxied = TryProxy(hostText, port)) hr = *proxied;
+        const DWORD slotTimeout = ConnectSlotTimeoutMs();
+        ConnectLimitSlot slot(slotTimeout);
+        if (slot.TimedOut()) {
+            // Every slot held by connects that do not end (stalled proxies, say): fail clearly
+            // rather than wait with them.
+            SOCKETS_LOG(EVENTLOG_ERROR_TYPE, u"Connect to %S:%d failed: no connect slot came free within %u ms",
+                        hostText.c_str(), port, slotTimeout);
+            hr = Report("Connect to " + hostText + ":" + std::to_string(port) +
+                            " failed: no connect slot came free within " + std::to_string(slotTimeout) + " ms",
+                        HResultFromWinSock(WSAETIMEDOUT));
+        } else {
+            hr = ConnectDirect(hostText, port);
+            if (FAILED(hr)) {
+                if (const auto proxied = TryProxy(hostText, port)) hr = *proxied;
+            }
         }
         if (FAILED(hr)) DropConnection();
     }
@@ -241,7 +233,7 @@ HRESULT CRWSocket::Init(SOCKET socket, const sockaddr_in& peer, LONG readTimeout
     return S_OK;
 }
 
-HRESULT CRWSocket::Transfer(Direction direction, BYTE* buffer, LONG size, OnFailure onFailure) {
+HRESULT CRWSocket::Transfer(Direction direction, BYTE* buffer, LONG size, OnFailure onFailure, DWORD cap) {
     const bool receive = direction == Direction::Receive;
     const TransferTexts& texts = receive ? kReadTexts : kWriteTexts;
     LONG& inProgress = receive ? m_readInProgress : m_writeInProgress;
@@ -249,7 +241,7 @@ HRESULT CRWSocket::Transfer(Direction direction, BYTE* buffer, LONG size, OnFail
         SOCKETS_LOG(EVENTLOG_ERROR_TYPE, texts.busyRecord);
         return Report(texts.busy, E_FAIL);
     }
-    const CallDeadline deadline(receive ? m_readTimeout.load() : m_writeTimeout.load());
+    const CallDeadline deadline(std::min(receive ? m_readTimeout.load() : m_writeTimeout.load(), cap));
     LONG total = 0;
     HRESULT hr = S_OK;
     if (!buffer && size > 0) {

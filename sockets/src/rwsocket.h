@@ -2,6 +2,7 @@
 // CRWSocket: one connected TCP stream (coclass RWSocket). The factory connects it (client form of
 // Init, with the SOCKS proxy fallback); the server socket wraps an accepted connection in it.
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,25 @@
 namespace sockets {
 
 extern const char kRWSocketScript[];
+
+// One deadline for a whole Read or Write (or a whole SOCKS attempt): a peer that trickles a
+// byte at a time cannot stretch the call past its time-out by re-arming it with every chunk.
+class CallDeadline {
+public:
+    explicit CallDeadline(DWORD timeout)
+        : m_unbounded(timeout == INFINITE), m_end(Clock::now() + std::chrono::milliseconds(timeout)) {}
+    // What is left of the time-out for the next wait (0 once it has passed; INFINITE for none).
+    DWORD Remaining() const {
+        if (m_unbounded) return INFINITE;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_end - Clock::now()).count();
+        return left > 0 ? static_cast<DWORD>(left) : 0;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    bool m_unbounded;
+    Clock::time_point m_end;
+};
 
 class ATL_NO_VTABLE CRWSocket : public CComObjectRootEx<CComMultiThreadModel>,
                                 public CComCoClass<CRWSocket, &CLSID_RWSocket>,
@@ -72,7 +92,8 @@ private:
     // the SOCKS exchange only drops the connection, so the fallback can connect again.
     enum class OnFailure { CloseObject, DropConnection };
 
-    HRESULT Transfer(Direction direction, BYTE* buffer, LONG size, OnFailure onFailure);
+    // cap: a bound of the caller's on top of the socket's own time-out (the SOCKS exchange's).
+    HRESULT Transfer(Direction direction, BYTE* buffer, LONG size, OnFailure onFailure, DWORD cap = INFINITE);
     // Closes the connection (not the object): the handle becomes INVALID_SOCKET.
     void DropConnection();
     // A new overlapped socket with the options of a client connection, in m_socket.
@@ -91,6 +112,9 @@ private:
                             const std::string& targetHost, LONG targetPort);
     HRESULT ExchangeWrite(const void* bytes, std::size_t size);
     HRESULT ExchangeRead(void* bytes, std::size_t size);
+    // The SOCKS attempt under way (SOCKS 5, then the SOCKS 4a fallback, each its own) ends by
+    // this deadline whatever the socket's own time-outs.
+    CallDeadline m_exchangeDeadline{INFINITE};
 
     LONG m_readInProgress = 0;
     LONG m_writeInProgress = 0;

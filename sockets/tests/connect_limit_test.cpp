@@ -1,6 +1,6 @@
 // The connect limit shared by every process of the platform root: nine connects under way in
-// another process make a tenth wait; a slot comes back when its connect ends or its process is
-// killed.
+// another process make a tenth wait, at most the slot bound; a slot comes back when its connect
+// ends or its process is killed.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,7 +10,9 @@
 
 #include "support/com_helpers.h"
 #include "support/peers.h"
+#include "testsupport/bounded.h"
 #include "testsupport/temp_root.h"
+#include "wineventlog.h"
 
 namespace sockettest {
 namespace {
@@ -101,6 +103,29 @@ TEST_F(ConnectLimit, TenthConnectGoesAheadWhenOneOfNineEnds) {
     EXPECT_EQ(tenth.get(), S_OK);
     EXPECT_EQ(holder->Wait(30000), 0) << holder->Output();
     EXPECT_NE(holder->Output().find("result=0x80004005"), std::string::npos) << holder->Output();
+}
+
+TEST_F(ConnectLimit, TenthConnectGivesUpWhenNoSlotComesFreeInTime) {
+    SetConnectBound(u"ConnectSlotTimeoutMs", 300);
+    auto holder = StartHolder(9);
+    ASSERT_TRUE(proxy_.server().WaitForAccepted(9, 30000)) << holder->Output();
+
+    LoopbackServer target(Echo);
+    CComPtr<IRWSocket> socket;
+    HRESULT hr = S_OK;
+    std::string description;  // error info belongs to the thread that made the call
+    testsupport::RunWithin(std::chrono::seconds(10), "a connect while every slot is held", [&] {
+        hr = Connect(target.port(), socket);
+        description = TakeErrorInfo().description;
+    });
+    EXPECT_EQ(hr, HRESULT_FROM_WIN32(10060));
+    const std::string text = "Connect to 127.0.0.1:" + std::to_string(target.port()) +
+                             " failed: no connect slot came free within 300 ms";
+    EXPECT_EQ(description, text);
+    EXPECT_TRUE(HasRecord(EVENTLOG_ERROR_TYPE, text)) << RecordTexts();
+    EXPECT_EQ(socket, nullptr);
+    EXPECT_EQ(target.accepted(), 0);
+    holder->Kill();
 }
 
 }  // namespace

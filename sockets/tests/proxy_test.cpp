@@ -13,6 +13,7 @@
 #include "platform_net.h"
 #include "support/com_helpers.h"
 #include "support/peers.h"
+#include "testsupport/bounded.h"
 #include "utf.h"
 #include "wineventlog.h"
 
@@ -230,6 +231,27 @@ TEST_F(ProxyConnect, BadRepliesEndWithAClearResultAndNoHang) {
         for (const auto& record : c.records) EXPECT_TRUE(HasRecord(EVENTLOG_ERROR_TYPE, record)) << RecordTexts();
         EXPECT_EQ(proxy.connections(), 2);  // the SOCKS 4a fallback always ran
     }
+}
+
+TEST_F(ProxyConnect, AStalledProxyIsGivenUpAtTheExchangeBoundWhateverTheSocketsTimeOuts) {
+    // A socket without time-outs still gives up on a proxy that accepts and never answers: the
+    // SOCKS 5 attempt and its SOCKS 4a fallback each end at the exchange bound.
+    SetConnectBound(u"ProxyExchangeTimeoutMs", 300);
+    ScriptedProxy proxy({[](int fd) { ReadBytes(fd, 1 << 16); }});
+    UseProxy(proxy);
+    CComPtr<IRWSocket> socket;
+    HRESULT hr = S_OK;
+    std::string description;  // error info belongs to the thread that made the call
+    testsupport::RunWithin(std::chrono::seconds(10), "a connect through a stalled proxy", [&] {
+        hr = Connect(target_, socket, -1, -1);
+        description = TakeErrorInfo().description;
+    });
+    EXPECT_EQ(hr, E_PENDING);
+    EXPECT_EQ(description, "CRWSocket::Read: timeout");
+    EXPECT_EQ(socket, nullptr);
+    EXPECT_EQ(proxy.connections(), 2);
+    EXPECT_TRUE(HasRecord(EVENTLOG_ERROR_TYPE, "Authorization acceptable read from SOCKS5 server failed."))
+        << RecordTexts();
 }
 
 TEST_F(ProxyConnect, NamesLongerThanSocks5CarriesGoThroughSocks4a) {

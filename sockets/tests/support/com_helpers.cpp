@@ -1,5 +1,7 @@
 #include "com_helpers.h"
 
+#include "winreg.h"
+
 #include <cstdlib>
 
 #include "objbase.h"
@@ -60,8 +62,19 @@ void SocketsTest::SetUp() {
 }
 
 void SocketsTest::TearDown() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Orvix\\Sockets");  // the bounds a test set
     factory_.Release();
     platform::SetProxySettingsForTesting(std::nullopt);
+}
+
+void SocketsTest::SetConnectBound(const char16_t* value, DWORD milliseconds) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Orvix\\Sockets", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(key, value, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&milliseconds), sizeof milliseconds),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
 }
 
 HRESULT SocketsTest::Connect(int port, CComPtr<IRWSocket>& socket, LONG readTimeout, LONG writeTimeout) {

@@ -36,6 +36,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Sets one of the connect bounds of the current user (a DWORD value in milliseconds under
+    // "Software\Orvix\Sockets"), as a user would to change it.
+    static void SetConnectBound(const char16_t* value, DWORD milliseconds);
+
     // The factory's CreateClientSocketWithTimeouts for 127.0.0.1:port.
     HRESULT Connect(int port, CComPtr<IRWSocket>& socket, LONG readTimeout = -1, LONG writeTimeout = -1);
 
