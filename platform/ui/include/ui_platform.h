@@ -45,6 +45,9 @@ PLATFORM_API std::size_t FlashCount(HWND hwnd);
 // Paints the window and its children now and writes the whole window (frame included) as a
 // PNG. False when the window does not exist or the file cannot be written.
 PLATFORM_API bool SnapshotPng(HWND hwnd, const std::filesystem::path& path);
+// The window as the display shows it: paints only what is invalid in its top-level window, as the
+// display driver does before each picture, and writes the window like SnapshotPng.
+PLATFORM_API bool DisplayedPng(HWND hwnd, const std::filesystem::path& path);
 
 // Runs before the dialog manager in every modal loop of the process (the MFC layer's
 // PreTranslateMessage walk); true means the message was handled and is not dispatched.
@@ -62,6 +65,9 @@ PLATFORM_API std::size_t DisplayedWindowCount();
 // The display's own id of the real window showing a top-level window (0 when none): what the
 // display's input events name.
 PLATFORM_API std::uint32_t DisplayWindowId(HWND hwnd);
+// How many pictures of the top-level window the driver has put on its real window (0 while none
+// shows it). Two above a count a test read means a picture taken after that read is on display.
+PLATFORM_API std::uint64_t DisplayedPictureCount(HWND hwnd);
 
 // Shows an exception that left a message handler and is no std::exception (the MFC layer's
 // CException*, thrown by pointer): called inside the dispatcher's catch-all, it may rethrow with

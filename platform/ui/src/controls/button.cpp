@@ -72,10 +72,12 @@ void Paint(HWND hwnd) {
         DrawTextLine(ctx->cr, *font, text, (c.right - s.cx) / 2.0 + shift, (c.bottom - s.cy) / 2.0 + shift, textColor);
         if (d->focused) DrawDottedFocus(ctx->cr, RECT{4, 4, c.right - 4, c.bottom - 4});
     } else if (kind == BS_GROUPBOX) {
-        textColor = PrepareControlColours(hwnd, dc, WM_CTLCOLORSTATIC, GetSysColor(COLOR_BTNFACE), textColor);
+        // Only the frame and the caption: the controls it frames are its siblings and lie inside
+        // it, so its inside is never painted over, whatever order the siblings paint in.
         SIZE s = MeasureText(*font, text);
         DrawSunkenEdge(ctx->cr, RECT{0, s.cy / 2, c.right, c.bottom});
-        FillRectColor(ctx->cr, RECT{6, 0, 10 + s.cx, s.cy}, GetSysColor(COLOR_BTNFACE));
+        const RECT caption{6, 0, 10 + s.cx, s.cy};
+        textColor = PrepareControlColours(hwnd, dc, WM_CTLCOLORSTATIC, GetSysColor(COLOR_BTNFACE), textColor, &caption);
         DrawTextLine(ctx->cr, *font, text, 8, 0, textColor);
     } else {
         textColor = PrepareControlColours(hwnd, dc, WM_CTLCOLORSTATIC, GetSysColor(COLOR_BTNFACE), textColor);

@@ -160,14 +160,20 @@ void PlaceDropList(HWND hwnd) {
     // Room for every row inside the list's own edge (2 pixels a side) and the popup's frame, so
     // a short list shows all its items without a scroll bar.
     int height = rows * MetricsOf(*FontOfWindow(hwnd)).height + 4 + 2 * FrameOf(kStyle, 0, false).border;
+    // Directly below the box, or directly above it when the work area has no room below.
+    int top = r.bottom;
+    MONITORINFO monitor{sizeof monitor};
+    if (GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor) && top + height > monitor.rcWork.bottom &&
+        r.top - height >= monitor.rcWork.top)
+        top = r.top - height;
     if (!d->list) {
-        d->list = CreateWindowExW(0, ComboListClass(), u"", kStyle, r.left, r.bottom,
+        d->list = CreateWindowExW(0, ComboListClass(), u"", kStyle, r.left, top,
                                   r.right - r.left, height, hwnd, nullptr, nullptr, nullptr);
         if (!d->list) return;
         SetWindowLongPtrW(d->list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
         SendMessageW(d->list, WM_SETFONT, SendMessageW(hwnd, WM_GETFONT, 0, 0), FALSE);
     }
-    MoveWindow(d->list, r.left, r.bottom, r.right - r.left, height, FALSE);
+    MoveWindow(d->list, r.left, top, r.right - r.left, height, FALSE);
 }
 
 // Opens or closes the drop-down list. Closing with `accept` takes the highlighted item (a person's

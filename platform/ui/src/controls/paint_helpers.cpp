@@ -2,7 +2,8 @@
 
 namespace platform::ui {
 
-COLORREF PrepareControlColours(HWND hwnd, HDC dc, UINT ctlColorMessage, COLORREF fallback, COLORREF text) {
+COLORREF PrepareControlColours(HWND hwnd, HDC dc, UINT ctlColorMessage, COLORREF fallback, COLORREF text,
+                               const RECT* area) {
     SetTextColor(dc, text);
     SetBkColor(dc, fallback);
     HWND parent = GetParent(hwnd);
@@ -11,6 +12,7 @@ COLORREF PrepareControlColours(HWND hwnd, HDC dc, UINT ctlColorMessage, COLORREF
                           : nullptr;
     RECT c;
     GetClientRect(hwnd, &c);
+    if (area) c = *area;
     if (brush && GdiAs<Brush>(brush))
         FillRect(dc, &c, brush);
     else

@@ -5,9 +5,10 @@
 
 namespace platform::ui {
 
-// Asks the parent for the colours (WM_CTLCOLOR*): fills the client with the brush it returns,
-// else with `fallback`; returns the text colour to use.
-COLORREF PrepareControlColours(HWND hwnd, HDC dc, UINT ctlColorMessage, COLORREF fallback, COLORREF text);
+// Asks the parent for the colours (WM_CTLCOLOR*): fills `area` (the whole client when null) with
+// the brush it returns, else with `fallback`; returns the text colour to use.
+COLORREF PrepareControlColours(HWND hwnd, HDC dc, UINT ctlColorMessage, COLORREF fallback, COLORREF text,
+                               const RECT* area = nullptr);
 
 std::u16string WindowText(HWND hwnd);
 DWORD StyleOf(HWND hwnd);

@@ -18,6 +18,9 @@ constexpr LPARAM kTextPostedSeparately = LPARAM(1) << 25;
 
 // Painting (gdi): the backing surface of a top-level window goes with it.
 void ReleaseBackingStore(HWND hwnd);
+// Invalidation (core): a child left `area` (parent client coordinates) of its parent, which
+// paints it again, and every visible child of the parent over it paints again after it.
+void UncoverInParent(HWND parent, const RECT& area);
 // Default WM_PAINT / WM_ERASEBKGND handling.
 LRESULT DefaultPaint(HWND hwnd);
 LRESULT DefaultErase(HWND hwnd, HDC dc);

@@ -49,6 +49,9 @@ struct Window {
     HICON iconSmall = nullptr;
     bool invalid = false;
     bool erase = false;
+    // Areas of the client that children left (hidden, moved, destroyed) since the last paint:
+    // the next paint covers them even where siblings lie, and those siblings paint again after.
+    std::vector<RECT> uncovered;
     bool destroying = false;
     bool minimized = false;
     bool maximized = false;

@@ -46,9 +46,11 @@ void DestroyTree(HWND hwnd, ThreadQueue& q) {
     KillTimersOf(q, hwnd);
     if (q.active == hwnd) q.active = nullptr;
     HWND parent;
+    RECT covered{};
     {
         std::lock_guard lock(WindowLock());
         parent = (w->style & WS_CHILD) ? w->parent : nullptr;
+        if (w->style & WS_VISIBLE) covered = w->rect;
         if (auto p = FindWindowRecord(parent)) std::erase(p->children, hwnd);
     }
     ReleaseBackingStore(hwnd);
@@ -56,7 +58,7 @@ void DestroyTree(HWND hwnd, ThreadQueue& q) {
     RemoveWindowRecord(hwnd);
     // Senders still waiting on the window would otherwise wait for this thread's next turn.
     ReleaseSendsTo(q, hwnd);
-    if (parent) InvalidateRect(parent, nullptr, TRUE);
+    if (parent) UncoverInParent(parent, covered);
 }
 
 LRESULT RunHere(HWND hwnd, const std::function<void()>& fn) {

@@ -15,16 +15,33 @@ std::atomic<DWORD> g_foregroundThread{0};
 
 bool SameThread(const Window& w) { return w.thread == GetCurrentThreadId(); }
 
+// The window and every visible window inside it paint again.
+void InvalidateTree(HWND hwnd) {
+    InvalidateRect(hwnd, nullptr, TRUE);
+    for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE) InvalidateTree(c);
+}
+
 void ApplyMove(HWND hwnd, int x, int y, int width, int height, bool repaint) {
     auto w = FindWindowRecord(hwnd);
     if (!w) return;
-    bool moved, sized;
+    bool moved, sized, shownChild;
+    RECT old;
+    HWND parent;
     {
         std::lock_guard lock(WindowLock());
-        RECT old = w->rect;
+        old = w->rect;
         w->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
         moved = old.left != x || old.top != y;
         sized = (old.right - old.left) != width || (old.bottom - old.top) != height;
+        shownChild = (w->style & WS_CHILD) && (w->style & WS_VISIBLE);
+        parent = w->parent;
+    }
+    // Nothing copies a moved child's pixels along: it paints at its new place, and what it
+    // covered before is the parent's to paint again.
+    if (shownChild && (moved || sized)) {
+        UncoverInParent(parent, old);
+        InvalidateTree(hwnd);
     }
     if (sized) {
         RECT c;
@@ -68,7 +85,10 @@ BOOL ApplyShow(HWND hwnd, int command) {
     InvalidateRect(hwnd, nullptr, TRUE);
     bool child = (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) != 0;
     if (child) {
-        if (HWND p = GetParent(hwnd)) InvalidateRect(p, nullptr, TRUE);
+        if (HWND p = GetParent(hwnd); p && wasVisible && !visible)
+            UncoverInParent(p, position);
+        else if (p)
+            InvalidateRect(p, nullptr, TRUE);
     } else if (visible && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE &&
                !minimize) {
         SetActiveWindow(hwnd);
@@ -77,6 +97,25 @@ BOOL ApplyShow(HWND hwnd, int command) {
 }
 
 }  // namespace
+
+void UncoverInParent(HWND parent, const RECT& area) {
+    auto p = FindWindowRecord(parent);
+    if (!p || area.right <= area.left || area.bottom <= area.top) return;
+    std::vector<HWND> over;
+    {
+        std::lock_guard lock(WindowLock());
+        p->uncovered.push_back(area);
+        for (HWND c : p->children) {
+            auto cw = FindWindowRecord(c);
+            if (!cw || !(cw->style & WS_VISIBLE)) continue;
+            const RECT& r = cw->rect;
+            if (r.left < area.right && area.left < r.right && r.top < area.bottom && area.top < r.bottom) over.push_back(c);
+        }
+    }
+    InvalidateRect(parent, nullptr, TRUE);
+    for (HWND c : over) InvalidateTree(c);
+}
+
 }  // namespace platform::ui
 
 using namespace platform::ui;
@@ -412,6 +451,7 @@ BOOL ValidateRect(HWND hwnd, const RECT*) {
     std::lock_guard lock(WindowLock());
     w->invalid = false;
     w->erase = false;
+    w->uncovered.clear();
     return TRUE;
 }
 

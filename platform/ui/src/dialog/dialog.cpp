@@ -175,8 +175,11 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWN
     int x = px(t->x), y = py(t->y);
     if (!(style & WS_CHILD)) {
         // Centred on the owner, or on the work area.
-        RECT area{0, 0, 1920, 1040};
-        if (owner && IsWindow(owner)) GetWindowRect(GetAncestor(owner, 2), &area);
+        RECT area{};
+        if (owner && IsWindow(owner))
+            GetWindowRect(GetAncestor(owner, 2), &area);
+        else
+            SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
         x = area.left + ((area.right - area.left) - width) / 2;
         y = area.top + ((area.bottom - area.top) - height) / 2;
     }

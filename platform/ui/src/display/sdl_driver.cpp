@@ -23,6 +23,7 @@
 namespace platform::ui {
 cairo_surface_t* BackingSurface(HWND top);
 void DrawFrame(HWND top);
+void PaintInvalidTree(HWND hwnd);
 LRESULT RunOnWindowThread(HWND hwnd, const std::function<void()>& fn);
 }  // namespace platform::ui
 
@@ -33,6 +34,8 @@ using namespace platform::ui;
 
 struct Shown {
     SDL_Window* window = nullptr;
+    int x = 0;  // where the real window was last put (the window's screen position)
+    int y = 0;
     int width = 0;
     int height = 0;
     HICON icon = nullptr;    // the icon last given to the real window
@@ -53,6 +56,7 @@ struct Driver {
     std::map<HWND, Shown> shown;  // driver thread only
     std::mutex shownLock;
     std::map<HWND, std::uint32_t> ids;  // for other threads
+    std::map<HWND, std::uint64_t> pictures;  // pictures put on each real window so far
     std::vector<HWND> flashes;          // asked by any thread (under shownLock), shown by the driver
 };
 Driver& TheDriver() {
@@ -265,17 +269,11 @@ SDL_HitTestResult SizingBorderHit(SDL_Window* window, const SDL_Point* at, void*
 }
 
 // Paints what is invalid on the window's own thread and copies the picture out.
-void PaintInvalid(HWND hwnd) {
-    UpdateWindow(hwnd);
-    for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-        if (GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE) PaintInvalid(c);
-}
-
 void Present(HWND top, Shown& s) {
     std::vector<std::uint32_t> pixels;
     int width = 0, height = 0;
     RunOnWindowThread(top, [&] {
-        PaintInvalid(top);
+        PaintInvalidTree(top);
         DrawFrame(top);
         cairo_surface_t* surface = BackingSurface(top);
         cairo_surface_flush(surface);
@@ -299,6 +297,8 @@ void Present(HWND top, Shown& s) {
         SDL_FreeSurface(source);
     }
     SDL_UpdateWindowSurface(s.window);
+    std::lock_guard lock(TheDriver().shownLock);
+    ++TheDriver().pictures[top];
 }
 
 HICON IconOf(HWND hwnd) {
@@ -324,6 +324,15 @@ void SyncIcon(HWND hwnd, Shown& s) {
     if (!surface) return;
     SDL_SetWindowIcon(s.window, surface);
     SDL_FreeSurface(surface);
+}
+
+// A window moved since it was shown takes its real window along.
+void SyncPosition(HWND hwnd, Shown& s) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    if (r.left == s.x && r.top == s.y) return;
+    s.x = r.left, s.y = r.top;
+    SDL_SetWindowPosition(s.window, s.x, s.y);
 }
 
 void SyncMinimized(HWND hwnd, Shown& s) {
@@ -370,10 +379,12 @@ void SyncWindows() {
             GetWindowRect(h, &r);
             char16_t title[256];
             GetWindowTextW(h, title, 256);
+            s.x = r.left, s.y = r.top;
             s.width = r.right - r.left;
             s.height = r.bottom - r.top;
-            s.window = SDL_CreateWindow(Utf16ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
-                                        SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS);
+            // Where the window is: a popup placed against another window (a drop-down list under
+            // its box) shows there.
+            s.window = SDL_CreateWindow(Utf16ToUtf8(title).c_str(), s.x, s.y, s.width, s.height, SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS);
             if (!s.window) {
                 d.shown.erase(h);
                 continue;
@@ -385,7 +396,9 @@ void SyncWindows() {
         }
         SyncIcon(h, s);
         SyncMinimized(h, s);
-        if (!s.minimized) Present(h, s);
+        if (s.minimized) continue;
+        SyncPosition(h, s);
+        Present(h, s);
     }
     d.shownCount = d.shown.size();
     std::vector<HWND> appeared;
@@ -395,6 +408,7 @@ void SyncWindows() {
             if (!d.ids.count(hwnd)) appeared.push_back(hwnd);
         d.ids.clear();
         for (auto& [hwnd, s] : d.shown) d.ids[hwnd] = SDL_GetWindowID(s.window);
+        std::erase_if(d.pictures, [&](const auto& entry) { return !d.shown.count(entry.first); });
     }
     // A thread waiting for its window to reach the display (DisplayWindowId) wakes to look.
     for (HWND h : appeared)
@@ -431,6 +445,7 @@ void Run() {
     {
         std::lock_guard lock(d.shownLock);
         d.ids.clear();
+        d.pictures.clear();
     }
     SDL_Quit();
     d.running = false;
@@ -521,6 +536,13 @@ std::uint32_t DisplayWindowId(HWND hwnd) {
     std::lock_guard lock(d.shownLock);
     auto it = d.ids.find(hwnd);
     return it == d.ids.end() ? 0 : it->second;
+}
+
+std::uint64_t DisplayedPictureCount(HWND hwnd) {
+    auto& d = TheDriver();
+    std::lock_guard lock(d.shownLock);
+    auto it = d.pictures.find(hwnd);
+    return it == d.pictures.end() ? 0 : it->second;
 }
 
 }  // namespace platform

@@ -57,7 +57,7 @@ void ReleaseBackingStore(HWND hwnd) {
     Backings().erase(it);
 }
 
-cairo_t* CreateWindowContext(HWND hwnd, bool clipChildren) {
+cairo_t* CreateWindowContext(HWND hwnd, bool clipChildren, const std::vector<RECT>& uncovered) {
     HWND top = GetAncestor(hwnd, 2);
     cairo_surface_t* surface = BackingSurface(top);
     cairo_t* cr = cairo_create(surface);
@@ -85,13 +85,29 @@ cairo_t* CreateWindowContext(HWND hwnd, bool clipChildren) {
             }
         }
         if (!holes.empty()) {
+            // The client less the visible children, plus what children left since the last paint
+            // (the siblings there paint again after this window).
             RECT c;
             GetClientRect(hwnd, &c);
-            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-            cairo_rectangle(cr, 0, 0, c.right, c.bottom);
-            for (auto& r : holes) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+            const cairo_rectangle_int_t client{0, 0, c.right, c.bottom};
+            const auto box = [](const RECT& r) { return cairo_rectangle_int_t{r.left, r.top, r.right - r.left, r.bottom - r.top}; };
+            cairo_region_t* paintable = cairo_region_create_rectangle(&client);
+            for (const RECT& r : holes) {
+                const auto hole = box(r);
+                cairo_region_subtract_rectangle(paintable, &hole);
+            }
+            for (const RECT& r : uncovered) {
+                const auto left = box(r);
+                cairo_region_union_rectangle(paintable, &left);
+            }
+            cairo_region_intersect_rectangle(paintable, &client);
+            for (int i = 0, n = cairo_region_num_rectangles(paintable); i < n; ++i) {
+                cairo_rectangle_int_t part;
+                cairo_region_get_rectangle(paintable, i, &part);
+                cairo_rectangle(cr, part.x, part.y, part.width, part.height);
+            }
+            cairo_region_destroy(paintable);
             cairo_clip(cr);
-            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         }
     }
     return cr;
@@ -124,19 +140,13 @@ void FillRectColor(cairo_t* cr, const RECT& r, COLORREF color) {
 }
 
 namespace {
-void Line(cairo_t* cr, double x1, double y1, double x2, double y2, COLORREF c) {
-    SetSourceColor(cr, c);
-    cairo_set_line_width(cr, 1);
-    cairo_move_to(cr, x1, y1);
-    cairo_line_to(cr, x2, y2);
-    cairo_stroke(cr);
-}
+// Whole pixels only, so that drawing an edge again over itself (a group box repainting its frame
+// around what it leaves alone) changes nothing.
 void Bevel(cairo_t* cr, const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
-    double l = r.left + 0.5, t = r.top + 0.5, rr = r.right - 0.5, b = r.bottom - 0.5;
-    Line(cr, l, b, l, t, topLeft);
-    Line(cr, l, t, rr, t, topLeft);
-    Line(cr, rr, t, rr, b, bottomRight);
-    Line(cr, rr, b, l, b, bottomRight);
+    FillRectColor(cr, RECT{r.left, r.top, r.left + 1, r.bottom}, topLeft);
+    FillRectColor(cr, RECT{r.left, r.top, r.right, r.top + 1}, topLeft);
+    FillRectColor(cr, RECT{r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+    FillRectColor(cr, RECT{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
 }
 }  // namespace
 
@@ -217,15 +227,17 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     auto w = FindWindowRecord(hwnd);
     if (!w || !paint) return nullptr;
     bool erase;
+    std::vector<RECT> uncovered;
     {
         std::lock_guard lock(WindowLock());
         erase = w->erase;
         w->invalid = false;
         w->erase = false;
+        uncovered.swap(w->uncovered);
     }
     auto dc = std::make_unique<DeviceContext>();
     dc->hwnd = hwnd;
-    dc->cr = CreateWindowContext(hwnd, true);
+    dc->cr = CreateWindowContext(hwnd, true, uncovered);
     HDC h = InsertDC(std::move(dc));
     *paint = PAINTSTRUCT{};
     paint->hdc = h;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "wingdi.h"
 
@@ -90,8 +91,9 @@ void DrawTextLine(cairo_t* cr, const Font& font, std::u16string_view text, doubl
 std::u16string StripMnemonics(std::u16string_view text);
 
 // The backing store of the window's top-level window and the offset of the window's client area
-// in it; the cairo context is clipped to the client area without the visible children.
-cairo_t* CreateWindowContext(HWND hwnd, bool clipChildren);
+// in it; the cairo context is clipped to the client area, without the visible children unless
+// in `uncovered` (areas children left, in client coordinates).
+cairo_t* CreateWindowContext(HWND hwnd, bool clipChildren, const std::vector<RECT>& uncovered = {});
 
 // Simple classic drawing helpers for the controls.
 void FillRectColor(cairo_t* cr, const RECT& r, COLORREF color);

@@ -75,25 +75,33 @@ void DrawFrame(HWND top) {
     cairo_destroy(cr);
 }
 
-bool RenderWindow(HWND hwnd) {
-    if (!IsWindow(hwnd)) return false;
-    PaintTree(hwnd, true);
-    HWND top = GetAncestor(hwnd, 2);
-    DrawFrame(top);
-    return true;
+// Paints what is invalid in the window and inside it, each window before those inside it.
+void PaintInvalidTree(HWND hwnd) {
+    UpdateWindow(hwnd);
+    for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE) PaintInvalidTree(c);
 }
+
+// Paints the window and everything inside it, whatever is valid.
+void RenderWindow(HWND hwnd) { PaintTree(hwnd, true); }
 
 }  // namespace platform::ui
 
 namespace platform {
 
-bool SnapshotPng(HWND hwnd, const std::filesystem::path& path) {
+namespace {
+
+// Paints the window as `paint` says, then writes the window's part of its top-level window's
+// picture.
+bool WritePng(HWND hwnd, const std::filesystem::path& path, void (*paint)(HWND)) {
     using namespace platform::ui;
     if (!IsWindow(hwnd)) return false;
     bool ok = false;
     RunOnWindowThread(hwnd, [&] {
-        if (!RenderWindow(hwnd)) return;
+        if (!IsWindow(hwnd)) return;
+        paint(hwnd);
         HWND top = GetAncestor(hwnd, 2);
+        DrawFrame(top);
         cairo_surface_t* backing = BackingSurface(top);
         cairo_surface_flush(backing);
         RECT wr, tr;
@@ -109,6 +117,16 @@ bool SnapshotPng(HWND hwnd, const std::filesystem::path& path) {
         cairo_surface_destroy(out);
     });
     return ok;
+}
+
+}  // namespace
+
+bool SnapshotPng(HWND hwnd, const std::filesystem::path& path) {
+    return WritePng(hwnd, path, [](HWND h) { platform::ui::RenderWindow(h); });
+}
+
+bool DisplayedPng(HWND hwnd, const std::filesystem::path& path) {
+    return WritePng(hwnd, path, [](HWND h) { platform::ui::PaintInvalidTree(GetAncestor(h, GA_ROOT)); });
 }
 
 }  // namespace platform

@@ -263,4 +263,26 @@ TEST_F(ComboTest, OpenListScrollsWithItsScrollBarAndAClickPicksTheItemShown) {
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(ComboTest, TheListOpensRightUnderTheBoxOrRightAboveItWithoutRoomBelow) {
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    HWND combo = Combo(CBS_DROPDOWNLIST);
+    for (const bool nearBottom : {false, true}) {
+        // The box's top-level window at the top of the work area, then at its very bottom.
+        MoveWindow(parent, work.left, nearBottom ? work.bottom - 60 : work.top, 300, 300, TRUE);
+        SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        HWND list = DropList();
+        ASSERT_TRUE(list) << nearBottom;
+        RECT box{}, shown{};
+        GetWindowRect(combo, &box);
+        GetWindowRect(list, &shown);
+        EXPECT_EQ(shown.left, box.left) << nearBottom;
+        if (nearBottom)
+            EXPECT_EQ(shown.bottom, box.top);
+        else
+            EXPECT_EQ(shown.top, box.bottom);
+        SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    }
+}
+
 }  // namespace

@@ -350,4 +350,22 @@ TEST_F(DialogTest, SnapshotHasTheTemplatesPixelSizeAndShowsItsText) {
     cairo_surface_destroy(png);
 }
 
+TEST(DialogPlacement, AnOwnerlessDialogIsCentredInTheWorkArea) {
+    // A screen unlike the default one: the work area leaves a panel at the top.
+    platform::SetVirtualScreen({platform::MonitorArea{RECT{0, 0, 1600, 1000}, RECT{0, 40, 1600, 1000}}});
+    Script script;
+    g_script = &script;
+    const auto t = SampleDialog();
+    HWND dialog = CreateDialogIndirectParamW(nullptr, &t, nullptr, SampleProc, 0);
+    platform::SetVirtualScreen({});
+    ASSERT_TRUE(dialog);
+    RECT r{};
+    GetWindowRect(dialog, &r);
+    DestroyWindow(dialog);
+    g_script = nullptr;
+    // Centred to the pixel (an odd margin leaves one pixel more on one side).
+    EXPECT_NEAR(r.left + r.right, 1600, 1);
+    EXPECT_NEAR(r.top + r.bottom, 40 + 1000, 1);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "testsupport/temp_root.h"
@@ -30,15 +31,12 @@ struct Pixels {
     }
 };
 
-// The whole window (frame included), as SnapshotPng renders it.
-inline Pixels Snapshot(HWND hwnd) {
-    testsupport::TempDir dir("pixels");
-    auto path = dir.path() / "shot.png";
+// The pixels of a PNG file.
+inline Pixels FromPng(const std::filesystem::path& path) {
     Pixels p;
-    EXPECT_TRUE(platform::SnapshotPng(hwnd, path));
     cairo_surface_t* png = cairo_image_surface_create_from_png(path.string().c_str());
     if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
-        ADD_FAILURE() << "the snapshot cannot be read";
+        ADD_FAILURE() << path << " cannot be read";
         cairo_surface_destroy(png);
         return p;
     }
@@ -54,5 +52,16 @@ inline Pixels Snapshot(HWND hwnd) {
     cairo_surface_destroy(png);
     return p;
 }
+
+// The whole window (frame included), as SnapshotPng renders it (everything painted afresh), or
+// as DisplayedPng shows it (only what was invalid painted again).
+inline Pixels Picture(HWND hwnd, bool displayed = false) {
+    testsupport::TempDir dir("pixels");
+    auto path = dir.path() / "shot.png";
+    EXPECT_TRUE(displayed ? platform::DisplayedPng(hwnd, path) : platform::SnapshotPng(hwnd, path));
+    return FromPng(path);
+}
+inline Pixels Snapshot(HWND hwnd) { return Picture(hwnd); }
+inline Pixels Displayed(HWND hwnd) { return Picture(hwnd, true); }
 
 }  // namespace testpixels
