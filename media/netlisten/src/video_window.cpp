@@ -247,9 +247,9 @@ void CVideoWindow::ReadOneStill(IRWSocket* connection) {
             height_ = height;
         }
     }
-    if (showPending_.exchange(false) && hwnd_) {
-        SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    }
+    // Shown by a posted request: the reader holds the connection lock, which the window thread
+    // takes when the window is closed, so the reader never waits on that thread.
+    if (showPending_.exchange(false) && hwnd_) ShowWindowAsync(hwnd_, SW_SHOWNOACTIVATE);
     if (hwnd_) PostMessageW(hwnd_, kShowNextStill, 0, 0);
 }
 

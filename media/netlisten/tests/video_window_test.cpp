@@ -2,6 +2,7 @@
 // growing to a larger still, and what a snapshot of it shows.
 #include <cairo.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 
@@ -162,6 +163,43 @@ TEST_F(NetlistenVideoTest, BadBlocksShowNothingAndHangNothing) {
 
 namespace netlistentest {
 namespace {
+
+// Counts the times the window is made visible, and those that another thread waited for.
+struct ShowWatch {
+    static inline WNDPROC original = nullptr;
+    static inline std::atomic<int> shows{0};
+    static inline std::atomic<int> waitedFor{0};
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_SHOWWINDOW && wParam) {
+            ++shows;
+            if (InSendMessage()) ++waitedFor;
+        }
+        return CallWindowProcW(original, hwnd, message, wParam, lParam);
+    }
+};
+
+TEST_F(NetlistenVideoTest, TheReaderShowsTheWindowWithoutWaitingOnItsThread) {
+    // The reader holds the connection lock while it shows the first still of a fetch, and the
+    // window's thread takes that lock when the window closes: a reader that waited there for
+    // the window's thread left a close that came at that moment, and the player's release,
+    // waiting for ever.
+    StartPeer();
+    HWND window = PlayFrom(5);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(window); }));
+    ShowWatch::original = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ShowWatch::Proc)));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(window); }));
+    PlayFrom(12);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(window) && ShownStill(window) == 12; }));
+    EXPECT_EQ(ShowWatch::shows, 1);
+    EXPECT_EQ(ShowWatch::waitedFor, 0);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    testing_->SetReferenceClock(nullptr);
+    testing_.Release();
+    ReleaseWithin(player_);
+}
 
 TEST_F(NetlistenVideoTest, TheWindowRemembersWhereItWasAndTakesItsTitle) {
     StartPeer();
