@@ -205,9 +205,12 @@ HRESULT CSonitrakNetlisten::PlayFromServer(BSTR server, LONG channel, DATE when,
         return RunFromNow();
     } catch (const _com_error&) {
         return Report("No such recording!", E_FAIL);
+    } catch (const char* text) {
+        // The video fetch's request client throws its text when there is no socket factory;
+        // no audio can be fetched either, so nothing plays.
+        return Report(text ? text : "No socket factory", E_FAIL);
     } catch (...) {
-        // A video fetch without a socket factory throws its text; the audio's result stands.
-        return hr;
+        return FAILED(hr) ? hr : E_UNEXPECTED;
     }
 }
 

@@ -9,7 +9,9 @@
 #include "nfutil/recording_time.h"
 #include "objsafe.h"
 #include "recorder_peer/recording.h"
+#include "sockets/sockets.h"
 #include "utf.h"
+#include "winreg.h"
 
 namespace netlistentest {
 namespace {
@@ -327,6 +329,17 @@ TEST_F(NetlistenPlayerTest, AGraphThatCannotRenderIsNotKeptAndTheNextPlayBuildsA
         return played.size() >= expected.size();
     }));
     EXPECT_EQ(played, expected);
+}
+
+TEST_F(NetlistenPlayerTest, ServerPlaybackWithoutTheSocketFactoryFailsWithItsText) {
+    StartPeer();
+    ASSERT_EQ(RegDeleteTreeW(HKEY_CLASSES_ROOT, kSocketFactoryProgId), ERROR_SUCCESS);
+    player_ = NewPlayer();
+    const CallResult r =
+        Call(player_, u"SetPlaySource", {PeerHost(), I4(7), Date(DateOf(kPeerStart)), I4(30), CComVariant(u"")});
+    EXPECT_EQ(r.hr, E_FAIL);
+    EXPECT_NE(r.error.find("factory error"), std::string::npos) << r.error;
+    EXPECT_TRUE(Get(player_, u"Paused").value == CComVariant(true));  // nothing runs
 }
 
 TEST_F(NetlistenPlayerTest, ServerNameInOtherLetterCaseKeepsPlayingAnotherStops) {
