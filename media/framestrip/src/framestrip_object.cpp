@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <utility>
+
 #include "utf.h"
 
 namespace framestrip {
@@ -70,7 +72,10 @@ HRESULT WINAPI CFramestrip::UpdateRegistry(BOOL bRegister) {
 
 HRESULT CFramestrip::FinalConstruct() {
     const HRESULT hr = CoCreateFreeThreadedMarshaler(GetControllingUnknown(), &m_pUnkMarshaler.p);
-    if (SUCCEEDED(hr)) LockServer();
+    if (SUCCEEDED(hr)) {
+        LockServer();
+        serverLocked_ = true;
+    }
     return hr;
 }
 
@@ -80,7 +85,8 @@ void CFramestrip::FinalRelease() {
         StopStoryboard();
     }
     m_pUnkMarshaler.Release();
-    UnlockServer();
+    // A failed construction also ends here, without the lock it never took.
+    if (std::exchange(serverLocked_, false)) UnlockServer();
 }
 
 void CFramestrip::StopStoryboard() {
@@ -105,6 +111,7 @@ void CFramestrip::StartStoryboard() {
     if (storyboardThread_.joinable()) storyboardThread_.join();
     std::lock_guard lock(lock_);
     storyboardRunning_ = true;
+    heldTime_.reset();
     storyboardThread_ = std::thread([this] { RunStoryboard(); });
 }
 
@@ -124,7 +131,11 @@ void CFramestrip::RunStoryboard() {
         std::lock_guard lock(lock_);
         // Without a decoder the thread ends without a window; the next source change tries again.
         run = window && window->DecoderReady() && !stopRequested_;
-        if (run) window_ = window.get();
+        if (run) {
+            window_ = window.get();
+            if (heldTime_) window_->SetTime(*heldTime_);
+        }
+        heldTime_.reset();
     }
     if (run) {
         try {
@@ -136,6 +147,7 @@ void CFramestrip::RunStoryboard() {
     std::lock_guard lock(lock_);
     window_ = nullptr;
     storyboardRunning_ = false;
+    heldTime_.reset();
     // The window object goes with the unique_ptr, after the lock is released.
 }
 
@@ -158,9 +170,10 @@ STDMETHODIMP CFramestrip::SetSource(BSTR aVideoRecorder, BSTR aStation) {
 STDMETHODIMP CFramestrip::SetMemorySource(BSTR aJpegSequence) {
     try {
         std::lock_guard source(sourceLock_);
+        // The storyboard thread reads the source: it has ended before the source changes.
+        StopStoryboard();
         recorder_.clear();
         station_.clear();
-        StopStoryboard();
         memory_.reset();
         if (aJpegSequence) {
             const auto* bytes = reinterpret_cast<const uint8_t*>(aJpegSequence);
@@ -174,7 +187,10 @@ STDMETHODIMP CFramestrip::SetMemorySource(BSTR aJpegSequence) {
 
 STDMETHODIMP CFramestrip::Display(LONGLONG aTime) {
     std::lock_guard lock(lock_);
-    if (window_) window_->SetTime(aTime);
+    if (window_)
+        window_->SetTime(aTime);
+    else if (storyboardRunning_)
+        heldTime_ = aTime;  // the window is on its way: it shows this time once it is up
     return S_OK;
 }
 

@@ -4,6 +4,7 @@
 // time on a storyboard thread of its own. Every member answers S_OK.
 #include <mutex>
 #include <string>
+#include <optional>
 #include <thread>
 
 #include "atlbase.h"
@@ -75,7 +76,9 @@ private:
 
     std::mutex lock_;  // the running window pointer, the stop request
     CImagesDlg* window_ = nullptr;
+    std::optional<LONGLONG> heldTime_;  // Display before the starting thread had its window
     bool stopRequested_ = false;
+    bool serverLocked_ = false;  // FinalConstruct took the server lock
 };
 
 }  // namespace framestrip

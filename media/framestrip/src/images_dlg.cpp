@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "dialog_template.h"
 #include "nfutil/recording_time.h"
@@ -96,9 +97,16 @@ BOOL CImagesDlg::OnInitDialog() {
     if (nfutil::ReadPlacement(m_hWnd, kPlacementKey, nfutil::FramestripPlacementStore(), &saved, false))
         MoveWindow(saved.left, saved.top, window.Width(), window.Height(), TRUE);
     window_ = m_hWnd;
-    initialised_ = true;
-    // A close asked for before the window was ready is carried out now.
+    bool held;
+    {
+        std::lock_guard lock(requestLock_);
+        initialised_ = true;
+        held = std::exchange(timeHeld_, false);
+    }
+    // A close asked for before the window was ready is carried out now, and the last time
+    // given before it was ready is shown.
     if (closing_) PostCloseOnce();
+    if (held) PostMessageW(m_hWnd, kArrange, 0, 0);
     return TRUE;
 }
 
@@ -160,7 +168,16 @@ int64_t CImagesDlg::ToLocal(int64_t time) const {
 }
 
 void CImagesDlg::SetTime(int64_t time) {
-    if (!initialised_) return;
+    if (!initialised_) {
+        // The owner passes the first time as soon as it has set the source: kept for the
+        // window's first arrangement.
+        std::lock_guard lock(requestLock_);
+        if (!initialised_) {
+            requestedTime_ = time;
+            timeHeld_ = true;
+            return;
+        }
+    }
     const int64_t local = ToLocal(time);
     bool outside;
     {

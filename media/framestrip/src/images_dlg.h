@@ -32,7 +32,7 @@ using MemorySource = std::shared_ptr<const std::vector<uint8_t>>;
 // What a test can see of a running storyboard.
 struct StoryboardState {
     HWND window = nullptr;
-    bool initialised = false;  // Display is heard only from then on
+    bool initialised = false;  // Display arranges at once from then on
     int tileCount = 0;
     int currentTile = 0;
     int tileWidth = 0, tileHeight = 0;
@@ -131,6 +131,7 @@ private:
 
     std::mutex requestLock_;
     int64_t requestedTime_ = 0;
+    bool timeHeld_ = false;  // a time came before the window was ready
 };
 
 }  // namespace framestrip

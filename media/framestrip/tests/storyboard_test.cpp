@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 
+#include "exe_module.h"
 #include "framestrip_object.h"
 #include "media/recording_servers.h"
 #include "nfutil/recording_time.h"
@@ -23,6 +25,25 @@
 #include "ui_platform.h"
 #include "utf.h"
 #include "winreg.h"
+
+namespace framestrip {
+namespace {
+// While set, creating the free-threaded marshaler fails as it does without memory.
+std::atomic<bool> failMarshaler{false};
+}  // namespace
+}  // namespace framestrip
+
+// This program's definition comes before the platform library's: it fails while a test asks,
+// and otherwise hands on to the library's.
+extern "C" HRESULT CoCreateFreeThreadedMarshaler(LPUNKNOWN outer, LPUNKNOWN* marshaler) {
+    if (framestrip::failMarshaler) {
+        if (marshaler) *marshaler = nullptr;
+        return E_OUTOFMEMORY;
+    }
+    using Create = HRESULT (*)(LPUNKNOWN, LPUNKNOWN*);
+    static const auto create = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "CoCreateFreeThreadedMarshaler"));
+    return create(outer, marshaler);
+}
 
 namespace framestrip {
 namespace {
@@ -160,6 +181,37 @@ TEST_F(Storyboard, MemoryStillsFillTheGridAroundTheTimeAndMoveAlongByAppending) 
     EXPECT_EQ(state.tileTimes[4], base + 2 * kSecond);
     EXPECT_EQ(state.tileTimes[0], 0);
     EXPECT_EQ(Label(state.window, 0), "") << "an empty tile other than the current one has no label";
+}
+
+TEST_F(Storyboard, TheLastTimeDisplayedBeforeTheWindowIsUpIsShownOnceItIs) {
+    // A player sets the source and displays the playback's time at once, before the new
+    // storyboard's window is up.
+    recorder::RecorderProcess peer({"--length", "60"});
+    ASSERT_TRUE(peer.started()) << peer.failure();
+    const std::u16string host = platform::Utf8ToUtf16(peer.address());
+    const int64_t local = peer.start() + 30 * kSecond;
+    const auto utc = static_cast<int64_t>(nfutil::LocalToUtc(static_cast<ULONGLONG>(local)));
+    const int64_t base = 10 * kSecond;
+    struct Case {
+        const char* what;
+        std::function<HRESULT()> setSource;
+        int64_t earlier, last;  // the two times displayed before the window is up
+        int64_t currentTileTime;
+    } cases[] = {
+        {"memory stills", [&] { return SetMemory(Sequence(1, 14, base)); }, base + 2 * kSecond, base + 5 * kSecond,
+         base + 5 * kSecond},
+        {"a recorder", [&] { return SetSource(host.c_str(), u"0007"); }, utc - 5 * kSecond, utc, local},
+    };
+    ASSERT_EQ(object_->put_ShrinkBigImagesTo320x240(VARIANT_FALSE), S_OK);
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.setSource(), S_OK) << c.what;
+        ASSERT_EQ(object_->Display(c.earlier), S_OK);
+        ASSERT_EQ(object_->Display(c.last), S_OK);
+        EXPECT_TRUE(WaitUntil([&] {
+            const StoryboardState state = object_->Storyboard();
+            return state.arrangements > 0 && state.tileTimes[state.currentTile] == c.currentTileTime;
+        })) << c.what;
+    }
 }
 
 TEST_F(Storyboard, MemoryStillsAllAfterTheTimeFollowTheEmptyCurrentTileAndACutRecordEndsTheSequence) {
@@ -300,7 +352,31 @@ TEST_F(Storyboard, SourceChangesKeepOrReplaceTheWindowAndEscapeEndsIt) {
     const HWND empty = ReadyStoryboard().window;
     ASSERT_EQ(SetSource(u"", u""), S_OK);
     EXPECT_EQ(object_->Storyboard().window, empty);
+
+    // Memory stills right after a recorder source, while the storyboard thread that reads that
+    // source may be starting: the source changes only once that thread has ended.
+    ASSERT_EQ(SetSource(u"127.0.0.1", u"0007"), S_OK);
+    ASSERT_EQ(SetMemory(Sequence(0, 2, kSecond)), S_OK);
+    ReadyStoryboard();
+    const StoryboardState memory = DisplayAndWait(kSecond);
+    EXPECT_EQ(Label(memory.window, memory.currentTile), "()    0:01");
     EXPECT_TRUE(Boxes().empty());
+}
+
+TEST(FramestripObject, AFailedConstructionLeavesTheServersCountAsItWas) {
+    const LONG before = Module().LockCount();
+    CComObject<CFramestrip>* object = nullptr;
+    failMarshaler = true;
+    EXPECT_EQ(CComObject<CFramestrip>::CreateInstance(&object), E_OUTOFMEMORY);
+    failMarshaler = false;
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(Module().LockCount(), before);
+    // A whole object counts once while it lives.
+    ASSERT_EQ(CComObject<CFramestrip>::CreateInstance(&object), S_OK);
+    object->AddRef();
+    EXPECT_EQ(Module().LockCount(), before + 1);
+    object->Release();
+    EXPECT_EQ(Module().LockCount(), before);
 }
 
 TEST_F(Storyboard, WithoutAJpegDecoderTheThreadEndsAndTheNextSourceTriesAgain) {
