@@ -7,6 +7,7 @@
 
 #include "mmreg.h"
 #include "strmif.h"
+#include "vfwmsgs.h"
 
 namespace platform::dshow {
 
@@ -55,5 +56,15 @@ struct RegisteredFilter {
     std::vector<RegisteredPin> pins;
 };
 PLATFORM_API std::vector<RegisteredFilter> EnumRegisteredFilters();
+
+// Whether a refused sample (a failed Receive or delivery) is the stream's error. A filter that is
+// stopping refuses with VFW_E_WRONG_STATE, or with VFW_E_NOT_COMMITTED once its allocator is let
+// go, while the graph stops; one that has had its end of stream refuses what still comes with
+// VFW_E_SAMPLE_REJECTED_EOS: none of these is an error. The source whose thread delivered reports
+// every other failure once, as EC_ERRORABORT; a filter that delivers on its own (at its end of
+// stream) reports its own.
+inline bool IsStreamError(HRESULT hr) {
+    return FAILED(hr) && hr != VFW_E_WRONG_STATE && hr != VFW_E_NOT_COMMITTED && hr != VFW_E_SAMPLE_REJECTED_EOS;
+}
 
 }  // namespace platform::dshow

@@ -36,7 +36,8 @@ public:
     ~CSourceStream() override;
 
     // Fills the sample: S_OK delivers it, S_FALSE ends the stream, an error ends the stream
-    // and sends EC_ERRORABORT.
+    // and sends EC_ERRORABORT. A delivery downstream refuses with an error (IsStreamError)
+    // ends the stream and sends EC_ERRORABORT with that error.
     virtual HRESULT FillBuffer(IMediaSample* pSample) = 0;
     virtual HRESULT OnThreadCreate() { return S_OK; }
     virtual HRESULT OnThreadDestroy() { return S_OK; }

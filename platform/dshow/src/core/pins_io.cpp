@@ -195,8 +195,8 @@ STDMETHODIMP CBaseInputPin::Receive(IMediaSample* pSample) {
         CMediaType mt(*changed);
         DeleteMediaType(changed);
         if (CheckMediaType(&mt) != S_OK) {
+            // The refusal ends the stream; the source that delivered reports it.
             m_bRunTimeError = TRUE;
-            m_pFilter->NotifyEvent(EC_ERRORABORT, VFW_E_TYPE_NOT_ACCEPTED, 0);
             return VFW_E_INVALIDMEDIATYPE;
         }
         SetMediaType(&mt);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string>
 
+#include "dshow_platform.h"
 #include "objbase.h"
 #include "source.h"
 
@@ -186,7 +187,12 @@ HRESULT CSourceStream::DoBufferProcessingLoop() {
             if (hr == S_OK) {
                 hr = Deliver(pSample);
                 pSample->Release();
-                if (hr != S_OK) return S_OK;  // downstream refused: wait for the next command
+                if (hr != S_OK) {
+                    // Downstream refused: the stream ends here, and a failure is reported for
+                    // whichever filter below refused it.
+                    if (platform::dshow::IsStreamError(hr)) m_pFilter->NotifyEvent(EC_ERRORABORT, hr, 0);
+                    return S_OK;  // wait for the next command
+                }
             } else if (hr == S_FALSE) {
                 pSample->Release();
                 DeliverEndOfStream();

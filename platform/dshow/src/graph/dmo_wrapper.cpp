@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "dshow_platform.h"
 #include "objbase.h"
 #include "streams.h"
 
@@ -166,17 +167,18 @@ public:
             if (hr != S_OK) return hr;
             hr = dmo_->ProcessInput(0, &buffer, flags, start, end - start);
         }
-        if (FAILED(hr)) {
-            NotifyEvent(EC_ERRORABORT, hr, 0);
-            return hr;
-        }
+        // A failure is refused; the source that delivered the sample reports it.
+        if (FAILED(hr)) return hr;
         return DeliverOutputs();
     }
 
     HRESULT EndOfStream() {
         CAutoLock streaming(&m_csStreaming);
         if (!eos_) {
-            DeliverOutputs();
+            // Delivered on this filter's own account, not as an answer to a sample: a failure
+            // is reported here.
+            const HRESULT hr = DeliverOutputs();
+            if (platform::dshow::IsStreamError(hr)) NotifyEvent(EC_ERRORABORT, hr, 0);
             dmo_->Discontinuity(0);
             eos_ = true;
         }
@@ -206,7 +208,6 @@ private:
             hr = dmo_->ProcessOutput(0, 1, &record, &status);
             if (FAILED(hr)) {
                 out->Release();
-                NotifyEvent(EC_ERRORABORT, hr, 0);
                 return hr;
             }
             if (hr == S_FALSE || buffer.Length() == 0) {

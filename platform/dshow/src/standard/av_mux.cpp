@@ -18,6 +18,7 @@ extern "C" {
 
 #include "amvideo.h"
 #include "capture.h"
+#include "dshow_platform.h"
 #include "objbase.h"
 #include "streams.h"
 #include "utf.h"
@@ -32,6 +33,8 @@ namespace {
 
 constexpr int kIoBufferBytes = 64 * 1024;
 constexpr DWORD kMjpg = 0x47504A4D;  // 'MJPG'
+// libavformat gives errno values negated; anything beyond is one of its own codes.
+constexpr int kLargestErrno = 4096;
 
 bool IsStill(const AM_MEDIA_TYPE& mt) {
     if (mt.majortype != MEDIATYPE_Video || mt.subtype != MEDIASUBTYPE_MJPG || mt.formattype != FORMAT_VideoInfo ||
@@ -179,8 +182,10 @@ public:
     STDMETHODIMP Stop() override {
         CAutoLock lock(&lock_);
         const HRESULT hr = CBaseFilter::Stop();
-        Finish();
-        return hr;
+        // A stream stopped early still gets its index; the AVI mux's File Writer, stopped
+        // first, refuses it then, which is no error.
+        const HRESULT finished = Finish();
+        return FAILED(hr) || !IsStreamError(finished) ? hr : finished;
     }
 
     // Called with the state lock held (pin connection).
@@ -229,11 +234,8 @@ public:
         av_packet_rescale_ts(packet, from, context_->streams[stream]->time_base);
         const int result = av_interleaved_write_frame(context_.get(), packet);
         av_packet_free(&packet);
-        if (result < 0 || FAILED(failure_)) {
-            hr = FAILED(failure_) ? failure_ : E_FAIL;
-            NotifyEvent(EC_ERRORABORT, hr, 0);
-            return hr;
-        }
+        // Refused: the source that delivered the sample reports the failure.
+        if (result < 0 || FAILED(failure_)) return FailureOf(result);
         return S_OK;
     }
 
@@ -246,7 +248,13 @@ public:
                 if (inputs_[i]->IsConnected() && !ended_[i]) all = false;
         }
         if (!all) return S_OK;
-        Finish();
+        // A file whose index or headers could not be written is no saved file: the graph hears
+        // of the failure instead of the end.
+        const HRESULT hr = Finish();
+        if (FAILED(hr)) {
+            if (IsStreamError(hr)) NotifyEvent(EC_ERRORABORT, hr, 0);
+            return hr;
+        }
         if (output_) return output_->DeliverEndOfStream();
         NotifyEvent(EC_COMPLETE, S_OK, reinterpret_cast<LONG_PTR>(static_cast<IBaseFilter*>(this)));
         return S_OK;
@@ -268,7 +276,8 @@ private:
 
     // Under mux_: the first sample opens the container with a stream per connected input.
     HRESULT Start() {
-        if (started_) return context_ ? S_OK : E_FAIL;
+        // Every stream hears why the container could not be started.
+        if (started_) return context_ ? S_OK : FailureOf(0);
         started_ = true;
         AVFormatContext* raw = nullptr;
         if (avformat_alloc_output_context2(&raw, nullptr, asf_ ? "asf" : "avi", nullptr) < 0 || !raw) return E_OUTOFMEMORY;
@@ -304,7 +313,8 @@ private:
         }
         if (asf_) {
             const std::string path = PosixPath(std::u16string_view(fileName_));
-            if (avio_open(&raw->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return Abandon(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
+            const int opened = avio_open(&raw->pb, path.c_str(), AVIO_FLAG_WRITE);
+            if (opened < 0) return Abandon(FailureOf(opened));
         } else {
             auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
             raw->pb = buffer ? avio_alloc_context(buffer, kIoBufferBytes, 1, this, nullptr, &CAvMux::WritePacket,
@@ -316,37 +326,51 @@ private:
             }
             raw->pb->seekable = AVIO_SEEKABLE_NORMAL;
         }
-        if (avformat_write_header(raw, nullptr) < 0) return Abandon(E_FAIL);
+        const int written = avformat_write_header(raw, nullptr);
+        if (written < 0) return Abandon(FailureOf(written));
         return S_OK;
     }
 
     HRESULT Abandon(HRESULT hr) {
         CloseIo();
         context_.reset();
+        failure_ = hr;
         return hr;
     }
 
-    void CloseIo() {
-        if (!context_ || !context_->pb) return;
-        if (asf_) {
-            avio_closep(&context_->pb);
-        } else {
-            av_freep(&context_->pb->buffer);
-            avio_context_free(&context_->pb);
-        }
+    // libavformat's result as the failure it stands for: the output pin's refusal when that
+    // was the cause, a file error by its errno, else E_FAIL.
+    HRESULT FailureOf(int result) const {
+        if (FAILED(failure_)) return failure_;
+        if (result < 0 && result > -kLargestErrno) return HRESULT_FROM_WIN32(ErrorFromErrno(AVUNERROR(result)));
+        return E_FAIL;
     }
 
-    // Writes the trailer (the index and the final headers) once.
-    void Finish() {
+    // Lets the output go; for the ASF writer's own file, the result of closing it.
+    int CloseIo() {
+        if (!context_ || !context_->pb) return 0;
+        if (asf_) return avio_closep(&context_->pb);
+        av_freep(&context_->pb->buffer);
+        avio_context_free(&context_->pb);
+        return 0;
+    }
+
+    // Writes the trailer (the index and the final headers) once; S_OK, or what kept the file
+    // from being whole.
+    HRESULT Finish() {
         std::lock_guard mux(mux_);
-        if (finished_) return;
+        if (finished_) return S_OK;
         finished_ = true;
-        if (context_) {
-            av_write_trailer(context_.get());
-            if (context_->pb) avio_flush(context_->pb);
-            CloseIo();
-            context_.reset();
+        if (!context_) return S_OK;
+        int result = av_write_trailer(context_.get());
+        if (context_->pb) {
+            avio_flush(context_->pb);
+            if (result >= 0) result = context_->pb->error;
         }
+        const int closed = CloseIo();
+        if (result >= 0) result = closed;
+        context_.reset();
+        return result < 0 || FAILED(failure_) ? FailureOf(result) : S_OK;
     }
 
     static int WritePacket(void* opaque, uint8_t* data, int size) {

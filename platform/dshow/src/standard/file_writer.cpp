@@ -106,11 +106,9 @@ public:
         at.u.s.Offset = static_cast<DWORD>(offset);
         at.u.s.OffsetHigh = static_cast<DWORD>(static_cast<ULONGLONG>(offset) >> 32);
         DWORD written = 0;
-        if (!WriteFile(file_, data, static_cast<DWORD>(length), &written, &at) || written != static_cast<DWORD>(length)) {
-            const HRESULT hr = HRESULT_FROM_WIN32(GetLastError());
-            NotifyEvent(EC_ERRORABORT, hr, 0);
-            return hr;
-        }
+        // A failed write is refused; the delivering source reports it.
+        if (!WriteFile(file_, data, static_cast<DWORD>(length), &written, &at) || written != static_cast<DWORD>(length))
+            return HRESULT_FROM_WIN32(GetLastError());
         position_ = std::max<LONGLONG>(position_, offset + length);
         wrote_ = true;
         return S_OK;

@@ -137,6 +137,41 @@ TEST_F(Graph, AFailedActivationLeavesNoStreamingThread) {
     }
 }
 
+TEST_F(Graph, ARefusalDownstreamIsReportedOnceUnlessTheRefuserIsStopping) {
+    const struct Case {
+        HRESULT refusal;
+        bool reported;
+    } cases[] = {{HRESULT_FROM_WIN32(ERROR_DISK_FULL), true},
+                 {VFW_E_BUFFER_OVERFLOW, true},
+                 {VFW_E_WRONG_STATE, false},      // a filter already stopped
+                 {VFW_E_NOT_COMMITTED, false},   // its allocator let go as it stops
+                 {VFW_E_SAMPLE_REJECTED_EOS, false}};  // a sample after the end of stream
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        graph_.Release();
+        control_.Release();
+        events_.Release();
+        mediaFilter_.Release();
+        SetUp();
+        Chain chain = Connect(SourcePlan{5});
+        HANDLE refused = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        chain.renderer->refuseWith = c.refusal;
+        chain.renderer->refused = refused;
+        mediaFilter_->SetSyncSource(nullptr);
+        ASSERT_EQ(control_->Run(), S_OK);
+        ASSERT_EQ(WaitForSingleObject(refused, 10000), WAIT_OBJECT_0);
+        // Stop waits for the streaming thread, which reports before it takes the next command.
+        ASSERT_EQ(control_->Stop(), S_OK);
+        const auto got = Events(0, 0);
+        ASSERT_EQ(got.size(), c.reported ? 1u : 0u);
+        if (c.reported) {
+            EXPECT_EQ(got[0].first, EC_ERRORABORT);
+            EXPECT_EQ(got[0].second, c.refusal);
+        }
+        CloseHandle(refused);
+    }
+}
+
 TEST_F(Graph, PausesFromStoppedFirstAndIsIntermediateUntilDataArrives) {
     HANDLE hold = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     Connect(SourcePlan{3, S_OK, hold});

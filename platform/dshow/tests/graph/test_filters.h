@@ -99,6 +99,10 @@ public:
         return mt->majortype == MEDIATYPE_Audio && mt->subtype == MEDIASUBTYPE_PCM ? S_OK : E_INVALIDARG;
     }
     HRESULT DoRenderSample(IMediaSample* sample) override {
+        if (refuseWith != S_OK) {
+            SetEvent(refused);
+            return refuseWith;
+        }
         BYTE* data = nullptr;
         sample->GetPointer(&data);
         std::lock_guard lock(mutex);
@@ -107,6 +111,9 @@ public:
     }
     std::mutex mutex;
     std::vector<Rendered> rendered;
+    // When set, every sample is refused with this, and `refused` is set.
+    HRESULT refuseWith = S_OK;
+    HANDLE refused = nullptr;
 };
 
 // The filter's IBaseFilter, holding a reference.

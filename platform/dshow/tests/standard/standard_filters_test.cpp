@@ -10,6 +10,7 @@
 #include "../graph/test_filters.h"
 #include "amvideo.h"
 #include "capture.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/temp_root.h"
 #include "utf.h"
 #include "winfile.h"
@@ -132,6 +133,14 @@ protected:
     // Renders the stills by category and the audio from its pin into the multiplexer, runs the
     // graph without a clock to its end and stops it.
     void Save(const GUID& subtype, const std::filesystem::path& file) {
+        Build(subtype, file);
+        ASSERT_EQ(control_->Run(), S_OK);
+        long code = 0;
+        ASSERT_EQ(events_->WaitForCompletion(10000, &code), S_OK);
+        EXPECT_EQ(code, EC_COMPLETE);
+        ASSERT_EQ(control_->Stop(), S_OK);
+    }
+    void Build(const GUID& subtype, const std::filesystem::path& file) {
         CComPtr<IBaseFilter> mux;
         CComPtr<IFileSinkFilter> sink;
         ASSERT_EQ(builder_->SetOutputFileName(&subtype, platform::Utf8ToUtf16(file.string()).c_str(), &mux, &sink), S_OK);
@@ -141,11 +150,6 @@ protected:
         ASSERT_EQ(audio_->FindPin(u"1", &audioPin), S_OK);
         ASSERT_EQ(builder_->RenderStream(nullptr, nullptr, audioPin, nullptr, mux), S_OK);
         ASSERT_EQ(mediaFilter_->SetSyncSource(nullptr), S_OK);
-        ASSERT_EQ(control_->Run(), S_OK);
-        long code = 0;
-        ASSERT_EQ(events_->WaitForCompletion(10000, &code), S_OK);
-        EXPECT_EQ(code, EC_COMPLETE);
-        ASSERT_EQ(control_->Stop(), S_OK);
     }
 
     testsupport::TempDir dir_;
@@ -180,6 +184,35 @@ TEST_F(SaveGraph, AsfWriterWritesItsOwnFile) {
     Save(MEDIASUBTYPE_Asf, file);
     EXPECT_EQ(Stream(file, "v", "codec_name,width,height"), "codec_name=mjpeg|width=320|height=240");
     EXPECT_EQ(Stream(file, "a", "codec_name,sample_rate,channels"), "codec_name=pcm_s16le|sample_rate=8000|channels=1");
+}
+
+TEST_F(SaveGraph, AFileThatCannotGrowToItsIndexAbortsInsteadOfCompleting) {
+    constexpr uint64_t kRoomBytes = 2048;  // less than the headers, the data and the index need
+    constexpr HRESULT kTooLarge = HRESULT_FROM_WIN32(223);  // ERROR_FILE_TOO_LARGE
+    for (const auto& [subtype, name] : {std::pair{MEDIASUBTYPE_Avi, "full.avi"}, std::pair{MEDIASUBTYPE_Asf, "full.asf"}}) {
+        SCOPED_TRACE(name);
+        TearDown();
+        audio_.Release();
+        stills_.Release();
+        builder_.Release();
+        mediaFilter_.Release();
+        events_.Release();
+        control_.Release();
+        graph_.Release();
+        SetUp();
+        Build(subtype, dir_.path() / name);
+        long code = 0;
+        LONG_PTR p1 = 0, p2 = 0;
+        {
+            testsupport::FileSizeLimit full(kRoomBytes);
+            ASSERT_TRUE(full.set());
+            ASSERT_EQ(control_->Run(), S_OK);
+            ASSERT_EQ(events_->GetEvent(&code, &p1, &p2, 10000), S_OK);
+        }
+        EXPECT_EQ(code, EC_ERRORABORT);
+        EXPECT_EQ(static_cast<HRESULT>(p1), kTooLarge);
+        control_->Stop();
+    }
 }
 
 TEST_F(SaveGraph, TheFileIsHeldUnsharedUntilStop) {

@@ -78,11 +78,9 @@ HRESULT CStillRenderer::DoRenderSample(IMediaSample* pSample) {
             hr = HRESULT_FROM_WIN32(GetLastError());
         CloseHandle(file);
     }
-    if (FAILED(hr)) {
-        // A still that could not be kept ends the save as failed, not as complete.
-        NotifyEvent(EC_ERRORABORT, hr, 0);
-        return hr;
-    }
+    // A still that could not be kept is refused: the source that delivered it ends the stream
+    // and reports the failure, so the save fails rather than completes.
+    if (FAILED(hr)) return hr;
     CAutoLock lock(&nameLock_);
     ++written_;
     return S_OK;

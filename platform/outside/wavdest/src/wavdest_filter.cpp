@@ -5,6 +5,7 @@
 #include <new>
 
 #include "atlbase.h"
+#include "dshow_platform.h"
 
 namespace wavdest {
 
@@ -123,7 +124,10 @@ HRESULT CWavDestOutputPin::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PRO
 // ---- filter ----------------------------------------------------------------------------------
 
 CWavDestFilter::CWavDestFilter(LPUNKNOWN pUnk, HRESULT* phr)
-    : CBaseFilter("NFWavDest", pUnk, &lock_, CLSID_NFWavDest, phr), input_(this, phr), output_(this, phr) {}
+    : CBaseFilter("NFWavDest", pUnk, &lock_, CLSID_NFWavDest, phr),
+      input_(this, phr),
+      output_(this, phr),
+      soundLimit_(kMaxSoundBytes) {}
 
 CUnknown* WINAPI CWavDestFilter::CreateInstance(LPUNKNOWN pUnk, HRESULT* phr) {
     auto* filter = new (std::nothrow) CWavDestFilter(pUnk, phr);
@@ -234,7 +238,8 @@ HRESULT CWavDestFilter::WriteSound(IMediaSample* sample) {
     BYTE* data = nullptr;
     sample->GetPointer(&data);
     const long length = std::max<long>(sample->GetActualDataLength(), 0);
-    if (soundBytes_ + static_cast<uint64_t>(length) > kMaxSoundBytes) return VFW_E_BUFFER_OVERFLOW;
+    // Refused: the source that delivered it ends the stream and reports the overflow.
+    if (soundBytes_ + static_cast<uint64_t>(length) > soundLimit_) return VFW_E_BUFFER_OVERFLOW;
     HRESULT hr = S_OK;
     if (!headerWritten_) {
         // Written first so the sound lands behind a header of its final length.
@@ -253,13 +258,19 @@ HRESULT CWavDestFilter::Finish() {
     CAutoLock lock(&receive_);
     if (!output_.IsConnected()) return S_OK;
     std::vector<BYTE> header = Header();
+    HRESULT hr = S_OK;
     if (soundBytes_ & 1) {
         // RIFF chunks end on an even offset.
         const BYTE pad = 0;
-        DeliverAt(header.size() + soundBytes_, &pad, 1);
+        hr = DeliverAt(header.size() + soundBytes_, &pad, 1);
     }
-    const HRESULT hr = DeliverAt(0, header.data(), header.size());
-    if (FAILED(hr)) NotifyEvent(EC_ERRORABORT, hr, 0);
+    if (SUCCEEDED(hr)) hr = DeliverAt(0, header.data(), header.size());
+    // Written on this filter's own account: a failure here is reported here, and a file without
+    // its final sizes gets no end of stream.
+    if (FAILED(hr)) {
+        if (platform::dshow::IsStreamError(hr)) NotifyEvent(EC_ERRORABORT, hr, 0);
+        return hr;
+    }
     return output_.DeliverEndOfStream();
 }
 

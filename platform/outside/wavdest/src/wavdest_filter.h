@@ -50,6 +50,9 @@ public:
     HRESULT WriteSound(IMediaSample* sample);
     HRESULT Finish();
 
+    // The most sound bytes one file takes (a RIFF size is 32 bits); tests set a small one.
+    void SetSoundLimit(uint64_t bytes) { soundLimit_ = bytes; }
+
 private:
     CWavDestFilter(LPUNKNOWN pUnk, HRESULT* phr);
     // The header for the sound written so far.
@@ -63,6 +66,7 @@ private:
     CWavDestOutputPin output_;
     long mode_ = 0;
     uint64_t soundBytes_ = 0;
+    uint64_t soundLimit_;
     bool headerWritten_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "../src/wavdest_filter.h"
 #include "atlbase.h"
 #include "capture.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/temp_root.h"
 #include "utf.h"
 #include "wavfile.h"
@@ -34,6 +35,7 @@ protected:
         HRESULT hr = S_OK;
         CUnknown* made = wavdest::CWavDestFilter::CreateInstance(nullptr, &hr);
         ASSERT_EQ(hr, S_OK);
+        filter_ = static_cast<wavdest::CWavDestFilter*>(made);
         ASSERT_EQ(made->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&dest_)), S_OK);
         ASSERT_EQ(dest_.QueryInterface(&mode_), S_OK);
         ASSERT_EQ(graph_.CoCreateInstance(CLSID_FilterGraph), S_OK);
@@ -60,6 +62,30 @@ protected:
     }
     // Source file -> NFWavDest -> File Writer into `out`, run to the end.
     void Save(const std::u16string& source, const char* out) {
+        Build(source, out);
+        CComQIPtr<IMediaControl> control(graph_);
+        ASSERT_EQ(control->Run(), S_OK);
+        long code = 0;
+        ASSERT_EQ(CComQIPtr<IMediaEvent>(graph_)->WaitForCompletion(10000, &code), S_OK);
+        EXPECT_EQ(code, EC_COMPLETE);
+        control->Stop();
+    }
+    // The same run while no file may grow past `room` bytes: the first event and its code.
+    std::pair<long, HRESULT> SaveWithRoom(const std::u16string& source, const char* out, uint64_t room) {
+        Build(source, out);
+        CComQIPtr<IMediaControl> control(graph_);
+        long code = 0;
+        LONG_PTR p1 = 0, p2 = 0;
+        {
+            testsupport::FileSizeLimit full(room);
+            EXPECT_TRUE(full.set());
+            EXPECT_EQ(control->Run(), S_OK);
+            EXPECT_EQ(CComQIPtr<IMediaEvent>(graph_)->GetEvent(&code, &p1, &p2, 10000), S_OK);
+        }
+        control->Stop();
+        return {code, static_cast<HRESULT>(p1)};
+    }
+    void Build(const std::u16string& source, const char* out) {
         CComPtr<IBaseFilter> file;
         ASSERT_EQ(graph_->AddSourceFilter(source.c_str(), u"src", &file), S_OK);
         CComPtr<IBaseFilter> writer;
@@ -71,15 +97,10 @@ protected:
         ASSERT_EQ(graph_->ConnectDirect(Pin(file, 0), Pin(dest_, 0), nullptr), S_OK);
         ASSERT_EQ(graph_->ConnectDirect(Pin(dest_, 1), Pin(writer, 0), nullptr), S_OK);
         CComQIPtr<IMediaFilter>(graph_)->SetSyncSource(nullptr);
-        CComQIPtr<IMediaControl> control(graph_);
-        ASSERT_EQ(control->Run(), S_OK);
-        long code = 0;
-        ASSERT_EQ(CComQIPtr<IMediaEvent>(graph_)->WaitForCompletion(10000, &code), S_OK);
-        EXPECT_EQ(code, EC_COMPLETE);
-        control->Stop();
     }
 
     testsupport::TempDir dir_;
+    wavdest::CWavDestFilter* filter_ = nullptr;  // dest_ holds it
     CComPtr<IBaseFilter> dest_;
     CComPtr<IWavDestMode> mode_;
     CComPtr<IGraphBuilder> graph_;
@@ -113,6 +134,32 @@ TEST_F(WavDestTest, WritesTheInputsOwnFormatWithTheSizesOfTheWholeSound) {
         EXPECT_EQ(layout.Wave().wFormatTag, static_cast<WORD>(c.fmt[0] | (c.fmt[1] << 8)));
         EXPECT_EQ(out.size(), layout.dataOffset + c.sound.size());
     }
+}
+
+TEST_F(WavDestTest, SoundBeyondItsSizeLimitIsRefusedAndTheGraphAborts) {
+    constexpr uint64_t kLimit = 100000;
+    filter_->SetSoundLimit(kLimit);
+    Build(Write("in.wav", Riff(kPcm16, std::string(150000, 'p'))), "out.wav");
+    CComQIPtr<IMediaControl> control(graph_);
+    ASSERT_EQ(control->Run(), S_OK);
+    long code = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    ASSERT_EQ(CComQIPtr<IMediaEvent>(graph_)->GetEvent(&code, &p1, &p2, 10000), S_OK);
+    EXPECT_EQ(code, EC_ERRORABORT);
+    EXPECT_EQ(static_cast<HRESULT>(p1), VFW_E_BUFFER_OVERFLOW);
+    control->Stop();
+    EXPECT_LE(Read("out.wav").size(), 44 + kLimit);
+}
+
+TEST_F(WavDestTest, AFullDiskAtTheLastByteAbortsInsteadOfCompleting) {
+    // GSM frames of 33 bytes leave an odd count: the pad byte is the file's last.
+    const std::u16string in = Write("in.wav", Riff(kGsm, std::string(33 * 31, 'g')));
+    Save(in, "whole.wav");
+    const size_t whole = Read("whole.wav").size();
+    SetUp();
+    const auto [code, hr] = SaveWithRoom(in, "cut.wav", whole - 1);
+    EXPECT_EQ(code, EC_ERRORABORT);
+    EXPECT_EQ(hr, HRESULT_FROM_WIN32(223));  // ERROR_FILE_TOO_LARGE
 }
 
 TEST_F(WavDestTest, ModeOneTakesOnly16BitPcmAndModesStayFixedWhileConnected) {
