@@ -172,8 +172,14 @@ HRESULT CStreamtapVideoPin::FillBuffer(IMediaSample* pSample) {
             }
             break;
         }
-    } catch (const _com_error&) {
+    } catch (const _com_error& error) {
         pSample->SetActualDataLength(0);
+        // Stop or a seek closed the connection: a quiet end. Otherwise the stills were cut off
+        // (the server only stops by the client letting go), which a save must be able to tell
+        // from a whole stream; the abort goes out ahead of the end of stream.
+        if (closing_) return S_FALSE;
+        connection_.Release();
+        filter_->NotifyEvent(EC_ERRORABORT, FAILED(error.Error()) ? error.Error() : E_FAIL, 0);
         return S_FALSE;
     }
     LONGLONG mediaEnd = streamtap::Add(mediaStart, 1);

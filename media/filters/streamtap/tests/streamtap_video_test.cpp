@@ -13,6 +13,7 @@
 #include "streamtap_fixture.h"
 #include "testsupport/temp_root.h"
 #include "utf.h"
+#include "winprofile.h"
 
 namespace streamtaptest {
 namespace {
@@ -37,8 +38,9 @@ std::string Shell(const std::string& command) {
 
 class VideoPin : public StreamtapTest {
 protected:
-    // Video pin -> Infinite Pin Tee -> recording renderer; runs to the end.
-    std::vector<RenderedSample> PlayThroughTee() {
+    // Video pin -> Infinite Pin Tee -> recording renderer; runs to the end, which comes as
+    // `ending` (with its code in *endCode).
+    std::vector<RenderedSample> PlayThroughTee(long ending = EC_COMPLETE, LONG_PTR* endCode = nullptr) {
         MakeGraph();
         CComPtr<IBaseFilter> tee;
         EXPECT_EQ(tee.CoCreateInstance(CLSID_InfTee), S_OK);
@@ -55,7 +57,7 @@ protected:
         tee->FindPin(u"Output1", &teeOut);
         EXPECT_EQ(graph_->ConnectDirect(teeOut, in, nullptr), S_OK);
         EXPECT_EQ(control_->Run(), S_OK);
-        EXPECT_EQ(WaitForEnd(), EC_COMPLETE);
+        EXPECT_EQ(WaitForEnd(endCode), ending);
         control_->Stop();
         return renderer->Samples();
     }
@@ -132,21 +134,28 @@ TEST_F(VideoPin, ALaterStillFromBeforeTheSegmentIsLeftOut) {
     }
 }
 
-TEST_F(VideoPin, BadBlocksEndTheStreamAndCloseTheConnection) {
+TEST_F(VideoPin, BadBlocksEndTheStreamAndCutOnesAbortItBothClosingTheConnection) {
     struct Case {
         std::vector<std::string> switches;
         size_t stills;
-    } cases[] = {{{"--block-length", "27"}, 0},
-                 {{"--block-length", "huge"}, 0},
-                 {{"--block-length", "negative"}, 0},
-                 {{"--cut-block"}, 0},
-                 {{"--wrong-jpeg-count"}, 5}};  // the block, not the header, says how long a still is
+        long ending;
+    } cases[] = {{{"--block-length", "27"}, 0, EC_COMPLETE},
+                 {{"--block-length", "huge"}, 0, EC_COMPLETE},
+                 {{"--block-length", "negative"}, 0, EC_COMPLETE},
+                 {{"--cut-block"}, 0, EC_ERRORABORT},   // the server went away half-way
+                 {{"--stall-after", "2"}, 2, EC_ERRORABORT},  // ... or fell silent past the bound
+                 {{"--wrong-jpeg-count"}, 5, EC_COMPLETE}};  // the block, not the header, says how long a still is
+    WriteProfileStringA("Streamtap", "serverTimeoutMs", "300");
     for (const auto& c : cases) {
         StartPeer(c.switches);
         MakeFilter();
         ASSERT_EQ(tap_->SetEnableVideo(TRUE), S_OK);
         ASSERT_EQ(tap_->SetPlaySource(Host(), 42, kStart, 5 * kSecond, nullptr), S_OK);
-        EXPECT_EQ(PlayThroughTee().size(), c.stills) << c.switches[0];
+        LONG_PTR code = S_OK;
+        EXPECT_EQ(PlayThroughTee(c.ending, &code).size(), c.stills) << c.switches[0];
+        if (c.ending == EC_ERRORABORT) {
+            EXPECT_TRUE(FAILED(static_cast<HRESULT>(code))) << c.switches[0];
+        }
         EXPECT_TRUE(ReleaseAndWaitAllClosed()) << c.switches[0];
     }
 }
