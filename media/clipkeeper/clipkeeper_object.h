@@ -2,6 +2,7 @@
 // CSonitrakClipkeeper: the saver object. Each save form ends in SaveCore, which validates the
 // request, builds the graph for the file name (BuildSaveGraph), hands the playlist to Streamtap,
 // runs the graph to its end and tears it down, bracketed by begin and end event-log records.
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -101,6 +102,9 @@ public:
     STDMETHOD(GetInterfaceSafetyOptions)(REFIID riid, DWORD* pdwSupportedOptions, DWORD* pdwEnabledOptions) override;
     STDMETHOD(SetInterfaceSafetyOptions)(REFIID riid, DWORD dwOptionSetMask, DWORD dwEnabledOptions) override;
 
+    // A save or conversion whose graph has not ended within its bound fails with this.
+    static constexpr HRESULT kSaveTimedOut = HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+
 private:
     // The one path of every save form.
     HRESULT SaveCore(BSTR server, const BYTE* request, LONG requestLength, LONG channel, LONG count,
@@ -121,13 +125,17 @@ private:
     HRESULT BuildVideoBranch(IGraphBuilder* graph, IBaseFilter* source, const std::u16string& fileName, bool asf);
     HRESULT BuildAllBranch(IGraphBuilder* graph, IBaseFilter* source, const std::u16string& fileName);
     HRESULT ConvertFile(const std::u16string& fileName);
-    // Runs the graph to its end: S_OK on completion, the abort's code when the graph aborts.
-    HRESULT WaitForCompletion();
+    // Runs the graph to its end: S_OK on completion, the abort's code when the graph aborts,
+    // kSaveTimedOut when it has not ended within the bound.
+    HRESULT WaitForCompletion(std::chrono::seconds bound);
     void TearDownGraph();
 
     // Event-log error record, optional message box, error info; returns hr.
     HRESULT ReportError(const std::string& text, HRESULT hr);
     std::string FailedToRetrieveText(BSTR server, LONG channel, LONG count, const DATE* starts) const;
+    // What a graph that failed while it ran says: the file could not be written, the graph ran
+    // out of time, or (empty) neither.
+    static std::string RunFailureText(HRESULT hr, const std::u16string& file, std::chrono::seconds bound);
 
     CComPtr<IFilterGraph> graph_;
     CComPtr<IMediaControl> control_;

@@ -4,12 +4,15 @@
 #include "clipkeeper_object.h"
 #include "name_rules.h"
 #include "pin_helpers.h"
+#include "save_wait.h"
 #include "utf.h"
 #include "wavdest/wavdest.h"
 
 namespace clipkeeper {
 
 namespace {
+
+constexpr LONGLONG kUnitsPerSecond = 10000000;
 
 // The first filter, in enumeration order, with no unconnected input and an unconnected output;
 // its first unconnected output.
@@ -88,7 +91,11 @@ HRESULT CSonitrakClipkeeper::ConvertFile(const std::u16string& fileName) {
         if (FAILED(hr)) {
             hr = ReportError("Graph refused to run", hr);
         } else {
-            const HRESULT ended = WaitForCompletion();
+            // Bounded by the length of the sound converted (none known: the slack alone).
+            LONGLONG duration = 0;
+            CComQIPtr<IMediaSeeking> seeking(graph_);
+            if (!seeking || FAILED(seeking->GetDuration(&duration))) duration = 0;
+            const HRESULT ended = WaitForCompletion(SaveWaitBound((duration + kUnitsPerSecond - 1) / kUnitsPerSecond));
             if (FAILED(ended)) hr = ReportError("Could not convert " + platform::Utf16ToUtf8(fileName), ended);
         }
     }

@@ -8,6 +8,7 @@
 #include "comdef.h"
 #include "nfutil/event_log_reporter.h"
 #include "nfutil/recording_time.h"
+#include "save_wait.h"
 #include "utf.h"
 #include "winerror.h"
 #include "wineventlog.h"
@@ -29,6 +30,10 @@ constexpr int kReportLine = 148;
 
 // How long the tear-down waits for the writer to let go of the output file.
 constexpr auto kOutputFileWait = std::chrono::seconds(10);
+// A file grown past the size the system lets it have.
+constexpr DWORD kErrorFileTooLarge = 223;
+// One wait for the graph's events, below the largest finite time-out.
+constexpr int64_t kLongestSingleWaitMs = 24 * 3600 * 1000;
 
 std::string Narrow(BSTR s) { return s ? platform::Utf16ToUtf8(std::u16string_view(s, SysStringLen(s))) : std::string(); }
 
@@ -77,6 +82,30 @@ std::string CSonitrakClipkeeper::FailedToRetrieveText(BSTR server, LONG channel,
     return platform::FormatNarrow(
         "Could not retrieve audio from %S for channel %d at %s.  This is most likely an intermittent network issue.",
         server ? server : u"", channel, nfutil::DateTimeText(utc).c_str());
+}
+
+std::string CSonitrakClipkeeper::RunFailureText(HRESULT hr, const std::u16string& file, std::chrono::seconds bound) {
+    const std::string name = platform::Utf16ToUtf8(file);
+    if (hr == kSaveTimedOut)
+        return platform::FormatNarrow(
+            "Saving %s did not finish within %lld seconds: the server stopped sending.  Try again later.", name.c_str(),
+            static_cast<long long>(bound.count()));
+    switch (hr) {
+    case HRESULT_FROM_WIN32(ERROR_DISK_FULL):
+    case HRESULT_FROM_WIN32(kErrorFileTooLarge):
+    case VFW_E_BUFFER_OVERFLOW:
+        return platform::FormatNarrow("Could not write %s: the disk is full or the file has grown too large.",
+                                      name.c_str());
+    case HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED):
+    case HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND):
+    case HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND):
+    case HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE):
+    case HRESULT_FROM_WIN32(ERROR_BAD_PATHNAME):
+        return platform::FormatNarrow("Could not write %s: check that its folder exists and can be written.",
+                                      name.c_str());
+    default:
+        return {};
+    }
 }
 
 HRESULT CSonitrakClipkeeper::Validate(BSTR server, const BYTE* request, LONG requestLength, LONG channel, LONG count,
@@ -138,10 +167,14 @@ HRESULT CSonitrakClipkeeper::SaveCore(BSTR server, const BYTE* request, LONG req
                     message = "Graph refused to run";
                     result = ReportError(message, hr);
                 } else {
-                    const HRESULT ended = WaitForCompletion();
+                    int64_t recordedSeconds = 0;
+                    for (LONG i = 0; i < count; ++i) recordedSeconds += durations[i];
+                    const auto bound = SaveWaitBound(recordedSeconds);
+                    const HRESULT ended = WaitForCompletion(bound);
                     // A save the graph aborted is no success: its code becomes the result.
                     if (FAILED(ended)) {
-                        message = FailedToRetrieveText(server, channel, count, starts);
+                        message = RunFailureText(ended, target, bound);
+                        if (message.empty()) message = FailedToRetrieveText(server, channel, count, starts);
                         result = ReportError(message, ended);
                     } else {
                         result = hr;
@@ -169,15 +202,22 @@ HRESULT CSonitrakClipkeeper::SaveCore(BSTR server, const BYTE* request, LONG req
     return result;
 }
 
-HRESULT CSonitrakClipkeeper::WaitForCompletion() {
+HRESULT CSonitrakClipkeeper::WaitForCompletion(std::chrono::seconds bound) {
     CComPtr<IMediaEventEx> events;
     if (!graph_ || FAILED(graph_->QueryInterface(IID_IMediaEventEx, reinterpret_cast<void**>(&events))) || !events)
         return AtlReportError(CLSID_SonitrakClipkeeper, "No media event in graph?", IID_ISonitrakClipkeeper, E_FAIL);
     OAEVENT handle = 0;
     events->GetEventHandle(&handle);
     HRESULT outcome = S_OK;
+    const auto deadline = std::chrono::steady_clock::now() + bound;
     for (bool done = false; !done;) {
-        WaitForSingleObject(reinterpret_cast<HANDLE>(handle), INFINITE);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            outcome = kSaveTimedOut;
+            break;
+        }
+        const DWORD waitMs = static_cast<DWORD>(std::min<int64_t>(left.count(), kLongestSingleWaitMs));
+        if (WaitForSingleObject(reinterpret_cast<HANDLE>(handle), waitMs) != WAIT_OBJECT_0) continue;
         long code = 0;
         LONG_PTR p1 = 0, p2 = 0;
         while (events->GetEvent(&code, &p1, &p2, 0) == S_OK) {

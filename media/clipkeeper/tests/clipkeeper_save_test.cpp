@@ -11,12 +11,16 @@
 #include "utf.h"
 #include "wavfile.h"
 #include "wineventlog.h"
+#include "winreg.h"
 
 namespace clipkeepertest {
 namespace {
 
 using streamtaptest::kSecond;
 using streamtaptest::kStart;
+
+// What a save that ran out of time fails with.
+constexpr HRESULT kSaveTimedOut = HRESULT_FROM_WIN32(ERROR_TIMEOUT);
 
 constexpr LONGLONG kFrom = kStart + 5 * kSecond;
 constexpr int kSeconds = 4;
@@ -75,9 +79,20 @@ std::string Probe(const std::string& file, const char* stream) {
 
 class ClipkeeperSave : public ClipkeeperTest {
 protected:
-    CallResult SaveAs(const std::string& name) {
+    CallResult SaveAs(const std::string& name, int seconds = kSeconds) {
         return Call(u"SaveAs", {Arg::Text(Host().m_str), Arg::Long(7), Arg::Date(DateOf(kFrom)),
-                                Arg::Date(DateOf(kFrom + kSeconds * kSecond)), Arg::Text(Path(name))});
+                                Arg::Date(DateOf(kFrom + seconds * kSecond)), Arg::Text(Path(name))});
+    }
+    // The slack of a save's time bound, in the user's Clipkeeper key.
+    static void SetSaveWaitSeconds(DWORD seconds) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Northfold\\Clipkeeper", 0, nullptr, 0, KEY_WRITE,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExW(key, u"SaveWaitSeconds", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&seconds),
+                                 sizeof seconds),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
     }
 };
 
@@ -189,6 +204,38 @@ TEST_F(ClipkeeperSave, ACutStreamFailsTheSave) {
     EXPECT_NE(r.description.find("Could not retrieve audio from " + peer_->address() + " for channel 7 at "),
               std::string::npos)
         << r.description;
+}
+
+// Each of these once held its caller for ever; a slack of one second bounds them all in seconds.
+TEST_F(ClipkeeperSave, AnAsfSaveIntoAFolderThatCannotBeWrittenFailsWithTheFilesError) {
+    StartPeer();
+    SetSaveWaitSeconds(1);
+    std::ofstream(dir_.path() / "plain") << "a file, not a folder";
+    const CallResult r = SaveAs("plain/clip.asf");
+    EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(r.scode, HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(r.description, "Could not write " + platform::Utf16ToUtf8(Path("plain/clip.asf")) +
+                                 ": check that its folder exists and can be written.");
+}
+
+TEST_F(ClipkeeperSave, AStillsSaveWhoseVideoIsCutFails) {
+    StartPeer({"--cut-block"});
+    SetSaveWaitSeconds(1);
+    const CallResult r = SaveAs("cut.jpg");
+    EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
+    EXPECT_TRUE(FAILED(r.scode));
+    EXPECT_NE(r.scode, kSaveTimedOut);
+}
+
+TEST_F(ClipkeeperSave, ASaveWhoseServerFallsSilentFailsWhenItsBoundRunsOut) {
+    StartPeer({"--stall-after", "0"});
+    SetSaveWaitSeconds(1);  // one second of slack and twice the one second saved
+    const CallResult r = SaveAs("silent.wav", 1);
+    EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(r.scode, kSaveTimedOut);
+    EXPECT_EQ(r.description, "Saving " + platform::Utf16ToUtf8(Path("silent.wav")) +
+                                 " did not finish within 3 seconds: the server stopped sending.  Try again later.");
+    EXPECT_TRUE(peer_->WaitAllClosed());  // the tear-down let the connection go
 }
 
 TEST_F(ClipkeeperSave, WithoutTheWavWriterWavAndConversionFailWhileStillsAndVideoWork) {
