@@ -164,10 +164,10 @@ bool CLogdeskDlg::GetLongestAirplay(int stid, int titleId, int segmentType) {
             result = audioExists;
             const COleDateTime oldest(m_dayView.GetEarliestMedia(row.station_id));
             if (audioExists && row.start < oldest) {
-                logdesk::AirplayRow since;
-                if (FetchLongestAirplaySince(oldest, stid, titleId, since)) {
-                    m_currentAirplay = since;
-                    m_savedAirplay = since;
+                // Read over the row: the format and what else that reply does not carry stay.
+                if (FetchLongestAirplaySince(oldest, stid, titleId, row)) {
+                    m_currentAirplay = row;
+                    m_savedAirplay = row;
                     result = true;
                 } else {
                     result = false;

@@ -477,9 +477,11 @@ void CLogdeskDlg::ShowWaitBox(bool show) {
     }
 }
 
-void CLogdeskDlg::RecordSessionEvent(bool starting) {
+void CLogdeskDlg::RecordSessionEvent(bool starting) { RecordSessionEvent(starting, IsVerifyVerifierSessionRunning()); }
+
+void CLogdeskDlg::RecordSessionEvent(bool starting, bool verifierSession) {
     int changeInfo = starting ? kChangeStarted : kChangeClosing;
-    if (IsVerifyVerifierSessionRunning()) changeInfo |= kChangeVerifyVerifier;
+    if (verifierSession) changeInfo |= kChangeVerifyVerifier;
     const COleDateTime now = COleDateTime::GetCurrentTime();
     const COleDateTime zero(0.0);
     InsertProductivityItem4(0, logdesk::kSegmentUnknown, 0, logdesk::kSegmentUnknown, 0, changeInfo, 0, 0, now, now, zero, zero,
@@ -513,7 +515,7 @@ void CLogdeskDlg::InsertProductivityItem4(int sonitrakId, int newSegmentType, in
     request.new_audio_start_time_string = times[4].data();
     request.new_audio_end_time_string = times[5].data();
     request.changed_sonitrak_id = changedStid;
-    request.VerifyVerifierSequence = 0;
+    request.VerifyVerifierSequence = m_verifyVerifierSequence;
     const char* endpoint = g_bstrEndpoint;
     int result = soap_send___ns1__insert_productivity_item4(g_pSoap, endpoint, nullptr, &request);
     if (result == 0) result = soap_recv_empty_response(g_pSoap);
@@ -549,9 +551,11 @@ HCURSOR CLogdeskDlg::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(m_hIco
 void CLogdeskDlg::OnCancel() {
     try {
         if (MessageBox(u"Exit Logdesk?", nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-        // The reviewer may keep an unfinished verifier check, and the window with it.
+        // The reviewer may keep an unfinished verifier check, and the window with it. The exit's
+        // record tells whether it closed one, which ending the session forgets.
+        const bool verifierSession = IsVerifyVerifierSessionRunning();
         if (!EndReviewSession()) return;
-        RecordSessionEvent(false);
+        RecordSessionEvent(false, verifierSession);
         EndDialog(IDCANCEL);
     } catch (CException* e) {
         e->Delete();

@@ -92,11 +92,7 @@ void CLogdeskDlg::OnBnClickedCleanuptitles() {
         m_cleanupSpots = chosen == IDC_CLEANUP_SPOTS;
         SetViewMode(3, !m_cleanupSpots, m_cleanupSpots);
         CleanupSortColumn() = -1;
-        m_verifyVerifierSequence = 0;
-        m_verifyVerifier = false;
-        m_reviewChoice.verifyAI = false;
-        m_reviewChoice.multimode = false;
-        m_reviewChoice.verifyVerifier = false;
+        ClearReviewSessionFlags();
         m_viewMode = 3;
     } catch (CException* e) {
         e->Delete();

@@ -159,6 +159,7 @@ void CLogdeskDlg::ViewDaySteps() {
     UpdateData(FALSE);
     UpdateAuditButton();
     m_viewMode = 1;
+    ClearReviewSessionFlags();
 }
 
 void CLogdeskDlg::UseViewDayStart(COleDateTime& requested, const COleDateTime& time) {

@@ -22,9 +22,7 @@ void CLogdeskDlg::OnAccStidReview() {
             return;
         }
         const int segmentType = rows[0].segment_type_id;
-        const logdesk::PickList keptPickList = m_currentPickList;
-        const bool keptJunkListMode = m_junkListMode;
-        const int keptPickListType = m_pickListType;
+        PickListKeeper shown(*this);
         if (!SelectPickList(segmentType)) {
             // Any other type than one a pick list takes cannot be reviewed either.
             text.Format(segmentType == 21 ? u"Sonitrak_id %d is currently in use." : u"Sonitrak_id %d is invalid for this operation.",
@@ -38,18 +36,10 @@ void CLogdeskDlg::OnAccStidReview() {
         const bool sessionShown = m_reviewTitles->IsActive();
         bool ended = false;
         logdesk::SwallowExceptions([&] { ended = EndReviewSession(); });
-        if (!ended) {
-            m_currentPickList = keptPickList;
-            m_junkListMode = keptJunkListMode;
-            m_pickListType = keptPickListType;
-            return;
-        }
+        if (!ended) return;
+        shown.Keep();
         m_viewMode = 2;
-        m_reviewChoice.multimode = false;
-        m_reviewChoice.verifyVerifier = false;
-        m_reviewChoice.verifyAI = false;
-        m_verifyVerifier = false;
-        m_verifyVerifierSequence = 0;
+        ClearReviewSessionFlags();
         ClearReviewList();
         ShowReviewRows(rows);
         if (sessionShown) ShowReviewSessionControls();
@@ -61,8 +51,14 @@ void CLogdeskDlg::OnAccMetaTitleIDSelect() {
     logdesk::SwallowExceptions([&] {
         CMetaTitleIDSelectDlg prompt;
         if (prompt.DoModal() != IDOK) return;
-        CMetaTitleDlg dialog(*this, prompt.m_metaTitleId, m_musicPickList.Get(), m_spotPickList.Get(),
-                             m_rights.EnableCleanupTitles);
-        dialog.DoModal();
+        RunMetaTitleDialog(prompt.m_metaTitleId);
     });
+}
+
+void CLogdeskDlg::RunMetaTitleDialog(int metaTitleId) {
+    // Titling an item there switches to the pick list of its kind; the review list's rows are
+    // reviewed with their own again once the dialog is done.
+    PickListKeeper shown(*this);
+    CMetaTitleDlg dialog(*this, metaTitleId, m_musicPickList.Get(), m_spotPickList.Get(), m_rights.EnableCleanupTitles);
+    dialog.DoModal();
 }

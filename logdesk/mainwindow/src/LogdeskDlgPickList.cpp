@@ -228,27 +228,6 @@ void CLogdeskDlg::RunPickListDialog(int titleId, const logdesk::FieldTexts& oldV
         changed = false;
 }
 
-bool CLogdeskDlg::PlayCurrentItem(bool& playFirst) {
-    if (playFirst && m_playback) {
-        try {
-            m_playback->PlayItem(m_currentAirplay.start, m_currentAirplay.end, m_currentAirplay.station_id, true);
-        } catch (CException* e) {
-            e->Delete();
-            if (m_verifyVerifier) {
-                MessageBox(u"The audio for this item was not found.", nullptr, MB_OK | MB_ICONINFORMATION);
-                return false;
-            }
-            const CStringW question = logdesk::window::LoadText(IDS_NO_AUDIO_EDIT_FIELDS);
-            if (MessageBox(question.GetString(), nullptr, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES) return false;
-            playFirst = false;
-        } catch (...) {
-            MessageBox(u"Unknown error", u"Error", MB_OK | MB_ICONERROR);
-        }
-    }
-    m_pickListPair.SetMode(!playFirst, false);
-    return true;
-}
-
 int CLogdeskDlg::DoPickList(int titleId, int stid, int& reviewedState, bool playFirst, bool junkListMode, int& newTitleId,
                             bool& titleInfoChanged, const logdesk::FieldTexts& oldValues, logdesk::FieldTexts& newValues,
                             std::vector<logdesk::StatusTriple>& triples, std::vector<int>& removedStids) {

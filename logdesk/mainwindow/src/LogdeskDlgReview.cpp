@@ -36,7 +36,6 @@ int CALLBACK CompareReviewItems(LPARAM first, LPARAM second, LPARAM context) {
 }  // namespace
 
 void CLogdeskDlg::OnReview() {
-    m_junkListMode = false;
     if (m_busy) {
         ::MessageBeep(static_cast<UINT>(-1));
         return;
@@ -52,7 +51,7 @@ void CLogdeskDlg::OnReview() {
                              m_formats, m_markets, m_mediaSets, this);
         if (setup.DoModal() != IDOK) return;
 
-        ReviewChoice& choice = m_reviewChoice;
+        ReviewChoice choice;
         choice.segmentType = setup.m_reviewType;
         choice.multimode = setup.m_multimode;
         choice.mediaSet = setup.m_mediaSet;
@@ -64,15 +63,20 @@ void CLogdeskDlg::OnReview() {
         choice.titleReviewed = setup.m_includeTitleReviewedWithAudio;
         choice.maxRows = static_cast<int>(setup.m_maxRows);
         choice.newestFirst = setup.m_newestTitlesFirst;
+        // The list on screen keeps its pick list and junk list mode until the reviewer has let its
+        // session end: a kept session goes on being reviewed as it was.
+        PickListKeeper shown(*this);
+        const logdesk::PickList& chosen = choice.segmentType == 1 ? m_musicPickList : m_spotPickList;
+        if (!(m_currentPickList == chosen)) m_currentPickList = chosen;
+        m_junkListMode = choice.segmentType == 7;
         m_pickListType = choice.segmentType;
-        const logdesk::PickList* chosen = choice.segmentType == 1 ? &m_musicPickList : &m_spotPickList;
-        if (choice.segmentType == 7) m_junkListMode = true;
-        if (!(m_currentPickList == *chosen)) m_currentPickList = *chosen;
         if (!m_currentPickList) return;
 
         // The running session ends first, and with it the sequence of its verifier check, which
         // its end still sends; a check the reviewer keeps keeps its sequence.
         if (!EndReviewSession()) return;
+        shown.Keep();
+        m_reviewChoice = choice;
         m_verifyVerifierSequence = 0;
         m_verifyVerifier = choice.verifyVerifier;
         ClearReviewList();
@@ -137,7 +141,8 @@ void CLogdeskDlg::InsertReviewColumns() {
     m_reviewList.InsertColumn(1, logdesk::window::LoadText(IDS_COLUMN_HITS).GetString(), LVCFMT_RIGHT, 50);
     m_reviewList.InsertColumn(2, u"Sonitrak_ID", LVCFMT_RIGHT, 75);
     m_reviewList.InsertColumn(3, u"# of Times Previously Reviewed", LVCFMT_RIGHT, 25);
-    m_reviewList.InsertColumn(4, u"DR", LVCFMT_LEFT, IsSpotType(m_reviewChoice.segmentType) ? 100 : 0);
+    // The DR column shows for the spots the list's pick list was chosen for.
+    m_reviewList.InsertColumn(4, u"DR", LVCFMT_LEFT, IsSpotType(m_pickListType) ? 100 : 0);
     CRect client;
     m_reviewList.GetClientRect(&client);
     if (m_junkListMode) {

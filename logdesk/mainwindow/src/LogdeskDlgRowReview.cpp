@@ -4,7 +4,6 @@
 #include "ServiceCall.h"
 #include "WindowHelpers.h"
 #include "logdesk/dialogs/AirPlayListDialog.h"
-#include "logdesk/dialogs/MetaTitleDlg.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 #include "logdesk/service/ServiceCalls.h"
 #include "logdesk/session/ServiceErrors.h"
@@ -371,8 +370,7 @@ void CLogdeskDlg::OnMetaAudit() {
         if (!entry) return;
         const int metaTitleId = entry->metaTitleId;
         LoadLongestAirplay(entry->stid, entry->titleId);
-        CMetaTitleDlg dialog(*this, metaTitleId, m_musicPickList.Get(), m_spotPickList.Get(), m_rights.EnableCleanupTitles);
-        dialog.DoModal();
+        RunMetaTitleDialog(metaTitleId);
         m_reviewList.SetFocus();
     });
 }

@@ -14,6 +14,14 @@ void CLogdeskDlg::StartReviewSession() {
 
 bool CLogdeskDlg::EndReviewSession() { return m_reviewTitles->End(); }
 
+void CLogdeskDlg::ClearReviewSessionFlags() {
+    m_reviewChoice.multimode = false;
+    m_reviewChoice.verifyVerifier = false;
+    m_reviewChoice.verifyAI = false;
+    m_verifyVerifier = false;
+    m_verifyVerifierSequence = 0;
+}
+
 bool CLogdeskDlg::IsVerifyVerifierSessionRunning() const { return m_reviewTitles->IsVerifierSession(); }
 
 const CReviewTitles& CLogdeskDlg::ReviewSession() const { return *m_reviewTitles; }

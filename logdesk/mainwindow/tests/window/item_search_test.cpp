@@ -38,15 +38,17 @@ TEST_F(ItemSearch, CtrlSListsTheOneItemOrSaysWhyNot) {
         const char* listed;  // the list afterwards (it starts with 9001's row)
         bool junk;
         const char16_t* message;
+        int drWidth;  // the DR column's: shown for spots only
     } cases[] = {
-        {u"9004", IDOK, false, "9004|Name 2", false, nullptr},
-        {u"9101", IDOK, false, "9101|Junk", true, nullptr},
-        {u"4242", IDOK, false, "9001|Name 1", false, u"Sonitrak_id 4242 cannot be found."},
-        {u"9102", IDOK, false, "9001|Name 1", false, u"Sonitrak_id 9102 is invalid for this operation."},
-        {u"9103", IDOK, false, "9001|Name 1", false, u"Sonitrak_id 9103 is currently in use."},
-        {u"9104", IDOK, false, "9001|Name 1", false, u"Sonitrak_id 9104 is invalid for this operation."},
-        {u"9004", IDCANCEL, false, "9001|Name 1", false, nullptr},
-        {u"9004", IDOK, true, "9001|Name 1", false, nullptr},
+        {u"9004", IDOK, false, "9004|Name 2", false, nullptr, 0},
+        {u"9002", IDOK, false, "9002|Name 4", false, nullptr, 100},
+        {u"9101", IDOK, false, "9101|Junk", true, nullptr, 0},
+        {u"4242", IDOK, false, "9001|Name 1", false, u"Sonitrak_id 4242 cannot be found.", 0},
+        {u"9102", IDOK, false, "9001|Name 1", false, u"Sonitrak_id 9102 is invalid for this operation.", 0},
+        {u"9103", IDOK, false, "9001|Name 1", false, u"Sonitrak_id 9103 is currently in use.", 0},
+        {u"9104", IDOK, false, "9001|Name 1", false, u"Sonitrak_id 9104 is invalid for this operation.", 0},
+        {u"9004", IDCANCEL, false, "9001|Name 1", false, nullptr, 0},
+        {u"9004", IDOK, true, "9001|Name 1", false, nullptr, 0},
     };
     CLogdeskDlg window;
     Run(window, {[&] {
@@ -68,6 +70,7 @@ TEST_F(ItemSearch, CtrlSListsTheOneItemOrSaysWhyNot) {
             window.SendMessage(WM_COMMAND, ID_SEARCH_STID);
             EXPECT_EQ(Listed(window), c.listed);
             EXPECT_EQ(window.JunkListMode(), c.junk);
+            EXPECT_EQ(window.ReviewList().GetColumnWidth(4), c.drWidth);
             EXPECT_EQ(window.ViewMode(), 2);
             if (c.button == IDCANCEL) {
                 EXPECT_TRUE(Operations().empty());

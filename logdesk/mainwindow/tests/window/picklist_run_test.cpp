@@ -13,7 +13,8 @@ using picklistpeer::DialogEnd;
 class PickListRun : public TitlingTest {
 public:
     // Loads the item, runs the pick list on it with the scripted end, and answers what was sent.
-    std::string RunOn(CLogdeskDlg& window, int pickListType, int stid, int titleId, const DialogEnd& end) {
+    std::string RunOn(CLogdeskDlg& window, int pickListType, int stid, int titleId, const DialogEnd& end,
+                      bool playFirst = false) {
         picklistpeer::PickListPeer& peer = pickListType == 1 ? *music : *spot;
         // Each run starts from the item as the day holds it.
         for (const char* table : {"sonitrak_ids", "airplays"})
@@ -31,7 +32,7 @@ public:
         std::vector<logdesk::StatusTriple> triples;
         std::vector<int> removed;
         ClearRequests();
-        action = window.DoPickList(titleId, stid, state, false, window.JunkListMode(), newTitle, changed, oldValues,
+        action = window.DoPickList(titleId, stid, state, playFirst, window.JunkListMode(), newTitle, changed, oldValues,
                                    newValues, triples, removed);
         return Sent({"ChangeSTIDTypeTitle", "SetReviewed3", "insert_productivity_item5", "SetAudioTrackMapIDForSonitrakID",
                      "SetIsDRForSonitrakIDWithProductivity"});
@@ -127,23 +128,76 @@ TEST_F(PickListRun, TitleFieldsFallBackToPlaceholdersWhenThePlugInFails) {
     EXPECT_FALSE(logdesk::SameFieldValues({u"a"}, {u"a", u"b"}, 0));
 }
 
-TEST_F(PickListRun, PlayingTheCurrentItemStartsBeforeItsEndWhenTitlingWaitsForIt) {
+TEST_F(PickListRun, PlayingFirstStartsBeforeTheEndAndWithoutAudioAsksWhetherToEditTheFields) {
+    const std::u16string noAudio = u"There isn't any audio for this element.  Would you like to edit the fields?";
+    struct Case {
+        const char* name;
+        bool audio;
+        int answer;
+        int action;           // what DoPickList returns
+        const char* sent;     // of the writes RunOn lists
+        const char* reviewed; // the state SetReviewed3 sent: 2 heard, 1 titled unheard
+        const char* titling;  // the last EnableTitling put before the dialog
+    } cases[] = {
+        {"plays, then titles once heard", true, 0, 7, "SetReviewed3", "2", "put_EnableTitling(0)"},
+        {"no audio, No", false, IDNO, 0, "", "", ""},
+        {"no audio, Yes: titles at once", false, IDYES, 7, "SetReviewed3", "1", "put_EnableTitling(1)"},
+    };
     CLogdeskDlg window;
     std::string calls;
     Run(window, {[&] {
         ShowDay(window);
-        window.LoadLongestAirplay(9004, 2);
-        ControlCalls(window);
-        bool playFirst = true;
-        EXPECT_TRUE(window.PlayCurrentItem(playFirst));
-        EXPECT_TRUE(playFirst);
-        calls = ControlCalls(window);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            music->ClearCalls();
+            boxes.clear();
+            ControlCalls(window);
+            if (!c.audio) Control(window)->FailNextCall(dayview::kDispPlay, E_FAIL, u"No audio");
+            answers = {c.answer};
+            DialogEnd same = End(7, 2);
+            same.formatId = 1;
+            EXPECT_EQ(RunOn(window, 1, 9004, 2, same, true), c.sent);
+            answers.clear();
+            EXPECT_EQ(action, c.action);
+            if (*c.reviewed) {
+                EXPECT_EQ(Member("SetReviewed3", "reviewed"), c.reviewed);
+            }
+            EXPECT_EQ(music->CallsNamed({"put_EnableTitling"}), c.titling);
+            EXPECT_EQ(music->CallsNamed({"EditElementWithFormat"}).empty(), c.action == 0);
+            if (c.audio) {
+                EXPECT_TRUE(boxes.empty());
+                calls = ControlCalls(window);
+            } else {
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_EQ(boxes[0].text, noAudio);
+                EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION));
+            }
+        }
         Close(window);
     }});
     const auto time = [](const COleDateTime& t) { return platform::Utf16ToUtf8(t.Format("%Y-%m-%d %H:%M:%S")) + ".000"; };
     EXPECT_NE(calls.find("Play(101, " + time(At(300)) + ", " + time(At(480)) + ", 1, " + time(At(475)) + ")"),
               std::string::npos)
         << calls;
+}
+
+TEST_F(PickListRun, ALongestAirplayOlderThanTheMediaGivesWayToTheLongestSinceWithItsFormat) {
+    // 9004 once aired longer, twenty days back: before the station's oldest media.
+    AddAirplay(9004, 1, 2, -20 * 86400, -20 * 86400 + 600);
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        ShowDay(window);
+        ClearRequests();
+        EXPECT_TRUE(window.GetLongestAirplay(9004, 2, 1));
+        EXPECT_EQ(Member("get_longest_airplay_of_sonitrak_id_since2", "sonitrak_id"), "9004");
+        const auto time = [](const COleDateTime& t) { return platform::Utf16ToUtf8(t.Format("%Y-%m-%d %H:%M:%S")); };
+        EXPECT_EQ(time(window.CurrentAirplay().start), time(At(300)));
+        // The station's format, which only the first reply carries, so that a re-choice with
+        // nothing changed changes no format.
+        EXPECT_EQ(window.CurrentAirplay().format_id, 1);
+        EXPECT_EQ(window.SavedAirplay().format_id, 1);
+        Close(window);
+    }});
 }
 
 }  // namespace

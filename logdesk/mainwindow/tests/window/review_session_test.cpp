@@ -6,6 +6,7 @@
 
 #include "../../src/ReviewTitles.h"
 #include "dayview/dayview.h"
+#include "list_cells.h"
 #include "logdesk/dialogs/SmallPrompts.h"
 #include "testsupport/temp_root.h"
 #include "review_fixture.h"
@@ -188,6 +189,10 @@ TEST_F(ReviewSession, JunkPacketsAreClearedAtTheStartAndAtTheEndWithEveryPacketH
         EXPECT_EQ(static_cast<const char16_t*>(window.ReviewList().GetItemText(0, 5)), std::u16string(u"Recurring Junk"));
         EXPECT_TRUE(Shown(window, IDC_NEXT));
         EXPECT_FALSE(Shown(window, IDC_MULTIMODE_NOTE));
+        // A setup cancelled changes nothing: the packet is still reviewed as junk.
+        Review(window, [](HWND) {}, IDCANCEL);
+        EXPECT_TRUE(window.JunkListMode());
+        EXPECT_EQ(Stids(window), "11 12");
 
         Command(window, IDC_NEXT);
         EXPECT_EQ(Stids(window), "40 41");
@@ -296,6 +301,7 @@ TEST_F(VerifyTheVerifier, VerifiersAreTriedInOrderAndAnUnfinishedCheckEndsOnlyWh
         EXPECT_EQ(Member("SetReviewed3", "verifyVerifier"), "1");
         window.RecordSessionEvent(true);
         EXPECT_EQ(Member("insert_productivity_item4", "change_info"), std::to_string(0x200 | 0x1000));
+        EXPECT_EQ(Member("insert_productivity_item4", "VerifyVerifierSequence"), sequence);
 
         // No: the check, its list and its sequence stay; nothing is sent.
         ClearRequests();
@@ -392,9 +398,49 @@ TEST_F(VerifyTheVerifier, ACheckKeptAtANewReviewOrAtExitKeepsItsSequenceAndTheWi
         EXPECT_EQ(Sent({"upd_VerifyVerifier_endTime", "insert_productivity_item4"}),
                   "upd_VerifyVerifier_endTime insert_productivity_item4");
         EXPECT_EQ(Member("upd_VerifyVerifier_endTime", "completed"), "false");
-        EXPECT_EQ(Member("insert_productivity_item4", "change_info"), std::to_string(0x400));
+        // The exit closed a verifier check: its record says so.
+        EXPECT_EQ(Member("insert_productivity_item4", "change_info"), std::to_string(0x400 | 0x1000));
     }});
     EXPECT_EQ(end, IDCANCEL);
+}
+
+TEST_F(VerifyTheVerifier, AJunkReviewDeclinedForTheCheckLeavesTheCheckItsMusicPickList) {
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        Review(window, Choose);
+        answers = {IDNO};
+        Review(window, [](HWND d) { Click(d, IDC_REVIEW_JUNK); });
+        EXPECT_EQ(Stids(window), "7101 7102");
+        EXPECT_FALSE(window.JunkListMode());
+        EXPECT_EQ(window.ChosenReview().segmentType, 1);
+        EXPECT_TRUE(window.ChosenReview().verifyVerifier);
+        window.ClearReviewList();  // as the check's next batch is listed
+        const std::vector<std::u16string> headings = listcells::Headings(window.ReviewList().m_hWnd);
+        ASSERT_GT(headings.size(), 5u);
+        EXPECT_EQ(headings[5], u"Artist");
+        EXPECT_EQ(window.ReviewList().GetColumnWidth(4), 0);
+        Close(window);
+    }});
+}
+
+TEST_F(VerifyTheVerifier, ViewDayEndsTheCheckAndWhatMarksTheWorkAsPartOfIt) {
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        Review(window, Choose);
+        ClearRequests();
+        ViewDay(window, IDYES);
+        EXPECT_EQ(window.ViewMode(), 1);
+        EXPECT_EQ(Sent({"upd_VerifyVerifier_endTime"}), "upd_VerifyVerifier_endTime");
+        EXPECT_FALSE(window.ChosenReview().verifyVerifier);
+        EXPECT_FALSE(window.ChosenReview().multimode);
+        // Titling in the day view is no verifier's check any more.
+        std::vector<logdesk::StatusTriple> triples;
+        const DATE now = COleDateTime::GetCurrentTime().m_dt;
+        window.SendSetReviewed3(7101, 1, true, triples, now, now);
+        EXPECT_EQ(Member("SetReviewed3", "verifyVerifier"), "0");
+        EXPECT_EQ(Member("SetReviewed3", "verifyVerifierSequence"), "0");
+        Close(window);
+    }});
 }
 
 TEST_F(VerifyTheVerifier, CtrlSEndsTheCheckAsANewReviewDoesOrLeavesItAllWhenKept) {

@@ -95,6 +95,22 @@ public:
         EXPECT_TRUE(window.ReviewList().IsWindowEnabled());
     }
     std::string Reviewed() { return Sent({"SetReviewed3", "ChangeSTIDTypeTitle"}); }
+    // Selects the item of the meta-title dialog's list; its row, or -1 (and a failure) when it
+    // is not listed.
+    static int SelectMetaItem(HWND meta, const char16_t* stid) {
+        HWND items = GetDlgItem(meta, IDC_META_TITLE_ITEMS);
+        const int count = items ? static_cast<int>(::SendMessageW(items, LVM_GETITEMCOUNT, 0, 0)) : 0;
+        int item = 0;
+        while (item < count && listcells::CellText(items, item, 2) != stid) ++item;
+        if (item >= count) {
+            ADD_FAILURE() << platform::Utf16ToUtf8(stid) << " is not in the meta title";
+            return -1;
+        }
+        LVITEMW selected{};
+        selected.state = selected.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        ::SendMessageW(items, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&selected));
+        return item;
+    }
 
     int beeps = 0;
 };
@@ -486,15 +502,7 @@ TEST_F(RowReview, MetaAuditOfARowTakesTheRetitleMadeInTheMetaTitleDialog) {
         music->QueueDialogEnd(End(7, 1));
         platform::RunWhenIdle([&] {
             HWND meta = GetActiveWindow();
-            HWND items = GetDlgItem(meta, IDC_META_TITLE_ITEMS);
-            ASSERT_NE(items, nullptr);
-            const int count = static_cast<int>(::SendMessageW(items, LVM_GETITEMCOUNT, 0, 0));
-            int item = 0;
-            while (item < count && listcells::CellText(items, item, 2) != u"9004") ++item;
-            ASSERT_LT(item, count) << "9004 is not in the meta title";
-            LVITEMW selected{};
-            selected.state = selected.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-            ::SendMessageW(items, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&selected));
+            ASSERT_GE(SelectMetaItem(meta, u"9004"), 0);
             platform::RunWhenIdle([] { ::SendMessageW(GetDlgItem(GetActiveWindow(), IDC_RETITLE_MUSIC), BM_CLICK, 0, 0); });
             ::SendMessageW(meta, WM_COMMAND, ID_NOTHING, 0);
             ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
@@ -504,6 +512,39 @@ TEST_F(RowReview, MetaAuditOfARowTakesTheRetitleMadeInTheMetaTitleDialog) {
         EXPECT_EQ(Member("RetitleSonitrakIDAndDescendants", "sonitrakID"), "9004");
         EXPECT_EQ(Rows(window), "9001:0||Name 1 9004:0||Name 1");
         EXPECT_EQ(EntryOf(window, 9004).titleId, 1);
+        Close(window);
+    }});
+}
+
+TEST_F(RowReview, TitlingASpotInTheMetaTitleDialogLeavesTheMusicReviewItsPickList) {
+    backend_->Db().Execute("UPDATE titles SET meta_title_id = 60 WHERE title_id IN (2, 4)");
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        List(window, 1, {Row(9001, 1, 1), Row(9004, 1, 2, 0, 60)});
+        Select(window, 9004);
+        // In the meta-title dialog: a double click on the spot 9002, skipped in the spot plug-in.
+        spot->QueueDialogEnd(End(-1));
+        platform::RunWhenIdle([&] {
+            HWND meta = GetActiveWindow();
+            const int item = SelectMetaItem(meta, u"9002");
+            ASSERT_GE(item, 0);
+            NMITEMACTIVATE click{};
+            click.hdr.hwndFrom = GetDlgItem(meta, IDC_META_TITLE_ITEMS);
+            click.hdr.idFrom = IDC_META_TITLE_ITEMS;
+            click.hdr.code = NM_DBLCLK;
+            click.iItem = item;
+            ::SendMessageW(meta, WM_NOTIFY, IDC_META_TITLE_ITEMS, reinterpret_cast<LPARAM>(&click));
+            ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
+        });
+        Command(window, IDC_META_AUDIT);
+        EXPECT_NE(spot->CallsNamed({"EditElementInMarket"}), "") << "the spot was not titled";
+        // The review's next list is built with the song plug-in again, without a DR column.
+        window.ClearReviewList();
+        const std::vector<std::u16string> headings = listcells::Headings(window.ReviewList().m_hWnd);
+        ASSERT_GT(headings.size(), 5u);
+        EXPECT_EQ(headings[5], u"Title");
+        EXPECT_EQ(window.ReviewList().GetColumnWidth(4), 0);
+        EXPECT_FALSE(window.JunkListMode());
         Close(window);
     }});
 }

@@ -47,6 +47,8 @@ public:
     void SetViewMode(int mode, int a, int b);
     void ShowSessionControls(bool mouseTime, bool next, bool verifier);
     void ShowWaitBox(bool show) override;
+    // The working-time record of the start (true) or the exit; flagged while a verify-the-verifier
+    // session runs.
     void RecordSessionEvent(bool starting);
     void InsertProductivityItem4(int sonitrakId, int newSegmentType, int newTitleId, int oldSegmentType, int oldTitleId,
                                  int changeInfo, int audioStationId, int changedStid, const COleDateTime& startTime,
@@ -199,9 +201,6 @@ public:
                          const logdesk::FieldTexts& newValues, std::vector<logdesk::StatusTriple>& triples,
                          std::vector<int>& removedStids);
     void SetIsDR(int stid, int isDR);
-    // Plays the current item before its titling; false when the titling should not go on.
-    // playFirst is cleared when the reviewer chose to go on without audio.
-    bool PlayCurrentItem(bool& playFirst);
     int FetchAudioTrackMapId(int stid);
     void SendAudioTrackMapId(int stid, int trackMap);
     int GetNumStidsForTitle(int titleId, int segmentType1, int segmentType2);
@@ -385,6 +384,12 @@ private:
                                 DATE start, DATE end);
     void StartReviewSession();
     void ShowReviewSessionControls();
+    // The flags a review session leaves in the window: multimode, verify-the-verifier, verify AI
+    // and the verifier check's sequence. Whatever replaces the review list clears them.
+    void ClearReviewSessionFlags();
+    void RecordSessionEvent(bool starting, bool verifierSession);
+    // Opens the meta-title dialog for a meta title; its titling leaves the review's pick list.
+    void RunMetaTitleDialog(int metaTitleId);
     void SendInsertReviewSessions();
     void InsertReviewColumns();
     void FillReviewList();
@@ -449,6 +454,32 @@ private:
     int m_viewMode = 0;
     bool m_displayMarketWithStation = false;
     bool m_titlingHearEndpoint = false;
+
+    // The pick list the window titles with, its segment type and junk list mode, as they were when
+    // this was made; put back when it goes unless Keep() was called. Lets a switch wait until the
+    // reviewer has chosen, and lets titling elsewhere leave the review's pick list in place.
+    class PickListKeeper {
+    public:
+        explicit PickListKeeper(CLogdeskDlg& window)
+            : m_window(window), m_pickList(window.m_currentPickList), m_type(window.m_pickListType),
+              m_junkListMode(window.m_junkListMode) {}
+        PickListKeeper(const PickListKeeper&) = delete;
+        PickListKeeper& operator=(const PickListKeeper&) = delete;
+        ~PickListKeeper() {
+            if (!m_restore) return;
+            if (!(m_window.m_currentPickList == m_pickList)) m_window.m_currentPickList = m_pickList;
+            m_window.m_pickListType = m_type;
+            m_window.m_junkListMode = m_junkListMode;
+        }
+        void Keep() { m_restore = false; }
+
+    private:
+        CLogdeskDlg& m_window;
+        logdesk::PickList m_pickList;
+        int m_type;
+        bool m_junkListMode;
+        bool m_restore = true;
+    };
 
     // Titling state.
     logdesk::PickList m_musicPickList;
