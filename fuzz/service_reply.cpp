@@ -1,6 +1,7 @@
 // A reply of the back-end service as the client receives it: the HTTP body (its status taken from
 // the first byte) read by the generated deserializers through the call layer, with its faults
-// classified, for a call with an int result and one with a data set.
+// classified, for a call with an int result and one with a data set, and as the reply to a
+// one-way request.
 #include "fake_transport.h"
 #include "fuzz_support.h"
 #include "logdesk/service/CallLayer.h"
@@ -32,5 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         logdesk::service::ReadDataSetRows(response.get_all_marketsResult->__any);
     }
     logdesk::service::LastFaultCode(soap);
+
+    // The same body as the reply to a one-way request, whose header the next request answers.
+    transport.SetReply(wiretest::FakeTransport::HttpReply(status, kType, body));
+    _ns1__insert_productivity_item4 record;
+    if (soap_send___ns1__insert_productivity_item4(soap, "http://localhost/service", nullptr, &record) == SOAP_OK)
+        logdesk::service::ReceiveEmptyResponse(soap);
     return 0;
 }

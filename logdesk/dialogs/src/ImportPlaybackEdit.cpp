@@ -163,7 +163,7 @@ bool CImportPlayback::RetitleWithProductivity(int stid, int oldTitle, int oldTyp
     record.old_review_status = 0;
     record.new_review_status = 0;
     int code = soap_send___ns1__insert_productivity_item5(g_pSoap, g_bstrEndpoint, nullptr, &record);
-    if (code == 0) code = soap_recv_empty_response(g_pSoap);
+    if (code == 0) code = logdesk::service::ReceiveEmptyResponse(g_pSoap);
     if (code != 0) ShowCallFailure("Insert productivity item (5) failed", code);
     return true;
 }

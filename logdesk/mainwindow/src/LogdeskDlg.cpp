@@ -518,7 +518,7 @@ void CLogdeskDlg::InsertProductivityItem4(int sonitrakId, int newSegmentType, in
     request.VerifyVerifierSequence = m_verifyVerifierSequence;
     const char* endpoint = g_bstrEndpoint;
     int result = soap_send___ns1__insert_productivity_item4(g_pSoap, endpoint, nullptr, &request);
-    if (result == 0) result = soap_recv_empty_response(g_pSoap);
+    if (result == 0) result = logdesk::service::ReceiveEmptyResponse(g_pSoap);
     if (result != 0)
         AfxMessageBox(Wide(logdesk::ServiceCallShownText("Insert productivity item (4)", result, endpoint ? endpoint : "")).c_str(),
                       MB_OK | MB_ICONERROR);

@@ -166,7 +166,7 @@ void CLogdeskDlg::InsertProductivityItem5(int sonitrakId, int newSegmentType, in
     request.old_review_status = oldReviewStatus;
     request.new_review_status = newReviewStatus;
     int result = soap_send___ns1__insert_productivity_item5(g_pSoap, logdesk::window::Endpoint(), nullptr, &request);
-    if (result == 0) result = soap_recv_empty_response(g_pSoap);
+    if (result == 0) result = logdesk::service::ReceiveEmptyResponse(g_pSoap);
     if (result != 0)
         AfxMessageBox(Wide(logdesk::ServiceCallShownText("Insert productivity item (5)", result, EndpointText())).c_str(),
                       MB_OK | MB_ICONERROR);

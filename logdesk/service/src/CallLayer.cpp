@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::string_view kSoap12Envelope = "http://www.w3.org/2003/05/soap-envelope";
 constexpr std::string_view kSoap11Envelope = "http://schemas.xmlsoap.org/soap/envelope/";
+// HTTP statuses from here on report a failure.
+constexpr int kFirstFailureStatus = 300;
 
 // Splits a stored QName into its namespace part and local part. The runtime rewrites a
 // prefix it can resolve to the table's prefix and writes an unknown namespace as "URI":local.
@@ -82,6 +84,24 @@ int EndCall(struct soap* soap, int result) {
     const int mapped = FaultResultForCode(LastFaultCode(soap));
     soap->error = mapped;
     return mapped;
+}
+
+int ReceiveEmptyResponse(struct soap* soap) {
+    if (!soap) return SOAP_EOF;
+    // The runtime's own reader skips the body unread, which would leave the header slot as the
+    // request before this reply left it.
+    soap->error = SOAP_OK;
+    soap->header = nullptr;
+    if (soap_begin_recv(soap) == SOAP_OK) {
+        const int status = soap->status;
+        if (soap_envelope_begin_in(soap) == SOAP_OK) (void)soap_recv_header(soap);
+        // What the body holds besides is not the caller's: the connection ends with the call. A
+        // failure status the runtime let through (400, 500) is the result, as its reader gives it.
+        soap->error = status >= kFirstFailureStatus ? status : SOAP_OK;
+    } else if (soap->error == SOAP_NO_DATA || soap->error == 202) {
+        soap->error = SOAP_OK;
+    }
+    return soap_closesock(soap);
 }
 
 }  // namespace logdesk::service

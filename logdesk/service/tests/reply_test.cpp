@@ -147,6 +147,45 @@ TEST(Replies, HeaderOfAReplyIsAnsweredByOneEmptyHeader) {
     EXPECT_FALSE(headerSent()) << "a reply without a header leaves none for the next request";
 }
 
+// A one-way call's reply counts as any reply: a header in it is answered by the next request,
+// and a reply without one leaves none, whatever the reply before it carried.
+TEST(Replies, AOneWayCallsReplyDecidesTheHeaderOfTheNextRequest) {
+    const std::string verified = "<VerifyResponse " + kVerifyNs + "><VerifyResult>1</VerifyResult></VerifyResponse>";
+    const auto withHeader = [](const std::string& body) {
+        return "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
+               "<soap:Header><Trace xmlns=\"urn:trace\">7</Trace></soap:Header><soap:Body>" +
+               body + "</soap:Body></soap:Envelope>";
+    };
+    struct Step {
+        const char* name;
+        bool oneWay;
+        std::string reply;
+        bool headerSent;  // by this step's request
+    } steps[] = {
+        {"call, its reply with a header", false, FakeTransport::HttpReply(200, kXml, withHeader(verified)), false},
+        {"one-way, its reply with a header", true, FakeTransport::HttpReply(200, kXml, withHeader("")), true},
+        {"call after it", false, FakeTransport::HttpReply(200, kXml, withHeader(verified)), true},
+        {"one-way, its reply empty", true, FakeTransport::HttpReply(202, "", ""), true},
+        {"call after it", false, FakeTransport::HttpReply(200, kXml, Soap12(verified)), false},
+        {"one-way, its reply an envelope without a header", true, FakeTransport::HttpReply(200, kXml, Soap12("")), false},
+    };
+    FakeTransport transport;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        transport.ClearSent();
+        transport.SetReply(step.reply);
+        if (step.oneWay) {
+            _ns1__insert_productivity_item4 request;
+            ASSERT_EQ(soap_send___ns1__insert_productivity_item4(transport.soap(), kEndpoint, nullptr, &request), 0);
+            EXPECT_EQ(logdesk::service::ReceiveEmptyResponse(transport.soap()), 0);
+        } else {
+            ASSERT_EQ(CallVerify(transport), 0);
+        }
+        const std::string body = transport.LastRequest().body;
+        EXPECT_EQ(body.find("<SOAP-ENV:Header></SOAP-ENV:Header>") != std::string::npos, step.headerSent) << body;
+    }
+}
+
 TEST(Replies, DataSetRowsArriveWithNonAsciiText) {
     const std::string body = Soap12(
         "<get_airplay_with_titles2Response " + kVerifyNs + "><get_airplay_with_titles2Result>"
@@ -216,13 +255,16 @@ TEST(Replies, OneWayOperationsReadAnEmptyResponse) {
     const std::pair<std::string, int> cases[] = {
         {FakeTransport::HttpReply(202, "", ""), 0},
         {FakeTransport::HttpReply(200, kXml, Soap12("")), 0},
+        {FakeTransport::HttpReply(200, "text/html", "<html/>"), 0},
         {FakeTransport::HttpReply(500, "text/html", "<html/>"), 500},
+        {FakeTransport::HttpReply(500, kXml, Fault12("env", "Receiver")), 500},
+        {FakeTransport::HttpReply(404, "text/html", "<html/>"), 404},
     };
     for (const auto& [reply, expected] : cases) {
         FakeTransport transport(reply);
         _ns1__insert_productivity_item5 request;
         ASSERT_EQ(soap_send___ns1__insert_productivity_item5(transport.soap(), kEndpoint, nullptr, &request), 0);
-        EXPECT_EQ(soap_recv_empty_response(transport.soap()), expected);
+        EXPECT_EQ(logdesk::service::ReceiveEmptyResponse(transport.soap()), expected);
     }
 }
 

@@ -18,6 +18,12 @@ void PrepareContext(struct soap* soap);
 // header, this request carries an empty one.
 void BeginCall(struct soap* soap);
 
+// The reply of a one-way request (after its soap_send___ns1__ call): 0 for a success status,
+// with or without a body; else the runtime's code. A SOAP header in the reply's envelope is kept
+// for the next request, as any reply's is, and a reply without one leaves none; nothing else of
+// the body is read.
+int ReceiveEmptyResponse(struct soap* soap);
+
 // End of a call: the result code the callers see. A SOAP fault the runtime could not classify
 // (code 12) is classified by its fault code whatever prefix the service bound the envelope
 // namespace to: Receiver/Server 2, Sender/Client 1, MustUnderstand 8, VersionMismatch 39.
