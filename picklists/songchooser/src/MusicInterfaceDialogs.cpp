@@ -251,21 +251,21 @@ HRESULT CMusicInterface::CreateElementForUnknown(VARIANT_BOOL option, LONG* acti
         CPickListUnknownDlg dialog(m_proxy, std::move(in));
         OpenDialogScope open(*this, &dialog, true);
         const INT_PTR end = dialog.DoModal(OwnerWindow());
-        m_lastSongId = 0;
         switch (end) {
         case IDOK: {
             const std::string& artist = dialog.CurrentArtist();
             const std::string& title = dialog.CurrentTitle();
             *action = OkAction(artist, title);
+            // A failed look-up leaves the last song as it was.
             if (*action != 3) *newElementId = ResolveSongId(_bstr_t(artist.c_str()), _bstr_t(title.c_str()), false);
             *withFingerprint = dialog.CreateFingerprint() ? VARIANT_TRUE : VARIANT_FALSE;
             m_lastSongId = *newElementId;
             break;
         }
-        case IDCANCEL: *action = -1; break;
-        case IDC_JUNK: *action = 1; break;
-        case IDC_SPOT: *action = 2; break;
-        default: *action = -2; break;
+        case IDCANCEL: *action = -1; m_lastSongId = 0; break;
+        case IDC_JUNK: *action = 1; m_lastSongId = 0; break;
+        case IDC_SPOT: *action = 2; m_lastSongId = 0; break;
+        default: *action = -2; m_lastSongId = 0; break;
         }
         SavePickListPreference(dialog.Layout());
         return S_OK;

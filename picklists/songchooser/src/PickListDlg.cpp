@@ -15,6 +15,9 @@ constexpr char kFullPartialText[] =
 constexpr char kDuplicateText[] =
     "This song (artist/title combination) already exists. You cannot create a duplicate of this. Use the song merge "
     "feature to use this song.";
+// A rename whose duplicate check could not run is refused; the search's error follows.
+constexpr char16_t kUncheckedRenameText[] =
+    u"The song was not renamed: whether another song already has this artist and title could not be checked.\n\n";
 constexpr char kNoPermissionText[] =
     "This user has not been given permission to create new titles. You must select from already existing titles.";
 
@@ -164,7 +167,7 @@ bool CPickListDlg::NamesChanged() const {
 
 bool CPickListDlg::Accepts(const std::string& code) {
     if (!ReadNamesForOK()) return false;
-    if (code.empty() && m_currentArtist.empty() != m_currentTitle.empty()) {
+    if (code.empty() && (m_currentArtist.empty() || m_currentTitle.empty())) {
         ::MessageBoxA(m_hWnd, kBlankText, "", MB_OK);
         return false;
     }
@@ -180,8 +183,14 @@ bool CPickListDlg::Accepts(const std::string& code) {
             ::MessageBoxA(m_hWnd, kFullPartialText, nullptr, MB_OK | MB_ICONERROR);
             return false;
         }
-        if (NamesChanged() && SongExists(m_currentArtist, m_currentTitle)) {
+        if (!NamesChanged()) return true;
+        std::optional<std::u16string> failure;
+        if (SongExists(m_currentArtist, m_currentTitle, &failure)) {
             ::MessageBoxA(m_hWnd, kDuplicateText, nullptr, MB_OK | MB_ICONERROR);
+            return false;
+        }
+        if (failure) {
+            ::MessageBoxW(m_hWnd, (kUncheckedRenameText + *failure).c_str(), nullptr, MB_OK | MB_ICONERROR);
             return false;
         }
         return true;

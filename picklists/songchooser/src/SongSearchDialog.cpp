@@ -5,6 +5,7 @@
 #include "SongReading.h"
 #include "SongText.h"
 #include "picklists/common/DialogText.h"
+#include "picklists/common/ErrorReport.h"
 #include "picklists/common/ResultReaders.h"
 #include "wingdi.h"
 #include "wintext.h"
@@ -136,7 +137,8 @@ void SongSearchDialog::ShowPlaybackTimes() {
 // Reading replies -----------------------------------------------------------------------------
 
 template <class Call>
-bool SongSearchDialog::ReadSongs(Call&& call, int artistColumn, int titleColumn, SongResult& result, bool waitCursor) {
+bool SongSearchDialog::ReadSongs(Call&& call, int artistColumn, int titleColumn, SongResult& result, bool waitCursor,
+                                 std::optional<std::u16string>* failure) {
     WaitCursor cursor(waitCursor);
     result.clear();
     try {
@@ -153,6 +155,7 @@ bool SongSearchDialog::ReadSongs(Call&& call, int artistColumn, int titleColumn,
         return true;
     } catch (...) {
         result.clear();
+        if (failure) *failure = picklists::CurrentFailure(picklists::FailureKind::Lookup).text;
         return false;
     }
 }
@@ -199,9 +202,10 @@ bool SongSearchDialog::FindSongsLike(const std::string& titlePattern, const std:
     return ReadSongs([&] { return m_service.GetSongsLike(Bstr(titlePattern), Bstr(artistPattern)); }, 2, 1, result, false);
 }
 
-bool SongSearchDialog::FindSongsExact(const std::string& titlePattern, const std::string& artistPattern, SongResult& result) {
+bool SongSearchDialog::FindSongsExact(const std::string& titlePattern, const std::string& artistPattern, SongResult& result,
+                                      std::optional<std::u16string>* failure) {
     return ReadSongs([&] { return m_service.GetSongsLike2(Bstr(titlePattern), Bstr(artistPattern), 1); }, 2, 1, result,
-                     false);
+                     false, failure);
 }
 
 bool SongSearchDialog::GetConfigurationValue(const char* name, std::string& value) {
@@ -213,9 +217,10 @@ bool SongSearchDialog::GetConfigurationValue(const char* name, std::string& valu
     }
 }
 
-bool SongSearchDialog::SongExists(const std::string& artist, const std::string& title) {
+bool SongSearchDialog::SongExists(const std::string& artist, const std::string& title,
+                                  std::optional<std::u16string>* failure) {
     SongResult result;
-    return FindSongsExact(MakeLikePattern(title, false, false), MakeLikePattern(artist, false, false), result) &&
+    return FindSongsExact(MakeLikePattern(title, false, false), MakeLikePattern(artist, false, false), result, failure) &&
            !result.empty() && !result[0].values.empty();
 }
 

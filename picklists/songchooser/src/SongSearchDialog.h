@@ -9,6 +9,7 @@
 // Every service call catches its own failure and counts as finding nothing: the wait cursor is
 // restored and no message is shown.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,11 +92,15 @@ protected:
     bool FindNamesFor(const char* operation, const std::string& pattern, const std::string& other,
                       std::vector<std::string>& names);
     bool FindSongsLike(const std::string& titlePattern, const std::string& artistPattern, SongResult& result);
-    bool FindSongsExact(const std::string& titlePattern, const std::string& artistPattern, SongResult& result);
+    // A failed search is false, with its error text in `failure` when one is given.
+    bool FindSongsExact(const std::string& titlePattern, const std::string& artistPattern, SongResult& result,
+                        std::optional<std::u16string>* failure = nullptr);
     bool ContainsSearch(const std::string& titlePattern, const std::string& artistPattern);
     bool PickCandidate(const SongResult& result);
     bool GetConfigurationValue(const char* name, std::string& value);
-    bool SongExists(const std::string& artist, const std::string& title);
+    // Whether the exact search finds the pair; a failed search finds nothing and, when `failure`
+    // is given, leaves its error text there.
+    bool SongExists(const std::string& artist, const std::string& title, std::optional<std::u16string>* failure = nullptr);
     // The row the reviewer picks in the list (ending flag set meanwhile); -1 when cancelled.
     int ChooseRow(const SongResult& result);
 
@@ -141,7 +146,8 @@ private:
     void NameChanged(int edit);
     void AutoMatchField(int edit, const char* operation, const std::string* other, std::string& completion);
     template <class Call>
-    bool ReadSongs(Call&& call, int artistColumn, int titleColumn, SongResult& result, bool waitCursor);
+    bool ReadSongs(Call&& call, int artistColumn, int titleColumn, SongResult& result, bool waitCursor,
+                   std::optional<std::u16string>* failure = nullptr);
     template <class Call>
     bool ReadNames(Call&& call, std::vector<std::string>& names);
     void ShowAll(bool artists);

@@ -89,7 +89,8 @@ TEST_F(SongEndings, EveryEndOfEveryMember) {
          {[] { SetItem(IDC_CODE, "MILEOR01"); }, [] { SetItem(IDC_LOWER_NAME, ""); }, [] { Press(IDOK); }}, 5, -1, kUnset, 0,
          {"get_all_matches_for_artist_and_title", "get_all_matches_for_artist", "get_all_matches_for_title",
           "insert_artist_and_title"}},
-        {"edit, OK with no names", Member::Edit, {Names("", ""), [] { Press(IDOK); }}, 3, 0, kUnset, 0, {}},
+        {"edit, OK with no names after a code", Member::Edit,
+         {[] { SetItem(IDC_CODE, "MILEOR01"); }, Names("", ""), [] { Press(IDOK); }}, 3, 0, kUnset, 0, {}},
         {"edit, Skip", Member::Edit, {[] { Press(IDCANCEL); }}, -1, 0, kUnset, 77, {}},
         {"edit, Junk", Member::Edit, {[] { Press(IDC_JUNK); }}, 1, 0, kUnset, 0, {}},
         {"edit, Spot", Member::Edit, {[] { Press(IDC_SPOT); }}, 2, 0, kUnset, 0, {}},
@@ -163,15 +164,27 @@ TEST_F(SongEndings, SelectElementWithNewNamesAsksForTheIdAndNeverInserts) {
     EXPECT_EQ(Sent("get_songID_for_artist_and_title", "artist_1"), "Nova");
 }
 
-TEST_F(SongEndings, AFailedResolutionReportsAfterWritingTheAction) {
-    LONG action = 0, id = 0;
-    music::PlanAnswer(peer_.Db(), "get_songID_for_artist_and_title", 500, "text/plain", "down");
-    const HRESULT hr =
-        Run([&] { return song_->SelectElement(&action, &id); }, {Names("Nova", "Skyline"), [] { Press(IDOK); }});
-    EXPECT_TRUE(FAILED(hr));
-    EXPECT_EQ(action, 7);
-    EXPECT_EQ(id, 0);
-    EXPECT_TRUE(songtest::TakeError().description.find(u"Database lookup failure") == 0);
+TEST_F(SongEndings, AFailedResolutionReportsAfterWritingTheActionAndKeepsTheLastSong) {
+    for (const bool unknown : {false, true}) {
+        SCOPED_TRACE(unknown ? "CreateElementForUnknown" : "SelectElement");
+        LONG action = 0, id = 0;
+        Run([&] { return song_->EditElement(3, &action, &id); }, {[] { songtest::AutoMatch(false); }, [] { Press(IDOK); }});
+        ASSERT_EQ(id, 3);  // the last song: Dusty Miles
+        music::PlanAnswer(peer_.Db(), "get_songID_for_artist_and_title", 500, "text/plain", "down");
+        action = id = 0;
+        VARIANT_BOOL fingerprint = VARIANT_FALSE;
+        const HRESULT hr = Run(
+            [&] {
+                return unknown ? song_->CreateElementForUnknown(VARIANT_FALSE, &action, &fingerprint, &id)
+                               : song_->SelectElement(&action, &id);
+            },
+            {Names("Nova", "Skyline"), [unknown] { Press(unknown ? IDC_OK_CREATE_FP : IDOK); }});
+        EXPECT_TRUE(FAILED(hr));
+        EXPECT_EQ(action, 7);
+        EXPECT_EQ(id, 0);
+        EXPECT_TRUE(songtest::TakeError().description.find(u"Database lookup failure") == 0);
+        EXPECT_EQ(LastSongArtist(), "Dusty Miles");
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The song dialog's OK rules, child versions, song note and format list, and the unknown-element
 // dialog's own ends, driven directly against the music service peer.
+#include "music/music_service.h"
 #include "song_direct_fixture.h"
 
 namespace {
@@ -42,7 +43,7 @@ TEST_F(SongOkRules, EachRuleEndsOrExplains) {
         {"leading 0 warns, No stays", "", "", false, true, "Dusty Miles", "0pen Road", {IDNO}, -1, {kWarning}, "Dusty Miles", 0},
         {"leading O does not warn", "", "", false, true, "Dusty Miles", "Open Road", {}, IDOK, {}, "Dusty Miles", 0},
         {"one name without a code", "", "", false, true, "Dusty Miles", "", {}, -1, {kBlank}, "Dusty Miles", 0},
-        {"no names at all", "", "", false, false, "", "", {}, IDOK, {}, "", 0},
+        {"no names at all", "", "", false, false, "", "", {}, -1, {kBlank}, "", 0},
         {"no permission, unchanged", "Dusty Miles", "Open Road", false, false, "Dusty Miles", "Open Road", {}, IDOK, {}, "Dusty Miles", 0},
         {"no permission, existing", "", "", false, false, "\xc3\x89lise Martin", "Caf\xc3\xa9 au lait", {}, IDOK, {}, "\xc3\x89lise Martin", 1},
         {"no permission, new", "", "", false, false, "Dusty Miles", "Nowhere", {}, -1, {kNoPermission}, "Dusty Miles", 1},
@@ -75,6 +76,30 @@ TEST_F(SongOkRules, EachRuleEndsOrExplains) {
         EXPECT_EQ(dialog.CurrentArtist(), c.storedArtist);
         EXPECT_EQ(Count("GetSongsLike2"), c.exactSearches);
     }
+}
+
+TEST_F(SongOkRules, ARenameWhoseDuplicateCheckCannotRunIsRefusedWithTheSearchsError) {
+    music::PlanAnswer(peer_.Db(), "GetSongsLike2", 500, "text/plain", "down");
+    auto in = Inputs("Dusty Miles", "Open Road");
+    in.fieldEdit = true;
+    CPickListDlg dialog(service_, std::move(in));
+    const INT_PTR end = Run(dialog, {[] {
+                                         songtest::AutoMatch(false);
+                                         SetItem(IDC_UPPER_NAME, "The Harbour Band");
+                                         SetItem(IDC_LOWER_NAME, "Northern Lights");
+                                     },
+                                     [] { Press(IDOK); }});
+    EXPECT_EQ(end, -1);  // still open: nothing is renamed
+    EXPECT_EQ(Count("GetSongsLike2"), 1u);
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    const std::string& text = boxes_.shown[0].text;
+    EXPECT_EQ(text.rfind("The song was not renamed: whether another song already has this artist and title could not be "
+                         "checked.\n\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("Database lookup failure"), std::string::npos) << text;
+    EXPECT_EQ(boxes_.shown[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
 }
 
 TEST_F(SongOkRules, TheExactSearchEscapesWhatItSends) {

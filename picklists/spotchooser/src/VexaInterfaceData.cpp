@@ -14,13 +14,15 @@ namespace {
 constexpr LONG kFieldCount = 3;
 constexpr size_t kIdsPerCall = 400;
 
-// A CoTaskMem block of BSTR copies; none written when an allocation fails.
-BSTR* BstrBlock(const std::vector<_bstr_t>& texts) {
+// A task-allocator block of copies of the texts. An empty text is a null BSTR unless
+// `emptyAsText`, which gives an allocated empty BSTR for it.
+BSTR* BstrBlock(const std::vector<_bstr_t>& texts, bool emptyAsText = false) {
     auto* block = static_cast<BSTR*>(CoTaskMemAlloc(std::max<size_t>(texts.size(), 1) * sizeof(BSTR)));
     if (!block) return nullptr;
     for (size_t i = 0; i < texts.size(); ++i) {
-        block[i] = texts[i].length() ? texts[i].copy() : nullptr;
-        if (texts[i].length() && !block[i]) {
+        const bool allocate = emptyAsText || texts[i].length();
+        block[i] = !allocate ? nullptr : texts[i].length() ? texts[i].copy() : SysAllocString(u"");
+        if (allocate && !block[i]) {
             for (size_t j = 0; j < i; ++j) SysFreeString(block[j]);
             CoTaskMemFree(block);
             return nullptr;
@@ -141,7 +143,8 @@ HRESULT CVexaInterface::GetFieldsOfMultipleElements(LONG elementCount, LONG* ele
             texts.push_back(it == found.end() ? _bstr_t() : it->second.klass);
         }
         BSTR* nameBlock = BstrBlock({m_accountCaption, m_parentCaption, m_classCaption});
-        BSTR* valueBlock = BstrBlock(texts);
+        // Every value is a text, an id the replies did not name three empty ones.
+        BSTR* valueBlock = BstrBlock(texts, true);
         if (!nameBlock || !valueBlock) {
             FreeBstrBlock(nameBlock, 3);
             FreeBstrBlock(valueBlock, texts.size());

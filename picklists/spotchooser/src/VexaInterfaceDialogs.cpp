@@ -109,10 +109,12 @@ HRESULT CVexaInterface::RunUnknownDialog(VARIANT_BOOL option, LONG marketId, LON
         const INT_PTR end = dialog.DoModal(OwnerWindow());
         switch (end) {
         case IDOK: {
-            *action = OkAction(dialog.Account(), dialog.Parent(), dialog.Class());
-            if (*action != 2)
+            // The action is written once the account is resolved: a failed look-up leaves it 0.
+            const LONG chosen = OkAction(dialog.Account(), dialog.Parent(), dialog.Class());
+            if (chosen != 2)
                 *newElementId = ResolveAccountId(_bstr_t(dialog.Account().c_str()), _bstr_t(dialog.Parent().c_str()),
                                                  _bstr_t(dialog.Class().c_str()), false);
+            *action = chosen;
             *withFingerprint = dialog.WithFingerprint() ? VARIANT_TRUE : VARIANT_FALSE;
             if (*newElementId != 0 && *withFingerprint == VARIANT_TRUE) m_isDR = dialog.IsDR() ? 1 : 0;
             break;

@@ -113,12 +113,18 @@ TEST_F(UnknownMember, ANewTitleGetsItsIdAndALookupFailureFailsTheMember) {
     EXPECT_EQ(made.hr, S_OK);
     EXPECT_EQ(made.action, 6);
     EXPECT_GT(made.id, 8);
-    // The service cannot answer: the member fails with the lookup texts and forgets the dialog.
-    spots::PlanAnswer(service.Db(), "get_accountID_for_account_and_parent_and_class", 500, "text/plain", "down");
-    Outcome o = Run({Enter(u"Acme Paint", u"City Bank", u"Banking"), Press(IDC_OK_WITHOUT_FP)});
-    EXPECT_TRUE(FAILED(o.hr));
-    EXPECT_EQ(o.id, 0);
-    EXPECT_EQ(plugIn->put_BroadcastTime(1.5), S_OK);
+    // The service cannot answer: either member fails with the lookup texts, leaves its out values
+    // 0 and forgets the dialog.
+    for (const LONG market : {-1L, 2L}) {
+        SCOPED_TRACE(market);
+        spots::PlanAnswer(service.Db(), "get_accountID_for_account_and_parent_and_class", 500, "text/plain", "down");
+        Outcome o = Run({Enter(u"City Bank Savings", u"City Bank", u"Banking"), Press(IDC_OK_WITH_FP)}, market);
+        EXPECT_TRUE(FAILED(o.hr));
+        EXPECT_EQ(o.action, 0);
+        EXPECT_EQ(o.withFingerprint, VARIANT_FALSE);
+        EXPECT_EQ(o.id, 0);
+        EXPECT_EQ(plugIn->put_BroadcastTime(1.5), S_OK);
+    }
 }
 
 TEST_F(UnknownMember, KeypadReachesTheHostWhileTheDialogIsOpen) {

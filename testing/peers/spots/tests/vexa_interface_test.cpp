@@ -222,7 +222,10 @@ TEST_F(SpotPlugIn, FieldsOfManyElementsAskInGroupsOf400) {
               std::string::npos);
     ASSERT_EQ(count, 3);
     EXPECT_EQ(std::u16string(names[1]), u"Parent");
-    EXPECT_EQ(values[0], nullptr);  // an id the service did not name
+    for (int i = 0; i < 3; ++i) {  // an id the service did not name: three empty texts
+        ASSERT_NE(values[i], nullptr);
+        EXPECT_EQ(SysStringLen(values[i]), 0u);
+    }
     const size_t last = (ids.size() - 1) * 3;
     EXPECT_EQ(std::u16string(values[last]), u"City Bank Savings");
     EXPECT_EQ(std::u16string(values[last - 3]), u"City Bank Savings");
