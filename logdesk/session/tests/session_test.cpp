@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "fake_transport.h"
 #include "logdesk/service/ServiceCalls.h"
 #include "logdesk/session/ServiceErrors.h"
@@ -25,14 +27,22 @@ TEST(ServiceSession, EndpointIsTheSiteFollowedByThePath) {
     EXPECT_EQ(g_bstrUserName, _bstr_t(u"user"));
 }
 
-TEST(ServiceSession, ContextLivesFromStartUpToShutDown) {
-    {
-        logdesk::SoapContextOwner owner = logdesk::CreateServiceContext();
-        ASSERT_TRUE(owner);
-        EXPECT_EQ(g_pSoap, owner.get());
-        logdesk::DetachServiceContext();
-        EXPECT_EQ(g_pSoap, nullptr);
-    }
+TEST(ServiceSession, TheStartUpContextIsTheCallsAndSpeaksTheServicesForm) {
+    logdesk::SoapContextOwner owner = logdesk::CreateServiceContext();
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(g_pSoap, owner.get());
+    // Prepared as every call needs it: narrow text as UTF-8, no SIGPIPE from a peer that hangs
+    // up, and the service's namespace for the "ns1" prefix.
+    EXPECT_NE(owner->mode & SOAP_C_UTFSTRING, 0);
+    EXPECT_EQ(owner->socket_flags, MSG_NOSIGNAL);
+    const char* serviceNamespace = nullptr;
+    for (const Namespace* entry = owner->namespaces; entry && entry->id; ++entry)
+        if (std::string_view(entry->id) == "ns1") serviceNamespace = entry->ns;
+    ASSERT_NE(serviceNamespace, nullptr);
+    EXPECT_STREQ(serviceNamespace, logdesk::service::kServiceNamespace);
+    // Shut-down lets go of it before the context is freed.
+    logdesk::DetachServiceContext();
+    EXPECT_EQ(g_pSoap, nullptr);
 }
 
 TEST(ServiceSession, UnreadableCaFileSettingStillGivesAContext) {

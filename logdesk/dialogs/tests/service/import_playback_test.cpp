@@ -65,12 +65,13 @@ TEST_F(ImportPlayback, TheAudioHandedOverDecidesOkAndTheDuration) {
         double seconds;
         bool played;
         const char16_t* duration;
+        size_t handedOver;  // the bytes the player was given
     };
     const Case cases[] = {
-        {"no audio", -1, 0, false, u"00:00:00"},
-        {"32 bytes", 32, 0, false, u"00:00:00"},
-        {"33 bytes", 33, 0, true, u"00:00:00"},
-        {"ten seconds of GSM", -1, 10.1, true, u"00:00:10"},
+        {"no audio", -1, 0, false, u"00:00:00", 0},
+        {"32 bytes", 32, 0, false, u"00:00:00", 0},
+        {"33 bytes", 33, 0, true, u"00:00:00", 33},
+        {"ten seconds of GSM", -1, 10.1, true, u"00:00:10", 556 * 33},  // 556 whole frames of 160 samples
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +98,7 @@ TEST_F(ImportPlayback, TheAudioHandedOverDecidesOkAndTheDuration) {
             EXPECT_EQ(calls[1], "get_duration");
             EXPECT_EQ(calls[2], "put_PlayedFraction(0)");
             EXPECT_EQ(calls.back(), "put_Paused(1)");  // closing pauses a playing player
-            EXPECT_EQ(player->Audio().size(), c.bytes > 0 ? static_cast<size_t>(c.bytes) : player->Audio().size());
+            EXPECT_EQ(player->Audio().size(), c.handedOver);
         } else {
             EXPECT_TRUE(player->Calls().empty());
         }
