@@ -1,5 +1,7 @@
 // The event-log calls: handles name a source, each report appends one JSON line to the
-// Application log file under an exclusive lock and mirrors the record to syslog.
+// Application log file under an exclusive lock and mirrors the record to syslog. The file keeps
+// to the log's maximum size by dropping its oldest records (overwrite as needed), and a record
+// is written whole or not at all.
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,6 +9,7 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -19,6 +22,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "../message/errno_to_win32.h"
@@ -27,18 +31,42 @@
 #include "utf.h"
 #include "wineventlog.h"
 #include "winlasterror.h"
+#include "winreg.h"
 
 namespace {
 
 constexpr DWORD kRpcServerUnavailable = 1722;
 constexpr const char* kLogFileName = "Application.jsonl";
 
+// The log's maximum size, where the platform keeps it: bytes, rounded down to 64 KiB steps, at
+// least 64 KiB; 20 MiB when not set.
+constexpr char16_t kLogSettingsKey[] = u"SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application";
+constexpr char16_t kMaxSizeValue[] = u"MaxSize";
+constexpr std::uint64_t kMaxSizeStep = 64 * 1024;
+constexpr std::uint64_t kDefaultMaxSize = 20 * 1024 * 1024;
+// A full log is trimmed to this share of its maximum, so the copy is made once per quarter of
+// the log's worth of records rather than for every record.
+constexpr std::uint64_t kTrimToQuarters = 3;
+// Writers that find the file replaced by another's trim look again; this many times at most.
+constexpr int kReopenAttempts = 16;
+
 std::atomic<bool> fail_open_for_testing{false};
 
 struct EventSource {
     std::string source;  // UTF-8
     std::filesystem::path file;
+    std::uint64_t maxSize = kDefaultMaxSize;
 };
+
+std::uint64_t MaxLogSize() {
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, kLogSettingsKey, kMaxSizeValue, RRF_RT_REG_DWORD, nullptr, &value, &size) !=
+            ERROR_SUCCESS ||
+        value == 0)
+        return kDefaultMaxSize;
+    return std::max<std::uint64_t>(value / kMaxSizeStep * kMaxSizeStep, kMaxSizeStep);
+}
 
 // Live handles; a handle is the address of its EventSource, checked here before any use.
 class HandleTable {
@@ -88,6 +116,7 @@ HANDLE Open(bool server_given, const std::string& source) {
         auto entry = std::make_unique<EventSource>();
         entry->source = source;
         entry->file = platform::PlatformFolder("eventlog") / kLogFileName;
+        entry->maxSize = MaxLogSize();
         return Handles().Add(std::move(entry));
     } catch (const std::bad_alloc&) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -142,31 +171,133 @@ std::string RecordLine(const platform::EventLogRecord& record) {
     return line;
 }
 
-// Appends the whole line under an exclusive lock, so lines of concurrent writers never mix.
-DWORD AppendLine(const std::filesystem::path& file, const std::string& line) {
-    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return platform::detail::Win32ErrorFromErrno(errno);
-    // A log file someone opened up to others is made owner-only again before it grows.
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && (info.st_mode & 077) && info.st_uid == ::geteuid()) ::fchmod(fd, 0600);
-    DWORD result = ERROR_SUCCESS;
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            result = platform::detail::Win32ErrorFromErrno(errno);
-            break;
+// A descriptor of the log file, closed with the object (which also releases its lock).
+class LogFile {
+public:
+    LogFile() = default;
+    explicit LogFile(int fd) : fd_(fd) {}
+    LogFile(LogFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    LogFile& operator=(LogFile&& other) noexcept {
+        if (this != &other) {
+            Close();
+            fd_ = std::exchange(other.fd_, -1);
         }
+        return *this;
     }
-    for (std::size_t written = 0; result == ERROR_SUCCESS && written < line.size();) {
-        ssize_t n = ::write(fd, line.data() + written, line.size() - written);
+    ~LogFile() { Close(); }
+    int fd() const { return fd_; }
+
+private:
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    int fd_ = -1;
+};
+
+DWORD LastError() { return platform::detail::Win32ErrorFromErrno(errno); }
+
+DWORD Lock(int fd) {
+    while (::flock(fd, LOCK_EX) != 0)
+        if (errno != EINTR) return LastError();
+    return ERROR_SUCCESS;
+}
+
+DWORD WriteAll(int fd, const char* bytes, std::size_t size) {
+    for (std::size_t written = 0; written < size;) {
+        const ssize_t n = ::write(fd, bytes + written, size - written);
         if (n < 0) {
             if (errno == EINTR) continue;
-            result = platform::detail::Win32ErrorFromErrno(errno);
-        } else {
-            written += static_cast<std::size_t>(n);
+            return LastError();
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return ERROR_SUCCESS;
+}
+
+// Opens the log file and locks it. Another writer may have replaced the file (a trim) while
+// this one waited for the lock: then the lock is on a file nobody reads, and it looks again.
+DWORD OpenLocked(const std::filesystem::path& file, LogFile& log, struct stat& info) {
+    for (int attempt = 0; attempt < kReopenAttempts; ++attempt) {
+        LogFile opened(::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (opened.fd() < 0) return LastError();
+        // A log file someone opened up to others is made owner-only again before it grows.
+        if (::fstat(opened.fd(), &info) == 0 && (info.st_mode & 077) && info.st_uid == ::geteuid())
+            ::fchmod(opened.fd(), 0600);
+        if (const DWORD error = Lock(opened.fd()); error != ERROR_SUCCESS) return error;
+        struct stat named {};
+        if (::fstat(opened.fd(), &info) != 0) return LastError();
+        if (::stat(file.c_str(), &named) == 0 && named.st_dev == info.st_dev && named.st_ino == info.st_ino) {
+            log = std::move(opened);
+            return ERROR_SUCCESS;
         }
     }
-    ::close(fd);  // also releases the lock
-    return result;
+    return ERROR_SHARING_VIOLATION;
+}
+
+// Drops the oldest whole records until at most `keep` bytes are left: the rest is copied to a
+// new file (locked before anyone can see it) that replaces the log. The caller's lock on the
+// old file keeps other writers waiting; they find the new file when they get it.
+DWORD TrimOldest(const std::filesystem::path& file, LogFile& log, struct stat& info, std::uint64_t keep) {
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    std::string tail(static_cast<std::size_t>(std::min(size, keep)), '\0');
+    const off_t from = static_cast<off_t>(size - tail.size());
+    for (std::size_t got = 0; got < tail.size();) {
+        const ssize_t n = ::pread(log.fd(), tail.data() + got, tail.size() - got, from + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? LastError() : ERROR_GEN_FAILURE;
+        got += static_cast<std::size_t>(n);
+    }
+    // Start at a record's beginning: after the first line end, unless the cut fell on one.
+    if (from > 0) {
+        char before = '\n';
+        if (::pread(log.fd(), &before, 1, from - 1) != 1) return LastError();
+        if (before != '\n') {
+            const auto end = tail.find('\n');
+            tail.erase(0, end == std::string::npos ? tail.size() : end + 1);
+        }
+    }
+    const std::filesystem::path trimmed = file.string() + ".trim";
+    LogFile fresh(::open(trimmed.c_str(), O_RDWR | O_APPEND | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (fresh.fd() < 0) return LastError();
+    DWORD error = Lock(fresh.fd());
+    if (error == ERROR_SUCCESS) error = WriteAll(fresh.fd(), tail.data(), tail.size());
+    if (error == ERROR_SUCCESS && ::fstat(fresh.fd(), &info) != 0) error = LastError();
+    if (error == ERROR_SUCCESS && ::rename(trimmed.c_str(), file.c_str()) != 0) error = LastError();
+    if (error != ERROR_SUCCESS) {
+        ::unlink(trimmed.c_str());
+        return error;
+    }
+    log = std::move(fresh);
+    return ERROR_SUCCESS;
+}
+
+// Appends the whole line under an exclusive lock, so lines of concurrent writers never mix. A
+// full log first loses its oldest records; a write cut short (a full disk) is taken back, so
+// the file never ends in half a record that would swallow the next one.
+DWORD AppendLine(const std::filesystem::path& file, std::string line, std::uint64_t maxSize) {
+    if (line.size() + 1 > maxSize) return ERROR_LOG_FILE_FULL;
+    LogFile log;
+    struct stat info {};
+    if (const DWORD error = OpenLocked(file, log, info); error != ERROR_SUCCESS) return error;
+    // A writer that died mid-line left a fragment: this record starts on a line of its own.
+    if (info.st_size > 0) {
+        char last = '\n';
+        if (::pread(log.fd(), &last, 1, info.st_size - 1) == 1 && last != '\n') line.insert(line.begin(), '\n');
+    }
+    if (static_cast<std::uint64_t>(info.st_size) + line.size() > maxSize) {
+        const std::uint64_t trimmedSize = maxSize / 4 * kTrimToQuarters;
+        const std::uint64_t keep = trimmedSize - std::min<std::uint64_t>(line.size(), trimmedSize);
+        if (const DWORD error = TrimOldest(file, log, info, keep); error != ERROR_SUCCESS) return error;
+    }
+    const off_t before = info.st_size;
+    const DWORD error = WriteAll(log.fd(), line.data(), line.size());
+    if (error != ERROR_SUCCESS) {
+        // Whole or not at all: what went out of this record is taken back.
+        while (::ftruncate(log.fd(), before) != 0 && errno == EINTR) {
+        }
+    }
+    return error;
 }
 
 int SyslogPriority(WORD type) {
@@ -207,7 +338,7 @@ BOOL Report(HANDLE log, WORD type, WORD category, DWORD event_id, std::vector<st
             const BYTE* bytes = static_cast<const BYTE*>(raw_data);
             record.data.assign(bytes, bytes + data_size);
         }
-        if (DWORD error = AppendLine(source.file, RecordLine(record)); error != ERROR_SUCCESS) {
+        if (DWORD error = AppendLine(source.file, RecordLine(record), source.maxSize); error != ERROR_SUCCESS) {
             SetLastError(error);
             return FALSE;
         }

@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "platform_root.h"
+#include "utf.h"
 #include "wineventlog.h"
 #include "winlasterror.h"
+#include "winreg.h"
 
 namespace {
 
@@ -201,4 +206,127 @@ TEST(EventLog, ConcurrentProcessesAppendWholeLines) {
         EXPECT_EQ(r.strings[0].size(), 5001u);
         EXPECT_EQ(r.strings[0][0], 'A' + w);
     }
+}
+
+namespace {
+
+// The log's maximum size as a user sets it, removed again when the test ends.
+class MaxLogSize {
+public:
+    explicit MaxLogSize(DWORD bytes) {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExW(key, u"MaxSize", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&bytes), sizeof bytes),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    ~MaxLogSize() { RegDeleteTreeW(HKEY_LOCAL_MACHINE, kKey); }
+
+private:
+    static constexpr char16_t kKey[] = u"SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application";
+};
+
+std::uintmax_t LogSize() { return std::filesystem::exists(LogFile()) ? std::filesystem::file_size(LogFile()) : 0; }
+
+}  // namespace
+
+TEST(EventLog, AFullLogLosesItsOldestRecordsAndKeepsToItsMaximumSize) {
+    std::filesystem::remove(LogFile());
+    constexpr DWORD kMax = 64 * 1024;  // the smallest maximum the log takes
+    MaxLogSize limit(kMax);
+    const std::u16string text(1000, u'r');
+    constexpr DWORD kRecords = 200;  // about three logs' worth
+    for (DWORD i = 0; i < kRecords; ++i) {
+        HANDLE log = OpenEventLogW(nullptr, u"filler");
+        ASSERT_NE(log, nullptr);
+        LPCWSTR strings[] = {text.c_str()};
+        ASSERT_TRUE(ReportEventW(log, EVENTLOG_INFORMATION_TYPE, 0, i, nullptr, 1, 0, strings, nullptr)) << i;
+        CloseEventLog(log);
+        ASSERT_LE(LogSize(), kMax) << "after record " << i;
+    }
+    const auto records = platform::ReadEventLog();
+    EXPECT_EQ(LineCount(), static_cast<int>(records.size())) << "only whole records are left";
+    ASSERT_GE(records.size(), 40u) << "a trim keeps most of the log";
+    EXPECT_EQ(records.back().eventId, kRecords - 1);
+    for (std::size_t i = 1; i < records.size(); ++i)
+        EXPECT_EQ(records[i].eventId, records[i - 1].eventId + 1) << "only the oldest go, in order";
+    EXPECT_EQ(records[0].strings[0], platform::Utf16ToUtf8(text));
+}
+
+TEST(EventLog, ARecordIsWrittenWholeOrNotAtAllAndNeverSwallowsTheNext) {
+    std::filesystem::remove(LogFile());
+    WriteOne(u"a", EVENTLOG_INFORMATION_TYPE, u"before");
+    const auto sizeBefore = LogSize();
+    {
+        // The disk fills part way through the next record (a file size limit stands in for it).
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = sizeBefore + 20;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        HANDLE log = OpenEventLogW(nullptr, u"a");
+        const std::u16string text(500, u'c');
+        LPCWSTR strings[] = {text.c_str()};
+        const BOOL written = ReportEventW(log, EVENTLOG_ERROR_TYPE, 0, 0, nullptr, 1, 0, strings, nullptr);
+        const DWORD error = GetLastError();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        CloseEventLog(log);
+        EXPECT_FALSE(written);
+        EXPECT_NE(error, 0u);
+    }
+    EXPECT_EQ(LogSize(), sizeBefore) << "nothing of the cut record stays";
+
+    // A writer that died mid-line left a fragment without its line end.
+    std::ofstream(LogFile(), std::ios::app) << "{\"time\":\"2026-01-01T00:00:00.000Z\",\"type\":1,\"sou";
+    WriteOne(u"a", EVENTLOG_INFORMATION_TYPE, u"after");
+    const auto records = platform::ReadEventLog();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].strings[0], "before");
+    EXPECT_EQ(records[1].strings[0], "after");
+}
+
+TEST(EventLog, ConcurrentWritersOfAFullLogLeaveWholeRecordsWithinTheMaximum) {
+    std::filesystem::remove(LogFile());
+    constexpr DWORD kMax = 64 * 1024;
+    MaxLogSize limit(kMax);
+    constexpr int kWriters = 2;
+    constexpr DWORD kRecords = 150;  // each writer alone fills the log twice over
+    const std::u16string filler(1000, u'x');
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (DWORD i = 0; i < kRecords && ok; ++i) {
+                HANDLE log = OpenEventLogW(nullptr, w ? u"writer1" : u"writer0");
+                LPCWSTR strings[] = {filler.c_str()};
+                ok = log && ReportEventW(log, EVENTLOG_INFORMATION_TYPE, 0, i, nullptr, 1, 0, strings, nullptr);
+                CloseEventLog(log);
+            }
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_LE(LogSize(), kMax);
+    const auto records = platform::ReadEventLog();
+    EXPECT_EQ(LineCount(), static_cast<int>(records.size())) << "no torn or mixed lines";
+    std::vector<DWORD> last(kWriters, 0);
+    std::vector<bool> seen(kWriters, false);
+    for (const auto& r : records) {
+        const int w = r.source == "writer1" ? 1 : 0;
+        if (seen[w]) {
+            EXPECT_GT(r.eventId, last[w]) << "each writer's records stay in order";
+        }
+        seen[w] = true;
+        last[w] = r.eventId;
+    }
+    EXPECT_TRUE(last[0] == kRecords - 1 || last[1] == kRecords - 1) << "the newest record is kept";
 }
