@@ -1,5 +1,7 @@
 // ConvertToPCM: lets graph building take a saved WAV file to NFWavDest in PCM mode, whose output
 // the conversion then connects to the File Writer itself.
+#include <filesystem>
+
 #include "capture.h"
 #include "clipkeeper_object.h"
 #include "name_rules.h"
@@ -7,12 +9,22 @@
 #include "save_wait.h"
 #include "utf.h"
 #include "wavdest/wavdest.h"
+#include "winfile.h"
 
 namespace clipkeeper {
 
 namespace {
 
-constexpr LONGLONG kUnitsPerSecond = 10000000;
+// GSM 06.10 at 8820 samples a second: the fewest bytes a second of the sounds the WAV reader takes.
+constexpr uintmax_t kFewestBytesPerSecond = 1819;
+
+// The longest a file of this size can play, in whole seconds (0 when its size is unknown).
+int64_t LongestSoundSeconds(const std::u16string& fileName) {
+    std::error_code error;
+    const uintmax_t bytes = std::filesystem::file_size(platform::PosixPath(fileName), error);
+    if (error) return 0;
+    return static_cast<int64_t>(bytes / kFewestBytesPerSecond + 1);
+}
 
 // The first filter, in enumeration order, with no unconnected input and an unconnected output;
 // its first unconnected output.
@@ -91,11 +103,7 @@ HRESULT CSonitrakClipkeeper::ConvertFile(const std::u16string& fileName) {
         if (FAILED(hr)) {
             hr = ReportError("Graph refused to run", hr);
         } else {
-            // Bounded by the length of the sound converted (none known: the slack alone).
-            LONGLONG duration = 0;
-            CComQIPtr<IMediaSeeking> seeking(graph_);
-            if (!seeking || FAILED(seeking->GetDuration(&duration))) duration = 0;
-            const HRESULT ended = WaitForCompletion(SaveWaitBound((duration + kUnitsPerSecond - 1) / kUnitsPerSecond));
+            const HRESULT ended = WaitForCompletion(SaveWaitBound(LongestSoundSeconds(fileName)));
             if (FAILED(ended)) hr = ReportError("Could not convert " + platform::Utf16ToUtf8(fileName), ended);
         }
     }
