@@ -9,6 +9,7 @@
 #include "recorder_peer/recording.h"
 #include "streamtap_fixture.h"
 #include "support/com_helpers.h"
+#include "testsupport/bounded.h"
 #include "testsupport/waits.h"
 #include "wineventlog.h"
 #include "winprofile.h"
@@ -311,6 +312,23 @@ TEST_F(StreamtapTest, ASilentPeerFailsTheSetCallAfterTheBound) {
     MakeFilter();
     EXPECT_EQ(tap_->SetPlaySource(Host(), 7, kStart, 10 * kSecond, nullptr), E_FAIL);
     EXPECT_TRUE(sockettest::HasRecord(EVENTLOG_ERROR_TYPE, "COM error 0x")) << sockettest::RecordTexts();
+}
+
+TEST_F(StreamtapTest, ARunThatCannotReachTheServerFailsAndLeavesNothingStreaming) {
+    MakeFilter();
+    EXPECT_EQ(tap_->SetPlaySource(CComBSTR("127.255.255.254"), 7, kStart, kSecond, nullptr), E_FAIL);
+    MakeGraph();
+    ASSERT_EQ(graph_->Render(Pin(u"1")), S_OK);
+    EXPECT_EQ(control_->Run(), E_FAIL);
+    // The pin's streaming thread, started before its fetch failed, must not outlive the pin.
+    testsupport::RunWithin(std::chrono::seconds(10), "stopping and releasing the filter", [this] {
+        control_->Stop();
+        control_.Release();
+        events_.Release();
+        graph_.Release();
+        tap_.Release();
+        filter_.Release();
+    });
 }
 
 TEST_F(StreamtapTest, ArgumentsAndEmptyPlaylists) {
