@@ -61,14 +61,16 @@ TEST_F(UseFramestrip, ThePlayersStoryboardFetchesThePlaybacksStillsAndEndsWithIt
                     CComVariant(u"")})
                   .hr,
               S_OK);
-    // A page reads When as the audio plays, which moves the storyboard along; the storyboard asks
-    // for a grid of stills of station 7 (the pop-up window would ask for one).
+    // The time the player displays with the new source is shown once the storyboard is up,
+    // before anything moves it along: the storyboard asks for a grid of stills of station 7 (the
+    // pop-up window would ask for one).
     ASSERT_TRUE(WaitUntil([&] {
-        EXPECT_EQ(Get(player_, u"When").hr, S_OK);
         for (const auto& [station, count] : StillRequests(*peer_))
             if (station == "0007" && count > 1) return true;
         return false;
     }));
+    // A page reads When as the audio plays, which moves the storyboard along.
+    EXPECT_EQ(Get(player_, u"When").hr, S_OK);
     for (const auto& [station, count] : StillRequests(*peer_)) EXPECT_GT(count, 1) << "no still fetched for the pop-up";
 
     ASSERT_EQ(Put(player_, u"UseFramestrip", CComVariant(false)).hr, S_OK);
