@@ -139,7 +139,7 @@ void SpotSearchReply(benchmark::State& state) {
     state.counters["tinyxml2_ms"] = 1000 * baseline / iterations;
     state.counters["toolkit_us_per_row"] = 1e6 * toolkit / iterations / static_cast<double>(state.range(0));
 }
-BENCHMARK(SpotSearchReply)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(SpotSearchReply)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "MatchList.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "ListViewRows.h"
 
@@ -14,6 +15,17 @@ const std::u16string& Cell(const spotsearch::SpotSearchRow& row, int column) {
     case 2: return row.className;
     default: return row.availability;
     }
+}
+
+// The first code units of a text, the first in the highest bits and missing ones as zero, so that
+// comparing two prefixes orders the texts as comparing them code unit by code unit would, or ties.
+std::uint64_t PrefixOf(const std::u16string& text) {
+    constexpr std::size_t kUnits = sizeof(std::uint64_t) / sizeof(char16_t);
+    constexpr int kUnitBits = 16;
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < kUnits; ++i)
+        prefix = (prefix << kUnitBits) | (i < text.size() ? static_cast<std::uint16_t>(text[i]) : 0U);
+    return prefix;
 }
 
 }  // namespace
@@ -44,10 +56,24 @@ void FillMatches(HWND list, const std::vector<spotsearch::SpotSearchRow>& rows) 
 }
 
 void SortAndFillMatches(HWND list, std::vector<spotsearch::SpotSearchRow>& rows, const MatchSortState& sort) {
-    std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
-        int c = CompareCodeUnits(Cell(a, sort.column), Cell(b, sort.column));
+    // Sort small keys, not rows: a row is four strings on the heap, and a merge sort of 100,000 of
+    // them spends its time moving rows and missing the cache. The first code units of the column,
+    // packed in order, settle most comparisons; only equal prefixes compare the whole texts.
+    struct Key {
+        std::uint64_t prefix;
+        std::size_t row;
+    };
+    std::vector<Key> keys(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) keys[i] = {PrefixOf(Cell(rows[i], sort.column)), i};
+    std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        int c = a.prefix < b.prefix ? -1 : (a.prefix > b.prefix ? 1 : 0);
+        if (c == 0) c = CompareCodeUnits(Cell(rows[a.row], sort.column), Cell(rows[b.row], sort.column));
         return sort.ascending ? c < 0 : c > 0;
     });
+    std::vector<spotsearch::SpotSearchRow> sorted;
+    sorted.reserve(rows.size());
+    for (const Key& key : keys) sorted.push_back(std::move(rows[key.row]));
+    rows = std::move(sorted);
     FillMatches(list, rows);
 }
 

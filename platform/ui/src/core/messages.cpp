@@ -167,15 +167,19 @@ DWORD WaitingInput(ThreadQueue& q, std::uint64_t& seen) {
 }  // namespace
 
 LRESULT CallWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto w = FindWindowRecord(hwnd);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return CallWindowProcedure(*w, hwnd, message, wParam, lParam);
+}
+
+LRESULT CallWindowProcedure(Window& w, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WNDPROC proc = nullptr;
     {
-        auto w = FindWindowRecord(hwnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
         std::lock_guard lock(WindowLock());
-        proc = w->proc;
+        proc = w.proc;
     }
     if (message == kRunOnWindowThread) {
         (*reinterpret_cast<std::function<void()>*>(lParam))();
@@ -297,7 +301,7 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    if (w->thread == GetCurrentThreadId()) return CallWindowProcedure(hwnd, message, wParam, lParam);
+    if (w->thread == GetCurrentThreadId()) return CallWindowProcedure(*w, hwnd, message, wParam, lParam);
 
     auto target = QueueOfThread(w->thread);
     if (!target) return 0;

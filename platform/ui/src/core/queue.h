@@ -16,6 +16,7 @@
 namespace platform::ui {
 
 struct ThreadQueue;
+struct Window;
 
 struct SentMessage {
     HWND hwnd = nullptr;
@@ -86,6 +87,8 @@ void Poke(ThreadQueue& q);
 
 // Calls the window's procedure on this thread.
 LRESULT CallWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The same for a window record the caller has already found.
+LRESULT CallWindowProcedure(Window& w, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Handles the messages other threads have sent to this thread's windows.
 void ServeSentMessages(ThreadQueue& q);
 // Answers a send and wakes its sender.

@@ -436,12 +436,17 @@ BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL erase) {
     }
     auto w = FindWindowRecord(hwnd);
     if (!w) return FALSE;
+    bool wasInvalid = false;
     {
         std::lock_guard lock(WindowLock());
+        wasInvalid = w->invalid;
         w->invalid = true;
         if (erase) w->erase = true;
     }
-    if (auto q = QueueOfThread(w->thread)) Poke(*q);
+    // A window already waiting for its paint has had its thread woken for it; a list filled row by
+    // row would otherwise wake it once per row.
+    if (!wasInvalid)
+        if (auto q = QueueOfThread(w->thread)) Poke(*q);
     return TRUE;
 }
 

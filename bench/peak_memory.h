@@ -1,0 +1,29 @@
+// Peak resident memory of a piece of work, for benchmarks that state a memory goal.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+namespace benchsupport {
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"), 0 when it cannot be read.
+inline long StatusKb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+    return 0;
+}
+
+// How far the resident size rose above where it stood before `work`, at its highest while `work`
+// ran. The kernel's high-water mark is reset first ("5" to clear_refs), so earlier peaks of the
+// program do not count.
+template <typename Work>
+long PeakResidentGrowthKb(Work&& work) {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = StatusKb("VmRSS");
+    work();
+    return StatusKb("VmHWM") - before;
+}
+
+}  // namespace benchsupport
