@@ -180,6 +180,13 @@ PLATFORM_API void RegisterBuiltinClass(REFCLSID clsid, BuiltinClassFactory facto
 // How long an activation waits for a started local server to listen (default 30000 ms).
 PLATFORM_API void SetLocalServerStartTimeout(DWORD milliseconds);
 
+// How long a local server's client waits for the server's greeting (default 10000 ms) and for a
+// call's reply (default 120000 ms); a server that overruns either is given up as a dead one.
+PLATFORM_API void SetLocalServerCallTimeouts(DWORD greetingMilliseconds, DWORD replyMilliseconds);
+
+// At most this many calls of one client run in a local server at a time; later ones wait their turn.
+inline constexpr int kLocalServerMaxConcurrentCalls = 16;
+
 // The process id of the local server behind a proxy interface pointer; 0 for other pointers.
 PLATFORM_API DWORD LocalServerProcessId(IUnknown* object);
 

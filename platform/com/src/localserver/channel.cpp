@@ -1,14 +1,31 @@
 #include "channel.h"
 
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 
 namespace platform::com {
 
 namespace {
+
+// Bounds of a client's waits on its server. The greeting comes at once from a live server; a
+// call's reply may take as long as the slowest legitimate call (a storyboard fetching stills over
+// a socket that has its own 30 s bound, a window thread ending), and a server that takes longer
+// is wedged: its connection is given up as if it had died.
+std::atomic<DWORD> g_greetingTimeoutMs{10000};
+std::atomic<DWORD> g_callTimeoutMs{120000};
+
+// Bounds every blocking send and receive on fd (0: none).
+void SetIoTimeout(int fd, DWORD milliseconds) {
+    timeval limit{static_cast<time_t>(milliseconds / 1000), static_cast<suseconds_t>(milliseconds % 1000 * 1000)};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
 
 // The listener must be this user's: the socket lies in the owner-only platform root, and the
 // peer's credentials say the same.
@@ -41,7 +58,15 @@ std::shared_ptr<ClientChannel> ClientChannel::Connect(const std::string& path) {
     wire::Writer hello;
     hello.U8(static_cast<uint8_t>(wire::Kind::Hello)).U32(wire::kMagic).U32(wire::kVersion);
     std::vector<uint8_t> answer;
+    SetIoTimeout(fd, g_greetingTimeoutMs.load());
     if (!wire::SendFrame(fd, hello.Frame()) || !wire::ReceiveFrame(fd, answer)) return nullptr;
+    // From here the reader waits for replies as long as the connection lasts (each call bounds
+    // its own wait); a send stuck on a server that reads nothing ends at the call bound.
+    timeval none{};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &none, sizeof none);
+    const DWORD callTimeout = g_callTimeoutMs.load();
+    timeval sendLimit{static_cast<time_t>(callTimeout / 1000), static_cast<suseconds_t>(callTimeout % 1000 * 1000)};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
     wire::Reader reader(answer.data(), answer.size());
     uint8_t kind = 0;
     uint32_t magic = 0;
@@ -82,6 +107,14 @@ void ClientChannel::ReadReplies() {
     replied_.notify_all();
 }
 
+void ClientChannel::GiveUpLocked() {
+    // The reader sees the end, fails every waiting call and marks the channel dead; this call and
+    // later ones fail at once, and the server releases what this process held.
+    dead_ = true;
+    shutdown(fd_, SHUT_RDWR);
+    replied_.notify_all();
+}
+
 ClientChannel::Reply ClientChannel::Call(uint64_t object, const GUID& iid, uint32_t slot,
                                          const std::function<void(wire::Writer&)>& arguments) {
     Reply reply;
@@ -100,8 +133,17 @@ ClientChannel::Reply ClientChannel::Call(uint64_t object, const GUID& iid, uint3
         sent = wire::SendFrame(fd_, request.Frame());
     }
     std::unique_lock guard(lock_);
-    if (!sent) return reply;
-    replied_.wait(guard, [&] { return dead_ || replies_.count(call) != 0; });
+    if (!sent) {
+        // Half a frame may have gone: the stream cannot carry another.
+        GiveUpLocked();
+        return reply;
+    }
+    const bool answered = replied_.wait_for(guard, std::chrono::milliseconds(g_callTimeoutMs.load()),
+                                            [&] { return dead_ || replies_.count(call) != 0; });
+    if (!answered) {
+        GiveUpLocked();
+        return reply;
+    }
     auto found = replies_.find(call);
     if (found == replies_.end()) return reply;
     reply.bytes = std::move(found->second);
@@ -123,14 +165,34 @@ ClientChannel::Reply ClientChannel::Call(uint64_t object, const GUID& iid, uint3
 std::shared_ptr<ClientChannel> ChannelTo(const std::string& path, bool fresh) {
     static std::mutex cacheLock;
     static std::map<std::string, std::weak_ptr<ClientChannel>> cache;
-    std::lock_guard guard(cacheLock);
-    if (auto known = cache[path].lock(); known && known->Alive() && !fresh) return known;
+    {
+        std::lock_guard guard(cacheLock);
+        if (auto known = cache[path].lock(); known && known->Alive() && !fresh) return known;
+    }
+    // Connected and greeted outside the lock: a wedged server holds up only its own activations.
     auto channel = ClientChannel::Connect(path);
-    if (channel)
-        cache[path] = channel;
-    else
+    std::lock_guard guard(cacheLock);
+    if (!channel) {
         cache.erase(path);
+        return nullptr;
+    }
+    // Another thread may have connected meanwhile: one channel per server is kept and shared.
+    if (auto known = cache[path].lock(); known && known->Alive() && !fresh) return known;
+    cache[path] = channel;
     return channel;
 }
+
+}  // namespace platform::com
+
+namespace platform {
+
+PLATFORM_API void SetLocalServerCallTimeouts(DWORD greetingMilliseconds, DWORD replyMilliseconds) {
+    com::g_greetingTimeoutMs = greetingMilliseconds;
+    com::g_callTimeoutMs = replyMilliseconds;
+}
+
+}  // namespace platform
+
+namespace platform::com {
 
 }  // namespace platform::com

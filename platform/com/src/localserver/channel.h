@@ -2,7 +2,8 @@
 // A client process's connection to one local server process. Calls from many threads share it:
 // each request carries a call number and waits for the reply with that number, so a call that
 // blocks in the server holds up no other. When the server goes away every waiting call and every
-// later one fails at once with RPC_E_DISCONNECTED.
+// later one fails at once with RPC_E_DISCONNECTED; so does a server that leaves a call unanswered
+// past the call bound, or never greets.
 #include <sys/types.h>
 
 #include <condition_variable>
@@ -44,6 +45,8 @@ public:
 private:
     explicit ClientChannel(int fd) : fd_(fd) {}
     void ReadReplies();
+    // Under lock_: ends the connection to a server that stopped answering.
+    void GiveUpLocked();
 
     int fd_;
     pid_t serverPid_ = 0;

@@ -1,7 +1,8 @@
 // The server side of local servers: class objects registered for other processes, one listener
 // per class, and one session per client connection. Each request of a session runs on a thread
-// of its own, so a call that waits (a Release ending a window thread) never holds up another;
-// when a client's connection ends, the references and server locks it still held are given back.
+// of its own (up to a cap per client), so a call that waits (a Release ending a window thread)
+// never holds up another; when a client's connection ends, the references and server locks it
+// still held are given back.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -74,7 +75,9 @@ public:
         std::vector<uint8_t> frame;
         while (wire::ReceiveFrame(fd_, frame)) {
             {
-                std::lock_guard guard(lock_);
+                // A client's calls beyond the cap wait, unread, until one of its calls ends.
+                std::unique_lock guard(lock_);
+                idle_.wait(guard, [&] { return inFlight_ < kLocalServerMaxConcurrentCalls; });
                 ++inFlight_;
             }
             std::thread([self = shared_from_this(), request = std::move(frame)] {

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace platform::com::wire {
@@ -140,9 +141,18 @@ bool SendFrame(int fd, const std::vector<uint8_t>& frame) { return WriteAll(fd, 
 
 bool ReceiveFrame(int fd, std::vector<uint8_t>& payload) {
     uint32_t n = 0;
+    payload.clear();
     if (!ReadAll(fd, reinterpret_cast<uint8_t*>(&n), 4) || n > kMaxFrameBytes) return false;
-    payload.resize(n);
-    return ReadAll(fd, payload.data(), n);
+    // The buffer grows with the bytes that came (at most doubling), so a peer that announces a
+    // large frame and sends little makes this side hold no more than twice what it sent.
+    size_t have = 0;
+    while (have < n) {
+        const size_t step = std::min<size_t>(n - have, std::max(kFirstReadBytes, have));
+        payload.resize(have + step);
+        if (!ReadAll(fd, payload.data() + have, step)) return false;
+        have += step;
+    }
+    return true;
 }
 
 }  // namespace platform::com::wire

@@ -26,6 +26,8 @@ inline constexpr uint32_t kMagic = 0x4F435453;  // "STCO"
 inline constexpr uint32_t kVersion = 1;
 // Frames above this are refused: a memory source of stills may be large, but not unbounded.
 inline constexpr uint32_t kMaxFrameBytes = 256u << 20;
+// A frame's buffer starts at most this large and grows as its bytes arrive.
+inline constexpr size_t kFirstReadBytes = 64u << 10;
 
 enum class Kind : uint8_t { Hello = 1, HelloReply = 2, Request = 3, Reply = 4 };
 
@@ -95,8 +97,8 @@ private:
     size_t at_ = 0;
 };
 
-// Whole-frame socket I/O on a blocking descriptor: false on end of stream, error or a frame
-// over the limit.
+// Whole-frame socket I/O on a blocking descriptor: false on end of stream, error (a time-out
+// the descriptor carries included) or a frame over the limit.
 bool SendFrame(int fd, const std::vector<uint8_t>& frame);
 bool ReceiveFrame(int fd, std::vector<uint8_t>& payload);
 

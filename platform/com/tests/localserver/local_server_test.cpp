@@ -4,15 +4,20 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +31,7 @@
 #include "testsupport/waits.h"
 #include "utf.h"
 #include "winreg.h"
+#include "wire.h"
 
 extern char** environ;
 
@@ -310,3 +316,170 @@ TEST_F(LocalServer, AServerThatCannotStartIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// A listener at a class's socket that accepts and never says a word: a wedged server.
+class SilentListener {
+public:
+    explicit SilentListener(const fs::path& path) : path_(path) {
+        fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.c_str(), path.string().size() + 1);
+        fs::create_directories(path.parent_path());
+        EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(listen(fd_, 16), 0);
+        thread_ = std::thread([this] {
+            for (;;) {
+                const int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd < 0) return;
+                std::lock_guard guard(lock_);
+                held_.push_back(fd);
+                accepted_.notify_all();
+            }
+        });
+    }
+    ~SilentListener() { Stop(); }
+    bool WaitForAccepted(size_t count) {
+        std::unique_lock guard(lock_);
+        return accepted_.wait_for(guard, 10s, [&] { return held_.size() >= count; });
+    }
+    // Nobody listens any more and every held connection ends.
+    void Stop() {
+        if (fd_ < 0) return;
+        shutdown(fd_, SHUT_RDWR);
+        close(fd_);
+        fd_ = -1;
+        thread_.join();
+        unlink(path_.c_str());
+        std::lock_guard guard(lock_);
+        for (int fd : held_) close(fd);
+        held_.clear();
+    }
+
+private:
+    fs::path path_;
+    int fd_ = -1;
+    std::thread thread_;
+    std::mutex lock_;
+    std::condition_variable accepted_;
+    std::vector<int> held_;
+};
+
+DEFINE_GUID_TEXT(CLSID_WedgedStrip, "6A1B3F10-2C4D-4E5F-8A9B-0C1D2E3F4A5C");
+
+HRESULT CreateWedged() {
+    IFramestrip* strip = nullptr;
+    const HRESULT hr = CoCreateInstance(CLSID_WedgedStrip, nullptr, CLSCTX_LOCAL_SERVER, IID_IFramestrip,
+                                        reinterpret_cast<void**>(&strip));
+    if (strip) strip->Release();
+    return hr;
+}
+
+}  // namespace
+
+TEST_F(LocalServer, AServerThatNeverGreetsFailsItsActivationAndHoldsUpNoOther) {
+    OLECHAR text[39];
+    StringFromGUID2(CLSID_WedgedStrip, text, 39);
+    ASSERT_EQ(platform::RegistryWriteString(HKEY_CLASSES_ROOT, std::u16string(u"CLSID\\") + text + u"\\LocalServer32",
+                                            u"", u"/bin/false"),
+              ERROR_SUCCESS);
+    const fs::path path = root_.path() / "com" / (platform::Utf16ToUtf8(text) + ".sock");
+
+    // The greeting's bound ends an activation of the wedged class.
+    platform::SetLocalServerCallTimeouts(300, 120000);
+    {
+        SilentListener wedged(path);
+        HRESULT hr = S_OK;
+        testsupport::RunWithin(10s, "an activation of a server that never greets", [&] { hr = CreateWedged(); });
+        EXPECT_EQ(hr, CO_E_SERVER_EXEC_FAILURE);
+    }
+
+    // While one activation waits for a greeting, another class's activation goes ahead.
+    platform::SetLocalServerCallTimeouts(60000, 120000);
+    SilentListener wedged(path);
+    HRESULT waitingResult = S_OK;
+    std::thread waiting([&] { waitingResult = CreateWedged(); });
+    ASSERT_TRUE(wedged.WaitForAccepted(1));
+    testsupport::RunWithin(15s, "an activation beside one waiting for a greeting", [&] {
+        IFramestrip* strip = Create();
+        ASSERT_NE(strip, nullptr);
+        strip->Release();
+    });
+    wedged.Stop();  // the waiting activation hears the end and finds nobody to start
+    waiting.join();
+    EXPECT_EQ(waitingResult, CO_E_SERVER_EXEC_FAILURE);
+    platform::SetLocalServerCallTimeouts(10000, 120000);
+}
+
+TEST_F(LocalServer, ACallLeftUnansweredPastTheBoundGivesTheServerUpAsDead) {
+    IFramestrip* strip = Create();
+    ASSERT_NE(strip, nullptr);
+    platform::SetLocalServerCallTimeouts(10000, 500);
+    testsupport::RunWithin(10s, "a call the server leaves unanswered", [&] {
+        WaitingCall waiting(strip);
+        EXPECT_EQ(waiting.Result(), RPC_E_DISCONNECTED);
+        EXPECT_EQ(strip->Display(1), RPC_E_DISCONNECTED);  // later calls fail at once
+    });
+    strip->Release();
+    // Lets the server's waiting call end, so the server can end with its objects.
+    IFramestrip* fresh = Create();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->Display(kAwaitedDisplay), S_OK);
+    fresh->Release();
+    platform::SetLocalServerCallTimeouts(10000, 120000);
+}
+
+TEST_F(LocalServer, AClientsCallsBeyondTheCapWaitTheirTurn) {
+    IFramestrip* strip = Create();
+    ASSERT_NE(strip, nullptr);
+    // Each call waits in the server until all of them are inside at once, which the cap never
+    // lets happen: each then ends at its own limit, and the next waiting ones come in.
+    constexpr int kCalls = platform::kLocalServerMaxConcurrentCalls + 4;
+    std::vector<LONG> most(kCalls, 0);
+    std::vector<HRESULT> results(kCalls, E_UNEXPECTED);
+    testsupport::RunWithin(30s, "calls beyond the cap", [&] {
+        std::vector<std::thread> callers;
+        for (int i = 0; i < kCalls; ++i)
+            callers.emplace_back([&, i] {
+                VARIANT reached;
+                VariantInit(&reached);
+                results[i] = CallByName(strip, u"Gate", {Long(kCalls), Long(300)}, &reached);
+                most[i] = reached.lVal;
+            });
+        for (auto& caller : callers) caller.join();
+    });
+    for (int i = 0; i < kCalls; ++i) {
+        EXPECT_EQ(results[i], S_OK);
+        EXPECT_LE(most[i], platform::kLocalServerMaxConcurrentCalls);
+    }
+    strip->Release();
+}
+
+TEST(LocalServerWire, AFramesBufferGrowsWithItsBytesNotWithWhatItAnnounces) {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    // Announces 200 MiB, sends ten bytes and goes away.
+    const uint32_t announced = 200u << 20;
+    ASSERT_EQ(write(pair[1], &announced, 4), 4);
+    ASSERT_EQ(write(pair[1], "0123456789", 10), 10);
+    close(pair[1]);
+    std::vector<uint8_t> payload;
+    EXPECT_FALSE(platform::com::wire::ReceiveFrame(pair[0], payload));
+    EXPECT_LE(payload.capacity(), platform::com::wire::kFirstReadBytes);
+    close(pair[0]);
+
+    // A whole frame over several growth steps arrives exactly.
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    std::vector<uint8_t> sent(300000);
+    for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<uint8_t>(i * 7);
+    platform::com::wire::Writer writer;
+    writer.Raw(sent.data(), sent.size());
+    std::thread sender([&] { platform::com::wire::SendFrame(pair[1], writer.Frame()); });
+    EXPECT_TRUE(platform::com::wire::ReceiveFrame(pair[0], payload));
+    sender.join();
+    EXPECT_EQ(payload, sent);
+    close(pair[0]);
+    close(pair[1]);
+}

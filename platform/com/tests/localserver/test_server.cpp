@@ -6,6 +6,7 @@
 //                                   "server=<pid>", wait for stdin to close
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -28,6 +29,8 @@ std::condition_variable g_changed;
 long g_objects = 0;
 bool g_hadObject = false;
 LONGLONG g_lastDisplay = 0;
+LONG g_inGate = 0;
+LONG g_mostInGate = 0;
 
 class TestStrip final : public platform::IDispatchImpl<ITestStrip, &IID_IFramestrip, kTestStripMembers> {
 public:
@@ -113,6 +116,15 @@ public:
         std::unique_lock guard(g_lock);
         g_changed.wait_for(guard, std::chrono::milliseconds(limitMs), [&] { return g_objects == count; });
         *reached = g_objects;
+        return S_OK;
+    }
+    STDMETHODIMP Gate(LONG count, LONG limitMs, LONG* most) override {
+        std::unique_lock guard(g_lock);
+        g_mostInGate = std::max(g_mostInGate, ++g_inGate);
+        g_changed.notify_all();
+        g_changed.wait_for(guard, std::chrono::milliseconds(limitMs), [&] { return g_inGate >= count; });
+        *most = g_mostInGate;
+        --g_inGate;
         return S_OK;
     }
     STDMETHODIMP Fail(LONG code) override {

@@ -15,6 +15,9 @@ struct ITestStrip : IFramestrip {
     // Waits in the server, at most limitMs, until `count` objects are alive; the count then.
     STDMETHOD(WaitForLiveObjects)(LONG count, LONG limitMs, LONG* reached) = 0;
     STDMETHOD(Fail)(LONG code) = 0;                          // fails with code and error info
+    // Waits in the server, at most limitMs, until `count` Gate calls are inside at once; the most
+    // that were inside together while it waited.
+    STDMETHOD(Gate)(LONG count, LONG limitMs, LONG* most) = 0;
 };
 
 inline constexpr platform::DispatchOptions kTestRetval{.retval = true};
@@ -31,6 +34,7 @@ inline constexpr platform::DispatchMember kTestStripMembers[] = {
     platform::DispMethod<&ITestStrip::LiveObjects>(14, u"LiveObjects", kTestRetval),
     platform::DispMethod<&ITestStrip::Fail>(15, u"Fail"),
     platform::DispMethod<&ITestStrip::WaitForLiveObjects>(16, u"WaitForLiveObjects", kTestRetval),
+    platform::DispMethod<&ITestStrip::Gate>(17, u"Gate", kTestRetval),
 };
 
 // SetSource with this recorder waits (at most this long) until Display(kAwaitedDisplay) has
