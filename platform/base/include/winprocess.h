@@ -93,4 +93,11 @@ namespace platform {
 // COM modules use it to find their own file.
 PLATFORM_API HMODULE ModuleFromAddress(const void* address);
 
+// A program's first step: from now on a write to a connection its peer has closed or reset fails
+// with an error, as it does on Windows, instead of raising SIGPIPE, which would end the process
+// without a word. It covers every socket of the process (TLS libraries, HTTP clients and the
+// display's connection write with plain write()). The platform's program start-up calls it;
+// libraries never change their host's signals.
+PLATFORM_API void TreatBrokenConnectionsAsErrors();
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include "afxwin.h"
 #include "ui_platform.h"
 #include "utf.h"
+#include "winprocess.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ int AfxWinMain(int, char**) {
     if (app->m_appName.empty()) app->m_appName = platform::ApplicationName();
     platform::SetApplicationName(app->m_appName);
     AfxModuleStateOf(app)->SetAppName(app->m_appName);
+    platform::TreatBrokenConnectionsAsErrors();
     // Real windows when there is a display; headless otherwise.
     platform::StartDisplayDriver();
     int result = app->InitInstance() ? app->Run() : app->ExitInstance();

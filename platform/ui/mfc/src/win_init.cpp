@@ -1,9 +1,11 @@
 // Start-up of an MFC-shaped program that has no application object.
 #include "afxwin.h"
 #include "ui_platform.h"
+#include "winprocess.h"
 
 BOOL AfxWinInit(HINSTANCE, HINSTANCE, LPSTR, int) {
     // The application name stays the program's base name (the platform's default).
+    platform::TreatBrokenConnectionsAsErrors();
     platform::StartDisplayDriver();
     return TRUE;
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <stdexcept>
 
 #include "afxwin.h"
@@ -128,6 +132,42 @@ class CTestApp : public CWinApp {
 public:
     CTestApp() : CWinApp(u"TestApp") {}
 };
+
+// A write to a connection whose peer has gone: the error it fails with, or the end of the
+// process when SIGPIPE still has its default action.
+int WriteToAClosedConnection() {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return -1;
+    ::close(ends[1]);
+    errno = 0;
+    const int error = ::write(ends[0], "x", 1) < 0 ? errno : 0;
+    ::close(ends[0]);
+    return error;
+}
+
+class CStartUpApp : public CWinApp {
+public:
+    CStartUpApp() : CWinApp(u"StartUpApp") {}
+    BOOL InitInstance() override {
+        writeError = WriteToAClosedConnection();
+        return FALSE;
+    }
+    int writeError = -1;
+};
+
+TEST(ProgramStartUpTest, AWriteToAClosedConnectionFailsInsteadOfEndingTheProgram) {
+    // Both ways a program starts: with its application object, or on its own (Framestrip).
+    std::signal(SIGPIPE, SIG_DFL);
+    {
+        CStartUpApp app;
+        AfxWinMain(0, nullptr);
+        EXPECT_EQ(app.writeError, EPIPE);
+    }
+    std::signal(SIGPIPE, SIG_DFL);
+    ASSERT_TRUE(AfxWinInit(nullptr, nullptr, nullptr, SW_SHOW));
+    EXPECT_EQ(WriteToAClosedConnection(), EPIPE);
+    AfxWinTerm();
+}
 
 TEST(AfxMessageBoxTest, IsCaptionedWithTheApplicationName) {
     CTestApp app;
