@@ -5,6 +5,7 @@
 
 #include "soapH.h"
 #include "HttpHeaders.h"
+#include "logdesk/service/CallBounds.h"
 
 namespace logdesk::service {
 namespace {
@@ -14,27 +15,24 @@ constexpr std::string_view kSoap11Envelope = "http://schemas.xmlsoap.org/soap/en
 // HTTP statuses from here on report a failure.
 constexpr int kFirstFailureStatus = 300;
 
-// Splits a stored QName into its namespace part and local part. The runtime rewrites a
-// prefix it can resolve to the table's prefix and writes an unknown namespace as "URI":local.
-bool InEnvelopeNamespace(std::string_view code, std::string_view& local) {
-    if (!code.empty() && code.front() == '"') {
-        const size_t close = code.find('"', 1);
-        if (close == std::string_view::npos || close + 1 >= code.size() || code[close + 1] != ':')
-            return false;
-        const std::string_view uri = code.substr(1, close - 1);
-        local = code.substr(close + 2);
-        return uri == kSoap12Envelope || uri == kSoap11Envelope;
-    }
-    const size_t colon = code.find(':');
-    if (colon == std::string_view::npos) {
-        local = code;
+constexpr std::string_view kEnvelopePrefix = "SOAP-ENV:";
+
+// The local name of a fault code that lies in the SOAP envelope namespace; false for any other
+// code. The runtime rewrites a prefix bound to the envelope namespace, whatever the service
+// called it, to the table's "SOAP-ENV" and writes a namespace it could not place in the table
+// as "URI":local. A code without a prefix, or with one the reply never declared, names no
+// namespace at all and so is none of the envelope's codes.
+bool EnvelopeLocalName(std::string_view code, std::string_view& local) {
+    if (code.starts_with(kEnvelopePrefix)) {
+        local = code.substr(kEnvelopePrefix.size());
         return true;
     }
-    const std::string_view prefix = code.substr(0, colon);
-    local = code.substr(colon + 1);
-    // A prefix the table binds to another namespace is not the envelope's; one the runtime could
-    // not resolve at all is taken as the envelope's, as the service meant it.
-    return !(prefix == "SOAP-ENC" || prefix == "xsi" || prefix == "xsd" || prefix == "ns1");
+    if (!code.starts_with('"')) return false;
+    const size_t close = code.find('"', 1);
+    if (close == std::string_view::npos || close + 1 >= code.size() || code[close + 1] != ':') return false;
+    const std::string_view uri = code.substr(1, close - 1);
+    local = code.substr(close + 2);
+    return uri == kSoap12Envelope || uri == kSoap11Envelope;
 }
 
 }  // namespace
@@ -56,14 +54,15 @@ void BeginCall(struct soap* soap) {
     soap_destroy(soap);
     soap_end(soap);
     soap->header = replyHadHeader ? soap_new_SOAP_ENV__Header(soap) : nullptr;
+    StartCallClock(soap);
 }
 
 int FaultResultForCode(const char* code) {
     if (!code) return SOAP_FAULT;
     std::string_view local;
-    if (!InEnvelopeNamespace(code, local)) return SOAP_FAULT;
-    // SOAP 1.1 codes may be refined with dots ("Client.Authentication").
-    local = local.substr(0, local.find('.'));
+    // Only the envelope's own codes, exactly: a refined code ("Client.Authentication") is
+    // another code, and gives 12 like every code the runtime does not know.
+    if (!EnvelopeLocalName(code, local)) return SOAP_FAULT;
     if (local == "Receiver" || local == "Server") return SOAP_SVR_FAULT;
     if (local == "Sender" || local == "Client") return SOAP_CLI_FAULT;
     if (local == "MustUnderstand") return SOAP_MUSTUNDERSTAND;

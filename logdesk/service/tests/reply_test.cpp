@@ -36,10 +36,15 @@ std::string Fault12(const std::string& prefix, const std::string& code) {
                   prefix);
 }
 
-std::string Fault11(const std::string& prefix, const std::string& code) {
-    return Soap11("<" + prefix + ":Fault><faultcode>" + prefix + ":" + code +
+// A SOAP 1.1 fault whose faultcode text is given whole.
+std::string Fault11Text(const std::string& prefix, const std::string& faultcode) {
+    return Soap11("<" + prefix + ":Fault><faultcode>" + faultcode +
                       "</faultcode><faultstring>went wrong</faultstring></" + prefix + ":Fault>",
                   prefix);
+}
+
+std::string Fault11(const std::string& prefix, const std::string& code) {
+    return Fault11Text(prefix, prefix + ":" + code);
 }
 
 const std::string kVerifyNs = "xmlns=\"http://services.sonitrak.example/Sonitrak_DB_WS/\"";
@@ -75,7 +80,12 @@ TEST(Replies, ResultCodesOfFaultsAndHttpFailures) {
         {"1.2 unknown code", FakeTransport::HttpReply(500, kXml, Fault12("e", "Whatever")), 12},
         {"1.1 Server, prefix s", FakeTransport::HttpReply(500, "text/xml", Fault11("s", "Server")), 2},
         {"1.1 Client, prefix soap", FakeTransport::HttpReply(500, "text/xml", Fault11("soap", "Client")), 1},
-        {"1.1 dotted Client code", FakeTransport::HttpReply(500, "text/xml", Fault11("soapenv", "Client.Authentication")), 1},
+        // Codes outside the envelope's own forms are codes the runtime does not know.
+        {"1.1 dotted Client code", FakeTransport::HttpReply(500, "text/xml", Fault11("soapenv", "Client.Authentication")), 12},
+        {"1.1 code without a prefix", FakeTransport::HttpReply(500, "text/xml", Fault11Text("s", "Server")), 12},
+        {"1.1 code with an undeclared prefix", FakeTransport::HttpReply(500, "text/xml", Fault11Text("s", "soap:Client")), 12},
+        {"1.2 code with an undeclared prefix", FakeTransport::HttpReply(500, kXml,
+             Soap12("<e:Fault><e:Code><e:Value>soap:Receiver</e:Value></e:Code></e:Fault>", "e")), 12},
         {"1.1 Server, HTTP 200", FakeTransport::HttpReply(200, "text/xml", Fault11("q", "Server")), 2},
         {"HTTP 404 with HTML", FakeTransport::HttpReply(404, "text/html", "<html><body>Not Found</body></html>"), 404},
         {"HTTP 500 without SOAP", FakeTransport::HttpReply(500, "text/html", "<html>oops</html>"), 500},
@@ -279,13 +289,14 @@ TEST(Replies, FaultTextStaysUntilTheNextCall) {
     EXPECT_EQ(logdesk::service::LastFaultCode(transport.soap()), nullptr);
 }
 
-TEST(FaultCodes, ClassifiedByTheirLocalNameInTheEnvelopeNamespace) {
+TEST(FaultCodes, OnlyTheEnvelopeNamespacesOwnCodesAreClassified) {
     const std::pair<const char*, int> cases[] = {
         {"SOAP-ENV:Receiver", 2}, {"SOAP-ENV:Server", 2}, {"SOAP-ENV:Sender", 1}, {"SOAP-ENV:Client", 1},
         {"SOAP-ENV:MustUnderstand", 8}, {"SOAP-ENV:VersionMismatch", 39}, {"SOAP-ENV:Other", 12},
         {"\"http://www.w3.org/2003/05/soap-envelope\":Receiver", 2},
         {"\"http://schemas.xmlsoap.org/soap/envelope/\":Client", 1},
-        {"\"urn:elsewhere\":Server", 12}, {"ns1:Server", 12}, {"Server", 2}, {"soap:Client.Auth", 1},
+        {"\"urn:elsewhere\":Server", 12}, {"ns1:Server", 12}, {"Server", 12}, {"soap:Client", 12},
+        {"SOAP-ENV:Client.Auth", 12}, {"\"http://schemas.xmlsoap.org/soap/envelope/\":Server.Busy", 12},
         {"", 12},
     };
     for (const auto& [code, expected] : cases) {

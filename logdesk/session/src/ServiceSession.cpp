@@ -20,6 +20,33 @@ void SoapContextDeleter::operator()(struct soap* soap) const noexcept {
     soap_free(soap);
 }
 
+namespace {
+
+// The largest values a bound setting takes: an hour, and a reply of 2 GiB.
+constexpr DWORD kLongestSeconds = 3600;
+constexpr DWORD kLargestReplyMegabytes = 2048;
+
+// A DWORD setting from 1 to `largest`, or `fallback` when it is missing or outside that range.
+template <class T>
+T BoundSetting(const char16_t* name, T fallback, DWORD largest) {
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, kWebServiceKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
+        return fallback;
+    return value >= 1 && value <= largest ? static_cast<T>(value) : fallback;
+}
+
+}  // namespace
+
+service::CallBounds ServiceCallBoundsSetting() {
+    service::CallBounds bounds;
+    bounds.connectSeconds = BoundSetting(kConnectTimeoutValue, bounds.connectSeconds, kLongestSeconds);
+    bounds.sendReceiveSeconds = BoundSetting(kSendReceiveTimeoutValue, bounds.sendReceiveSeconds, kLongestSeconds);
+    bounds.callSeconds = BoundSetting(kCallTimeoutValue, bounds.callSeconds, kLongestSeconds);
+    bounds.maxReplyMegabytes = BoundSetting(kMaxReplySizeValue, bounds.maxReplyMegabytes, kLargestReplyMegabytes);
+    return bounds;
+}
+
 std::string TrustedCaFileSetting() {
     const auto value = platform::RegistryReadString(HKEY_CURRENT_USER, kWebServiceKey, kTrustedCaFileValue);
     return value ? platform::Utf16ToUtf8(*value) : std::string();
@@ -29,10 +56,14 @@ SoapContextOwner CreateServiceContext() {
     SoapContextOwner owner(soap_new());
     if (!owner) return owner;
     service::PrepareContext(owner.get());
+    if (!service::BoundCalls(owner.get(), ServiceCallBoundsSetting())) return nullptr;
     const std::string caFile = TrustedCaFileSetting();
-    // Not examined: a context without TLS still serves http, and an https call then fails
-    // with the runtime's TLS error.
-    service::ConfigureTlsClient(owner.get(), caFile.c_str());
+    // A context without TLS still serves http; every https call fails at once, saying why.
+    if (service::ConfigureTlsClient(owner.get(), caFile.c_str()) != SOAP_OK) {
+        std::string reason = service::TlsSetUpFailureText(owner.get());
+        if (!caFile.empty()) reason += (reason.empty() ? "" : "; ") + std::string("the TrustedCAFile setting names ") + caFile;
+        service::RefuseTls(owner.get(), reason);
+    }
     g_pSoap = owner.get();
     return owner;
 }

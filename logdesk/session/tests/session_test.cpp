@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <string_view>
 
 #include "fake_transport.h"
@@ -45,12 +50,30 @@ TEST(ServiceSession, TheStartUpContextIsTheCallsAndSpeaksTheServicesForm) {
     EXPECT_EQ(g_pSoap, nullptr);
 }
 
-TEST(ServiceSession, UnreadableCaFileSettingStillGivesAContext) {
+TEST(ServiceSession, AnUnreadableCaFileRefusesEveryHttpsCallSayingWhy) {
     ASSERT_EQ(platform::RegistryWriteString(HKEY_CURRENT_USER, logdesk::kWebServiceKey,
                                             logdesk::kTrustedCaFileValue, u"/nonexistent/ca.pem"), 0);
     EXPECT_EQ(logdesk::TrustedCaFileSetting(), "/nonexistent/ca.pem");
     logdesk::SoapContextOwner owner = logdesk::CreateServiceContext();
-    EXPECT_TRUE(owner);
+    ASSERT_TRUE(owner);
+    // A listener that takes the connection: only TLS can refuse the call.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string endpoint = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/e";
+    _ns1__Verify request;
+    _ns1__VerifyResponse response;
+    const int code = soap_call___ns1__Verify(owner.get(), endpoint.c_str(), nullptr, &request, response);
+    EXPECT_EQ(code, SOAP_SSL_ERROR);
+    const std::string text = logdesk::VerifyFailedText(owner.get(), code, endpoint.c_str());
+    EXPECT_NE(text.find("\"TLS cannot be set up\""), std::string::npos) << text;
+    EXPECT_NE(text.find("/nonexistent/ca.pem"), std::string::npos) << text;
+    ::close(listener);
     logdesk::DetachServiceContext();
 }
 

@@ -2,12 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 
+#include <openssl/ssl.h>
+
 #include "backend_fixture.h"
 #include "logdesk/service/ServiceCalls.h"
+#include "logdesk/service/CallLayer.h"
 #include "logdesk/service/TlsClient.h"
+#include "winprocess.h"
 
 namespace backendtest {
 namespace {
@@ -66,6 +77,111 @@ TEST_F(Https, PrivateAuthorityIsTrustedWithTheCaSetting) {
 
 TEST_F(Https, WrongHostNameIsRefused) {
     EXPECT_EQ(CallVerify((folder() + "/ca.pem").c_str(), "127.0.0.1"), SOAP_SSL_ERROR);
+}
+
+// A TLS service in a process of its own that takes one connection, completes the handshake,
+// reads the start of the request and then resets the connection while the rest is still coming.
+class ResettingTlsService {
+public:
+    // Resets once it has read `until` (any first bytes when empty).
+    ResettingTlsService(const std::string& certificate, const std::string& key, std::string until) : until_(std::move(until)) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 1) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        child_ = ::fork();
+        if (child_ == 0) {
+            Serve(certificate, key);
+            ::_exit(0);
+        }
+        ::close(listener_);
+    }
+    ~ResettingTlsService() {
+        if (child_ <= 0) return;
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+    }
+    int Port() const { return child_ > 0 ? port_ : 0; }
+
+private:
+    void Serve(const std::string& certificate, const std::string& key) {
+        constexpr unsigned kLongestLifeSeconds = 30;  // never outlives a test that lost it
+        ::alarm(kLongestLifeSeconds);
+        SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+        if (!context || SSL_CTX_use_certificate_file(context, certificate.c_str(), SSL_FILETYPE_PEM) != 1 ||
+            SSL_CTX_use_PrivateKey_file(context, key.c_str(), SSL_FILETYPE_PEM) != 1)
+            return;
+        const int connection = ::accept(listener_, nullptr, nullptr);
+        SSL* ssl = SSL_new(context);
+        SSL_set_fd(ssl, connection);
+        if (SSL_accept(ssl) == 1) {
+            std::string seen;
+            char part[4096];
+            for (int got; seen.find(until_) == std::string::npos && (got = SSL_read(ssl, part, sizeof part)) > 0;)
+                seen.append(part, static_cast<size_t>(got));
+        }
+        const linger reset{1, 0};
+        ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        ::close(connection);
+    }
+
+    std::string until_;
+    int listener_ = -1;
+    int port_ = 0;
+    pid_t child_ = -1;
+};
+
+TEST(TlsClient, AResetFailsTheCallAndTheProgramGoesOn) {
+    testsupport::TempDir authority;
+    const std::string folder = authority.path().string();
+    ASSERT_TRUE(MakeTestAuthority(folder));
+    // As a program starts: nothing has taken the signal yet, then the program's start-up runs.
+    std::signal(SIGPIPE, SIG_DFL);
+    platform::TreatBrokenConnectionsAsErrors();
+
+    // Far more than the connection's buffers hold, so the service resets it while it is written.
+    constexpr size_t kLongRequestBytes = 32u << 20;
+    struct Case {
+        const char* label;
+        size_t nameBytes;
+        const char* resetAfter;
+    } const cases[] = {
+        {"reset while the request is written", kLongRequestBytes, ""},
+        {"reset after the request, before the reply", 8, "</SOAP-ENV:Envelope>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ResettingTlsService service(folder + "/server.pem", folder + "/server.key", c.resetAfter);
+        ASSERT_NE(service.Port(), 0);
+        struct soap* client = soap_new();
+        logdesk::service::PrepareContext(client);
+        ASSERT_EQ(logdesk::service::ConfigureTlsClient(client, (folder + "/ca.pem").c_str()), SOAP_OK);
+        std::string name(c.nameBytes, 'u');
+        _ns1__Verify request;
+        request.username = name.data();
+        request.password = const_cast<char*>("pw");
+        _ns1__VerifyResponse response;
+        const std::string endpoint = "https://localhost:" + std::to_string(service.Port()) + "/Sonitrak_DB_WS/Service1.asmx";
+        EXPECT_NE(soap_call___ns1__Verify(client, endpoint.c_str(), nullptr, &request, response), SOAP_OK);
+        // Still here: the same context goes on to its next call, which fails in its turn.
+        EXPECT_NE(soap_call___ns1__Verify(client, endpoint.c_str(), nullptr, &request, response), SOAP_OK);
+        soap_destroy(client);
+        soap_end(client);
+        soap_free(client);
+    }
+}
+
+TEST(TlsClient, OffersTls12OrLaterOnly) {
+    struct soap* client = soap_new();
+    ASSERT_EQ(logdesk::service::ConfigureTlsClient(client, nullptr), SOAP_OK);
+    ASSERT_NE(client->ctx, nullptr);
+    EXPECT_EQ(SSL_CTX_get_min_proto_version(client->ctx), TLS1_2_VERSION);
+    soap_free(client);
 }
 
 }  // namespace

@@ -24,14 +24,14 @@ void BeginCall(struct soap* soap);
 // the body is read.
 int ReceiveEmptyResponse(struct soap* soap);
 
-// End of a call: the result code the callers see. A SOAP fault the runtime could not classify
-// (code 12) is classified by its fault code whatever prefix the service bound the envelope
-// namespace to: Receiver/Server 2, Sender/Client 1, MustUnderstand 8, VersionMismatch 39.
+// End of a call: the result code the callers see. A SOAP fault (code 12 from the runtime) is
+// classified by its fault code whatever prefix the service bound the envelope namespace to:
+// Receiver/Server 2, Sender/Client 1, MustUnderstand 8, VersionMismatch 39, any other 12.
 int EndCall(struct soap* soap, int result);
 
 // The result code for a fault code text as the runtime stored it ("SOAP-ENV:Server",
-// "\"http://...soap-envelope\":Receiver", "soap:Client.Auth", "Server"); 12 when the code
-// names no SOAP fault code.
+// "\"http://...soap-envelope\":Receiver"); 12 when the code is not exactly one of the envelope
+// namespace's codes ("SOAP-ENV:Client.Auth", "Server" without a prefix, an undeclared prefix).
 int FaultResultForCode(const char* code);
 
 // The fault code text of the context's last fault (SOAP 1.2 Value or SOAP 1.1 faultcode), or

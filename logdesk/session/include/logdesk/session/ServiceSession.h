@@ -6,6 +6,7 @@
 #include <string>
 
 #include "comutil.h"
+#include "logdesk/service/CallBounds.h"
 #include "stdsoap2.h"
 
 // The one context through which every service call of the process goes (not owning); null
@@ -34,6 +35,12 @@ inline constexpr const char16_t* kWebServiceKey = u"Software\\Orvix\\Sonitrak\\Z
 // A value under that key naming a CA file trusted besides the system's store, for a service
 // whose certificate comes from a private authority.
 inline constexpr const char16_t* kTrustedCaFileValue = u"TrustedCAFile";
+// DWORD values under that key that change the bounds of every service call (see the README);
+// a missing value, or one outside its range, leaves the default.
+inline constexpr const char16_t* kConnectTimeoutValue = u"ConnectTimeoutSeconds";
+inline constexpr const char16_t* kSendReceiveTimeoutValue = u"SendReceiveTimeoutSeconds";
+inline constexpr const char16_t* kCallTimeoutValue = u"CallTimeoutSeconds";
+inline constexpr const char16_t* kMaxReplySizeValue = u"MaxReplyMegabytes";
 
 // Runs soap_destroy, soap_end and soap_free in that order.
 struct SoapContextDeleter {
@@ -42,12 +49,16 @@ struct SoapContextDeleter {
 using SoapContextOwner = std::unique_ptr<struct soap, SoapContextDeleter>;
 
 // Start-up: creates the context with the runtime's defaults and the service's namespace table,
-// makes it a TLS client that verifies the server (with the CA file setting, if any), and
-// points g_pSoap at it. A TLS set-up failure is not reported here: the first https call fails.
+// bounds its calls by the bound settings, makes it a TLS client that verifies the server (with
+// the CA file setting, if any), and points g_pSoap at it. A TLS set-up failure is not reported
+// here: every https call then fails with code 30 and a fault that says why.
 SoapContextOwner CreateServiceContext();
 
 // The CA file setting; empty when unset.
 std::string TrustedCaFileSetting();
+
+// The bounds of every service call: the defaults, changed by the values under kWebServiceKey.
+service::CallBounds ServiceCallBoundsSetting();
 
 // After a successful login: site, endpoint (site + path), user name and password.
 void EstablishSession(const _bstr_t& site, const _bstr_t& userName, const _bstr_t& password);

@@ -1,0 +1,33 @@
+#pragma once
+// What the call layer keeps per SOAP context beside the runtime's own state: the bounds of its
+// calls and the running call's deadline, and why TLS was refused. Kept as a runtime plug-in,
+// so it lives and dies with its context.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "logdesk/service/CallBounds.h"
+#include "stdsoap2.h"
+
+namespace logdesk::service::detail {
+
+struct ContextState {
+    bool bounded = false;
+    CallBounds bounds;
+    std::chrono::steady_clock::time_point deadline;
+    std::uint64_t received = 0;  // bytes the running call has read
+    // The runtime's own I/O, which the bounded I/O runs through.
+    int (*runtimeSend)(struct soap*, const char*, size_t) = nullptr;
+    size_t (*runtimeReceive)(struct soap*, char*, size_t) = nullptr;
+    // Set when the context could not be made a TLS client: every https connection then fails
+    // with these words instead of connecting.
+    std::string tlsRefusal;
+};
+
+// The context's state, made on first use; null only when the runtime cannot register it.
+ContextState* StateOf(struct soap* soap);
+// The context's state, or null when it has none.
+ContextState* FindState(struct soap* soap);
+
+}  // namespace logdesk::service::detail
