@@ -5,6 +5,7 @@
 #include "secret_text.h"
 #include "shlobj.h"
 #include "utf.h"
+#include "winmessage.h"
 
 namespace {
 
@@ -21,6 +22,35 @@ std::string Narrow(const CEdit& edit) {
 void Show(CEdit& edit, const char* value) {
     std::u16string wide = platform::Utf8ToUtf16(value ? value : "");
     edit.SetWindowText(wide.c_str());
+}
+
+// The system's words for an error code, without the closing line break.
+std::u16string ErrorText(DWORD error) {
+    char16_t* buffer = nullptr;
+    std::u16string text;
+    if (FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, error, 0,
+                       reinterpret_cast<LPWSTR>(&buffer), 0, nullptr) != 0 && buffer)
+        text = buffer;
+    if (buffer) LocalFree(buffer);
+    while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) text.pop_back();
+    CStringW code;
+    code.Format(u"error %u", static_cast<unsigned>(error));
+    return text.empty() ? std::u16string(code.GetString()) : text + u" (" + code.GetString() + u")";
+}
+
+constexpr char16_t kUnreadablePassword[] =
+    u"The stored Windows password cannot be read: it was sealed with a data-protection key that has "
+    u"since been replaced or refused (%s). The password field is left empty. Leave it empty to keep "
+    u"the stored password, or type the password again to replace it.";
+constexpr char16_t kPasswordNotSealed[] =
+    u"The Windows password could not be sealed (%s), so nothing was saved. The data-protection "
+    u"key may have been refused: see the event log. Press OK to try again, or Cancel to leave the "
+    u"configuration as it was.";
+
+void ShowError(const char16_t* format, DWORD error, UINT icon) {
+    CStringW message;
+    message.Format(format, ErrorText(error).c_str());
+    AfxMessageBox(message.GetString(), icon);
 }
 
 }  // namespace
@@ -89,17 +119,26 @@ void CChooserconfDlg::ShowValues() {
     Show(m_server, first && first->ToText() ? first->Value() : "");
     if (const char* user = element->Attribute("user")) Show(m_user, user);
     if (const char* password = element->Attribute("password")) {
-        std::u16string clear = chooserconf::RevealPassword(password);
-        m_password.SetWindowText(clear.c_str());
+        const chooserconf::StoredPassword stored = chooserconf::RevealPassword(password);
+        if (stored.unreadable) {
+            m_unreadablePassword = password;
+            ShowError(kUnreadablePassword, stored.error, MB_ICONWARNING);
+        } else {
+            m_password.SetWindowText(stored.password.c_str());
+        }
     }
     if (const char* domain = element->Attribute("domain")) Show(m_domain, domain);
 }
 
-bool CChooserconfDlg::SaveConfiguration() {
+bool CChooserconfDlg::SaveConfiguration(DWORD* error) {
     CStringW password;
     m_password.GetWindowText(password);
     std::string sealed;
-    if (!chooserconf::ProtectPassword(password.Str(), sealed)) return false;
+    const bool untouched = password.IsEmpty() && !m_password.SendMessage(EM_GETMODIFY);
+    if (m_unreadablePassword && untouched)
+        sealed = *m_unreadablePassword;
+    else if (!chooserconf::ProtectPassword(password.Str(), sealed, error))
+        return false;
 
     tinyxml2::XMLElement* element = m_document.FirstChildElement();
     if (!element) {
@@ -126,15 +165,20 @@ bool CChooserconfDlg::SaveConfiguration() {
         text += *p;
     }
     HANDLE file = CreateFileW(kFileNameW, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;  // not written, and not shown
+    if (file == INVALID_HANDLE_VALUE) return true;  // not written, and not shown
     DWORD written = 0;
-    BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     CloseHandle(file);
-    return ok && written == text.size();
+    return true;
 }
 
 void CChooserconfDlg::OnBnClickedOk() {
-    SaveConfiguration();
+    DWORD error = ERROR_SUCCESS;
+    if (!SaveConfiguration(&error)) {
+        // Nothing was written: the dialog stays open with every edit as the user left it.
+        ShowError(kPasswordNotSealed, error, MB_ICONERROR);
+        return;
+    }
     CDialog::OnOK();
 }
 

@@ -3,6 +3,9 @@
 // in "SpotPickList.config".
 #include <tinyxml2.h>
 
+#include <optional>
+#include <string>
+
 #include "afxwin.h"
 #include "resource.h"
 
@@ -23,12 +26,17 @@ private:
     void PrepareFolder();
     void LoadConfiguration();
     void ShowValues();
-    bool SaveConfiguration();
+    // Seals the password and writes the file. False only when the password could not be
+    // sealed: then nothing was changed, and *error says why.
+    bool SaveConfiguration(DWORD* error);
 
     CEdit m_server;
     CEdit m_user;
     CEdit m_password;
     CEdit m_domain;
     tinyxml2::XMLDocument m_document{true, tinyxml2::PRESERVE_WHITESPACE};
+    // A stored password in the sealed form that cannot be unsealed here: written back as it was
+    // while the password edit stays empty and untouched.
+    std::optional<std::string> m_unreadablePassword;
     HICON m_hIcon;
 };

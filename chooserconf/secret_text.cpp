@@ -4,9 +4,14 @@
 
 #include "dpapi.h"
 #include "utf.h"
+#include "winlasterror.h"
 
 namespace chooserconf {
 namespace {
+
+// Sealing adds at least a nonce and an authentication tag to the password: no sealed value is
+// shorter than this, and a password typed by hand is seldom 44 characters of padded base64.
+constexpr std::size_t kSmallestSeal = 32;
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -49,8 +54,9 @@ bool Decode(std::string_view text, std::vector<BYTE>& out) {
 
 }  // namespace
 
-bool ProtectPassword(std::u16string_view password, std::string& stored) {
+bool ProtectPassword(std::u16string_view password, std::string& stored, DWORD* error) {
     stored.clear();
+    if (error) *error = ERROR_SUCCESS;
     if (password.empty()) return true;
     std::vector<BYTE> plain(password.size() * 2);
     for (std::size_t i = 0; i < password.size(); ++i) {
@@ -59,26 +65,27 @@ bool ProtectPassword(std::u16string_view password, std::string& stored) {
     }
     DATA_BLOB in{static_cast<DWORD>(plain.size()), plain.data()};
     DATA_BLOB out{};
-    if (!CryptProtectData(&in, u"Chooserconf", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return false;
+    if (!CryptProtectData(&in, u"Chooserconf", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+        if (error) *error = GetLastError();
+        return false;
+    }
     stored = Encode(out.pbData, out.cbData);
     LocalFree(out.pbData);
     return true;
 }
 
-std::u16string RevealPassword(std::string_view stored) {
+StoredPassword RevealPassword(std::string_view stored) {
     std::vector<BYTE> sealed;
-    if (Decode(stored, sealed)) {
-        DATA_BLOB in{static_cast<DWORD>(sealed.size()), sealed.data()};
-        DATA_BLOB out{};
-        if (CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
-            std::u16string password;
-            for (DWORD i = 0; i + 1 < out.cbData; i += 2)
-                password += static_cast<char16_t>(out.pbData[i] | (out.pbData[i + 1] << 8));
-            LocalFree(out.pbData);
-            return password;
-        }
-    }
-    return platform::Utf8ToUtf16(stored);
+    if (!Decode(stored, sealed) || sealed.size() < kSmallestSeal) return {platform::Utf8ToUtf16(stored)};
+    DATA_BLOB in{static_cast<DWORD>(sealed.size()), sealed.data()};
+    DATA_BLOB out{};
+    if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+        return {std::u16string(), true, GetLastError()};
+    StoredPassword result;
+    for (DWORD i = 0; i + 1 < out.cbData; i += 2)
+        result.password += static_cast<char16_t>(out.pbData[i] | (out.pbData[i + 1] << 8));
+    LocalFree(out.pbData);
+    return result;
 }
 
 }  // namespace chooserconf

@@ -17,6 +17,7 @@
 #include "secret_text.h"
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
+#include "utf.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +25,21 @@ namespace {
 
 fs::path Folder() { return platform::PlatformRoot() / "ProgramData" / "Northfold"; }
 fs::path ConfigFile() { return Folder() / "SpotPickList.config"; }
+fs::path KeyFile() { return platform::PlatformFolder("protect") / "master.key"; }
+
+// Makes the data-protection key unusable for what was sealed before: another key in its place,
+// or a key file the platform refuses (readable by others).
+enum class KeyFault { Replaced, Refused };
+void Break(KeyFault fault) {
+    if (fault == KeyFault::Replaced) {
+        fs::remove(KeyFile());
+        std::ofstream(KeyFile(), std::ios::binary) << std::string(32, 'k');
+        fs::permissions(KeyFile(), fs::perms::owner_read | fs::perms::owner_write);
+    } else {
+        fs::permissions(KeyFile(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                       fs::perms::others_read);
+    }
+}
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -118,7 +134,7 @@ TEST_F(ChooserconfTest, FirstRunMakesTheFolderAndWritesTheTypedValuesWithThePass
     EXPECT_EQ((*m)[2], "CORP");
     EXPECT_EQ((*m)[3], "  spot.example  ");
     EXPECT_EQ(written.find("s3cr"), std::string::npos);  // never in clear
-    EXPECT_EQ(chooserconf::RevealPassword((*m)[1]), u"s3cr\u00e9t");
+    EXPECT_EQ(chooserconf::RevealPassword((*m)[1]).password, u"s3cr\u00e9t");
 
     // The folder and the file are never writable by others.
     struct stat st{};
@@ -185,11 +201,58 @@ TEST_F(ChooserconfTest, HandWrittenFilesKeepTheirNodesAndGainTheMissingAttribute
         EXPECT_EQ(written.substr(0, prefix.size()), prefix) << written;
         EXPECT_EQ(written.substr(written.size() - rest.size()), rest) << written;
         std::string value = written.substr(prefix.size(), written.size() - prefix.size() - rest.size());
-        EXPECT_EQ(chooserconf::RevealPassword(value), c.shownPassword) << written;
+        EXPECT_EQ(chooserconf::RevealPassword(value).password, c.shownPassword) << written;
         if (!c.shownPassword.empty()) {
             EXPECT_EQ(value.find("plain"), std::string::npos);
         }
     }
+}
+
+TEST_F(ChooserconfTest, ASealedPasswordThatCannotBeUnsealedIsNeverShownAndIsKeptWhenLeftEmpty) {
+    for (KeyFault fault : {KeyFault::Replaced, KeyFault::Refused}) {
+        SCOPED_TRACE(fault == KeyFault::Replaced ? "replaced key" : "refused key");
+        boxes.clear();
+        fs::remove(KeyFile());
+        std::string sealed;
+        ASSERT_TRUE(chooserconf::ProtectPassword(u"pw", sealed));
+        const std::string head = "<SpotSearchServer user=\"u1\" password=\"" + sealed + "\" domain=\"D\">";
+        WriteFile(ConfigFile(), head + "host.lan</SpotSearchServer>\r\n");
+        Break(fault);
+        std::u16string shown = u"unset";
+        TypeInto(IDC_EDIT_SERVER, u"other.lan");
+        Then([&] {
+            shown = Text(IDC_EDIT_PASSWORD);
+            platform::PressKey(VK_RETURN);
+        });
+        EXPECT_EQ(Run(), IDOK);
+        EXPECT_EQ(shown, u"");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(u"cannot be read"), std::u16string::npos) << platform::Utf16ToUtf8(boxes[0]);
+        // The other edits are saved; the stored password stays as it was.
+        EXPECT_EQ(ReadFile(ConfigFile()), head + "other.lan</SpotSearchServer>\r\n");
+    }
+}
+
+TEST_F(ChooserconfTest, APasswordThatCannotBeSealedKeepsTheDialogOpenAndWritesNothing) {
+    const std::string stored = "<SpotSearchServer user=\"u1\" password=\"plain\" domain=\"D\">host.lan</SpotSearchServer>\r\n";
+    WriteFile(ConfigFile(), stored);
+    fs::remove(KeyFile());
+    std::string sealed;
+    ASSERT_TRUE(chooserconf::ProtectPassword(u"x", sealed));  // a fresh key exists
+    Break(KeyFault::Refused);
+    TypeInto(IDC_EDIT_SERVER, u"new.host");
+    Then([] { platform::PressKey(VK_RETURN); });
+    std::u16string hostAfterOk;
+    Then([&] {
+        hostAfterOk = Text(IDC_EDIT_SERVER);
+        platform::PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(Run(), IDCANCEL);  // still open after OK: the Escape closed it
+    EXPECT_EQ(hostAfterOk, u"new.host");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(u"could not be sealed"), std::u16string::npos) << platform::Utf16ToUtf8(boxes[0]);
+    EXPECT_EQ(boxTypes[0] & MB_ICONMASK, MB_ICONERROR);
+    EXPECT_EQ(ReadFile(ConfigFile()), stored);
 }
 
 TEST_F(ChooserconfTest, MarkupCharactersAreWrittenAsEntitiesAndReadBack) {
