@@ -107,7 +107,7 @@ HRESULT CSamplesink::CheckMediaType(const CMediaType* pmt) {
         if (pmt->majortype != MEDIATYPE_Video) return E_INVALIDARG;
         if (KnownBitCount(pmt->subtype) == 0) return decompressed_ ? E_INVALIDARG : S_OK;
         if (!IsAcceptedRgb(pmt->subtype)) return E_INVALIDARG;
-        TakeFormat(*pmt, false);
+        TakeFormat(*pmt, TypeSource::Test);
         return S_OK;
     }
     if (pmt->formattype == FORMAT_WaveFormatEx) {
@@ -123,7 +123,8 @@ HRESULT CSamplesink::CheckMediaType(const CMediaType* pmt) {
 }
 
 // Takes the audio or video fields of a type; a connection type must name a real format.
-bool CSamplesink::TakeFormat(const AM_MEDIA_TYPE& mt, bool connection) {
+bool CSamplesink::TakeFormat(const AM_MEDIA_TYPE& mt, TypeSource source) {
+    const bool connection = source == TypeSource::Connection;
     CAutoLock lock(&sinkLock_);
     if (mt.formattype == FORMAT_WaveFormatEx && mt.pbFormat && mt.cbFormat >= sizeof(WAVEFORMATEX)) {
         const auto* wfx = reinterpret_cast<const WAVEFORMATEX*>(mt.pbFormat);
@@ -146,7 +147,7 @@ bool CSamplesink::TakeFormat(const AM_MEDIA_TYPE& mt, bool connection) {
     }
     if (!header) return false;
     if (connection && !IsAcceptedRgb(mt.subtype)) return false;
-    videoSubtype_ = mt.subtype;
+    if (source != TypeSource::Test) videoSubtype_ = mt.subtype;
     frameTime_ = frameTime;
     height_ = header->biHeight;
     width_ = header->biWidth;
@@ -164,10 +165,10 @@ void CSamplesink::EmptySlots() {
 HRESULT CSamplesink::DoRenderSample(IMediaSample* pSample) {
     FILETIME arrival;
     GetSystemTimeAsFileTime(&arrival);
-    if (!formatKnown_) formatKnown_ = TakeFormat(m_pInputPin->CurrentMediaType(), true);
+    if (!formatKnown_) formatKnown_ = TakeFormat(m_pInputPin->CurrentMediaType(), TypeSource::Connection);
     AM_MEDIA_TYPE* changed = nullptr;
     if (pSample->GetMediaType(&changed) == S_OK && changed) {
-        TakeFormat(*changed, false);
+        TakeFormat(*changed, TypeSource::SampleChange);
         DeleteMediaType(changed);
     }
     REFERENCE_TIME start = 0, stop = 0;

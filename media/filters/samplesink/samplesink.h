@@ -70,7 +70,10 @@ public:
 
 private:
     CSamplesink(LPUNKNOWN pUnk, HRESULT* phr);
-    bool TakeFormat(const AM_MEDIA_TYPE& mt, bool connection);
+    // Where a type comes from: a type test takes the video header's fields but not the subtype,
+    // which is recorded only once a sample renders (from the connection or a type change).
+    enum class TypeSource { Test, Connection, SampleChange };
+    bool TakeFormat(const AM_MEDIA_TYPE& mt, TypeSource source);
     void EmptySlots();
 
     CCritSec sinkLock_;

@@ -188,9 +188,14 @@ HRESULT CVoxdecoder::InternalProcessOutput(DWORD flags, DWORD, DMO_OUTPUT_DATA_B
     if (queue_.empty()) return S_FALSE;
     DMO_OUTPUT_DATA_BUFFER& record = buffers[0];
     if (!record.pBuffer) {
-        // Nowhere to write: with the caller's leave the queued audio is discarded.
+        // Nowhere to write: with the caller's leave the queued audio is discarded as if it had
+        // been handed out. The half-received frame stays, so the next input completes it in
+        // step, and the time line goes on past the discarded samples.
         if (!(flags & DMO_PROCESS_OUTPUT_DISCARD_WHEN_NO_BUFFER)) return E_POINTER;
-        Reset();
+        samplesOut_ += static_cast<ULONGLONG>(queue_.size()) * kBlockSamples - frontTaken_;
+        queue_.clear();
+        frontTaken_ = 0;
+        pendingTime_ = -1;
         return S_OK;
     }
     BYTE* data = nullptr;

@@ -20,6 +20,7 @@
 #include "media/gsm8820monoformat.h"
 #include "media/voxdecoder.h"
 #include "streams.h"
+#include "testsupport/bounded.h"
 #include "testsupport/temp_root.h"
 #include "winreg.h"
 
@@ -405,7 +406,12 @@ TEST_F(Bufferfeed, StopsAtOnceWhileTheStreamIsPaced) {
     ASSERT_EQ(graph_->Render(pin_), S_OK);
     ASSERT_EQ(control_->Run(), S_OK);
     ASSERT_TRUE(WaitForSound());  // the stream flows, and waits for its pace
-    ASSERT_EQ(control_->Stop(), S_OK);
+    // The clock all but stands still: the stream's next wait for its pace would outlast any
+    // test, so Stop returns only if it ends that wait instead of sitting it out.
+    constexpr double kAlmostStill = 1e-6;
+    platform::dshow::SetSystemClockRateForTesting(kAlmostStill);
+    testsupport::RunWithin(std::chrono::seconds(20), "Stop of a paced stream",
+                           [&] { EXPECT_EQ(control_->Stop(), S_OK); });
     OAFilterState state = -1;
     EXPECT_EQ(control_->GetState(0, &state), S_OK);
     EXPECT_EQ(state, State_Stopped);

@@ -60,6 +60,51 @@ std::string Pcm(int seconds) {
     return bytes;
 }
 
+// A source of a few small RGB24 frames: the video a host would take from the renderer.
+constexpr LONG kFrameWidth = 4;
+constexpr LONG kFrameHeight = 2;
+constexpr long kFrameBytes = kFrameWidth * kFrameHeight * 3;
+constexpr int kFrames = 3;
+
+class VideoStream final : public CSourceStream {
+public:
+    VideoStream(HRESULT* phr, CSource* filter) : CSourceStream("video stream", phr, filter, u"1") {}
+    HRESULT GetMediaType(CMediaType* mt) override {
+        FillVideoType(mt, MEDIASUBTYPE_RGB24, 24);
+        auto* vih = reinterpret_cast<VIDEOINFOHEADER*>(mt->pbFormat);
+        vih->bmiHeader.biWidth = kFrameWidth;
+        vih->bmiHeader.biHeight = kFrameHeight;
+        mt->SetSampleSize(kFrameBytes);
+        return S_OK;
+    }
+    using CSourceStream::GetMediaType;
+    HRESULT DecideBufferSize(IMemAllocator* alloc, ALLOCATOR_PROPERTIES*) override {
+        ALLOCATOR_PROPERTIES want{1, kFrameBytes, 1, 0}, actual{};
+        return alloc->SetProperties(&want, &actual);
+    }
+    HRESULT FillBuffer(IMediaSample* sample) override {
+        if (made_ == kFrames) return S_FALSE;
+        BYTE* data = nullptr;
+        sample->GetPointer(&data);
+        std::memset(data, 'a' + made_, kFrameBytes);
+        sample->SetActualDataLength(kFrameBytes);
+        REFERENCE_TIME start = made_ * (UNITS / 25), stop = start + UNITS / 25;
+        sample->SetTime(&start, &stop);
+        ++made_;
+        return S_OK;
+    }
+
+private:
+    int made_ = 0;
+};
+
+class VideoSource final : public CSource {
+public:
+    explicit VideoSource(HRESULT* phr) : CSource("video source", nullptr, GUID_NULL, phr) {
+        new VideoStream(phr, this);
+    }
+};
+
 class Samplesink : public testing::Test {
 protected:
     void SetUp() override {
@@ -88,6 +133,10 @@ protected:
         CComBSTR data;
         data.Attach(SysAllocStringByteLen(content.data(), static_cast<UINT>(content.size())));
         ASSERT_EQ(feed->SetMediaData(&pcm, data), S_OK);
+        Connect(source);
+    }
+    // `source`'s pin "1" connected straight to Samplesink, rendering on arrival.
+    void Connect(IBaseFilter* source) {
         ASSERT_EQ(graph_.CoCreateInstance(CLSID_FilterGraph), S_OK);
         ASSERT_EQ(graph_->AddFilter(source, u"Source"), S_OK);
         ASSERT_EQ(graph_->AddFilter(sinkFilter_, u"Samplesink"), S_OK);
@@ -173,6 +222,39 @@ TEST_F(Samplesink, HandsEverySampleToTheHostInOrder) {
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(arrival.dwLowDateTime, 0u);
     EXPECT_EQ(arrival.dwHighDateTime, 0u);
+}
+
+TEST_F(Samplesink, RendersVideoAndKnowsItsFormatOnlyOnceASampleRendered) {
+    HRESULT hr = S_OK;
+    CComPtr<IBaseFilter> source;
+    (new VideoSource(&hr))->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&source));
+    ASSERT_EQ(hr, S_OK);
+    Connect(source);
+
+    // Connected, and the type tested, but nothing rendered yet.
+    GUID subtype = MEDIASUBTYPE_RGB32;
+    EXPECT_EQ(sink_->GetVideoFormat(&subtype, nullptr, nullptr, nullptr), S_FALSE);
+    EXPECT_EQ(subtype, GUID_NULL);
+
+    ASSERT_EQ(sink_->SetAllowDroppedFrames(FALSE), S_OK);
+    ASSERT_EQ(control_->Run(), S_OK);
+    std::string frames;
+    for (int i = 0; i < kFrames; ++i) {
+        FILETIME arrival{};
+        CComBSTR data;
+        ASSERT_EQ(sink_->GetSampleWithTimeout(5000, &arrival, &data), S_OK);
+        ASSERT_TRUE(data);
+        frames.append(reinterpret_cast<const char*>(data.m_str), data.ByteLength());
+    }
+    EXPECT_EQ(frames, std::string(kFrameBytes, 'a') + std::string(kFrameBytes, 'b') + std::string(kFrameBytes, 'c'));
+    long height = 0, width = 0, bits = 0;
+    double frameSeconds = 0;
+    EXPECT_EQ(sink_->GetVideoFormatAndFrameTime(&subtype, &frameSeconds, &height, &width, &bits), S_OK);
+    EXPECT_EQ(subtype, MEDIASUBTYPE_RGB24);
+    EXPECT_EQ(width, kFrameWidth);
+    EXPECT_EQ(height, kFrameHeight);
+    EXPECT_EQ(bits, 24);
+    EXPECT_DOUBLE_EQ(frameSeconds, 0.04);
 }
 
 TEST_F(Samplesink, WaitsForAHostThatComesWithinItsTimeLimit) {
@@ -331,6 +413,8 @@ TEST_F(Samplesink, AcceptsTypesByItsRules) {
         c.make(&type);
         EXPECT_EQ(sinkPin_->QueryAccept(&type), c.expected) << c.name;
     }
+    // Accepting a video type in a test is not rendering video.
+    EXPECT_EQ(sink_->GetVideoFormat(nullptr, nullptr, nullptr, nullptr), S_FALSE);
 
     // Offered types only in decompressed mode; the pin version moves with the flag.
     CComPtr<IEnumPins> pins;

@@ -311,6 +311,27 @@ TEST_F(Voxdecoder, DiscontinuityDropsThePartialFrameAndTheQueue) {
     EXPECT_EQ(dmo_->Discontinuity(1), DMO_E_INVALIDSTREAMINDEX);
 }
 
+TEST_F(Voxdecoder, DiscardingForLackOfABufferKeepsThePartialFrameAndTheTimeLine) {
+    SetTypes();
+    const std::string frames = EncodeGsm(ToneSweep(4));
+    const auto expected = DecodeGsm(frames);
+    // Two frames and 20 bytes of the third; one sample of the first already handed out.
+    ASSERT_EQ(Input(frames.substr(0, 66 + 20), DMO_INPUT_DATA_BUFFERF_TIME, 0), S_OK);
+    ASSERT_EQ(TakeOutput(2).samples.size(), 1u);
+    DMO_OUTPUT_DATA_BUFFER none{nullptr, 0, 0, 0};
+    DWORD status = 0;
+    EXPECT_EQ(dmo_->ProcessOutput(0, 1, &none, &status), E_POINTER);  // not without the caller's leave
+    EXPECT_EQ(dmo_->ProcessOutput(DMO_PROCESS_OUTPUT_DISCARD_WHEN_NO_BUFFER, 1, &none, &status), S_OK);
+    EXPECT_EQ(TakeOutput(640).hr, S_FALSE);  // the queued audio is gone
+
+    // The rest of the third frame and the fourth decode in step, stamped after the discarded two.
+    ASSERT_EQ(Input(frames.substr(86)), S_OK);
+    Output out = TakeOutput(640);
+    ASSERT_EQ(out.hr, S_OK);
+    EXPECT_EQ(out.samples, std::vector<int16_t>(expected.begin() + 320, expected.end()));
+    EXPECT_EQ(out.time, 320 * UNITS / 8820);
+}
+
 TEST_F(Voxdecoder, FlushResetsOnceUntilTheNextInput) {
     SetTypes();
     const std::string frames = EncodeGsm(ToneSweep(2));
