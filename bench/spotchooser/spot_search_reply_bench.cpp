@@ -1,17 +1,22 @@
-// A SearchByIDAndData reply of 2,000 and 20,000 rows, in memory: loaded by the toolkit's reader
-// and read by position into the row text the pick-list interface returns, against a plain
-// tinyxml2 walk of the same bytes building the same text. "ratio" is toolkit time over tinyxml2
-// time measured in the same run (goal: within 4x, and the same at both sizes).
+// A SearchByIDAndData reply of 2,000, 20,000 and 200,000 rows, in memory: loaded by the toolkit's
+// reader and read by position into the row text the pick-list interface returns, against a plain
+// linear tinyxml2 walk of the same bytes building the same text. Printed at the end, each with its
+// goal: toolkit time over tinyxml2 time measured in the same run (at most 1), the toolkit's cost
+// per row at 200,000 rows over that at 2,000 (at most 1.5: no growth), and the peak resident
+// growth while reading 200,000 rows over the reply's size (at most 2).
 #include <benchmark/benchmark.h>
 #include <tinyxml2.h>
 
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-
+#include <map>
 #include <string>
 
+#include "peak_memory.h"
 #include "picklists/common/ResultReaders.h"
 #include "soaptk.h"
 #include "utf.h"
@@ -116,8 +121,22 @@ double ThreadSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+constexpr int kSmallRows = 2000;
+constexpr int kLargeRows = 200000;
+
+// Peak resident growth of one toolkit reading, in bytes.
+double PeakGrowth(const std::string& bytes) {
+    malloc_trim(0);  // what earlier runs freed is not counted as resident
+    return 1024.0 * static_cast<double>(
+                        benchsupport::PeakResidentGrowthKb([&] { benchmark::DoNotOptimize(ThroughToolkit(bytes)); }));
+}
+
+double g_peakOverData = 0;
+
 void SpotSearchReply(benchmark::State& state) {
     const std::string bytes = Reply(static_cast<int>(state.range(0)));
+    if (state.range(0) == kLargeRows && g_peakOverData == 0)
+        g_peakOverData = PeakGrowth(bytes) / static_cast<double>(bytes.size());
     if (ThroughToolkit(bytes) != ThroughTinyxml2(bytes)) {
         state.SkipWithError("the two readings differ");
         return;
@@ -139,8 +158,44 @@ void SpotSearchReply(benchmark::State& state) {
     state.counters["tinyxml2_ms"] = 1000 * baseline / iterations;
     state.counters["toolkit_us_per_row"] = 1e6 * toolkit / iterations / static_cast<double>(state.range(0));
 }
-BENCHMARK(SpotSearchReply)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(SpotSearchReply)
+    ->Arg(kSmallRows)
+    ->Arg(20000)
+    ->Arg(kLargeRows)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+
+// Keeps each size's counters for the summary.
+class CounterReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            const std::string name = run.benchmark_name();
+            const int rows = std::stoi(name.substr(name.find('/') + 1));
+            ratio[rows] = run.counters.at("ratio");
+            perRow[rows] = run.counters.at("toolkit_us_per_row");
+        }
+    }
+    std::map<int, double> ratio;
+    std::map<int, double> perRow;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    CounterReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& [rows, ratio] : reporter.ratio)
+        std::printf("spot search reply of %d rows, toolkit over tinyxml2: %.2f (goal: at most 1)\n", rows, ratio);
+    if (reporter.perRow.count(kSmallRows) && reporter.perRow.count(kLargeRows))
+        std::printf("toolkit cost per row, %d rows over %d rows: %.2f (goal: at most 1.5)\n", kLargeRows, kSmallRows,
+                    reporter.perRow[kLargeRows] / reporter.perRow[kSmallRows]);
+    if (g_peakOverData > 0)
+        std::printf("peak resident growth reading %d rows, over the reply's size: %.2f (goal: at most 2)\n", kLargeRows,
+                    g_peakOverData);
+    benchmark::Shutdown();
+    return 0;
+}

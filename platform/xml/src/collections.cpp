@@ -91,6 +91,76 @@ private:
     const std::vector<const tinyxml2::XMLNode*> nodes_;
 };
 
+// childNodes: walks the parent's children on demand instead of copying them, remembering the
+// last position so that reading the list in order costs one step per item. The tree never
+// changes, so what it counts and finds stays true.
+class ChildList final : public Collection<IXMLDOMNodeList> {
+public:
+    ChildList(DomDocument* owner, TreePtr tree, const tinyxml2::XMLNode* parent)
+        : Collection(owner, std::move(tree)), parent_(parent) {}
+
+    HRESULT STDMETHODCALLTYPE get_item(long index, IXMLDOMNode** item) override {
+        if (!item) return E_INVALIDARG;
+        *item = nullptr;
+        if (index < 0) return S_FALSE;
+        return Out(Find(static_cast<std::size_t>(index)), item);
+    }
+    HRESULT STDMETHODCALLTYPE get_length(long* length) override {
+        if (!length) return E_INVALIDARG;
+        std::lock_guard guard(lock_);
+        if (!counted_) {
+            std::size_t count = 0;
+            for (const tinyxml2::XMLNode* c = First(); c; c = c->NextSibling()) ++count;
+            length_ = count;
+            counted_ = true;
+        }
+        *length = static_cast<long>(length_);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE nextNode(IXMLDOMNode** item) override {
+        if (!item) return E_INVALIDARG;
+        *item = nullptr;
+        return Out(Find(Advance()), item);
+    }
+    HRESULT STDMETHODCALLTYPE reset() override {
+        Rewind();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get__newEnum(IUnknown** unknown) override {
+        if (unknown) *unknown = nullptr;
+        return E_NOTIMPL;
+    }
+
+private:
+    const tinyxml2::XMLNode* First() const { return parent_ ? parent_->FirstChild() : nullptr; }
+
+    // The child at index, or nullptr past the end.
+    const tinyxml2::XMLNode* Find(std::size_t index) {
+        std::lock_guard guard(lock_);
+        if (!found_ || index < foundIndex_) {
+            found_ = First();
+            foundIndex_ = 0;
+        }
+        while (found_ && foundIndex_ < index) {
+            found_ = found_->NextSibling();
+            ++foundIndex_;
+        }
+        if (!found_) foundIndex_ = 0;
+        return found_;
+    }
+    HRESULT Out(const tinyxml2::XMLNode* node, IXMLDOMNode** item) {
+        if (!node) return S_FALSE;
+        return MakeNode(owner_, tree_, {node, nullptr}, IID_IXMLDOMNode, reinterpret_cast<void**>(item));
+    }
+
+    const tinyxml2::XMLNode* const parent_;
+    std::mutex lock_;
+    bool counted_ = false;
+    std::size_t length_ = 0;
+    const tinyxml2::XMLNode* found_ = nullptr;
+    std::size_t foundIndex_ = 0;
+};
+
 class AttributeMap final : public Collection<IXMLDOMNamedNodeMap> {
 public:
     AttributeMap(DomDocument* owner, TreePtr tree, const tinyxml2::XMLElement& element)
@@ -166,6 +236,10 @@ HRESULT Create(Out** out, Args&&... args) {
 HRESULT MakeNodeList(DomDocument* owner, const TreePtr& tree, std::vector<const tinyxml2::XMLNode*> nodes,
                      IXMLDOMNodeList** out) {
     return Create<NodeList>(out, owner, tree, std::move(nodes));
+}
+
+HRESULT MakeChildList(DomDocument* owner, const TreePtr& tree, const tinyxml2::XMLNode* parent, IXMLDOMNodeList** out) {
+    return Create<ChildList>(out, owner, tree, parent);
 }
 
 HRESULT MakeAttributeMap(DomDocument* owner, const TreePtr& tree, const tinyxml2::XMLElement& element,

@@ -8,6 +8,18 @@ namespace platform::xml {
 HRESULT MakeBstr(std::string_view utf8, BSTR* out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
+    // Node texts are mostly short ASCII: widen those on the stack and copy once into the string.
+    constexpr std::size_t kStackUnits = 256;
+    if (utf8.size() <= kStackUnits) {
+        char16_t wide[kStackUnits];
+        std::size_t length = 0;
+        for (; length < utf8.size() && static_cast<unsigned char>(utf8[length]) < 0x80; ++length)
+            wide[length] = static_cast<char16_t>(utf8[length]);
+        if (length == utf8.size()) {
+            *out = SysAllocStringLen(wide, static_cast<UINT>(length));
+            return *out ? S_OK : E_OUTOFMEMORY;
+        }
+    }
     try {
         const std::u16string wide = platform::Utf8ToUtf16(utf8);
         *out = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));

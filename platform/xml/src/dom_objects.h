@@ -30,6 +30,8 @@ struct NodeView {
 HRESULT MakeNode(DomDocument* owner, const TreePtr& tree, NodeRef ref, REFIID riid, void** out);
 HRESULT MakeNodeList(DomDocument* owner, const TreePtr& tree, std::vector<const tinyxml2::XMLNode*> nodes,
                      IXMLDOMNodeList** out);
+// The children of parent (none for nullptr), in order.
+HRESULT MakeChildList(DomDocument* owner, const TreePtr& tree, const tinyxml2::XMLNode* parent, IXMLDOMNodeList** out);
 HRESULT MakeAttributeMap(DomDocument* owner, const TreePtr& tree, const tinyxml2::XMLElement& element,
                          IXMLDOMNamedNodeMap** out);
 

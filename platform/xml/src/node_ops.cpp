@@ -127,10 +127,7 @@ HRESULT ParentNode(const NodeView& v, IXMLDOMNode** out) {
 HRESULT ChildNodes(const NodeView& v, IXMLDOMNodeList** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    std::vector<const tinyxml2::XMLNode*> children;
-    if (!v.ref.attribute)
-        for (const tinyxml2::XMLNode* c = v.ref.node->FirstChild(); c; c = c->NextSibling()) children.push_back(c);
-    return MakeNodeList(v.owner, v.tree, std::move(children), out);
+    return MakeChildList(v.owner, v.tree, v.ref.attribute ? nullptr : v.ref.node, out);
 }
 
 HRESULT FirstChild(const NodeView& v, IXMLDOMNode** out) {
@@ -185,6 +182,10 @@ HRESULT Text(const NodeView& v, BSTR* out) {
     case NODE_ATTRIBUTE: return MakeBstr(v.ref.attribute->Value(), out);
     case NODE_ELEMENT:
     case NODE_DOCUMENT: {
+        // A lone text child (the common case of a value element) needs no gathering.
+        const tinyxml2::XMLNode* first = v.ref.node->FirstChild();
+        if (!first) return MakeBstr("", out);
+        if (!first->NextSibling() && first->ToText()) return MakeBstr(first->Value(), out);
         std::string text;
         try {
             text = DescendantText(*v.ref.node);

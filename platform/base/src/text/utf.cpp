@@ -47,16 +47,6 @@ bool DecodeUtf8(std::string_view text, std::size_t& i, char32_t& cp) {
     return true;
 }
 
-void AppendUtf16(std::u16string& out, char32_t cp) {
-    if (cp < 0x10000) {
-        out.push_back(static_cast<char16_t>(cp));
-    } else {
-        cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    }
-}
-
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
@@ -89,21 +79,43 @@ bool DecodeUtf16(std::u16string_view text, std::size_t& i, char32_t& cp) {
     return false;
 }
 
+// Writes the UTF-16 form of text at out, which has room for text.size() units (every UTF-8
+// byte gives at most one unit, so that always suffices); returns the units written, or npos for
+// an invalid sequence when Strict. Runs of ASCII are copied without decoding.
 template <bool Strict>
-bool Narrow8To16(std::string_view text, std::u16string& out) {
-    out.clear();
-    out.reserve(text.size());
+std::size_t Narrow8To16(std::string_view text, char16_t* out) {
+    char16_t* const start = out;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t i = 0; i < text.size();) {
+        if (bytes[i] < 0x80) {
+            *out++ = bytes[i++];
+            continue;
+        }
         char32_t cp;
         if (!DecodeUtf8(text, i, cp)) {
-            if (Strict) {
-                out.clear();
-                return false;
-            }
+            if (Strict) return std::string_view::npos;
             cp = kReplacement;
         }
-        AppendUtf16(out, cp);
+        if (cp < 0x10000) {
+            *out++ = static_cast<char16_t>(cp);
+        } else {
+            cp -= 0x10000;
+            *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        }
     }
+    return static_cast<std::size_t>(out - start);
+}
+
+template <bool Strict>
+bool Narrow8To16(std::string_view text, std::u16string& out) {
+    out.resize(text.size());
+    const std::size_t written = Narrow8To16<Strict>(text, out.data());
+    if (written == std::string_view::npos) {
+        out.clear();
+        return false;
+    }
+    out.resize(written);
     return true;
 }
 

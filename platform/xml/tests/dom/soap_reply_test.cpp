@@ -70,6 +70,17 @@ TEST(SoapReply, DataSetByPositionSkipsWhitespaceAndKeepsValuesExact) {
     IXMLDOMNodePtr none;
     EXPECT_EQ(S_FALSE, rows->get_item(2, &none));
     EXPECT_EQ(S_FALSE, rows->get_item(-1, &none));
+    // Back to the start after reading further on, then on in order with nextNode.
+    IXMLDOMNodePtr first, next;
+    ASSERT_EQ(S_OK, rows->get_item(0, &first));
+    EXPECT_EQ(u"a", Text(Child(first, 0)));
+    ASSERT_EQ(S_OK, rows->nextNode(&next));
+    EXPECT_EQ(u"a", Text(Child(next, 0)));
+    ASSERT_EQ(S_OK, rows->nextNode(&next));
+    EXPECT_EQ(u"b", Text(Child(next, 0)));
+    EXPECT_EQ(S_FALSE, rows->nextNode(&none));
+    EXPECT_EQ(S_OK, rows->get_item(1, &second));
+    EXPECT_EQ(u"b", Text(Child(second, 0)));
 }
 
 TEST(SoapReply, RowsByNameAndNamedValuesSearchTheWholeReply) {
