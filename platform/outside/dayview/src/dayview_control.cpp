@@ -379,7 +379,11 @@ LRESULT CDayViewControl::OnWindowMessage(HWND hwnd, UINT message, WPARAM wParam,
         const auto when = DayLayout(client.right, client.bottom)
                               .TimeAt(dayStart_, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         if (!when) return 0;
-        if (!dayLoaded_ || day_.DayStart() != dayStart_) day_.Clear(dayStart_), dayLoaded_ = true;
+        if (!dayLoaded_ || day_.DayStart() != dayStart_) {
+            day_.Clear(dayStart_);
+            dayLoaded_ = true;
+            Redraw();  // the empty day shows as such, not as the picture before it
+        }
         FireItemEvent(message == WM_MOUSEMOVE ? kEventPositionChanged
                       : message == WM_LBUTTONDOWN ? kEventLeftClick
                                                   : kEventRightClick,

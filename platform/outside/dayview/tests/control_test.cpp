@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -605,6 +606,33 @@ TEST_F(DayViewControl, SnapshotShowsItemsByKindGapsTheCurrentItemAndThePlaybackP
     ASSERT_TRUE(layout.PlaceOf(day_, day_ + (6 * 3600 + 100) * kSecond, row, x));
     EXPECT_EQ(PixelAt(png, x, layout.RowTop(row) + 4), 0xDC0000u);
     cairo_surface_destroy(png);
+}
+
+// The PNG's pixels, or none when it cannot be read.
+std::vector<uint32_t> PngPixels(const std::filesystem::path& path) {
+    std::vector<uint32_t> pixels;
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.string().c_str());
+    if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS)
+        for (int y = 0; y < cairo_image_surface_get_height(png); ++y)
+            for (int x = 0; x < cairo_image_surface_get_width(png); ++x) pixels.push_back(PixelAt(png, x, y));
+    cairo_surface_destroy(png);
+    return pixels;
+}
+
+TEST_F(DayViewControl, APointerOverADayNotYetShownRedrawsItAsTheEmptyDayItHolds) {
+    CDayHostDlg dialog;
+    std::vector<uint32_t> shown, drawn;
+    RunWith(dialog, [&] {
+        HWND view = dialog.m_dayView.m_hWnd;
+        platform::DisplayedPng(view, scratch_.path() / "before.png");  // the picture before any day
+        ::SendMessageW(view, WM_MOUSEMOVE, 0, PointOf(dialog, day_, day_ + 3600 * kSecond));
+        platform::DisplayedPng(view, scratch_.path() / "shown.png");
+        platform::SnapshotPng(view, scratch_.path() / "drawn.png");
+        shown = PngPixels(scratch_.path() / "shown.png");
+        drawn = PngPixels(scratch_.path() / "drawn.png");
+    });
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_TRUE(shown == drawn) << "the screen still shows the picture from before the pointer came";
 }
 
 }  // namespace

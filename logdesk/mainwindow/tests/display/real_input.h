@@ -1,0 +1,64 @@
+#pragma once
+// Real keyboard and mouse input for the display tests: xdotool (XTEST) run beside the window's
+// loop, bounded in time.
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "x_tools.h"
+
+namespace windowtest {
+
+// xdotool acting on the X window of a window of this process, bounded in time. Runs beside the
+// window's loop, which must keep serving the display meanwhile.
+class RealInput {
+public:
+    ~RealInput() { Join(); }
+    // Finds this process's window with the caption, focuses it and runs the actions, where
+    // "%1" names that window.
+    void Send(const std::string& caption, std::vector<std::string> actions) {
+        std::vector<std::string> args = FocusCommand(caption);
+        for (auto& action : actions) args.push_back(std::move(action));
+        Start({std::move(args)});
+    }
+    // Focuses the window, then types the keys as a second xdotool run: without a window stack its
+    // keys go through XTEST to the focused window, as a keyboard's would. Chained after the search
+    // they would be sent to that window itself, and a key that closes it would leave the key's
+    // release aimed at a window already gone (an X error, xdotool failing).
+    void Type(const std::string& caption, std::vector<std::string> keys) {
+        std::vector<std::string> typing = {"timeout", "20", "xdotool"};
+        for (auto& key : keys) typing.push_back(std::move(key));
+        Start({FocusCommand(caption), std::move(typing)});
+    }
+    bool Idle() const { return done_; }
+    int Status() const { return status_; }
+
+private:
+    static std::vector<std::string> FocusCommand(const std::string& caption) {
+        return {"timeout", "20", "xdotool", "search", "--sync", "--all", "--pid", std::to_string(getpid()),
+                "--name", "^" + caption + "$", "windowfocus", "--sync", "%1"};
+    }
+    // Runs the commands one after another, stopping at the first that fails.
+    void Start(std::vector<std::vector<std::string>> commands) {
+        Join();
+        done_ = false;
+        worker_ = std::thread([this, commands = std::move(commands)] {
+            int status = 0;
+            for (const auto& command : commands)
+                if ((status = xtools::RunProgram(command)) != 0) break;
+            status_ = status;
+            done_ = true;
+        });
+    }
+    void Join() {
+        if (worker_.joinable()) worker_.join();
+    }
+    std::thread worker_;
+    std::atomic<bool> done_{true};
+    std::atomic<int> status_{0};
+};
+
+}  // namespace windowtest

@@ -1,0 +1,390 @@
+// On a real display (the tests run under xvfb-run), what the X server shows of each window is
+// what the layer's offscreen snapshot draws of it, as a person drives the program: the login
+// with its drop-down list open (right under its box), the main window after the login, the day
+// viewed, a titled item clicked and then an unknown one, a pick list open over the day and
+// closed, the review setup over the window and the review list, the cleanup prompt and panel.
+// Each X screenshot and its snapshot stay in the build tree (REAL_DISPLAY_SHOTS) for people to
+// look at. Real input comes from xdotool; without a display or xdotool the test is skipped.
+#include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "LogdeskApp.h"
+#include "message_pump.h"
+#include "dayview/dayview.h"
+#include "real_input.h"
+#include "snapshot_folder.h"
+#include "ui_platform.h"
+#include "utf.h"
+#include "window_fixture.h"
+#include "x_screen.h"
+
+namespace windowtest {
+namespace {
+
+// How far a colour channel of the screen may be from the snapshot's: the X server keeps 24-bit
+// colours as they were put, so the pictures are equal; the margin only forgives a rounding.
+constexpr int kChannelTolerance = 2;
+// How long one stage may wait for the display before the test fails, naming the stage.
+constexpr auto kStageTime = std::chrono::seconds(20);
+
+void WritePng(const Picture& p, const std::filesystem::path& file) {
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(p.width, 1), std::max(p.height, 1));
+    cairo_surface_flush(out);
+    unsigned char* data = cairo_image_surface_get_data(out);
+    const int stride = cairo_image_surface_get_stride(out);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = p.At(x, y);
+    cairo_surface_mark_dirty(out);
+    cairo_surface_write_to_png(out, file.c_str());
+    cairo_surface_destroy(out);
+}
+
+// A caption as xdotool's search pattern matches it exactly.
+std::string Pattern(const std::u16string& caption) {
+    std::string out;
+    for (char c : platform::Utf16ToUtf8(caption)) {
+        if (std::string_view(".[]{}()\\*+?^$|").find(c) != std::string_view::npos) out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string CaptionOf(HWND w) {
+    char16_t caption[128] = {};
+    GetWindowTextW(w, caption, 128);
+    return Pattern(caption);
+}
+
+bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+struct Script {
+    int stage = 0;
+    std::string stageName = "the login dialog on the display";
+    std::chrono::steady_clock::time_point stageDeadline;
+    std::map<HWND, std::uint64_t> awaited;  // pictures each window must reach before a shot
+    RealInput input;
+    WindowTest* test = nullptr;
+    XScreen* screen = nullptr;
+    std::filesystem::path shots;
+    std::vector<std::string> mismatches;  // one line per shot whose screen differs
+    std::vector<std::string> taken;
+    std::string failure;
+    logdesk::AirplayRow titled, unknown;
+    HWND pickList = nullptr;
+};
+Script* g_script = nullptr;
+
+CLogdeskDlg* MainWindow() { return static_cast<CLogdeskDlg*>(AfxGetMainWnd()); }
+
+void Enter(int stage, const char* name) {
+    g_script->stage = stage;
+    g_script->stageName = name;
+    g_script->stageDeadline = std::chrono::steady_clock::now() + kStageTime;
+    g_script->awaited.clear();
+}
+
+// True once each window's real window shows a picture painted after the first call of a stage
+// (made when what the stage waits for was there).
+bool Shown(std::initializer_list<HWND> windows) {
+    Script& s = *g_script;
+    if (s.awaited.empty()) {
+        for (HWND w : windows) s.awaited[w] = platform::DisplayedPictureCount(w) + 2;
+        return false;
+    }
+    for (const auto& [w, count] : s.awaited)
+        if (platform::DisplayedPictureCount(w) < count) return false;
+    return true;
+}
+
+// Compares the screen where the window is with the window's snapshot, leaving out the parts of
+// `above` (windows over it); both pictures go to the shots folder as NAME-screen.png and
+// NAME-snapshot.png.
+void Shot(HWND window, const std::string& name, std::initializer_list<HWND> above = {}) {
+    Script& s = *g_script;
+    RECT r{};
+    GetWindowRect(window, &r);
+    const Picture screen = s.screen->Grab(r);  // before the snapshot paints the window afresh
+    const auto snapshotFile = s.shots / (name + "-snapshot.png");
+    WritePng(screen, s.shots / (name + "-screen.png"));
+    s.taken.push_back(name);
+    if (!platform::SnapshotPng(window, snapshotFile)) {
+        s.mismatches.push_back(name + ": no snapshot");
+        return;
+    }
+    const Picture drawn = ReadPng(snapshotFile);
+    if (drawn.width != screen.width || drawn.height != screen.height) {
+        s.mismatches.push_back(name + ": the snapshot's size differs from the window's");
+        return;
+    }
+    // Only what lies on the screen can be compared: a window larger than the screen runs off it.
+    const RECT onScreen{-r.left, -r.top, GetSystemMetrics(SM_CXSCREEN) - r.left, GetSystemMetrics(SM_CYSCREEN) - r.top};
+    std::vector<RECT> covered;
+    for (HWND w : above) {
+        RECT a{};
+        GetWindowRect(w, &a);
+        covered.push_back(RECT{a.left - r.left, a.top - r.top, a.right - r.left, a.bottom - r.top});
+    }
+    int differing = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < drawn.height; ++y)
+        for (int x = 0; x < drawn.width; ++x) {
+            if (!Inside(onScreen, x, y) ||
+                std::any_of(covered.begin(), covered.end(), [&](const RECT& c) { return Inside(c, x, y); }))
+                continue;
+            const std::uint32_t a = screen.At(x, y), b = drawn.At(x, y);
+            bool near = true;
+            for (int shift : {0, 8, 16})
+                near = near && std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) <=
+                                   kChannelTolerance;
+            if (near) continue;
+            if (!differing++) firstX = x, firstY = y;
+        }
+    if (differing)
+        s.mismatches.push_back(name + " at (" + std::to_string(r.left) + ", " + std::to_string(r.top) + "): " + std::to_string(differing) + " pixels differ, the first at (" +
+                               std::to_string(firstX) + ", " + std::to_string(firstY) + ")");
+}
+
+// The open drop-down list of the combo box, or nullptr.
+HWND OpenList(HWND combo) {
+    if (!combo || !SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) return nullptr;
+    // A popup owned by the box's top-level window, among the top-level windows.
+    HWND dialog = GetAncestor(combo, GA_ROOT);
+    for (HWND w = GetWindow(dialog, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        char16_t name[32] = {};
+        GetClassNameW(w, name, 32);
+        if (IsWindowVisible(w) && std::u16string(name) == u"ComboLBox" && GetWindow(w, GW_OWNER) == dialog) return w;
+    }
+    return nullptr;
+}
+
+HWND FindCombo(HWND dialog) {
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char16_t name[32] = {};
+        GetClassNameW(c, name, 32);
+        if (std::u16string(name) == u"ComboBox") return c;
+    }
+    return nullptr;
+}
+
+// The day-view control's client point of a moment of the shown day (its rows are the hours).
+POINT DayViewPoint(HWND control, DATE dayStart, DATE when) {
+    RECT client;
+    GetClientRect(control, &client);
+    const int width = client.right, height = client.bottom;
+    const int label = std::min(width, 24);
+    const double hours = (when - dayStart) * 24.0;
+    const int row = static_cast<int>(hours);
+    const int top = row * height / 24, bottom = (row + 1) * height / 24;
+    return POINT{label + static_cast<int>((hours - row) * (width - label)), (top + bottom) / 2};
+}
+
+// A click of the mouse button at the middle of the row's time in the day view.
+void ClickItem(CLogdeskDlg& main, const logdesk::AirplayRow& row, const char* button) {
+    HWND control = GetDlgItem(main.m_hWnd, IDC_SONITRAKDAYVIEW);
+    POINT at = DayViewPoint(control, main.DayList()->Rows().front().start.m_dt, row.start.m_dt + (row.end.m_dt - row.start.m_dt) / 2);
+    ClientToScreen(control, &at);
+    RECT frame;
+    GetWindowRect(main.m_hWnd, &frame);
+    g_script->input.Send("Logdesk", {"mousemove", "--window", "%1", std::to_string(at.x - frame.left),
+                                     std::to_string(at.y - frame.top), "click", button});
+}
+
+// The button's click as its parent gets it, handled once this step is over (its dialog's modal
+// loop runs outside the step).
+void PressButton(CLogdeskDlg& main, int id) {
+    ::PostMessageW(main.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(main.m_hWnd, id)));
+}
+
+void EndAll(const std::string& why) {
+    if (g_script->failure.empty()) g_script->failure = why;
+    g_script->stage = -1;
+    HWND active = GetActiveWindow();
+    if (CLogdeskDlg* main = MainWindow(); main && main->m_hWnd) {
+        if (active && active != main->m_hWnd) EndDialog(active, IDCANCEL);
+        main->EndDialog(IDCANCEL);
+    } else if (active) {
+        EndDialog(active, IDCANCEL);
+    }
+}
+
+bool OnDisplay(HWND w) { return w && IsWindowVisible(w) && platform::DisplayWindowId(w) != 0; }
+
+void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
+    Script& s = *g_script;
+    if (s.stage < 0) return;
+    if (std::chrono::steady_clock::now() > s.stageDeadline) {
+        HWND now = GetActiveWindow();
+        return EndAll("the display never showed " + s.stageName + " (active: \"" + CaptionOf(now) + "\"" +
+                      (MainWindow() && MainWindow()->IsBusy() ? ", busy" : "") + ")");
+    }
+    if (!s.input.Idle()) return;
+    if (s.input.Status() != 0) return EndAll("xdotool failed before " + s.stageName);
+    HWND active = GetActiveWindow();
+    CLogdeskDlg* main = MainWindow();
+    const bool mainIdle = main && main->m_hWnd && OnDisplay(main->m_hWnd) && active == main->m_hWnd && !main->IsBusy();
+    switch (s.stage) {
+    case 0: {  // the login: typed, then its service sites opened
+        if (!OnDisplay(active) || main) return;
+        std::vector<std::string> keys = {"key", "--delay", "30"};
+        for (const char* text : {"reviewer", "\t", "demo-password"})
+            for (const char* c = text; *c; ++c)
+                keys.push_back(*c == '\t' ? "Tab" : *c == '-' ? "minus" : std::string(1, *c));
+        for (const char* key : {"shift+Tab", "shift+Tab", "F4"}) keys.push_back(key);
+        s.input.Type("Web Service Login", std::move(keys));
+        return Enter(1, "the login's drop-down list");
+    }
+    case 1: {
+        HWND combo = FindCombo(active);
+        HWND list = OpenList(combo);
+        if (!OnDisplay(list) || !Shown({active, list})) return;
+        RECT box{}, dropped{};
+        GetWindowRect(combo, &box);
+        GetWindowRect(list, &dropped);
+        // The screen matching the list's snapshot where the list's window says it is puts it there.
+        if (dropped.top != box.bottom || dropped.left != box.left)
+            s.mismatches.push_back("the drop-down list lies at (" + std::to_string(dropped.left) + ", " +
+                                   std::to_string(dropped.top) + "), not under its box at (" + std::to_string(box.left) +
+                                   ", " + std::to_string(box.bottom) + ")");
+        Shot(active, "login-dropdown", {list});
+        Shot(list, "login-dropdown-list");
+        s.input.Type("Web Service Login", {"key", "F4"});
+        return Enter(2, "the login's drop-down list closed");
+    }
+    case 2:
+        if (OpenList(FindCombo(active)) || main) return;
+        s.input.Type("Web Service Login", {"key", "--delay", "30", "Down", "Return"});
+        return Enter(3, "the main window after the login");
+    case 3: {
+        if (!mainIdle || !Shown({main->m_hWnd})) return;
+        Shot(main->m_hWnd, "main");
+        const COleDateTime now = COleDateTime::GetCurrentTime();
+        s.test->Control(*main)->SetOldestMedia(0, COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0) -
+                                                      COleDateTimeSpan(10.0));
+        s.input.Type("Logdesk", {"key", "Return"});
+        return Enter(4, "the day viewed");
+    }
+    case 4: {
+        if (!mainIdle || !main->DayList() || main->DayList()->Rows().empty() || !Shown({main->m_hWnd})) return;
+        Shot(main->m_hWnd, "day");
+        // A titled song, then an item with an id and no title (shown as unknown).
+        for (const auto& row : main->DayList()->Rows()) {
+            const double seconds = (row.end - row.start).GetTotalSeconds();
+            if (!s.titled.sonitrak_id && row.IsMusic() && row.title_id && row.sonitrak_id && seconds >= 120) s.titled = row;
+            if (!s.unknown.sonitrak_id && row.sonitrak_id && !row.title_id && seconds >= 40) s.unknown = row;
+        }
+        if (!s.titled.sonitrak_id || !s.unknown.sonitrak_id) return EndAll("the demo day has no titled or no untitled item");
+        s.test->music->SetCaptions({u"Title", u"Artist"});
+        s.test->music->SetFields(s.titled.title_id, {u"Northern Lights", u"The Harbour Band"});
+        s.test->spot->SetCaptions({u"Account", u"Parent", u"Class"});
+        s.test->spot->SetFields(s.titled.title_id, {u"Harbour Motors", u"Harbour Group", u"Automotive"});
+        ClickItem(*main, s.titled, "1");
+        return Enter(5, "the titled item's record");
+    }
+    case 5:
+        if (!main || main->CurrentAirplay().sonitrak_id != s.titled.sonitrak_id) return;
+        ClickItem(*main, s.unknown, "1");
+        return Enter(6, "the unknown item's record after the titled one's");
+    case 6: {
+        if (!mainIdle || main->CurrentAirplay().sonitrak_id != s.unknown.sonitrak_id || !Shown({main->m_hWnd})) return;
+        Shot(main->m_hWnd, "titled-then-unknown");
+        for (auto* peer : {s.test->music.get(), s.test->spot.get()})
+            peer->WhenDialogOpens([](HWND dialog) { g_script->pickList = dialog; });
+        ClickItem(*main, s.unknown, "3");
+        return Enter(7, "the pick list over the day");
+    }
+    case 7: {
+        if (!OnDisplay(s.pickList) || !Shown({main->m_hWnd, s.pickList})) return;
+        Shot(main->m_hWnd, "picklist-open", {s.pickList});
+        Shot(s.pickList, "picklist-open-dialog");
+        for (auto* peer : {s.test->music.get(), s.test->spot.get()}) peer->EndOpenDialog();
+        return Enter(8, "the day after the pick list closed");
+    }
+    case 8:
+        // The other side's list may open next (the titling goes on); it is ended too.
+        for (auto* peer : {s.test->music.get(), s.test->spot.get()})
+            if (peer->OpenDialog()) return void(peer->EndOpenDialog());
+        if (!mainIdle || IsWindow(s.pickList) || !Shown({main->m_hWnd})) return;
+        Shot(main->m_hWnd, "picklist-closed");
+        PressButton(*main, IDC_VERIFY_FINGERPRINTS);
+        return Enter(9, "the review setup over the window");
+    case 9:
+        if (!main || !OnDisplay(active) || active == main->m_hWnd || !Shown({main->m_hWnd, active})) return;
+        Shot(main->m_hWnd, "review-setup", {active});
+        Shot(active, "review-setup-dialog");
+        s.input.Type(CaptionOf(active), {"key", "Return"});
+        return Enter(10, "the review list");
+    case 10:
+        if (!mainIdle || !IsWindowVisible(main->ReviewList().m_hWnd) || !Shown({main->m_hWnd})) return;
+        Shot(main->m_hWnd, "review-list");
+        PressButton(*main, IDC_CLEANUP_TITLES);
+        return Enter(11, "the cleanup prompt over the window");
+    case 11: {
+        if (!main || !OnDisplay(active) || active == main->m_hWnd || !Shown({main->m_hWnd, active})) return;
+        Shot(main->m_hWnd, "cleanup-prompt", {active});
+        Shot(active, "cleanup-prompt-dialog");
+        s.input.Type(CaptionOf(active), {"key", "Return"});
+        return Enter(12, "the cleanup panel");
+    }
+    case 12:
+        if (!mainIdle || !IsWindowVisible(GetDlgItem(main->m_hWnd, IDC_CLEANUP_LIST)) || !Shown({main->m_hWnd})) return;
+        Shot(main->m_hWnd, "cleanup");
+        s.stage = -1;
+        main->EndDialog(IDCANCEL);
+        return;
+    default:
+        return;
+    }
+}
+
+class RealDisplayPixels : public WindowTest {};
+
+TEST_F(RealDisplayPixels, TheScreenShowsWhatTheSnapshotsDrawAtEveryStep) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (testsupport::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    XScreen screen;
+    ASSERT_TRUE(screen.Open());
+    WriteConnectionsToTheBackEnd();
+    logdesk::DetachServiceContext();
+    context_.reset();
+    ASSERT_TRUE(platform::StartDisplayDriver());
+    // The driver shows message boxes on the display; this test answers them as the fixture does.
+    platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
+        boxes.push_back(Box{std::u16string(text), std::u16string(caption), type});
+        return IDOK;
+    });
+    Script script;
+    script.test = this;
+    script.screen = &screen;
+    script.shots = REAL_DISPLAY_SHOTS;
+    std::filesystem::create_directories(script.shots);
+    g_script = &script;
+    Enter(0, "the login dialog on the display");
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, Step);
+    CLogdeskApp app;
+    EXPECT_FALSE(app.InitInstance());
+    KillTimer(nullptr, timer);
+    g_script = nullptr;
+    // The driver takes the real windows down while it runs, where a late wakeup of SDL's to a
+    // window already gone is filtered out, rather than all at once as it stops.
+    EXPECT_TRUE(uitest::PumpUntil([] { return platform::DisplayedWindowCount() == 0; }, std::chrono::seconds(10)));
+    platform::StopDisplayDriver();
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // the program released the test's apartment
+
+    std::string shownBoxes;
+    for (const Box& box : boxes) shownBoxes += " [" + platform::Utf16ToUtf8(box.caption) + ": " + platform::Utf16ToUtf8(box.text) + "]";
+    EXPECT_EQ(script.failure, "") << "shots taken: " << script.taken.size() << "; message boxes:" << shownBoxes;
+    std::string mismatches;
+    for (const auto& m : script.mismatches) mismatches += m + "\n";
+    EXPECT_EQ(mismatches, "") << "pictures in " << script.shots;
+    EXPECT_EQ(script.taken.size(), 14u);
+}
+
+}  // namespace
+}  // namespace windowtest

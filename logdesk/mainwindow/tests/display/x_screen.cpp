@@ -1,0 +1,39 @@
+#include "x_screen.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+
+namespace windowtest {
+
+XScreen::XScreen() : display_(XOpenDisplay(nullptr)) {}
+
+XScreen::~XScreen() {
+    if (display_) XCloseDisplay(static_cast<Display*>(display_));
+}
+
+Picture XScreen::Grab(const RECT& r) const {
+    Picture p;
+    p.width = r.right - r.left;
+    p.height = r.bottom - r.top;
+    p.pixels.assign(static_cast<std::size_t>(std::max(p.width, 0)) * std::max(p.height, 0), 0);
+    auto* display = static_cast<Display*>(display_);
+    if (!display) return p;
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes a{};
+    XGetWindowAttributes(display, root, &a);
+    const int left = std::max<int>(r.left, 0), top = std::max<int>(r.top, 0);
+    const int right = std::min<int>(r.right, a.width), bottom = std::min<int>(r.bottom, a.height);
+    if (right <= left || bottom <= top) return p;
+    XImage* image = XGetImage(display, root, left, top, right - left, bottom - top, AllPlanes, ZPixmap);
+    if (!image) return p;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            p.pixels[static_cast<std::size_t>((y - r.top) * p.width + (x - r.left))] =
+                static_cast<std::uint32_t>(XGetPixel(image, x - left, y - top)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return p;
+}
+
+}  // namespace windowtest
