@@ -1,5 +1,6 @@
 // The day list's service path without a network: the reply comes from memory through the same
-// stubs, call layer and data-set reader the workstation uses.
+// stubs, call layer and data-set reader the workstation uses. Printed at the end: the binding's
+// time over a plain tinyxml2 walk of the same reply (goal: at most 1).
 
 #include <benchmark/benchmark.h>
 #include <tinyxml2.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "fake_transport.h"
+#include "ratio_reporter.h"
 #include "logdesk/service/DataSetReader.h"
 #include "logdesk/service/ServiceCalls.h"
 
@@ -117,4 +119,7 @@ BENCHMARK(BM_MemoryOverTenThousandCalls)->Iterations(1)->Unit(benchmark::kMillis
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunAndPrintRatio(argc, argv, "PlainTinyxml2Walk", "ThroughTheBinding",
+                                          "day list of 5,000 rows, the binding over a plain tinyxml2 walk", 1.0);
+}

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "logdesk/service/DataSetReader.h"
 
 namespace {
@@ -46,6 +49,48 @@ TEST(DataSetReader, NoRows) {
     const char* cases[] = {nullptr, "", "not xml", "<d/>", "<d><s/></d>", "<d><s><r>unclosed</s></d>"};
     for (const char* text : cases) {
         SCOPED_TRACE(text ? text : "(null)");
+        EXPECT_TRUE(ReadDataSetRows(text).empty());
+    }
+}
+
+TEST(DataSetReader, MarkupAroundAndInsideValues) {
+    struct Case {
+        const char* xml;
+        std::optional<std::string> value;  // of column "c" in the only row
+    };
+    const Case cases[] = {
+        {"<d><s><r><c><![CDATA[<b> & ]]></c></r></s></d>", "<b> & "},
+        {"<d><s><r><c>&#233;&#xE9;&#x1F3B5;</c></r></s></d>", "\xC3\xA9\xC3\xA9\xF0\x9F\x8E\xB5"},
+        {"<d><s><r><c>&lt;&gt;&quot;&apos;&nbsp;&#xD800;&#;&</c></r></s></d>", "<>\"'&nbsp;&#xD800;&#;&"},
+        {"<d><s><r><c>a\r\nb\rc</c></r></s></d>", "a\nb\nc"},
+        {"<d><s><r><c>  </c></r></s></d>", std::nullopt},
+        {"<d><s><r><c/></r></s></d>", std::nullopt},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- c --><d a='>' b = \"/>\"><s><r ><c\n>v</c ></r></s></d >", "v"},
+        {"<d><s><r><c>v</c></r></s><s><r><c>w</c></r></s></d><e><s><r><c>x</c></r></s></e>", "v"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        const auto rows = ReadDataSetRows(c.xml);
+        ASSERT_EQ(rows.size(), 1u);
+        ASSERT_EQ(rows[0].columns.size(), 1u);
+        EXPECT_EQ(rows[0].Text("c"), c.value);
+    }
+}
+
+TEST(DataSetReader, TextThatIsNotWellFormedGivesNoRows) {
+    const char* cases[] = {
+        "<d><s><r><c>v</c></r></s>",              // unclosed
+        "<d><s><r><c>v</c></r></s></d></x>",      // end tag without a start
+        "<d><s><r><c>v</c></r></s></d>tail",      // text not followed by markup
+        "<d><s><r><c>v<!-- c </c></r></s></d>",   // open comment
+        "<d><s><r><c><![CDATA[v</c></r></s></d>", // open section
+        "<d><s a=1><r><c>v</c></r></s></d>",      // unquoted attribute
+        "<d><s a=\"1><r/></s></d>",               // open quote
+        "<d><s><r><c>v</c></r></s></d",           // cut tag
+        "<d><s><r><1c>v</1c></r></s></d>",        // bad name
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
         EXPECT_TRUE(ReadDataSetRows(text).empty());
     }
 }
