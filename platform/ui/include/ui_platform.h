@@ -12,8 +12,10 @@
 
 namespace platform {
 
-// Answers every message box of the process instead of a person; nullptr restores the default
-// (the box's default button). The hook runs on the thread that shows the box.
+// Answers every message box of the process instead of a person, without a window; nullptr
+// restores the default: the box is a modal dialog of this layer, shown on the display when
+// there is one, answered by the keys and clicks it gets. The hook runs on the thread that shows
+// the box.
 using MessageBoxHook = std::function<int(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type)>;
 PLATFORM_API void SetMessageBoxHook(MessageBoxHook hook);
 
@@ -55,8 +57,8 @@ PLATFORM_API void SetPreTranslateHook(std::function<bool(MSG& msg)> hook);
 PLATFORM_API bool RunPreTranslateHook(MSG& msg);
 
 // The SDL2 display driver (its own thread). With a display (DISPLAY or WAYLAND_DISPLAY), every
-// visible top-level window appears as a real window, real keyboard and mouse input become the
-// messages above, and message boxes show as real boxes (unless a hook answers them). False, and
+// visible top-level window (a message box too) appears as a real window, and real keyboard and
+// mouse input become the messages above. False, and
 // everything stays headless, when there is no display or SONITRAK_HEADLESS is set. Programs
 // start it (the MFC layer does, in AfxWinMain); tests never need it.
 PLATFORM_API bool StartDisplayDriver();

@@ -15,8 +15,8 @@
 //   leaving a procedure called by SendMessage on the same thread (WM_INITDIALOG included)
 //   propagates to the sender, so a failing dialog initialisation ends the modal run.
 // - GetKeyState reflects key messages as they are retrieved on this thread.
-// - Message boxes never wait on a person unless a display driver answers them: without an
-//   answer hook (platform::SetMessageBoxHook) a box answers its default button.
+// - A message box is a modal dialog of this layer (headless too), answered by its keys and
+//   clicks; an answer hook (platform::SetMessageBoxHook) answers it instead, without a window.
 
 #include <string>
 
@@ -733,6 +733,13 @@ struct KBDLLHOOKSTRUCT;
 #define IDC_WAIT MAKEINTRESOURCEW(32514)
 #define IDC_APPSTARTING MAKEINTRESOURCEW(32650)
 #define IDI_APPLICATION MAKEINTRESOURCEW(32512)
+#define IDI_HAND MAKEINTRESOURCEW(32513)
+#define IDI_QUESTION MAKEINTRESOURCEW(32514)
+#define IDI_EXCLAMATION MAKEINTRESOURCEW(32515)
+#define IDI_ASTERISK MAKEINTRESOURCEW(32516)
+#define IDI_ERROR IDI_HAND
+#define IDI_WARNING IDI_EXCLAMATION
+#define IDI_INFORMATION IDI_ASTERISK
 
 extern "C" {
 

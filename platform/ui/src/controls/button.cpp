@@ -69,7 +69,7 @@ void Paint(HWND hwnd) {
         DrawRaisedEdge(ctx->cr, edge, d->pushed);
         SIZE s = MeasureText(*font, text);
         double shift = d->pushed ? 1 : 0;
-        DrawTextLine(ctx->cr, *font, text, (c.right - s.cx) / 2.0 + shift, (c.bottom - s.cy) / 2.0 + shift, textColor);
+        DrawMnemonicLine(ctx->cr, *font, WindowText(hwnd), (c.right - s.cx) / 2.0 + shift, (c.bottom - s.cy) / 2.0 + shift, textColor);
         if (d->focused) DrawDottedFocus(ctx->cr, RECT{4, 4, c.right - 4, c.bottom - 4});
     } else if (kind == BS_GROUPBOX) {
         // Only the frame and the caption: the controls it frames are its siblings and lie inside

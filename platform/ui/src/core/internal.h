@@ -1,6 +1,7 @@
 #pragma once
 // Messages this layer sends to itself, and hooks between its parts.
 #include <functional>
+#include <string_view>
 
 #include "winuser.h"
 
@@ -27,6 +28,10 @@ LRESULT DefaultErase(HWND hwnd, HDC dc);
 
 // Dialog manager (dialog): WM_ERASEBKGND colour and the dialog's default handling.
 bool IsDialogWindow(HWND hwnd);
+
+// Message boxes (dialog): runs the box as a modal dialog owned by `owner` and returns the id of
+// the button that ended it (0 when a quit message ended it).
+int RunMessageBoxDialog(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type);
 
 // Mouse activation (core): whether a press on an inactive window's top-level window is eaten,
 // after activating it as WM_MOUSEACTIVATE answers; the default answer.

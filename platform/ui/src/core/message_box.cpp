@@ -1,7 +1,8 @@
-// Message boxes and beeps: answered by the installed hook (tests, the display driver) or by the
-// box's default button, so nothing ever waits on a person.
+// Message boxes and beeps: a box is answered by the installed hook (tests) without a window, or
+// shown as this layer's own modal dialog, on a display or headless alike.
 #include <mutex>
 
+#include "internal.h"
 #include "queue.h"
 #include "ui_platform.h"
 #include "utf.h"
@@ -24,17 +25,6 @@ std::function<void(UINT)>& BeepHookSlot() {
 std::u16string& AppNameSlot() {
     static auto* s = new std::u16string;
     return *s;
-}
-
-int DefaultAnswer(UINT type) {
-    int index = static_cast<int>((type & MB_DEFMASK) >> 8);
-    static const int buttons[][3] = {
-        {IDOK, IDOK, IDOK},          {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
-        {IDYES, IDNO, IDCANCEL},     {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL},
-    };
-    UINT kind = type & MB_TYPEMASK;
-    if (kind > 5) kind = 0;
-    return buttons[kind][index > 2 ? 0 : index];
 }
 
 }  // namespace
@@ -86,7 +76,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     if (focus) SetFocus(nullptr);
     std::u16string_view body = text ? std::u16string_view(text) : std::u16string_view();
     std::u16string_view title = caption ? std::u16string_view(caption) : std::u16string_view(u"Error");
-    int answer = hook ? hook(owner, body, title, type) : DefaultAnswer(type);
+    int answer = hook ? hook(owner, body, title, type) : platform::ui::RunMessageBoxDialog(owner, body, title, type);
     if (focus && IsWindow(focus)) SetFocus(focus);
     return answer;
 }

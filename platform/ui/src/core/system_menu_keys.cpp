@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "../gdi/gdi.h"
 #include "menus.h"
 #include "ui_platform.h"
 
@@ -26,14 +27,7 @@ void SetHighlight(HWND hwnd, UINT id) {
     OpenMenus()[hwnd] = id;
 }
 
-char16_t Mnemonic(const std::u16string& text) {
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != u'&') continue;
-        if (text[i + 1] != u'&') return static_cast<char16_t>(std::towupper(text[i + 1]));
-        ++i;
-    }
-    return 0;
-}
+char16_t Mnemonic(const std::u16string& text) { return static_cast<char16_t>(std::towupper(MnemonicOf(text))); }
 
 // The next enabled item after `current` going `step` (+1 or -1), wrapping; `current` 0 starts
 // from the top.

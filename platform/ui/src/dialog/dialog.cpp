@@ -10,6 +10,7 @@
 #include "dialog_template.h"
 #include "ui_platform.h"
 #include "wingdi.h"
+#include "wintext.h"
 
 namespace platform::ui {
 namespace {
@@ -78,6 +79,32 @@ void PressCancel(HWND dialog) {
         return;
     }
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+// The mnemonic of a control's text, lower-cased; 0 when it has none.
+char16_t ControlMnemonic(HWND control) {
+    const int length = GetWindowTextLengthW(control);
+    std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
+    return platform::ToLowerW(MnemonicOf(text));
+}
+
+// A typed character that is a push button's mnemonic presses that button: with Alt always,
+// without it while the focus takes no characters itself.
+bool PressMnemonic(HWND dialog, const MSG& msg) {
+    if (msg.message == WM_CHAR) {
+        HWND focus = GetFocus();
+        if (focus && (DialogCode(focus, nullptr) & (DLGC_WANTCHARS | DLGC_WANTALLKEYS))) return false;
+    }
+    const char16_t typed = platform::ToLowerW(static_cast<char16_t>(msg.wParam));
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c) || !IsWindowEnabled(c)) continue;
+        if (!(DialogCode(c, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) continue;
+        if (ControlMnemonic(c) != typed) continue;
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(c), BN_CLICKED), reinterpret_cast<LPARAM>(c));
+        return true;
+    }
+    return false;
 }
 
 void SetDefaultId(HWND dialog, int id) {
@@ -377,6 +404,7 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
             break;
         }
     }
+    if ((msg->message == WM_CHAR || msg->message == WM_SYSCHAR) && PressMnemonic(dialog, *msg)) return TRUE;
     if (msg->message == WM_CHAR && (msg->wParam == u'\t' || msg->wParam == u'\r' || msg->wParam == 27)) {
         // Characters of keys the dialog manager took are never typed.
         UINT code = DialogCode(msg->hwnd, msg);

@@ -1,5 +1,5 @@
-// The SDL2 display driver: real windows for the visible top-level windows, real input as
-// messages, and message boxes as real boxes.
+// The SDL2 display driver: real windows for the visible top-level windows (message boxes among
+// them), and real input as messages.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -455,34 +455,6 @@ void Run() {
     if (d.stopperQueue) Poke(*d.stopperQueue);
 }
 
-int RealBox(HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
-    struct Button {
-        int id;
-        const char* label;
-    };
-    std::vector<Button> buttons;
-    switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: buttons = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}}; break;
-    case MB_YESNO: buttons = {{IDYES, "Yes"}, {IDNO, "No"}}; break;
-    case MB_YESNOCANCEL: buttons = {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}}; break;
-    case MB_RETRYCANCEL: buttons = {{IDRETRY, "Retry"}, {IDCANCEL, "Cancel"}}; break;
-    case MB_ABORTRETRYIGNORE: buttons = {{IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}}; break;
-    default: buttons = {{IDOK, "OK"}}; break;
-    }
-    std::size_t def = std::min<std::size_t>((type & MB_DEFMASK) >> 8, buttons.size() - 1);
-    std::vector<SDL_MessageBoxButtonData> data;
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        data.push_back({static_cast<Uint32>(i == def ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0), buttons[i].id, buttons[i].label});
-    std::string t = Utf16ToUtf8(text), c = Utf16ToUtf8(caption);
-    Uint32 flags = (type & MB_ICONMASK) == MB_ICONERROR ? SDL_MESSAGEBOX_ERROR
-                   : (type & MB_ICONMASK) == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
-                                                             : SDL_MESSAGEBOX_INFORMATION;
-    SDL_MessageBoxData box{flags, nullptr, c.c_str(), t.c_str(), static_cast<int>(data.size()), data.data(), nullptr};
-    int pressed = buttons[def].id;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) return buttons[def].id;
-    return pressed < 0 ? (buttons.size() > 1 ? IDCANCEL : IDOK) : pressed;
-}
-
 }  // namespace
 
 bool StartDisplayDriver() {
@@ -502,7 +474,6 @@ bool StartDisplayDriver() {
     d.stop = false;
     d.finished = false;
     d.running = true;
-    SetMessageBoxHook(RealBox);
     d.thread = std::thread(Run);
     return true;
 }
@@ -526,7 +497,6 @@ void StopDisplayDriver() {
         d.stopperQueue.reset();
     }
     d.stop = true;
-    SetMessageBoxHook(nullptr);
 }
 
 std::size_t DisplayedWindowCount() { return TheDriver().shownCount.load(); }

@@ -219,6 +219,28 @@ void FillAndStroke(DeviceContext& d) {
     cairo_new_path(d.cr);
 }
 
+// DrawText's word-breaking form: lines broken to the rectangle's width; with DT_CALCRECT the
+// rectangle becomes the one the lines take (as wide as the widest line), and nothing is drawn.
+int DrawWrappedText(DeviceContext& d, const Font& font, std::u16string_view text, LPRECT rect, UINT format) {
+    const int width = rect->right - rect->left;
+    const SIZE size = MeasureWrapped(font, text, width);
+    if (format & DT_CALCRECT) {
+        rect->right = rect->left + size.cx;
+        rect->bottom = rect->top + size.cy;
+        return size.cy;
+    }
+    const TextAlign align = (format & DT_CENTER) ? TextAlign::Centre : (format & DT_RIGHT) ? TextAlign::Right : TextAlign::Left;
+    cairo_save(d.cr);
+    if (!(format & DT_NOCLIP)) {
+        cairo_rectangle(d.cr, rect->left, rect->top, width, rect->bottom - rect->top);
+        cairo_clip(d.cr);
+    }
+    if (d.bkMode == OPAQUE) FillRectColor(d.cr, RECT{rect->left, rect->top, rect->right, rect->top + size.cy}, d.bkColor);
+    DrawTextWrapped(d.cr, font, text, *rect, align, d.textColor);
+    cairo_restore(d.cr);
+    return size.cy;
+}
+
 }  // namespace
 
 extern "C" {
@@ -414,6 +436,7 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
     std::u16string shown = (format & DT_NOPREFIX) ? std::u16string(view) : StripMnemonics(view);
     auto font = GdiAs<Font>(d->font);
     if (!font) font = DefaultGuiFont();
+    if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) return DrawWrappedText(*d, *font, shown, rect, format);
     SIZE size = MeasureText(*font, shown);
     if (format & DT_CALCRECT) {
         rect->right = rect->left + size.cx;

@@ -87,8 +87,19 @@ TextMetrics MetricsOf(const Font& font);
 SIZE MeasureText(const Font& font, std::u16string_view text);
 // Draws one line with its top-left corner at (x, y).
 void DrawTextLine(cairo_t* cr, const Font& font, std::u16string_view text, double x, double y, COLORREF color);
-// Removes '&' mnemonic markers ("&&" stays as one '&').
-std::u16string StripMnemonics(std::u16string_view text);
+// Paragraphs broken at spaces to fit `width` pixels (a longer word between characters): the
+// size they take, and drawing them from the top-left corner of `box`, aligned within its width.
+enum class TextAlign { Left, Centre, Right };
+SIZE MeasureWrapped(const Font& font, std::u16string_view text, int width);
+void DrawTextWrapped(cairo_t* cr, const Font& font, std::u16string_view text, const RECT& box, TextAlign align, COLORREF color);
+// Draws one line of a control's text as DrawTextLine does, without its '&' markers and with
+// the mnemonic character underlined.
+void DrawMnemonicLine(cairo_t* cr, const Font& font, std::u16string_view text, double x, double y, COLORREF color);
+// Removes '&' mnemonic markers ("&&" stays as one '&'); `mnemonic`, when given, gets the index
+// in the result of the character after the first single '&' (npos when there is none).
+std::u16string StripMnemonics(std::u16string_view text, std::size_t* mnemonic = nullptr);
+// The character a text's first single '&' marks (as written; 0 when there is none).
+char16_t MnemonicOf(std::u16string_view text);
 
 // The backing store of the window's top-level window and the offset of the window's client area
 // in it; the cairo context is clipped to the client area, without the visible children unless

@@ -10,6 +10,7 @@
 #include "../core/resource_lookup.h"
 #include "dialog_template.h"
 #include "gdi.h"
+#include "stock_icons.h"
 #include "utf.h"
 
 #ifndef LR_DEFAULTSIZE
@@ -64,19 +65,6 @@ std::shared_ptr<const IconObject> Find(HICON icon) {
     return it == t.icons.end() ? nullptr : it->second;
 }
 
-// The picture of an icon that has no pictures of its own (RegisterIcon without pixels, the
-// system's stock icons): a framed square in the application colour.
-std::vector<IconImage> PlainPictures() {
-    std::vector<IconImage> out;
-    for (int size : {32, 16}) {
-        IconImage image{size, size, std::vector<std::uint32_t>(static_cast<std::size_t>(size) * size, 0xFF005499u)};
-        for (int y = size / 4; y < size * 3 / 4; ++y)
-            for (int x = size / 4; x < size * 3 / 4; ++x) image.argb[static_cast<std::size_t>(y) * size + x] = 0xFFFFFFFFu;
-        out.push_back(std::move(image));
-    }
-    return out;
-}
-
 bool ValidPictures(const std::vector<IconImage>& images) {
     if (images.empty()) return false;
     return std::all_of(images.begin(), images.end(), [](const IconImage& i) {
@@ -119,7 +107,7 @@ const IconImage& PictureFor(const IconObject& icon, int width, int height) {
 HICON SharedIcon(IconTable& t, HINSTANCE instance, int id) {
     if (IsStockIcon(instance, id)) {
         HICON& h = t.stock[id];
-        if (!h) h = Insert(t, std::make_shared<IconObject>(IconObject{PlainPictures(), 32, 32, true}));
+        if (!h) h = Insert(t, std::make_shared<IconObject>(IconObject{StockIconPictures(id), 32, 32, true}));
         return h;
     }
     auto it = FindResourceEntry(t.resources, instance, id);

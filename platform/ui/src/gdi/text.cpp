@@ -1,6 +1,8 @@
-// Text through pango: metrics, measuring and drawing one line.
+// Text through pango: metrics, measuring and drawing one line or word-wrapped paragraphs.
 #include "gdi.h"
 #include "utf.h"
+
+#include <algorithm>
 
 // After the platform headers: glib defines TRUE and FALSE only when they are not defined yet.
 #include <pango/pangocairo.h>
@@ -81,16 +83,75 @@ void DrawTextLine(cairo_t* cr, const Font& font, std::u16string_view text, doubl
     g_object_unref(layout);
 }
 
-std::u16string StripMnemonics(std::u16string_view text) {
+namespace {
+
+PangoLayout* WrappedLayout(cairo_t* cr, const Font& font, std::u16string_view text, int width, TextAlign align) {
+    PangoLayout* layout = LayoutFor(cr, font, text);
+    pango_layout_set_width(layout, std::max(width, 1) * PANGO_SCALE);
+    // A word longer than the width is broken between characters rather than cut off.
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_alignment(layout, align == TextAlign::Centre  ? PANGO_ALIGN_CENTER
+                                       : align == TextAlign::Right ? PANGO_ALIGN_RIGHT
+                                                                   : PANGO_ALIGN_LEFT);
+    return layout;
+}
+
+}  // namespace
+
+SIZE MeasureWrapped(const Font& font, std::u16string_view text, int width) {
+    PangoLayout* layout = WrappedLayout(MeasureContext(), font, text, width, TextAlign::Left);
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    g_object_unref(layout);
+    return SIZE{logical.width, logical.height};
+}
+
+void DrawTextWrapped(cairo_t* cr, const Font& font, std::u16string_view text, const RECT& box, TextAlign align, COLORREF color) {
+    PangoLayout* layout = WrappedLayout(cr, font, text, box.right - box.left, align);
+    SetSourceColor(cr, color);
+    cairo_move_to(cr, box.left, box.top);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+}
+
+void DrawMnemonicLine(cairo_t* cr, const Font& font, std::u16string_view text, double x, double y, COLORREF color) {
+    std::size_t marked = std::u16string::npos;
+    const std::u16string shown = StripMnemonics(text, &marked);
+    PangoLayout* layout = LayoutFor(cr, font, shown);
+    if (marked != std::u16string::npos) {
+        PangoAttrList* attributes = pango_attr_list_new();
+        PangoAttribute* underline = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+        const std::u16string_view view(shown);
+        underline->start_index = static_cast<guint>(platform::Utf16ToUtf8(view.substr(0, marked)).size());
+        underline->end_index = static_cast<guint>(platform::Utf16ToUtf8(view.substr(0, marked + 1)).size());
+        pango_attr_list_insert(attributes, underline);
+        pango_layout_set_attributes(layout, attributes);
+        pango_attr_list_unref(attributes);
+    }
+    SetSourceColor(cr, color);
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+}
+
+std::u16string StripMnemonics(std::u16string_view text, std::size_t* mnemonic) {
+    if (mnemonic) *mnemonic = std::u16string::npos;
     std::u16string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == u'&') {
             if (i + 1 < text.size() && text[i + 1] == u'&') out += u'&', ++i;
+            else if (mnemonic && *mnemonic == std::u16string::npos && i + 1 < text.size()) *mnemonic = out.size();
             continue;
         }
         out += text[i];
     }
     return out;
+}
+
+char16_t MnemonicOf(std::u16string_view text) {
+    std::size_t at = std::u16string::npos;
+    const std::u16string shown = StripMnemonics(text, &at);
+    return at == std::u16string::npos ? 0 : shown[at];
 }
 
 }  // namespace platform::ui

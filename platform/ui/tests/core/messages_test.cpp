@@ -250,23 +250,22 @@ TEST(Timers, AnIdInUseRestartsAndTimerProcsAreCalledAtDispatch) {
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
 }
 
-TEST(MessageBoxes, AnswersThroughTheHookOrTheDefaultButton) {
-    struct Case {
-        UINT type;
-        int answer;
-    } cases[] = {{MB_OK, IDOK},           {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL}, {MB_YESNO, IDYES},
-                 {MB_YESNO | MB_DEFBUTTON2, IDNO}, {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL}};
-    for (auto& c : cases) EXPECT_EQ(MessageBoxW(nullptr, u"text", u"caption", c.type), c.answer) << c.type;
-
+TEST(MessageBoxes, TheHookAnswersWithoutAWindow) {
+    RecordingWindow owner;
     std::u16string seenCaption, seenText;
+    bool windowShown = false;
     platform::SetMessageBoxHook([&](HWND, std::u16string_view text, std::u16string_view caption, UINT) {
         seenText = text;
         seenCaption = caption;
+        // No box was made: nothing took the activation or held the owner.
+        windowShown = GetActiveWindow() != owner.hwnd || !IsWindowEnabled(owner.hwnd);
         return IDNO;
     });
-    EXPECT_EQ(MessageBoxA(nullptr, "n\xC3\xA4rrow", nullptr, MB_YESNO), IDNO);
+    SetActiveWindow(owner.hwnd);
+    EXPECT_EQ(MessageBoxA(owner.hwnd, "n\xC3\xA4rrow", nullptr, MB_YESNO), IDNO);
     EXPECT_EQ(seenCaption, u"Error");  // a NULL caption says "Error"
     EXPECT_EQ(seenText, u"n\u00e4rrow");
+    EXPECT_FALSE(windowShown);
     platform::SetMessageBoxHook(nullptr);
 }
 

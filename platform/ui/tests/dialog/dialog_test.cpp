@@ -229,7 +229,8 @@ TEST_F(DialogTest, TypingInEditsNotifiesEachChangeAndPasswordsStayMasked) {
 TEST_F(DialogTest, FocusLeavingAnEditForABoxSendsKillFocus) {
     script.endOnCommand = false;
     Then([&] {
-        MessageBoxW(GetActiveWindow(), u"note", nullptr, MB_OK);
+        Then([] { platform::PressKey(VK_RETURN); });  // answers the box once it runs
+        EXPECT_EQ(MessageBoxW(GetActiveWindow(), u"note", nullptr, MB_OK), IDOK);
         EXPECT_EQ(Count(kName, EN_KILLFOCUS), 1);
         EXPECT_EQ(GetDlgCtrlID(GetFocus()), kName);
         EndDialog(GetActiveWindow(), 0);
