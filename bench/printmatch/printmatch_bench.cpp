@@ -1,12 +1,16 @@
 // Printmatch speed: each comparison, check and helper timed on the reference engine and on the
 // fast engine with the same inputs, then a summary of reference/fast ratios and pair rates.
 //
+// The sanity check is also set against a plain read of the same 24-hour bytes in the same run
+// (goal: at most 2x its time), and every comparison against the reference (goal: at least 10x).
+//
 // Inputs: a 1-hour target (36,000 ticks) holding, at tick 15,000, a noisy copy of a 30-second
 // probe (300 ticks); a 24-hour fingerprint (864,000 ticks) for the sanity check and best probes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -198,6 +202,23 @@ void RegisterReordered() {
     }
 }
 
+// What reading the 24-hour bytes costs at least: one pass summing them as 64-bit words.
+void RegisterPlainRead() {
+    benchmark::RegisterBenchmark("PlainRead/24h", [](benchmark::State& state) {
+        const std::vector<uint8_t>& day = GetInputs().day;
+        for (auto _ : state) {
+            uint64_t sum = 0;
+            for (size_t at = 0; at + sizeof(uint64_t) <= day.size(); at += sizeof(uint64_t)) {
+                uint64_t word;
+                std::memcpy(&word, day.data() + at, sizeof word);
+                sum += word;
+            }
+            benchmark::DoNotOptimize(sum);
+        }
+        state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(day.size()));
+    })->Unit(benchmark::kMillisecond);
+}
+
 void RegisterSingles() {
     const struct {
         const char* name;
@@ -239,6 +260,11 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
             std::string name = run.benchmark_name();
+            if (name.rfind("PlainRead/", 0) == 0) {
+                const double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                plainRead_ = plainRead_ > 0 ? std::min(plainRead_, seconds) : seconds;
+                continue;
+            }
             const size_t slash = name.rfind('/');
             const std::string impl = name.substr(slash + 1);
             Entry& entry = entries_[name.substr(0, slash)];
@@ -258,12 +284,20 @@ public:
         for (const auto& [name, e] : entries_) {
             if (e.reference <= 0 || e.fast <= 0) continue;
             if (e.fastPairsPerSecond > 0) {
-                std::printf("%-40s %14.3f %14.3f %9.1fx %18.3g\n", name.c_str(), e.reference * 1e3, e.fast * 1e3,
-                            e.reference / e.fast, e.fastPairsPerSecond);
+                std::printf("%-40s %14.3f %14.3f %9.1fx %18.3g (goal: at least %gx)\n", name.c_str(), e.reference * 1e3,
+                            e.fast * 1e3, e.reference / e.fast, e.fastPairsPerSecond, kComparisonGoal);
             } else {
                 std::printf("%-40s %14.3f %14.3f %9.1fx\n", name.c_str(), e.reference * 1e3, e.fast * 1e3,
                             e.reference / e.fast);
             }
+        }
+        const auto check = entries_.find("SanityCheckBytes/24h");
+        if (plainRead_ > 0 && check != entries_.end() && check->second.fast > 0) {
+            const double bytes = static_cast<double>(GetInputs().day.size());
+            std::printf("\nsanity check of 24 h, fast engine %.2f GB/s against a plain read of the same bytes %.2f GB/s: "
+                        "%.2f times the read's time (goal: at most %g)\n",
+                        bytes / check->second.fast * 1e-9, bytes / plainRead_ * 1e-9, check->second.fast / plainRead_,
+                        kSanityCheckGoal);
         }
     }
 
@@ -273,7 +307,10 @@ private:
         double fast = 0;
         double fastPairsPerSecond = 0;
     };
+    static constexpr double kComparisonGoal = 10;
+    static constexpr double kSanityCheckGoal = 2;
     std::map<std::string, Entry> entries_;
+    double plainRead_ = 0;
 };
 
 }  // namespace
@@ -282,6 +319,7 @@ int main(int argc, char** argv) {
     RegisterComparisons();
     RegisterReordered();
     RegisterSingles();
+    RegisterPlainRead();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
