@@ -21,7 +21,8 @@ namespace {
 namespace wire = platform::com::wire;
 
 // A piece of the input per request: its first byte is the piece's length. A length of 255 makes
-// the piece a frame of its own (whatever its kind and call number say) instead of a reply.
+// the next 16 bytes a frame of its own (whatever its kind and call number say), sent ahead of the
+// request's reply.
 std::mutex g_lock;
 std::vector<uint8_t> g_script;
 
@@ -42,14 +43,18 @@ void Serve(int fd) {
         uint8_t kind = 0;
         uint64_t call = 0;
         if (!request.U8(kind) || !request.U64(call)) return;
-        const size_t length = script[at++];
-        const bool raw = length == 255;
-        const size_t take = std::min(raw ? size_t{16} : length, script.size() - at);
-        wire::Writer reply;
-        if (!raw) reply.U8(static_cast<uint8_t>(wire::Kind::Reply)).U64(call);
-        reply.Raw(script.data() + at, take);
-        at += take;
-        if (!wire::SendFrame(fd, reply.Frame())) return;
+        for (;;) {
+            if (at >= script.size()) return;  // the connection ends: the call fails as on a dead server
+            const size_t length = script[at++];
+            const bool raw = length == 255;
+            const size_t take = std::min(raw ? size_t{16} : length, script.size() - at);
+            wire::Writer reply;
+            if (!raw) reply.U8(static_cast<uint8_t>(wire::Kind::Reply)).U64(call);
+            reply.Raw(script.data() + at, take);
+            at += take;
+            if (!wire::SendFrame(fd, reply.Frame())) return;
+            if (!raw) break;
+        }
     }
 }
 
@@ -86,6 +91,9 @@ void Drop(IUnknown* pointer) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& path = ServerPath();
     if (path.empty()) return 0;
+    // Every request is answered or the connection ends; these bounds only keep a run going.
+    static const bool bounded = (platform::SetLocalServerCallTimeouts(2000, 2000), true);
+    (void)bounded;
     {
         std::lock_guard guard(g_lock);
         g_script.assign(data, data + size);
