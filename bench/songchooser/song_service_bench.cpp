@@ -9,6 +9,7 @@
 
 #include <stdlib.h>
 
+#include <array>
 #include <algorithm>
 #include <filesystem>
 #include <chrono>

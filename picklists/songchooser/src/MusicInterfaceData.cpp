@@ -1,5 +1,6 @@
 // The members that call the music service directly: field names and values, several songs at
 // once, search, renaming, deleting and review marks.
+#include <array>
 #include <map>
 #include <string>
 
@@ -15,18 +16,6 @@ using picklists::FailureKind;
 
 constexpr size_t kIdsPerCall = 400;
 constexpr LONG kFieldCount = 4;
-
-HRESULT Report(HRESULT hr, const char16_t* text) { return picklists::ReportFailure(CLSID_MusicInterfaceSoap, text, hr); }
-
-template <class Body>
-HRESULT Lookup(Body&& body) {
-    return picklists::GuardService(CLSID_MusicInterfaceSoap, FailureKind::Lookup, std::forward<Body>(body));
-}
-
-template <class Body>
-HRESULT Access(Body&& body) {
-    return picklists::GuardService(CLSID_MusicInterfaceSoap, FailureKind::Access, std::forward<Body>(body));
-}
 
 bool SameText(const _bstr_t& a, BSTR b) {
     const char16_t* left = static_cast<const char16_t*>(a);
@@ -90,9 +79,9 @@ HRESULT CMusicInterface::GetElementFieldCount(LONG, LONG* count) {
 }
 
 HRESULT CMusicInterface::GetElementFieldName(LONG, LONG index, BSTR* name) {
-    return picklists::GuardAccessor(CLSID_MusicInterfaceSoap, u"CMusicInterface::GetElementFieldName() error", [&] {
+    return GuardAccessor(u"GetElementFieldName", [&] {
         if (index < 0 || index >= kFieldCount)
-            return Report(E_INVALIDARG, u"The field number is out of range: songs have the fields 0 to 3.");
+            return Report(u"The field number is out of range: songs have the fields 0 to 3.", E_INVALIDARG);
         if (!name) return E_POINTER;
         const _bstr_t* captions[] = {&m_artistCaption, &m_titleCaption, &m_hlArtistCaption, &m_hlTitleCaption};
         *name = captions[index]->copy();
@@ -104,7 +93,7 @@ HRESULT CMusicInterface::GetElementFieldValue(LONG elementId, LONG index, BSTR* 
     if (!value) return E_POINTER;
     *value = nullptr;  // the "no column" answer below must not hand back an unwritten pointer
     if (index < 0 || index >= kFieldCount)
-        return Report(E_INVALIDARG, u"The field number is out of range: songs have the fields 0 to 3.");
+        return Report(u"The field number is out of range: songs have the fields 0 to 3.", E_INVALIDARG);
     try {
         XmlNodePtr result;
         try {
@@ -112,9 +101,9 @@ HRESULT CMusicInterface::GetElementFieldValue(LONG elementId, LONG index, BSTR* 
             result = index % 2 == 0 ? m_proxy.get_artist_for_song2(elementId, hlName)
                                     : m_proxy.get_title_for_song2(elementId, hlName);
         } catch (...) {
-            return OwnFailure("GetElementFieldValue");
+            return OwnFailure(u"GetElementFieldValue");
         }
-        return Lookup([&] {
+        return Guard(u"GetElementFieldValue", FailureKind::Lookup, [&] {
             const auto rows = SongRows(result);
             if (rows.empty()) _com_issue_error(E_POINTER);
             IXMLDOMNode* column = nullptr;
@@ -129,12 +118,12 @@ HRESULT CMusicInterface::GetElementFieldValue(LONG elementId, LONG index, BSTR* 
             return S_OK;
         });
     } catch (...) {
-        return OwnFailure("GetElementFieldValue");
+        return OwnFailure(u"GetElementFieldValue");
     }
 }
 
 HRESULT CMusicInterface::Delete(LONG elementId) {
-    return Access([&] {
+    return Guard(u"Delete", FailureKind::Access, [&] {
         m_proxy.delete_song(elementId);
         return S_OK;
     });
@@ -146,7 +135,7 @@ HRESULT CMusicInterface::DeleteAndRecord(LONG elementId, LONG) {
 }
 
 HRESULT CMusicInterface::SetReviewed(LONG elementId, LONG reviewed) {
-    return Access([&] {
+    return Guard(u"SetReviewed", FailureKind::Access, [&] {
         m_proxy.set_reviewed(elementId, static_cast<BYTE>(reviewed));
         return S_OK;
     });
@@ -156,7 +145,7 @@ HRESULT CMusicInterface::GetUnreviewed(LONG* count, LONG** ids) {
     if (!count || !ids) return E_POINTER;
     *count = 0;
     *ids = nullptr;
-    return Access([&] {
+    return Guard(u"GetUnreviewed", FailureKind::Access, [&] {
         const XmlNodePtr result = m_proxy.get_unreviewed(0);
         if (!HasRows(result)) return S_OK;
         std::vector<LONG> numbers;
@@ -176,7 +165,7 @@ HRESULT CMusicInterface::GetAllFieldsOfOneElement(LONG elementId, LONG* count, B
     *count = 0;
     *names = nullptr;
     *values = nullptr;
-    return Lookup([&] {
+    return Guard(u"GetAllFieldsOfOneElement", FailureKind::Lookup, [&] {
         _bstr_t fields[4];
         ReadSongFields(elementId, 1, fields);
         BSTR* nameArray = nullptr;
@@ -197,9 +186,9 @@ HRESULT CMusicInterface::GetAllFieldsOfOneElement(LONG elementId, LONG* count, B
 HRESULT CMusicInterface::GetFieldsOfMultipleElements(LONG count, LONG* ids, LONG* fieldCount, BSTR** names,
                                                      BSTR** values) {
     if (count < 0 || (count > 0 && !ids))
-        return Report(E_INVALIDARG, u"The element count must not be negative and the ids must be given.");
+        return Report(u"The element count must not be negative and the ids must be given.", E_INVALIDARG);
     if (!fieldCount || !names || !values) return E_POINTER;
-    return Lookup([&] {
+    return Guard(u"GetFieldsOfMultipleElements", FailureKind::Lookup, [&] {
         std::map<LONG, SongFieldsRow> songs;
         for (LONG i = 0; i < count; ++i) songs[ids[i]].songId = ids[i];
 
@@ -275,11 +264,11 @@ HRESULT CMusicInterface::SearchByIDAndData(BSTR fields, BSTR* rows) {
             start = end + 1;
         }
     } catch (...) {
-        return OwnFailure("SearchByIDAndData");
+        return OwnFailure(u"SearchByIDAndData");
     }
     if (parts.size() != 3)
-        return Report(E_FAIL, u"The parameter inFieldCount must have the value of 3 for this picklist.");
-    return Lookup([&] {
+        return Report(u"The parameter inFieldCount must have the value of 3 for this picklist.", E_FAIL);
+    return Guard(u"SearchByIDAndData", FailureKind::Lookup, [&] {
         const XmlNodePtr result = m_proxy.SearchByIDAndData2(parts[0], parts[1], parts[2], 1);
         std::u16string out;
         if (HasRows(result)) {
@@ -305,13 +294,13 @@ HRESULT CMusicInterface::SearchByIDAndData(BSTR fields, BSTR* rows) {
 HRESULT CMusicInterface::ChangeElementField(LONG elementId, BSTR fieldName, BSTR value) {
     const bool artist = SameText(m_artistCaption, fieldName);
     if (!artist && !SameText(m_titleCaption, fieldName))
-        return Report(E_INVALIDARG, u"Argument fieldName value not recogniced");
+        return Report(u"Argument fieldName value not recogniced", E_INVALIDARG);
     try {
         const _bstr_t text(value, true);
         m_proxy.ChangeElementField(elementId, artist ? text : _bstr_t(u""), artist ? _bstr_t(u"") : text);
         return S_OK;
     } catch (...) {
-        return OwnFailure("ChangeElementField");
+        return OwnFailure(u"ChangeElementField");
     }
 }
 

@@ -13,32 +13,6 @@ namespace {
 
 using picklists::FailureKind;
 
-// Forgets the open dialog on every way out of a member, failures included.
-class OpenDialogScope {
-public:
-    OpenDialogScope(CMusicInterface& object, OpenSongDialog* dialog, bool unknown) : m_object(object), m_unknown(unknown) {
-        Set(dialog);
-    }
-    ~OpenDialogScope() { Set(nullptr); }
-    OpenDialogScope(const OpenDialogScope&) = delete;
-    OpenDialogScope& operator=(const OpenDialogScope&) = delete;
-
-private:
-    void Set(OpenSongDialog* dialog) {
-        if (m_unknown)
-            m_object.SetOpenUnknownDialog(dialog);
-        else
-            m_object.SetOpenPickListDialog(dialog);
-    }
-    CMusicInterface& m_object;
-    bool m_unknown;
-};
-
-template <class Body>
-HRESULT Lookup(Body&& body) {
-    return picklists::GuardService(CLSID_MusicInterfaceSoap, FailureKind::Lookup, std::forward<Body>(body));
-}
-
 std::string Narrow(const _bstr_t& text) {
     const char* narrow = static_cast<const char*>(text);
     return narrow ? std::string(narrow) : std::string();
@@ -64,10 +38,6 @@ LONG OkAction(const std::string& artist, const std::string& title) {
 }
 
 }  // namespace
-
-HWND CMusicInterface::OwnerWindow() const {
-    return reinterpret_cast<HWND>(static_cast<intptr_t>(m_ownerWindow));
-}
 
 void CMusicInterface::FillDialogSettings(SongDialogInputs& in) const {
     in.lastSongId = m_lastSongId;
@@ -121,7 +91,7 @@ HRESULT CMusicInterface::RunPickList(LONG elementId, LONG formatId, BSTR prompt,
                                      LONG* newFormatId, LONG* newElementId) {
     if (!action || !newElementId) return E_POINTER;
     *newElementId = 0;
-    return Lookup([&] {
+    return Guard(u"EditElement", FailureKind::Lookup, [&] {
         _bstr_t artist, title;
         if (elementId != 0) {
             try {
@@ -214,7 +184,7 @@ HRESULT CMusicInterface::PromptEditElementWithFormat(LONG elementId, LONG format
 HRESULT CMusicInterface::EditElementFields(LONG elementId, LONG* action) {
     if (!action) return E_POINTER;
     *action = -1;
-    return Lookup([&] {
+    return Guard(u"EditElementFields", FailureKind::Lookup, [&] {
         _bstr_t fields[4];
         ReadSongFields(elementId, 0, fields);
         PickListInputs in;
@@ -242,7 +212,7 @@ HRESULT CMusicInterface::CreateElementForUnknown(VARIANT_BOOL option, LONG* acti
     *newElementId = 0;
     *action = 0;
     *withFingerprint = VARIANT_FALSE;
-    return Lookup([&] {
+    return Guard(u"CreateElementForUnknown", FailureKind::Lookup, [&] {
         UnknownInputs in;
         FillDialogSettings(in);
         in.option = option != VARIANT_FALSE;

@@ -36,6 +36,8 @@ const char kMusicInterfaceScript[] = R"(HKCR
 }
 )";
 
+const char* MusicInterfaceScript() { return kMusicInterfaceScript; }
+
 namespace {
 
 const char anchor = 0;

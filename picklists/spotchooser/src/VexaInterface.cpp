@@ -4,7 +4,7 @@
 #include <map>
 
 #include "SpotSearchHost.h"
-#include "VexaInterfaceGuard.h"
+#include "VexaInterfaceRecords.h"
 #include "picklist/service_names.h"
 #include "picklists/common/ResultReaders.h"
 #include "resource.h"
@@ -27,10 +27,15 @@ _bstr_t LoadCaption(UINT id) {
 
 VARIANT_BOOL FlagOut(LONG stored) { return static_cast<VARIANT_BOOL>(stored & 0xFFFF); }
 
+const picklists::PickListIdentity kIdentity{&CLSID_SpotsInterfaceSoap, &IID_IVexaInterface, u"CVexaInterface",
+                                            kSpotsServicePath, &RecordError};
+
 }  // namespace
 
+CVexaInterface::CVexaInterface() : CPickListObject(kIdentity) {}
+
 HRESULT CVexaInterface::FinalConstruct() {
-    HRESULT hr = CoCreateFreeThreadedMarshaler(GetControllingUnknown(), &m_pUnkMarshaler.p);
+    HRESULT hr = CreateMarshaler();
     if (FAILED(hr)) return hr;
     try {
         m_service = std::make_unique<WebServiceProxy>();
@@ -48,39 +53,7 @@ HRESULT CVexaInterface::FinalConstruct() {
 
 void CVexaInterface::FinalRelease() {
     m_service.reset();
-    m_pUnkMarshaler.Release();
-}
-
-HRESULT CVexaInterface::InterfaceSupportsErrorInfo(REFIID riid) {
-    return riid == IID_ISonitrakPickList || riid == IID_IVexaInterface ? S_OK : S_FALSE;
-}
-
-HRESULT CVexaInterface::GetTypeInfoCount(UINT* pctinfo) { return platform::DispatchGetTypeInfoCount(pctinfo); }
-
-HRESULT CVexaInterface::GetTypeInfo(UINT iTInfo, LCID, ITypeInfo** ppTInfo) {
-    return platform::DispatchGetTypeInfo(iTInfo, ppTInfo);
-}
-
-HRESULT CVexaInterface::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID, DISPID* rgDispId) {
-    return platform::DispatchGetIDsOfNames({picklist_dispatch::kPickListMembers, std::size(picklist_dispatch::kPickListMembers)},
-                                           riid, rgszNames, cNames, rgDispId);
-}
-
-HRESULT CVexaInterface::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags, DISPPARAMS* pDispParams,
-                               VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) {
-    return platform::DispatchInvoke({picklist_dispatch::kPickListMembers, std::size(picklist_dispatch::kPickListMembers)},
-                                    static_cast<ISonitrakPickList*>(this), dispIdMember, riid, wFlags, pDispParams,
-                                    pVarResult, pExcepInfo, puArgErr);
-}
-
-HRESULT CVexaInterface::ReportText(const std::u16string& text, HRESULT hr) {
-    return AtlReportError(CLSID_SpotsInterfaceSoap, text.c_str(), IID_ISonitrakPickList, hr);
-}
-
-HRESULT CVexaInterface::AccessorFailed(const char16_t* accessor) {
-    const std::u16string text = std::u16string(u"CVexaInterface::") + accessor + u"() error";
-    RecordError(text);
-    return ReportText(text, E_FAIL);
+    ReleaseMarshaler();
 }
 
 bool CVexaInterface::LoadListWithRetries(const std::function<void()>& load) {
@@ -95,8 +68,7 @@ bool CVexaInterface::LoadListWithRetries(const std::function<void()>& load) {
 }
 
 HRESULT CVexaInterface::InitParameter(BSTR userName, LONG ownerWindow) {
-    m_ownerWindow = ownerWindow;
-    m_userName = _bstr_t(userName, true);
+    KeepHost(userName, ownerWindow);
 
     struct Size {
         _bstr_t dataType;
@@ -167,60 +139,10 @@ HRESULT CVexaInterface::InitParameter(BSTR userName, LONG ownerWindow) {
     } catch (...) {
         RecordError(u"CVexaInterface::InitParameter() GetConfigurationVariable class_field_name");
     }
-    return failed ? ReportText(u"Database lookup failure", E_FAIL) : S_OK;
+    return failed ? Report(picklists::PlainFailureText(FailureKind::Lookup), E_FAIL) : S_OK;
 }
 
 // Properties ------------------------------------------------------------------------------
-
-HRESULT CVexaInterface::get_wsSite(BSTR* site) {
-    return GuardAccessor(u"get_wsSite", [&] {
-        if (!site) return E_POINTER;
-        *site = m_site.copy();
-        return S_OK;
-    });
-}
-
-HRESULT CVexaInterface::put_wsSite(BSTR site) {
-    return GuardAccessor(u"put_wsSite", [&] {
-        const _bstr_t value(site, true);
-        m_service->SetSite(value + _bstr_t(kSpotsServicePath));
-        m_site = value;
-        m_spotSearchSite.assign(site ? site : u"", SysStringLen(site));
-        return S_OK;
-    });
-}
-
-HRESULT CVexaInterface::get_wsUserName(BSTR* userName) {
-    return GuardAccessor(u"get_wsUserName", [&] {
-        if (!userName) return E_POINTER;
-        *userName = m_user.copy();
-        return S_OK;
-    });
-}
-
-HRESULT CVexaInterface::put_wsUserName(BSTR userName) {
-    return GuardAccessor(u"put_wsUserName", [&] {
-        m_user = _bstr_t(userName, true);
-        m_service->SetUserName(m_user);
-        return S_OK;
-    });
-}
-
-HRESULT CVexaInterface::get_wsPassword(BSTR* password) {
-    return GuardAccessor(u"get_wsPassword", [&] {
-        if (!password) return E_POINTER;
-        *password = m_password.copy();
-        return S_OK;
-    });
-}
-
-HRESULT CVexaInterface::put_wsPassword(BSTR password) {
-    return GuardAccessor(u"put_wsPassword", [&] {
-        m_password = _bstr_t(password, true);
-        m_service->SetPassword(m_password);
-        return S_OK;
-    });
-}
 
 #define SPOT_STORED_FLAG(Name, member)                                             \
     HRESULT CVexaInterface::get_##Name(VARIANT_BOOL* value) {                     \
@@ -233,32 +155,18 @@ HRESULT CVexaInterface::put_wsPassword(BSTR password) {
         return S_OK;                                                              \
     }
 
-SPOT_STORED_FLAG(EnableTitleCreation, m_enableTitleCreation)
 SPOT_STORED_FLAG(EnableClassCreation, m_enableClassCreation)
 SPOT_STORED_FLAG(EnablePlayback, m_enablePlayback)
-SPOT_STORED_FLAG(EnableGoBack, m_enableGoBack)
-
-HRESULT CVexaInterface::get_EnableTitling(VARIANT_BOOL* value) {
-    if (!value) return E_POINTER;
-    *value = FlagOut(m_enableTitling);
-    return S_OK;
-}
 
 HRESULT CVexaInterface::put_EnableTitling(VARIANT_BOOL value) {
     return GuardAccessor(u"put_EnableTitling", [&] {
-        if (m_openSpotDialog && m_enableTitling != value)
-            m_openSpotDialog->SetTitlingSwitch(value != 0, m_enableChange != 0);
+        if (m_openPickListDialog && m_enableTitling != value)
+            m_openPickListDialog->SetTitlingSwitch(value != 0, m_enableChange != 0);
         else if (m_openUnknownDialog)
             m_openUnknownDialog->SetTitlingSwitch(value != 0, m_enableChange != 0);
         m_enableTitling = value;
         return S_OK;
     });
-}
-
-HRESULT CVexaInterface::get_EnableChange(VARIANT_BOOL* value) {
-    if (!value) return E_POINTER;
-    *value = FlagOut(m_enableChange);
-    return S_OK;
 }
 
 HRESULT CVexaInterface::put_EnableChange(VARIANT_BOOL value) {
@@ -304,36 +212,11 @@ HRESULT CVexaInterface::put_PromptForDR(VARIANT_BOOL value) {
 }
 
 // The host's playback position: shown by the open dialog, kept nowhere.
-HRESULT CVexaInterface::get_PlaybackRegionDescription(LONG*) { return S_OK; }
 HRESULT CVexaInterface::put_PlaybackRegionDescription(LONG value) {
     return GuardAccessor(u"put_PlaybackRegionDescription", [&] {
         if (OpenSpotDialog* dialog = OpenDialog()) dialog->SetPlaybackRegionDescription(value);
         return S_OK;
     });
 }
-HRESULT CVexaInterface::get_BroadcastTime(DATE*) { return S_OK; }
-HRESULT CVexaInterface::put_BroadcastTime(DATE value) {
-    return GuardAccessor(u"put_BroadcastTime", [&] {
-        if (OpenSpotDialog* dialog = OpenDialog()) dialog->SetBroadcastTime(value);
-        return S_OK;
-    });
-}
-HRESULT CVexaInterface::get_ElementTime(DATE*) { return S_OK; }
-HRESULT CVexaInterface::put_ElementTime(DATE value) {
-    return GuardAccessor(u"put_ElementTime", [&] {
-        if (OpenSpotDialog* dialog = OpenDialog()) dialog->SetElementTime(value);
-        return S_OK;
-    });
-}
-
-// Members the spot plug-in does not implement: E_NOTIMPL, parameters untouched.
-HRESULT CVexaInterface::get_EnableSkipForSession(VARIANT_BOOL*) { return E_NOTIMPL; }
-HRESULT CVexaInterface::put_EnableSkipForSession(VARIANT_BOOL) { return E_NOTIMPL; }
-HRESULT CVexaInterface::get_AudioTrackMapID(LONG*) { return E_NOTIMPL; }
-HRESULT CVexaInterface::put_AudioTrackMapID(LONG) { return E_NOTIMPL; }
-HRESULT CVexaInterface::ChangeElementField(LONG, BSTR, BSTR) { return E_NOTIMPL; }
-HRESULT CVexaInterface::SelectElementWithFormat(LONG, LONG*, LONG*, LONG*) { return E_NOTIMPL; }
-HRESULT CVexaInterface::EditElementWithFormat(LONG, LONG, LONG*, LONG*, LONG*) { return E_NOTIMPL; }
-HRESULT CVexaInterface::PromptEditElementWithFormat(LONG, LONG, BSTR, LONG*, LONG*, LONG*) { return E_NOTIMPL; }
 
 }  // namespace spotchooser

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "VexaInterfaceGuard.h"
+#include "VexaInterfaceRecords.h"
 #include "picklists/common/ResultReaders.h"
+#include "winformat.h"
 
 namespace spotchooser {
 namespace {
@@ -58,21 +59,20 @@ HRESULT CVexaInterface::GetElementFieldCount(LONG, LONG* count) {
 
 HRESULT CVexaInterface::GetElementFieldName(LONG, LONG fieldIndex, BSTR* name) {
     if (fieldIndex < 0 || fieldIndex > 2)
-        return ReportText(u"Field number out of range, must be between 0, 1 or 2", E_INVALIDARG);
+        return Report(u"Field number out of range, must be between 0, 1 or 2", E_INVALIDARG);
     try {
         if (!name) return E_POINTER;
         const _bstr_t& caption = fieldIndex == 0 ? m_accountCaption : fieldIndex == 1 ? m_parentCaption : m_classCaption;
         *name = caption.length() ? caption.copy() : nullptr;
         return S_OK;
     } catch (...) {
-        RecordError(u"CVexaInterface::GetElementFieldName() error");
-        return ReportText(u"CVexaInterface::GetElementFieldName() error", E_FAIL);
+        return OwnFailure(u"GetElementFieldName");
     }
 }
 
 HRESULT CVexaInterface::GetElementFieldValue(LONG elementId, LONG fieldIndex, BSTR* value) {
     if (fieldIndex < 0 || fieldIndex > 2)
-        return ReportText(u"Field number out of range, must be between 0, 1, or 2", E_INVALIDARG);
+        return Report(u"Field number out of range, must be between 0, 1, or 2", E_INVALIDARG);
     return Guard(u"GetElementFieldValue", FailureKind::Lookup, [&] {
         if (!value) return E_POINTER;
         const XmlNodePtr result = fieldIndex == 0   ? m_service->get_account_for_spot(elementId)
@@ -170,7 +170,7 @@ HRESULT CVexaInterface::SearchByIDAndData(BSTR fields, BSTR* rows) {
         at = end + 1;
     }
     if (texts.size() != 4)
-        return ReportText(
+        return Report(
             platform::FormatWide(u"The parameter inFieldCount must have the value of %d for this picklist.", 4),
             E_FAIL);
     return Guard(u"SearchByIDAndData", FailureKind::Lookup, [&] {

@@ -4,32 +4,11 @@
 #include "PickListDlg.h"
 #include "PickListUnknownDlg.h"
 #include "VexaInterface.h"
-#include "VexaInterfaceGuard.h"
+#include "VexaInterfaceRecords.h"
 #include "picklists/common/ResultReaders.h"
 
 namespace spotchooser {
 namespace {
-
-// Forgets the open dialog on every way out of a member, failures included.
-class OpenDialogScope {
-public:
-    OpenDialogScope(CVexaInterface& object, OpenSpotDialog* dialog, bool unknown) : m_object(object), m_unknown(unknown) {
-        Set(dialog);
-    }
-    ~OpenDialogScope() { Set(nullptr); }
-    OpenDialogScope(const OpenDialogScope&) = delete;
-    OpenDialogScope& operator=(const OpenDialogScope&) = delete;
-
-private:
-    void Set(OpenSpotDialog* dialog) {
-        if (m_unknown)
-            m_object.SetOpenUnknownDialog(dialog);
-        else
-            m_object.SetOpenSpotDialog(dialog);
-    }
-    CVexaInterface& m_object;
-    bool m_unknown;
-};
 
 std::u16string Text(const _bstr_t& b) { return b.length() ? std::u16string(static_cast<const WCHAR*>(b)) : std::u16string(); }
 std::u16string BstrText(BSTR b) { return b ? std::u16string(b, SysStringLen(b)) : std::u16string(); }
@@ -48,6 +27,11 @@ LONG IdOfExactName(IXMLDOMNode* result, const _bstr_t& name) {
 }
 
 }  // namespace
+
+std::u16string CVexaInterface::SearchSite() const {
+    const auto* text = static_cast<const char16_t*>(Site());
+    return text ? std::u16string(text, Site().length()) : std::u16string();
+}
 
 LONG CVexaInterface::ResolveAccountId(const _bstr_t& account, const _bstr_t& parent, const _bstr_t& klass,
                                       bool elementWasComplete) {
@@ -85,7 +69,7 @@ HRESULT CVexaInterface::RunUnknownDialog(VARIANT_BOOL option, LONG marketId, LON
     return Guard(u"CreateElementForUnknown", FailureKind::Lookup, [&] {
         UnknownDialogInputs in;
         in.searchHost = m_spotSearchHost;
-        in.searchSite = m_spotSearchSite;
+        in.searchSite = SearchSite();
         in.service = m_service.get();
         in.limits[0] = m_accountLimit;
         in.limits[1] = m_parentLimit;
@@ -152,7 +136,7 @@ struct CVexaInterface::SpotDialogRun {
 std::unique_ptr<CPickListDlg> CVexaInterface::MakeSpotDialog(const SpotDialogRun& run, const _bstr_t texts[3]) {
     PickListDialogInputs in;
     in.searchHost = m_spotSearchHost;
-    in.searchSite = m_spotSearchSite;
+    in.searchSite = SearchSite();
     in.service = m_service.get();
     in.account = Text(texts[0]);
     in.parent = Text(texts[1]);

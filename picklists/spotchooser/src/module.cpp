@@ -36,6 +36,8 @@ const char kSpotsInterfaceScript[] = R"(HKCR
 }
 )";
 
+const char* SpotsInterfaceScript() { return kSpotsInterfaceScript; }
+
 namespace {
 
 const char anchor = 0;

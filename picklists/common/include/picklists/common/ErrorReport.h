@@ -1,5 +1,5 @@
 #pragma once
-// How a pick-list object reports a failed member: the thread's error information with the
+// How a pick-list object reports a failed member (CPickListObjectBase's guards use these): the thread's error information with the
 // class's ProgID as source and ISonitrakPickList as interface, and the HRESULT to return. The
 // service members' three forms: a COM error gives "<plain>. Error: 0x<hr> \n <system message> \n
 // <description>" with its HRESULT; a thrown text gives that text with E_FAIL; anything else (a
@@ -25,28 +25,5 @@ Failure CurrentFailure(FailureKind kind);
 
 // Sets the error information and returns hr.
 HRESULT ReportFailure(const CLSID& clsid, const std::u16string& text, HRESULT hr);
-inline HRESULT ReportFailure(const CLSID& clsid, const Failure& failure) {
-    return ReportFailure(clsid, failure.text, failure.hr);
-}
-
-// Runs a service member's body and reports whatever escapes it in the member's form.
-template <class Body>
-HRESULT GuardService(const CLSID& clsid, FailureKind kind, Body&& body) {
-    try {
-        return body();
-    } catch (...) {
-        return ReportFailure(clsid, CurrentFailure(kind));
-    }
-}
-
-// Runs an accessor's body; whatever escapes it is reported with the accessor's own text, E_FAIL.
-template <class Body>
-HRESULT GuardAccessor(const CLSID& clsid, const char16_t* ownText, Body&& body) {
-    try {
-        return body();
-    } catch (...) {
-        return ReportFailure(clsid, ownText, E_FAIL);
-    }
-}
 
 }  // namespace picklists
