@@ -15,6 +15,18 @@ std::u16string AppName() {
     return platform::ApplicationName();
 }
 
+// The window a framework box is owned by, and so holds while it runs: the popup the person is
+// working in over the main window (a modal dialog), else the main window.
+HWND BoxOwner() {
+    CWnd* main = AfxGetMainWnd();
+    HWND owner = main && IsWindow(main->m_hWnd) ? main->m_hWnd : nullptr;
+    HWND active = GetActiveWindow();
+    if (!owner || !active) return owner;
+    for (HWND h = active; h; h = GetWindow(h, GW_OWNER))
+        if (h == owner) return active;
+    return owner;
+}
+
 }  // namespace
 
 int CWinThread::Run() {
@@ -58,10 +70,8 @@ HINSTANCE AfxGetResourceHandle() { return nullptr; }
 BOOL AfxEnableControlContainer() { return TRUE; }
 
 int AfxMessageBox(const char16_t* text, UINT type, UINT) {
-    CWnd* main = AfxGetMainWnd();
-    HWND owner = main && IsWindow(main->m_hWnd) ? main->m_hWnd : nullptr;
     std::u16string caption = AppName();
-    return ::MessageBoxW(owner, text, caption.c_str(), type);
+    return ::MessageBoxW(BoxOwner(), text, caption.c_str(), type);
 }
 
 int AfxMessageBox(const char* text, UINT type, UINT help) {

@@ -181,6 +181,36 @@ TEST(AfxMessageBoxTest, IsCaptionedWithTheApplicationName) {
     platform::SetMessageBoxHook(nullptr);
 }
 
+TEST(AfxMessageBoxTest, IsOwnedByTheDialogOverTheMainWindowSoItHoldsThatDialog) {
+    CTestApp app;
+    CWnd main;
+    main.Attach(CreateWindowExW(0, WC_STATICW, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr));
+    app.m_pMainWnd = &main;
+    HWND owner = nullptr;
+    platform::SetMessageBoxHook([&](HWND o, std::u16string_view, std::u16string_view, UINT) {
+        owner = o;
+        return IDOK;
+    });
+    SetActiveWindow(main.m_hWnd);
+    AfxMessageBox(u"from the main window");
+    EXPECT_EQ(owner, main.m_hWnd);
+
+    CMapDlg dialog;
+    HWND dialogWindow = nullptr;
+    platform::RunWhenIdle([&] {
+        dialogWindow = GetActiveWindow();
+        AfxMessageBox(u"from the dialog");
+        EndDialog(dialogWindow, IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_NE(dialogWindow, main.m_hWnd);
+    EXPECT_EQ(owner, dialogWindow);
+
+    platform::SetMessageBoxHook(nullptr);
+    app.m_pMainWnd = nullptr;
+    ::DestroyWindow(main.Detach());
+}
+
 }  // namespace
 
 #include "afxcmn.h"
