@@ -168,20 +168,21 @@ TEST(EventLog, FailedOpensAndBadHandlesWriteNothing) {
     EXPECT_TRUE(platform::ReadEventLog().empty());
 }
 
-TEST(EventLog, ConcurrentProcessesAppendWholeLines) {
-    constexpr int kWriters = 2;
-    constexpr int kRecords = 200;
-    // Long texts make a torn write likely if appends were not serialised.
-    const std::u16string filler(5000, u'x');
+namespace {
+
+// Writers in processes of their own, each `records` records with event ids 0, 1, ... from
+// source "writer<w>", text its letter ('A' + w) and the filler; waits for them all.
+void RunWriters(int writers, int records, const std::u16string& filler) {
     std::vector<pid_t> children;
-    for (int w = 0; w < kWriters; ++w) {
+    for (int w = 0; w < writers; ++w) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             const std::u16string text = std::u16string(1, char16_t(u'A' + w)) + filler;
+            const std::u16string source = u"writer" + std::u16string(1, char16_t(u'0' + w));
             bool ok = true;
-            for (int i = 0; i < kRecords && ok; ++i) {
-                HANDLE log = OpenEventLogW(nullptr, w ? u"writer1" : u"writer0");
+            for (int i = 0; i < records && ok; ++i) {
+                HANDLE log = OpenEventLogW(nullptr, source.c_str());
                 LPCWSTR strings[] = {text.c_str()};
                 ok = log && ReportEventW(log, EVENTLOG_INFORMATION_TYPE, 0, static_cast<DWORD>(i), nullptr, 1, 0, strings, nullptr);
                 CloseEventLog(log);
@@ -195,6 +196,16 @@ TEST(EventLog, ConcurrentProcessesAppendWholeLines) {
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
+}
+
+}  // namespace
+
+TEST(EventLog, ConcurrentProcessesAppendWholeLines) {
+    constexpr int kWriters = 2;
+    constexpr int kRecords = 200;
+    // Long texts make a torn write likely if appends were not serialised.
+    const std::u16string filler(5000, u'x');
+    RunWriters(kWriters, kRecords, filler);
     auto records = platform::ReadEventLog();
     EXPECT_EQ(LineCount(), kWriters * kRecords);
     ASSERT_EQ(records.size(), static_cast<std::size_t>(kWriters * kRecords));
@@ -293,28 +304,7 @@ TEST(EventLog, ConcurrentWritersOfAFullLogLeaveWholeRecordsWithinTheMaximum) {
     MaxLogSize limit(kMax);
     constexpr int kWriters = 2;
     constexpr DWORD kRecords = 150;  // each writer alone fills the log twice over
-    const std::u16string filler(1000, u'x');
-    std::vector<pid_t> children;
-    for (int w = 0; w < kWriters; ++w) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            bool ok = true;
-            for (DWORD i = 0; i < kRecords && ok; ++i) {
-                HANDLE log = OpenEventLogW(nullptr, w ? u"writer1" : u"writer0");
-                LPCWSTR strings[] = {filler.c_str()};
-                ok = log && ReportEventW(log, EVENTLOG_INFORMATION_TYPE, 0, i, nullptr, 1, 0, strings, nullptr);
-                CloseEventLog(log);
-            }
-            _exit(ok ? 0 : 1);
-        }
-        children.push_back(pid);
-    }
-    for (pid_t pid : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    RunWriters(kWriters, static_cast<int>(kRecords), std::u16string(1000, u'x'));
     EXPECT_LE(LogSize(), kMax);
     const auto records = platform::ReadEventLog();
     EXPECT_EQ(LineCount(), static_cast<int>(records.size())) << "no torn or mixed lines";
