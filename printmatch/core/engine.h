@@ -82,7 +82,7 @@ public:
 };
 
 // Which instruction set the fast engine's hot loops use.
-enum class KernelLevel { kBest, kGeneric, kAvx2 };
+enum class KernelLevel { kBest, kGeneric, kAvx2, kAvx512 };
 
 const Engine& ReferenceEngine();
 const Engine& FastEngine(KernelLevel level = KernelLevel::kBest);

@@ -32,10 +32,19 @@ bool CpuHasAvx2() {
     }();
     return avx2;
 }
+
+bool CpuHasAvx512() {
+    static const bool avx512 = [] {
+        __builtin_cpu_init();
+        return CpuHasAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    }();
+    return avx512;
+}
 #endif
 
 const Kernels& SelectKernels(KernelLevel level) {
 #if PRINTMATCH_HAVE_AVX2
+    if (level == KernelLevel::kAvx512 || (level == KernelLevel::kBest && CpuHasAvx512())) return Avx512Kernels();
     if (level == KernelLevel::kAvx2 || (level == KernelLevel::kBest && CpuHasAvx2())) return Avx2Kernels();
 #endif
     return GenericKernels();
@@ -71,20 +80,24 @@ private:
 }  // namespace
 
 bool KernelLevelSupported(KernelLevel level) {
-    if (level != KernelLevel::kAvx2) return true;
 #if PRINTMATCH_HAVE_AVX2
-    return fast::CpuHasAvx2();
+    if (level == KernelLevel::kAvx2) return fast::CpuHasAvx2();
+    if (level == KernelLevel::kAvx512) return fast::CpuHasAvx512();
+    return true;
 #else
-    return false;
+    return level == KernelLevel::kBest || level == KernelLevel::kGeneric;
 #endif
 }
 
 const Engine& FastEngine(KernelLevel level) {
     static const Fast generic(fast::SelectKernels(KernelLevel::kGeneric));
     static const Fast best(fast::SelectKernels(KernelLevel::kBest));
-    if (level == KernelLevel::kGeneric) return generic;
-    if (level == KernelLevel::kAvx2 && !KernelLevelSupported(KernelLevel::kAvx2)) return generic;
-    return best;
+    if (level == KernelLevel::kGeneric || !KernelLevelSupported(level)) return generic;
+    if (level == KernelLevel::kBest) return best;
+    // A named level, for tests that run each kernel set the machine has.
+    static const Fast avx2(fast::SelectKernels(KernelLevel::kAvx2));
+    static const Fast avx512(fast::SelectKernels(KernelLevel::kAvx512));
+    return level == KernelLevel::kAvx2 ? avx2 : avx512;
 }
 
 }  // namespace printmatch

@@ -60,7 +60,7 @@ struct Kernels {
     // the fingerprint read as empty.
     void (*buildPlanes)(const uint64_t* ticks, int32_t tickCount, int32_t first, int32_t length, Planes& planes);
     // out[x] = value of the 16 source ticks at block against the target block at q + x, for
-    // x in [0, n). The planes must cover [q, q + n + 15); out must have room for n + 31 bytes.
+    // x in [0, n). The planes must cover [q, q + n + 15); out must have room for n rounded up to 64 bytes.
     void (*rowValues)(const uint64_t* block, const Planes& planes, int32_t q, int32_t n, RowMode mode, uint8_t* out);
     // out[x] = 1 when the block at q + x triggers, else 0; same coverage rules as rowValues.
     // Rows that cannot reach the trigger any more stop counting early.
@@ -89,6 +89,7 @@ struct Kernels {
 const Kernels& GenericKernels();
 #if PRINTMATCH_HAVE_AVX2
 const Kernels& Avx2Kernels();
+const Kernels& Avx512Kernels();
 #endif
 
 }  // namespace printmatch::fast

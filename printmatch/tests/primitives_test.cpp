@@ -56,6 +56,7 @@ TEST_P(BlockScoreTest, LowerMedianAndBitCountAgreeEverywhere) {
     std::vector<const fast::Kernels*> kernels = {&fast::GenericKernels()};
 #if PRINTMATCH_HAVE_AVX2
     if (KernelLevelSupported(KernelLevel::kAvx2)) kernels.push_back(&fast::Avx2Kernels());
+    if (KernelLevelSupported(KernelLevel::kAvx512)) kernels.push_back(&fast::Avx512Kernels());
 #endif
     for (const fast::Kernels* k : kernels) {
         const fast::BlockStats stats = k->evaluateBlock(s64.data(), t64.data());

@@ -45,6 +45,7 @@ std::vector<NamedEngine> AllEngines() {
     std::vector<NamedEngine> engines = {{"Reference", &ReferenceEngine()},
                                         {"FastGeneric", &FastEngine(KernelLevel::kGeneric)}};
     if (KernelLevelSupported(KernelLevel::kAvx2)) engines.push_back({"FastAvx2", &FastEngine(KernelLevel::kAvx2)});
+    if (KernelLevelSupported(KernelLevel::kAvx512)) engines.push_back({"FastAvx512", &FastEngine(KernelLevel::kAvx512)});
     return engines;
 }
 
