@@ -1,44 +1,26 @@
 // The module: the registration script of the spot plug-in's class and type library, its string
 // resources, the object map and the exported entry points.
+#include <string>
+
 #include "VexaInterface.h"
 #include "com_module.h"
 #include "dialog_template.h"
+#include "picklists/common/Registration.h"
 #include "resource.h"
 #include "winprocess.h"
 
 namespace spotchooser {
-
-const char kSpotsInterfaceScript[] = R"(HKCR
-{
-	Orvix.SonitrakSpotsPickListSoap.1 = s 'SpotsInterfaceSoap Class'
-	{
-		CLSID = s '{EF96D136-E171-48C7-BDBB-AE77D062AE7D}'
-	}
-	Orvix.SonitrakSpotsPickListSoap = s 'SpotsInterfaceSoap Class'
-	{
-		CLSID = s '{EF96D136-E171-48C7-BDBB-AE77D062AE7D}'
-		CurVer = s 'Orvix.SonitrakSpotsPickListSoap.1'
-	}
-	NoRemove CLSID
-	{
-		ForceRemove {EF96D136-E171-48C7-BDBB-AE77D062AE7D} = s 'SpotsInterfaceSoap Class'
-		{
-			ProgID = s 'Orvix.SonitrakSpotsPickListSoap.1'
-			VersionIndependentProgID = s 'Orvix.SonitrakSpotsPickListSoap'
-			ForceRemove 'Programmable'
-			InprocServer32 = s '%MODULE%'
-			{
-				val ThreadingModel = s 'Both'
-			}
-			TypeLib = s '{68602E03-88C7-44D2-B7FF-7C5FBF5991FA}'
-		}
-	}
-}
-)";
-
-const char* SpotsInterfaceScript() { return kSpotsInterfaceScript; }
-
 namespace {
+
+const picklists::PickListRegistration kRegistration{"Orvix.SonitrakSpotsPickListSoap", "SpotsInterfaceSoap Class",
+                                                    "{EF96D136-E171-48C7-BDBB-AE77D062AE7D}", "Both",
+                                                    "{68602E03-88C7-44D2-B7FF-7C5FBF5991FA}", "Spotchooser 1.0 Type Library"};
+
+// The plug-in's own type library and the shared Chooserdefs library.
+const char* ModuleScript() {
+    static const std::string script = picklists::TypeLibraryScript(kRegistration);
+    return script.c_str();
+}
 
 const char anchor = 0;
 
@@ -52,39 +34,14 @@ const platform::ResourceRegistration registration([] {
 
 }  // namespace
 
+const char* SpotsInterfaceScript() {
+    static const std::string script = picklists::ClassScript(kRegistration);
+    return script.c_str();
+}
+
 }  // namespace spotchooser
 
-// The plug-in's own type library (only the coclass) and the shared Chooserdefs library whose
-// dispatch table the object answers with.
-SONITRAK_COM_MODULE_SCRIPT(R"(HKCR
-{
-	NoRemove TypeLib
-	{
-		ForceRemove {68602E03-88C7-44D2-B7FF-7C5FBF5991FA}
-		{
-			'1.0' = s 'Spotchooser 1.0 Type Library'
-			{
-				'0'
-				{
-					linux = s '%MODULE%'
-				}
-				FLAGS = s '0'
-			}
-		}
-		{616263C8-B7D5-4DB8-A42E-FC0C920DB73F}
-		{
-			'1.0' = s 'Chooserdefs 1.0 Type Library'
-			{
-				'0'
-				{
-					linux = s '%MODULE%'
-				}
-				FLAGS = s '0'
-			}
-		}
-	}
-}
-)")
+SONITRAK_COM_MODULE_SCRIPT(spotchooser::ModuleScript())
 
 using spotchooser::CVexaInterface;
 OBJECT_ENTRY_AUTO(CLSID_SpotsInterfaceSoap, CVexaInterface)
