@@ -330,9 +330,9 @@ public:
         fs::create_directories(path.parent_path());
         EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         EXPECT_EQ(listen(fd_, 16), 0);
-        thread_ = std::thread([this] {
+        thread_ = std::thread([this, listener = fd_] {
             for (;;) {
-                const int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+                const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
                 if (fd < 0) return;
                 std::lock_guard guard(lock_);
                 held_.push_back(fd);
@@ -348,10 +348,10 @@ public:
     // Nobody listens any more and every held connection ends.
     void Stop() {
         if (fd_ < 0) return;
-        shutdown(fd_, SHUT_RDWR);
+        shutdown(fd_, SHUT_RDWR);  // ends the accept
+        thread_.join();
         close(fd_);
         fd_ = -1;
-        thread_.join();
         unlink(path_.c_str());
         std::lock_guard guard(lock_);
         for (int fd : held_) close(fd);
