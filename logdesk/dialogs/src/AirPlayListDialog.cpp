@@ -329,7 +329,7 @@ void CAirPlayListDialog::DoPicklist(int item) {
                 if (m_main.DoDayViewPickList(airplay.sonitrak_id, airplay.station_id, airplay.start, airplay.end,
                                              m_dayViewFlag, nullptr, reported))
                     m_changed = true;
-                if (m_main.ViewMode() == 2) {
+                if (m_main.ViewMode() == logdesk::kViewModeReviewList) {
                     int reviewRow = -1, entry = -1;
                     if (m_main.FindReviewRow(airplay.sonitrak_id, reviewRow, entry))
                         m_main.UpdateReviewRowFields(reviewRow, entry, m_main.CurrentAirplay().title_id, {});

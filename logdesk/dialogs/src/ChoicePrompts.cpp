@@ -58,9 +58,9 @@ BOOL CRetitleType::OnInitDialog() {
     CDialog::OnInitDialog();
     int button = 0;
     switch (m_type) {
-        case 0: button = IDC_RETITLE_MUSIC; break;
-        case 1: button = IDC_RETITLE_SPOT; break;
-        case 2: button = IDC_RETITLE_JUNK; break;
+        case kMusic: button = IDC_RETITLE_MUSIC; break;
+        case kSpot: button = IDC_RETITLE_SPOT; break;
+        case kJunk: button = IDC_RETITLE_JUNK; break;
         default: return TRUE;  // an unknown type leaves the focus where the dialog put it
     }
     ::SetFocus(::GetDlgItem(m_hWnd, button));
@@ -72,9 +72,9 @@ void CRetitleType::Choose(int type) {
     EndDialog(IDOK);
 }
 
-void CRetitleType::OnMusic() { Choose(0); }
-void CRetitleType::OnSpot() { Choose(1); }
-void CRetitleType::OnJunk() { Choose(2); }
+void CRetitleType::OnMusic() { Choose(kMusic); }
+void CRetitleType::OnSpot() { Choose(kSpot); }
+void CRetitleType::OnJunk() { Choose(kJunk); }
 
 // ---- Meta-title id ---------------------------------------------------------------------------------
 CMetaTitleIDSelectDlg::CMetaTitleIDSelectDlg() : CDialog(IDD_META_TITLE_ID_SELECT) {}

@@ -78,10 +78,12 @@ ON_MESSAGE(WM_PICKLIST_KEYPRESS, &CImportPlayback::OnMsgPickListKeyPress)
 ON_MESSAGE(WM_PICKLIST_COPYCLIPBOARD, &CImportPlayback::OnMsgCopyClipboard)
 END_MESSAGE_MAP()
 
-int CImportPlayback::GetTitleID() const { return m_info.segment_type_id == 1 ? m_info.song_songID : m_info.spot_accountID; }
+int CImportPlayback::GetTitleID() const { return m_info.segment_type_id == logdesk::kSegmentProgrammingTitled ? m_info.song_songID : m_info.spot_accountID; }
 
 int CImportPlayback::GetIsDR() const {
-    return m_info.segment_type_id == 17 || m_info.segment_type_id == 49 ? m_info.IsDR : 0;
+    return m_info.segment_type_id == logdesk::kSegmentSpotTitled || m_info.segment_type_id == logdesk::kSegmentOtherSpot
+               ? m_info.IsDR
+               : 0;
 }
 
 // ---- Initialisation ----------------------------------------------------------------------------------
@@ -150,7 +152,7 @@ void CImportPlayback::LoadAudio() {
 }
 
 void CImportPlayback::CreatePickList() {
-    const bool music = m_info.segment_type_id == 1;
+    const bool music = m_info.segment_type_id == logdesk::kSegmentProgrammingTitled;
     const HRESULT hr = m_pickList.CreateInstance(music ? u"Orvix.SonitrakMusicPickListSoap" : u"Orvix.SonitrakSpotsPickListSoap");
     if (FAILED(hr) && hr != E_NOINTERFACE) _com_issue_error(hr);
     ISonitrakPickList* pickList = m_pickList;

@@ -70,9 +70,9 @@ void CImportPlayback::EditTitle() {
         if (FAILED(hr)) _com_issue_errorex(hr, pickList, IID_ISonitrakPickList);
     };
     const int stid = m_info.sonitrak_id;
-    const bool song = m_info.segment_type_id == 1;
+    const bool song = m_info.segment_type_id == logdesk::kSegmentProgrammingTitled;
     const int oldTitle = song ? m_info.song_songID : m_info.spot_accountID;
-    const int oldType = song ? 1 : 17;
+    const int oldType = song ? logdesk::kSegmentProgrammingTitled : logdesk::kSegmentSpotTitled;
     int trackMap = 0;
     if (song) {
         _ns1__GetAudioTrackMapIDForSonitrakID request;
@@ -86,7 +86,7 @@ void CImportPlayback::EditTitle() {
     } else {
         check(pickList->put_IsDR(m_info.IsDR != 0 ? 1 : 0));
     }
-    LONG action = -2, newTitle = 0;
+    LONG action = PickListOtherEnd, newTitle = 0;
     check(pickList->EditElement(oldTitle, &action, &newTitle));
     if (!song) {
         VARIANT_BOOL flag = 0;
@@ -97,8 +97,11 @@ void CImportPlayback::EditTitle() {
             SetIsDR(stid, isDR);
         }
     }
-    const int newType = action == PickListSpotTitled ? 17 : action == PickListMusicTitled ? 1 : 0;
-    if (newType == 0 || newType != oldType || newTitle == oldTitle) return;
+    // Only a full title of either kind retitles the import.
+    const int newType = action == PickListSpotTitled    ? logdesk::kSegmentSpotTitled
+                        : action == PickListMusicTitled ? logdesk::kSegmentProgrammingTitled
+                                                        : logdesk::kSegmentNone;
+    if (newType == logdesk::kSegmentNone || newType != oldType || newTitle == oldTitle) return;
     if (Ask(u"Are you sure you want to change the data for sonitrak_id %d?", m_stid) != IDOK) return;
     if (m_recordRetitle && !RetitleWithProductivity(stid, oldTitle, oldType, newTitle, newType)) return;
     m_changed = true;
@@ -208,7 +211,7 @@ void CImportPlayback::ReloadTitleFields(int segmentType, int titleId) {
         free(values);
     }
     // Fewer values than the layout takes count as not loaded.
-    const size_t needed = segmentType == 1 ? 2 : 3;
+    const size_t needed = segmentType == logdesk::kSegmentProgrammingTitled ? 2 : 3;
     if (FAILED(hr) || read.size() < needed) {
         LONG fields = 0;
         if (const HRESULT counted = pickList->GetElementFieldCount(0, &fields); FAILED(counted))
@@ -220,12 +223,12 @@ void CImportPlayback::ReloadTitleFields(int segmentType, int titleId) {
         }
         return;
     }
-    if (segmentType == 1) {
+    if (segmentType == logdesk::kSegmentProgrammingTitled) {
         m_info.segment_type_text = u"Known Programming";
         m_info.song_songID = titleId;
         m_info.song_artistName = read[0].c_str();
         m_info.song_titleName = read[1].c_str();
-    } else if (segmentType == 17) {
+    } else if (segmentType == logdesk::kSegmentSpotTitled) {
         m_info.segment_type_text = u"Known Spot";
         m_info.spot_accountID = titleId;
         m_info.spot_accountName = read[0].c_str();

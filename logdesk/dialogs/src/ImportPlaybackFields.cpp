@@ -29,7 +29,7 @@ void CImportPlayback::HidePair(int pair) {
 
 void CImportPlayback::ShowFields() {
     const logdesk::ImportInfo& r = m_info;
-    if (r.segment_type_id == 1) {
+    if (r.segment_type_id == logdesk::kSegmentProgrammingTitled) {
         ShowPair(1, u"artistName", Text(r.song_artistName));
         ShowPair(2, u"titleName", Text(r.song_titleName));
         ShowPair(3, u"songID", Text(r.song_songID));

@@ -45,11 +45,12 @@ std::string RequestTime(const COleDateTime& time) { return platform::Utf16ToUtf8
 std::u16string Decimal(int value) { return platform::Utf8ToUtf16(std::to_string(value)); }
 std::u16string Wide(const std::string& text) { return platform::Utf8ToUtf16(text); }
 
-bool IsMusicType(int type) { return type == 1 || type == 10 || type == 12; }
-bool IsSpotType(int type) { return type == 17 || type == 18 || type == 19; }
-
-// The kind CRetitleType starts on: 0 music, 1 spot, 2 junk, -1 none.
-int RetitleKind(int type) { return IsMusicType(type) ? 0 : IsSpotType(type) ? 1 : (type == 7 || type == 9) ? 2 : -1; }
+// The kind CRetitleType starts on.
+int RetitleKind(int type) {
+    if (logdesk::IsProgrammingType(type)) return CRetitleType::kMusic;
+    if (logdesk::IsSpotType(type)) return CRetitleType::kSpot;
+    return logdesk::IsJunkType(type) ? CRetitleType::kJunk : CRetitleType::kNone;
+}
 
 // Runs a handler's work; a COM error shows its text and anything else "Unhandled Exception",
 // both under the caption.
@@ -264,7 +265,7 @@ void CMetaTitleDlg::TitleItem(logdesk::MetaTitleRow& row) {
         std::vector<logdesk::StatusTriple> triples;
         m_main.SetReviewedAndUpdateList(stid, state, started, COleDateTime::GetCurrentTime(), triples);
         int reviewRow = -1, entry = -1;
-        if (result.changed && m_main.ViewMode() == 2 && m_main.FindReviewRow(stid, reviewRow, entry))
+        if (result.changed && m_main.ViewMode() == logdesk::kViewModeReviewList && m_main.FindReviewRow(stid, reviewRow, entry))
             m_main.UpdateReviewRow(reviewRow, entry, true, 0, newTitle, {}, triples, {});
     } else {
         if (!m_main.SelectPickList(row.segment_type_id)) return;
@@ -282,7 +283,7 @@ void CMetaTitleDlg::TitleItem(logdesk::MetaTitleRow& row) {
             // Nothing was written; only the items a split already took away are gone.
             state = row.review_state;
             newTitle = titleId;
-        } else if (m_main.ViewMode() == 2) {
+        } else if (m_main.ViewMode() == logdesk::kViewModeReviewList) {
             // The review list shows this item too: bring its row in step, as reviewing it there would.
             const bool sameStid = m_main.CurrentAirplay().sonitrak_id == m_main.SavedAirplay().sonitrak_id;
             int reviewRow = -1, entry = -1;
@@ -306,7 +307,7 @@ void CMetaTitleDlg::TitleItem(logdesk::MetaTitleRow& row) {
     if (item >= 0) m_list.Update(item);
 }
 
-ISonitrakPickList* CMetaTitleDlg::PickListFor(int segmentType) const { return IsMusicType(segmentType) ? m_music : m_spot; }
+ISonitrakPickList* CMetaTitleDlg::PickListFor(int segmentType) const { return logdesk::IsProgrammingType(segmentType) ? m_music : m_spot; }
 
 void CMetaTitleDlg::OnBnClickedBtnVerifier() {
     if (m_busy) {
@@ -329,7 +330,7 @@ void CMetaTitleDlg::OnBnClickedBtnVerifier() {
 void CMetaTitleDlg::OnUntitle() {
     logdesk::MetaTitleRow* row = SelectedRow();
     const int type = row ? row->segment_type_id : 0;
-    if (!row || !m_untitleRight || !(type == 1 || type == 12 || type == 17 || type == 19)) return;
+    if (!row || !m_untitleRight || !(logdesk::IsTitledProgramming(type) || logdesk::IsTitledSpot(type))) return;
     const logdesk::MetaTitleRow chosen = *row;
     try {
         Untitle(chosen);
@@ -368,9 +369,9 @@ void CMetaTitleDlg::Retitle(const logdesk::MetaTitleRow& row) {
     CRetitleType kind(RetitleKind(row.segment_type_id));
     if (kind.DoModal() != IDOK) return;
     const COleDateTime started = COleDateTime::GetCurrentTime();
-    int newType = 9, newTitle = 0;
-    if (kind.m_type != 2) {
-        ISonitrakPickList* pickList = kind.m_type == 0 ? m_music : m_spot;
+    int newType = logdesk::kSegmentJunk, newTitle = 0;
+    if (kind.m_type != CRetitleType::kJunk) {
+        ISonitrakPickList* pickList = kind.m_type == CRetitleType::kMusic ? m_music : m_spot;
         if (!pickList) _com_issue_error(E_POINTER);
         const bool sameKind = RetitleKind(row.segment_type_id) == kind.m_type;
         LONG action = 0, chosenTitle = 0;
@@ -378,8 +379,8 @@ void CMetaTitleDlg::Retitle(const logdesk::MetaTitleRow& row) {
         if (FAILED(hr)) _com_issue_error(hr);
         switch (action) {
         case PickListJunk: break;
-        case PickListSpotTitled: newType = 17, newTitle = chosenTitle; break;
-        case PickListMusicTitled: newType = 1, newTitle = chosenTitle; break;
+        case PickListSpotTitled: newType = logdesk::kSegmentSpotTitled, newTitle = chosenTitle; break;
+        case PickListMusicTitled: newType = logdesk::kSegmentProgrammingTitled, newTitle = chosenTitle; break;
         default:
             ::MessageBoxW(m_hWnd, u"You must either select Junk or give a full title to the item.", u"Error retitling item",
                           MB_ICONERROR);
@@ -418,7 +419,7 @@ void CMetaTitleDlg::UpdateRetitledReviewRow(int stid, int newType, int newTitle)
     logdesk::AirplayRow& current = m_main.CurrentAirplay();
     // The review row takes the current record's item id: only the record of this very item may
     // write it.
-    if (m_main.ViewMode() != 2 || current.sonitrak_id != stid) return;
+    if (m_main.ViewMode() != logdesk::kViewModeReviewList || current.sonitrak_id != stid) return;
     current.segment_type_id = newType;
     current.title_id = newTitle;
     int reviewRow = -1, entry = -1;

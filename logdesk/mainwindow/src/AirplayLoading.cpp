@@ -261,10 +261,10 @@ bool CLogdeskDlg::GetImportInfo(int stid, logdesk::ImportInfo& info) {
 bool CLogdeskDlg::CheckVerifyRight(int segmentType) {
     bool allowed = false;
     switch (segmentType) {
-    case 1: allowed = m_rights.EnableVerifyMusic; break;
-    case 7:
-    case 9: allowed = m_rights.EnableVerifyJunk; break;
-    case 17: allowed = m_rights.EnableVerifySpots; break;
+    case logdesk::kSegmentProgrammingTitled: allowed = m_rights.EnableVerifyMusic; break;
+    case logdesk::kSegmentJunkReview:
+    case logdesk::kSegmentJunk: allowed = m_rights.EnableVerifyJunk; break;
+    case logdesk::kSegmentSpotTitled: allowed = m_rights.EnableVerifySpots; break;
     default: return false;
     }
     if (!allowed) {

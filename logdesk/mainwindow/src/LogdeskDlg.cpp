@@ -418,18 +418,18 @@ void CLogdeskDlg::FitWindowToScreen() {
     m_reviewList.MoveWindow(review.left, review.top, review.Width(), std::max(0, cleanupBottom - review.top));
 }
 
-void CLogdeskDlg::SetViewMode(int mode, int programming, int spots) {
+void CLogdeskDlg::SetViewMode(logdesk::WindowView mode, int programming, int spots) {
     const auto show = [this](int id, bool visible) {
         if (CWnd* control = GetDlgItem(id)) control->ShowWindow(visible ? SW_SHOW : SW_HIDE);
     };
     switch (mode) {
-    case 1:
+    case logdesk::kViewModeDay:
         DisplayCleanupTitlesControls(false, false);
         show(IDC_REVIEW_LIST, false);
         show(IDC_CLEANUP_LIST, false);
         show(IDC_SONITRAKDAYVIEW, true);
         break;
-    case 2:
+    case logdesk::kViewModeReviewList:
         DisplayCleanupTitlesControls(false, false);
         show(IDC_CLEANUP_LIST, false);
         show(IDC_SONITRAKDAYVIEW, false);
@@ -438,7 +438,7 @@ void CLogdeskDlg::SetViewMode(int mode, int programming, int spots) {
         ShowReviewSessionControls();
         EnableAuditButton();
         return;
-    case 3:
+    case logdesk::kViewModeCleanup:
         show(IDC_REVIEW_LIST, false);
         show(IDC_SONITRAKDAYVIEW, false);
         DisplayCleanupTitlesControls(programming != 0, spots != 0);

@@ -37,8 +37,10 @@ struct CleanupForm {
     int segmentType1;
     int segmentType2;
 };
-constexpr CleanupForm kProgrammingForm{kProgrammingEdits, logdesk::kProgrammingRowWidth, IDC_CLEANUP_COUNT, 1, 12};
-constexpr CleanupForm kSpotForm{kSpotEdits, logdesk::kSpotRowWidth, IDC_CLEANUP_SPOT_COUNT, 17, 19};
+constexpr CleanupForm kProgrammingForm{kProgrammingEdits, logdesk::kProgrammingRowWidth, IDC_CLEANUP_COUNT, logdesk::kSegmentProgrammingTitled,
+                                     logdesk::kSegmentProgrammingPartlyTitled};
+constexpr CleanupForm kSpotForm{kSpotEdits, logdesk::kSpotRowWidth, IDC_CLEANUP_SPOT_COUNT, logdesk::kSegmentSpotTitled,
+                              logdesk::kSegmentSpotPartlyTitled};
 
 const CleanupForm& FormOf(bool spots) { return spots ? kSpotForm : kProgrammingForm; }
 
@@ -90,10 +92,10 @@ void CLogdeskDlg::OnBnClickedCleanuptitles() {
         // keep an unfinished verifier check, and the review with it.
         if (!EndReviewSession()) return;
         m_cleanupSpots = chosen == IDC_CLEANUP_SPOTS;
-        SetViewMode(3, !m_cleanupSpots, m_cleanupSpots);
+        SetViewMode(logdesk::kViewModeCleanup, !m_cleanupSpots, m_cleanupSpots);
         CleanupSortColumn() = -1;
         ClearReviewSessionFlags();
-        m_viewMode = 3;
+        m_viewMode = logdesk::kViewModeCleanup;
     } catch (CException* e) {
         e->Delete();
     } catch (...) {
@@ -131,7 +133,7 @@ void CLogdeskDlg::DisplayCleanupTitlesControls(bool programming, bool spots) {
     while (m_cleanupList.DeleteColumn(0)) {
     }
     m_currentPickList = spots ? m_spotPickList : m_musicPickList;
-    m_pickListType = spots ? 17 : 1;
+    m_pickListType = spots ? logdesk::kSegmentSpotTitled : logdesk::kSegmentProgrammingTitled;
 
     m_cleanupList.InsertColumn(0, u"Merge?", LVCFMT_CENTER, 20);
     m_cleanupList.InsertColumn(1, u"TitleID", LVCFMT_RIGHT, 55);

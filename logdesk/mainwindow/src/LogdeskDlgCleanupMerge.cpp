@@ -97,9 +97,9 @@ int CLogdeskDlg::MergeTitles() {
                 static const CStringW noName;
                 const CStringW& name = field < entry.names.size() ? entry.names[field] : noName;
                 m_currentPickList.ChangeElementField(entry.titleId, BstrOf(name), BstrOf(wanted));
-                UnverifyTitle(entry.titleId, 12);
+                UnverifyTitle(entry.titleId, logdesk::kSegmentProgrammingPartlyTitled);
             } else {
-                ChangeTitleForStid(entry.titleId, segmentType, CleanupSecondSegmentType(), kept, segmentType == 17,
+                ChangeTitleForStid(entry.titleId, segmentType, CleanupSecondSegmentType(), kept, segmentType == logdesk::kSegmentSpotTitled,
                                    deleteTitles);
             }
         }
@@ -177,7 +177,7 @@ int CLogdeskDlg::DeleteCleanupTitle() {
     const int segmentType = CleanupSegmentType();
     // A count that could not be read (-1) keeps the title.
     const int count = GetNumStidsForTitle(entry.titleId, segmentType, CleanupSecondSegmentType());
-    const bool inUse = count != 0 || (segmentType == 17 && GetNumNewspaperSpots(entry.titleId) > 0);
+    const bool inUse = count != 0 || (segmentType == logdesk::kSegmentSpotTitled && GetNumNewspaperSpots(entry.titleId) > 0);
     if (inUse) {
         CStringW refusal;
         refusal.Format(u"The selected item has the following title data:\r\n%sThis title cannot be deleted since it is "
@@ -288,10 +288,10 @@ void CLogdeskDlg::ReviewCleanupTitle() {
     }
 
     m_pickListPair.SetMode(true, false);
-    LONG action = -1;
+    LONG action = PickListSkip;
     logdesk::SwallowExceptions([&] { action = m_currentPickList.EditElementFields(titleId); });
     StopPlayback();
-    if (action == -1) return;
+    if (action == PickListSkip) return;
     StoreCleanupFields(row, m_cleanupEntries[index]);
     if (found)
         ShowCleanupRecord(m_currentAirplay.sonitrak_id, segmentType, titleId, m_cleanupEntries[index]);

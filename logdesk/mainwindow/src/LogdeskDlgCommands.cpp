@@ -14,10 +14,10 @@ using logdesk::window::Wide;
 void CLogdeskDlg::OnAudit() {
     ShowWaitBox(true);
     try {
-        if (m_viewMode == 1 && m_currentAirplay.sonitrak_id == 0) {
+        if (m_viewMode == logdesk::kViewModeDay && m_currentAirplay.sonitrak_id == 0) {
             MessageBox(u"It is not permitted to bring up the Audit dialog for sonitrak_id 0.", nullptr,
                        MB_OK | MB_ICONINFORMATION);
-        } else if (m_viewMode == 1) {
+        } else if (m_viewMode == logdesk::kViewModeDay) {
             // Open for editing: a removal or move there is what the day is read again for. A row
             // played from it gets the window around its own start: its airplays lie on any day,
             // not only the one shown.
@@ -28,9 +28,9 @@ void CLogdeskDlg::OnAudit() {
                 m_dayView.Reload();
                 m_dayList->Build();
             }
-        } else if (m_viewMode == 2) {
+        } else if (m_viewMode == logdesk::kViewModeReviewList) {
             AuditReviewRow();
-        } else if (m_viewMode == 3) {
+        } else if (m_viewMode == logdesk::kViewModeCleanup) {
             AuditCleanupRow();
         }
     } catch (const _com_error&) {

@@ -137,7 +137,7 @@ void CLogdeskDlg::ViewDaySteps() {
     if (!CheckViewDayEnd(requested, last)) return;
     if (!EndReviewSession()) return;
 
-    SetViewMode(1, 0, 0);
+    SetViewMode(logdesk::kViewModeDay, 0, 0);
     const int station = m_currentStation.station_id;
     m_dayView.SetDayStart(requested);
     m_dayView.SetStationID(station);
@@ -158,7 +158,7 @@ void CLogdeskDlg::ViewDaySteps() {
     ShowCurrentAirplay(0, 0, 0, 0, true, COleDateTime(0.0), COleDateTime(0.0));
     UpdateData(FALSE);
     UpdateAuditButton();
-    m_viewMode = 1;
+    m_viewMode = logdesk::kViewModeDay;
     ClearReviewSessionFlags();
 }
 
@@ -384,13 +384,13 @@ void CLogdeskDlg::OnMouseRightClickSonitrakDayview(DATE point, DATE start, DATE 
             ShowCurrentAirplay(row.station_id, row.sonitrak_id, row.segment_type_id, row.title_id, false, row.start, row.end);
             m_dayView.RedrawItem();
             m_dayView.ShowItem(row.start, row.start, row.end, row.sonitrak_id, row.segment_type_id, row.title_id);
-            int stop = -1;
+            int stop = PickListSkip;
             std::vector<int> removedStids;
             DoDayViewPickList(row.sonitrak_id, m_currentStation.station_id, row.start, row.end, true, &stop, removedStids);
             ShowCurrentAirplay(m_currentAirplay.station_id, m_currentAirplay.sonitrak_id, m_currentAirplay.segment_type_id,
                                m_currentAirplay.title_id, false, m_currentAirplay.start, m_currentAirplay.end);
             m_dayView.RedrawItem();
-            more = stop == -1 && m_dayList->NextInWalk(row);
+            more = stop == PickListSkip && m_dayList->NextInWalk(row);
         }
         m_dayView.Reload();
         m_dayList->Build();

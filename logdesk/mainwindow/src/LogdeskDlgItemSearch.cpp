@@ -25,7 +25,7 @@ void CLogdeskDlg::OnAccStidReview() {
         PickListKeeper shown(*this);
         if (!SelectPickList(segmentType)) {
             // Any other type than one a pick list takes cannot be reviewed either.
-            text.Format(segmentType == 21 ? u"Sonitrak_id %d is currently in use." : u"Sonitrak_id %d is invalid for this operation.",
+            text.Format(segmentType == logdesk::kSegmentInUse ? u"Sonitrak_id %d is currently in use." : u"Sonitrak_id %d is invalid for this operation.",
                         stid);
             MessageBox(text.GetString(), nullptr, MB_OK);
             return;
@@ -38,7 +38,7 @@ void CLogdeskDlg::OnAccStidReview() {
         logdesk::SwallowExceptions([&] { ended = EndReviewSession(); });
         if (!ended) return;
         shown.Keep();
-        m_viewMode = 2;
+        m_viewMode = logdesk::kViewModeReviewList;
         ClearReviewSessionFlags();
         ClearReviewList();
         ShowReviewRows(rows);

@@ -16,17 +16,12 @@ using logdesk::window::Narrow;
 using logdesk::SetCredentials;
 using logdesk::window::ServiceTime;
 using logdesk::window::Wide;
+using namespace logdesk;  // the segment types and action codes
 
 namespace {
 
 constexpr LONG kMaxFieldCount = 256;
 constexpr int kVerifyVerifierBit = 0x1000;
-
-// The segment type an action code writes: actions 1 to 7 become 9, 18, 10, 19, 12, 17 and 1.
-int SegmentTypeOfAction(int action) {
-    static constexpr int kTypes[] = {9, 18, 10, 19, 12, 17, 1};
-    return action >= 1 && action <= 7 ? kTypes[action - 1] : 0;
-}
 
 }  // namespace
 
@@ -79,19 +74,15 @@ void CLogdeskDlg::PlayForTitling(const COleDateTime& dayStart, const COleDateTim
 bool CLogdeskDlg::SelectPickList(int segmentType) {
     const logdesk::PickList* chosen = nullptr;
     bool junk = false;
-    switch (segmentType) {
-    case 1:
-    case 10:
-    case 12: chosen = &m_musicPickList; break;
-    case 7:
-    case 9:
+    if (IsProgrammingType(segmentType)) {
+        chosen = &m_musicPickList;
+    } else if (IsJunkType(segmentType)) {
         chosen = &m_spotPickList;
         junk = true;
-        break;
-    case 17:
-    case 18:
-    case 19: chosen = &m_spotPickList; break;
-    default: return false;
+    } else if (IsSpotType(segmentType)) {
+        chosen = &m_spotPickList;
+    } else {
+        return false;
     }
     if (!(m_currentPickList == *chosen)) m_currentPickList = *chosen;
     m_junkListMode = junk;
@@ -170,26 +161,26 @@ void CLogdeskDlg::SetIsDR(int stid, int isDR) {
 void CLogdeskDlg::RunPickListDialog(int titleId, const logdesk::FieldTexts& oldValues, int& action, COleDateTime& startTime,
                                     COleDateTime& endTime, int& newTitleId, logdesk::FieldTexts& newValues, bool& changed,
                                     int pickListType, logdesk::AirplayRow& current, bool formatAllowed) {
-    action = -2;
+    action = PickListOtherEnd;
     m_inactivity.StartMeasuring();
     logdesk::PickList ran = m_currentPickList;
     int trackMap = 0;
     try {
-        if (pickListType == 1) {
+        if (pickListType == kSegmentProgrammingTitled) {
             trackMap = FetchAudioTrackMapId(current.sonitrak_id);
             m_currentPickList.PutAudioTrackMapID(trackMap);
         }
         if (!m_currentPickList) _com_issue_error(E_POINTER);
-        LONG ended = -2;
+        LONG ended = PickListOtherEnd;
         if (formatAllowed && current.IsMusic()) {
             ran = m_musicPickList;
             LONG newFormat = 0;
             newTitleId = ran.EditElementWithFormat(titleId, m_savedAirplay.format_id, ended, newFormat);
             current.format_id = newFormat;
-        } else if (pickListType == 7 || pickListType == 9) {
+        } else if (IsJunkType(pickListType)) {
             ran.PutIsDR(false);
             newTitleId = ran.EditElementInMarket(titleId, OriginalMarketOf(current.station_id), ended);
-        } else if (pickListType >= 17 && pickListType <= 19) {
+        } else if (IsSpotType(pickListType)) {
             ran.PutIsDR(current.IsDR != 0);
             newTitleId = ran.EditElementInMarket(titleId, OriginalMarketOf(current.station_id), ended);
             const int isDR = ran.GetIsDR() != VARIANT_FALSE ? 1 : 0;
@@ -206,7 +197,7 @@ void CLogdeskDlg::RunPickListDialog(int titleId, const logdesk::FieldTexts& oldV
         if (m_playback) m_playback->StopPlay();
         throw;
     }
-    if (action == 7) {
+    if (action == PickListMusicTitled) {
         const int newTrackMap = ran.GetAudioTrackMapID();
         ran.PutAudioTrackMapID(0);
         if (newTrackMap != trackMap) {
@@ -223,7 +214,7 @@ void CLogdeskDlg::RunPickListDialog(int titleId, const logdesk::FieldTexts& oldV
     if (newTitleId != titleId)
         changed = true;
     else if (titleId > 0)
-        changed = !logdesk::SameFieldValues(oldValues, newValues, pickListType == 17 || pickListType == 19 ? 0 : 2);
+        changed = !logdesk::SameFieldValues(oldValues, newValues, ComparedFieldCount(pickListType));
     else
         changed = false;
 }
@@ -242,10 +233,10 @@ int CLogdeskDlg::DoPickList(int titleId, int stid, int& reviewedState, bool play
             playFirst = false;
             if (m_verifyVerifier) {
                 MessageBox(u"The audio for this item was not found.", nullptr, MB_OK | MB_ICONINFORMATION);
-                return 0;
+                return kPickListNotRun;
             }
             const CStringW question = logdesk::window::LoadText(IDS_NO_AUDIO_EDIT_FIELDS);
-            if (MessageBox(question.GetString(), nullptr, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES) return 0;
+            if (MessageBox(question.GetString(), nullptr, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES) return kPickListNotRun;
         } catch (...) {
             MessageBox(u"Unknown error", u"Error", MB_OK | MB_ICONERROR);
         }
@@ -253,7 +244,7 @@ int CLogdeskDlg::DoPickList(int titleId, int stid, int& reviewedState, bool play
     const bool titlingAllowed = !playFirst || reviewedState == (m_verifyVerifier ? 3 : 2);
     m_pickListPair.SetMode(titlingAllowed, false);
 
-    int action = -2;
+    int action = PickListOtherEnd;
     COleDateTime startTime, endTime;
     RunPickListDialog(titleId, oldValues, action, startTime, endTime, newTitleId, newValues, titleInfoChanged, m_pickListType,
                       m_currentAirplay, true);
@@ -269,9 +260,9 @@ int CLogdeskDlg::DoPickList(int titleId, int stid, int& reviewedState, bool play
                                 m_currentAirplay.start, m_currentAirplay.end);
     };
     switch (action) {
-    case 1:
+    case PickListJunk:
         if (!junkListMode) {
-            sendTypeTitle(9, 0);
+            sendTypeTitle(kSegmentJunk, 0);
             break;
         }
         ApplyPendingSplit(newTitleId, titleInfoChanged, removedStids, startTime, endTime);
@@ -285,10 +276,10 @@ int CLogdeskDlg::DoPickList(int titleId, int stid, int& reviewedState, bool play
         SendSetReviewed3(stid, reviewedState, true, triples, startTime.m_dt, endTime.m_dt);
         m_titleWriteSucceeded = true;
         break;
-    case 2:
-    case 3: sendTypeTitle(SegmentTypeOfAction(action), 0); break;
-    case 4:
-    case 5:
+    case PickListSpotNoTitle:
+    case PickListMusicNoTitle: sendTypeTitle(SegmentTypeOfAction(action), 0); break;
+    case PickListSpotPartlyTitled:
+    case PickListMusicPartlyTitled:
         if (junkListMode) {
             sendTypeTitle(SegmentTypeOfAction(action), newTitleId);
         } else {
@@ -297,8 +288,8 @@ int CLogdeskDlg::DoPickList(int titleId, int stid, int& reviewedState, bool play
                             titleInfoChanged, newValues, triples, removedStids);
         }
         break;
-    case 6:
-    case 7: {
+    case PickListSpotTitled:
+    case PickListMusicTitled: {
         if (junkListMode) {
             sendTypeTitle(SegmentTypeOfAction(action), newTitleId);
             break;
@@ -313,12 +304,12 @@ int CLogdeskDlg::DoPickList(int titleId, int stid, int& reviewedState, bool play
         }
         ChangeTypeTitle(SegmentTypeOfAction(action), reviewedState, titleId, newTitleId, stid, startTime, endTime,
                         titleInfoChanged, newValues, triples, removedStids);
-        if (m_currentAirplay.audioTrackMapId != 0 && m_currentAirplay.segment_type_id == 1 &&
+        if (m_currentAirplay.audioTrackMapId != 0 && m_currentAirplay.segment_type_id == kSegmentProgrammingTitled &&
             m_currentAirplay.sonitrak_id != m_savedAirplay.sonitrak_id)
             SendAudioTrackMapId(m_currentAirplay.sonitrak_id, m_currentAirplay.audioTrackMapId);
         break;
     }
-    case 0: productivity(); break;
+    case kPickListNotRun: productivity(); break;
     default:
         newTitleId = titleId;
         newValues = oldValues;

@@ -10,14 +10,9 @@
 
 using logdesk::window::Wide;
 
-namespace {
-
-// The types whose titles have fields in the record box: songs and spots, each with its
-// recurring kind.
-bool SongType(int segmentType) { return segmentType == 1 || segmentType == 12; }
-bool SpotType(int segmentType) { return segmentType == 17 || segmentType == 19; }
-
-}  // namespace
+// The types whose titles have fields in the record box: fully or partly titled songs and spots.
+using logdesk::IsTitledProgramming;
+using logdesk::IsTitledSpot;
 
 void CLogdeskDlg::ShowCurrentAirplayWithFields(int stationId, int stid, int segmentType, int titleId,
                                                const logdesk::FieldTexts& names, const logdesk::FieldTexts& values,
@@ -28,16 +23,16 @@ void CLogdeskDlg::ShowCurrentAirplayWithFields(int stationId, int stid, int segm
 }
 
 void CLogdeskDlg::ShowTitleFields(int segmentType, int titleId) {
-    if (!SongType(segmentType) && !SpotType(segmentType)) return;
+    if (!IsTitledProgramming(segmentType) && !IsTitledSpot(segmentType)) return;
     logdesk::FieldTexts values, names;
-    GetElementFields(SongType(segmentType) ? m_musicPickList.Get() : m_spotPickList.Get(), titleId, values, names);
+    GetElementFields(IsTitledProgramming(segmentType) ? m_musicPickList.Get() : m_spotPickList.Get(), titleId, values, names);
     ShowTitleFieldTexts(segmentType, names, values);
 }
 
 void CLogdeskDlg::ShowTitleFieldTexts(int segmentType, const logdesk::FieldTexts& names, const logdesk::FieldTexts& values) {
     HideTitleFields();
-    const bool spot = SpotType(segmentType);
-    if (!SongType(segmentType) && !spot) return;
+    const bool spot = IsTitledSpot(segmentType);
+    if (!IsTitledProgramming(segmentType) && !spot) return;
     static constexpr int kLabels[] = {IDC_TITLE_LABEL1, IDC_TITLE_LABEL2, IDC_TITLE_LABEL3};
     static constexpr int kFields[] = {IDC_TITLE_FIELD1, IDC_TITLE_FIELD2, IDC_TITLE_FIELD3};
     // Songs show two fields, spots three.

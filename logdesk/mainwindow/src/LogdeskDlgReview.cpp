@@ -17,8 +17,6 @@ constexpr char16_t kReviewFailureCaption[] = u"Unreviewed List Failure!";
 
 std::u16string Number(int value) { return Wide(std::to_string(value)); }
 
-bool IsSpotType(int segmentType) { return segmentType >= 17 && segmentType <= 19; }
-
 struct SortContext {
     const std::vector<logdesk::ReviewListEntry>* entries;
     logdesk::ReviewSortKey key;
@@ -66,9 +64,9 @@ void CLogdeskDlg::OnReview() {
         // The list on screen keeps its pick list and junk list mode until the reviewer has let its
         // session end: a kept session goes on being reviewed as it was.
         PickListKeeper shown(*this);
-        const logdesk::PickList& chosen = choice.segmentType == 1 ? m_musicPickList : m_spotPickList;
+        const logdesk::PickList& chosen = choice.segmentType == logdesk::kSegmentProgrammingTitled ? m_musicPickList : m_spotPickList;
         if (!(m_currentPickList == chosen)) m_currentPickList = chosen;
-        m_junkListMode = choice.segmentType == 7;
+        m_junkListMode = choice.segmentType == logdesk::kSegmentJunkReview;
         m_pickListType = choice.segmentType;
         if (!m_currentPickList) return;
 
@@ -89,12 +87,12 @@ void CLogdeskDlg::OnReview() {
         } else {
             ShowWaitBox(true);
             std::vector<logdesk::ReviewRow> rows;
-            if (choice.segmentType == 1 && !choice.format.isAll) {
+            if (choice.segmentType == logdesk::kSegmentProgrammingTitled && !choice.format.isAll) {
                 if (choice.mediaSet.isAll)
                     GetSongsInFormatForReview5(rows);
                 else
                     GetSongsInFormatForReview6(rows);
-            } else if (choice.segmentType != 1 && !choice.market.isAll) {
+            } else if (choice.segmentType != logdesk::kSegmentProgrammingTitled && !choice.market.isAll) {
                 GetSpotsInMarketForReview5(rows);
             } else {
                 GetSonitrakIdsForReview7(rows);
@@ -112,8 +110,8 @@ void CLogdeskDlg::OnReview() {
         } else if (!boxShown) {
             MessageBox(kNoResults, nullptr, MB_OK | MB_ICONINFORMATION);
         }
-        m_viewMode = 2;
-        SetViewMode(2, 0, 0);
+        m_viewMode = logdesk::kViewModeReviewList;
+        SetViewMode(logdesk::kViewModeReviewList, 0, 0);
     });
     ShowWaitBox(false);
     wait.reset();
@@ -128,8 +126,8 @@ void CLogdeskDlg::ClearReviewList() {
     m_reviewList.DeleteAllItems();
     while (m_reviewList.DeleteColumn(0)) {
     }
-    m_viewMode = 2;
-    SetViewMode(2, 0, 0);
+    m_viewMode = logdesk::kViewModeReviewList;
+    SetViewMode(logdesk::kViewModeReviewList, 0, 0);
     ShowCurrentAirplay(0, 0, 0, 0, true, COleDateTime(), COleDateTime());
     InsertReviewColumns();
     m_sortColumn = 1;
@@ -142,7 +140,7 @@ void CLogdeskDlg::InsertReviewColumns() {
     m_reviewList.InsertColumn(2, u"Sonitrak_ID", LVCFMT_RIGHT, 75);
     m_reviewList.InsertColumn(3, u"# of Times Previously Reviewed", LVCFMT_RIGHT, 25);
     // The DR column shows for the spots the list's pick list was chosen for.
-    m_reviewList.InsertColumn(4, u"DR", LVCFMT_LEFT, IsSpotType(m_pickListType) ? 100 : 0);
+    m_reviewList.InsertColumn(4, u"DR", LVCFMT_LEFT, logdesk::IsSpotType(m_pickListType) ? 100 : 0);
     CRect client;
     m_reviewList.GetClientRect(&client);
     if (m_junkListMode) {
@@ -222,12 +220,13 @@ void CLogdeskDlg::FillReviewList() {
             m_reviewList.SetItemText(item, 2, Number(entry.stid).c_str());
             m_reviewList.SetItemText(item, 3, Number(entry.timesReviewed).c_str());
             if (m_junkListMode) {
-                const char16_t* junkType = entry.segmentType == 7 ? u"Junk" : (entry.segmentType == 9 ? u"Recurring Junk" : u"");
+                const char16_t* junkType = entry.segmentType == logdesk::kSegmentJunkReview ? u"Junk"
+                                         : (entry.segmentType == logdesk::kSegmentJunk ? u"Recurring Junk" : u"");
                 m_reviewList.SetItemText(item, 5, junkType);
             } else {
                 for (std::size_t f = 0; f < entry.fieldValues.size(); ++f)
                     m_reviewList.SetItemText(item, static_cast<int>(5 + f), entry.fieldValues[f].c_str());
-                if (IsSpotType(entry.segmentType)) m_reviewList.SetItemText(item, 4, entry.isDR ? u"Yes" : u"");
+                if (logdesk::IsSpotType(entry.segmentType)) m_reviewList.SetItemText(item, 4, entry.isDR ? u"Yes" : u"");
             }
         }
         StepProgress();
@@ -297,7 +296,7 @@ void CLogdeskDlg::OnCustomdrawReviewing(NMHDR* header, LRESULT* result) {
     if (draw->nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return;
     const auto index = static_cast<std::size_t>(draw->nmcd.lItemlParam);
     if (index >= m_reviewEntries.size() || m_reviewEntries[index].xcRoot == 0) return;
-    draw->clrTextBk = m_reviewEntries[index].segmentType == 1 ? RGB(191, 239, 255) : RGB(152, 251, 152);
+    draw->clrTextBk = m_reviewEntries[index].segmentType == logdesk::kSegmentProgrammingTitled ? RGB(191, 239, 255) : RGB(152, 251, 152);
 }
 
 void CLogdeskDlg::OnLvnItemChangedReviewing(NMHDR*, LRESULT* result) {
@@ -319,7 +318,7 @@ const logdesk::ReviewListEntry* CLogdeskDlg::SelectedReviewEntry() const {
 
 void CLogdeskDlg::EnableAuditButton() {
     logdesk::SwallowExceptions([&] {
-        const logdesk::ReviewListEntry* entry = m_viewMode == 2 ? SelectedReviewEntry() : nullptr;
+        const logdesk::ReviewListEntry* entry = m_viewMode == logdesk::kViewModeReviewList ? SelectedReviewEntry() : nullptr;
         if (CWnd* audit = GetDlgItem(IDC_AUDIT)) audit->EnableWindow(!(entry && entry->spotImport));
     });
 }

@@ -26,7 +26,7 @@ logdesk::ReviewListEntry* CLogdeskDlg::ListedEntry(int entryIndex) {
 void CLogdeskDlg::SetReviewedAndUpdateList(int stid, int state, DATE start, DATE end,
                                            std::vector<logdesk::StatusTriple>& triples) {
     SendSetReviewed3(stid, state, true, triples, start, end);
-    if (m_viewMode != 2) return;
+    if (m_viewMode != logdesk::kViewModeReviewList) return;
     int row = -1;
     int entryIndex = -1;
     if (FindReviewRow(stid, row, entryIndex)) {

@@ -145,7 +145,7 @@ void CLogdeskDlg::OnActivateReviewing(NMHDR*, LRESULT* result) {
 void CLogdeskDlg::ReviewImport(int row, int entryIndex, const logdesk::ImportInfo& info, bool readFieldsFirst, DATE start,
                                DATE end) {
     const logdesk::ReviewListEntry entry = *ListedEntry(entryIndex);
-    const bool music = entry.segmentType == 1;
+    const bool music = entry.segmentType == logdesk::kSegmentProgrammingTitled;
     logdesk::PickList pickList = music ? m_musicPickList : m_spotPickList;
     if (readFieldsFirst) {
         if (!music) {
@@ -269,7 +269,7 @@ void CLogdeskDlg::ShowCurrentRecordWithFields(const logdesk::FieldTexts& names, 
 }
 
 void CLogdeskDlg::OnUntitle() {
-    if (m_viewMode != 2) {
+    if (m_viewMode != logdesk::kViewModeReviewList) {
         Beep();
         return;
     }
@@ -328,7 +328,7 @@ void CLogdeskDlg::AuditReviewRow() {
     const int reviewedType = m_pickListType;
     logdesk::ImportInfo info;
     const bool isImport = GetImportInfo(stid, info);
-    const bool auditableImport = (m_rights.EnableImportEdit || m_rights.EnableCleanupTitles) && reviewedType == 1;
+    const bool auditableImport = (m_rights.EnableImportEdit || m_rights.EnableCleanupTitles) && reviewedType == logdesk::kSegmentProgrammingTitled;
     if (isImport && !auditableImport) {
         MessageBox(u"It is not permitted to bring up the Audit dialog for imports.", nullptr, MB_OK | MB_ICONINFORMATION);
         return;
@@ -340,7 +340,7 @@ void CLogdeskDlg::AuditReviewRow() {
     entry = ListedEntry(entryIndex);
     if (!entry || entry->removed) return;
     // A junk review covers recurring junk too.
-    const bool stillReviewed = segmentType == reviewedType || (reviewedType == 7 && segmentType == 9);
+    const bool stillReviewed = segmentType == reviewedType || (reviewedType == logdesk::kSegmentJunkReview && segmentType == logdesk::kSegmentJunk);
     const int shownRow = RowOfEntry(entryIndex);
     if (!stillReviewed) {
         if (const auto found = m_reviewIndex.find(entry->stid); found != m_reviewIndex.end()) found->second = -1;
@@ -366,7 +366,7 @@ void CLogdeskDlg::AuditCleanupRow() {
 
 void CLogdeskDlg::OnMetaAudit() {
     logdesk::SwallowExceptions([&] {
-        const logdesk::ReviewListEntry* entry = m_viewMode == 2 ? SelectedReviewEntry() : nullptr;
+        const logdesk::ReviewListEntry* entry = m_viewMode == logdesk::kViewModeReviewList ? SelectedReviewEntry() : nullptr;
         if (!entry) return;
         const int metaTitleId = entry->metaTitleId;
         LoadLongestAirplay(entry->stid, entry->titleId);

@@ -44,6 +44,6 @@ void CLogdeskDlg::OnSelectVerifier() {
 void CLogdeskDlg::ShowReviewSessionControls() {
     const CReviewTitles& session = *m_reviewTitles;
     ShowSessionControls(false, session.IsActive(), session.IsVerifierSession());
-    const bool shadedFirst = session.IsBatchSession() && session.SegmentType() != 7;
+    const bool shadedFirst = session.IsBatchSession() && session.SegmentType() != logdesk::kSegmentJunkReview;
     if (CWnd* note = GetDlgItem(IDC_MULTIMODE_NOTE)) note->ShowWindow(shadedFirst ? SW_SHOW : SW_HIDE);
 }

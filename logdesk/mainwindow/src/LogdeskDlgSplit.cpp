@@ -92,7 +92,7 @@ void CLogdeskDlg::MoveItemSide(bool atEnd) {
     try {
         const bool wasPlaying = m_playback->PausePlay();
         COleDateTime point = m_playback->GetPlaybackPoint();
-        CListenSplitDlg ask(atEnd, m_rights.EnableDayViewTitling || m_viewMode != 1);
+        CListenSplitDlg ask(atEnd, m_rights.EnableDayViewTitling || m_viewMode != logdesk::kViewModeDay);
         const INT_PTR answer = ask.DoModal();
         if (answer == 0) {
             if (atEnd) {
@@ -108,7 +108,8 @@ void CLogdeskDlg::MoveItemSide(bool atEnd) {
         const int station = m_currentAirplay.station_id;
         bool split = false;
         const bool alreadyMoved = atEnd ? m_currentAirplay.endMoved : m_currentAirplay.startMoved;
-        if (!m_isImport && m_viewMode >= 0 && m_viewMode <= 2 && !alreadyMoved) {
+        // The cleanup panel moves no item sides.
+        if (!m_isImport && m_viewMode != logdesk::kViewModeCleanup && !alreadyMoved) {
             const COleDateTime& start = m_currentAirplay.start;
             const COleDateTime& end = m_currentAirplay.end;
             const bool inside = !(point < start) && !(end < point);
@@ -131,7 +132,7 @@ void CLogdeskDlg::MoveItemSide(bool atEnd) {
                     m_dayList->RowsInRange(start, point, covered);
                 else
                     m_dayList->RowsInRange(point, end, covered);
-                if (m_viewMode == 1 && m_rights.EnableAltFingerprinting && m_currentAirplay.sonitrak_id == 0 && classified &&
+                if (m_viewMode == logdesk::kViewModeDay && m_rights.EnableAltFingerprinting && m_currentAirplay.sonitrak_id == 0 && classified &&
                     afterUnknown &&
                     (atEnd ? CheckMinimumDuration(start, point, station) : CheckMinimumDuration(point, end, station))) {
                     CStringW text;

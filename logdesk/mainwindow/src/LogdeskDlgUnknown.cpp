@@ -17,16 +17,21 @@ using logdesk::window::Narrow;
 using logdesk::SetCredentials;
 using logdesk::window::ServiceTime;
 using logdesk::window::Wide;
+using namespace logdesk;  // the segment types and action codes
 
 namespace {
 
 // What the dialog's action makes of the item: its new type, and whether the title it returned
 // counts. False for the ends that change nothing.
 bool MapAction(int action, int returnedTitle, int& newSegmentType, int& newTitleId) {
-    static constexpr int kTypes[] = {2, 9, 18, 10, 19, 12, 17, 1};
-    if (action < 0 || action > 7) return false;
-    newSegmentType = kTypes[action];
-    newTitleId = action >= 4 ? returnedTitle : 0;
+    if (action == kPickListNotRun) {
+        newSegmentType = kSegmentUnknown;
+    } else {
+        newSegmentType = SegmentTypeOfAction(action);
+        if (newSegmentType == kSegmentNone) return false;
+    }
+    // Only the partly and fully titled ends carry a title.
+    newTitleId = action >= PickListSpotPartlyTitled ? returnedTitle : 0;
     return true;
 }
 
@@ -44,17 +49,17 @@ bool NotLongerThan(const COleDateTimeSpan& duration, int limitSeconds) {
 
 bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime& start, const COleDateTime& end,
                                     bool dayViewFlag, int* action, std::vector<int>& removedStids) {
-    if (action) *action = -2;
+    if (action) *action = PickListOtherEnd;
     bool result = false;
     logdesk::window::Guarded(this, u"Edit Error", u"Unknown error", u"Error", [&] {
-        int segmentType = logdesk::kSegmentUnknown;
+        int segmentType = kSegmentUnknown;
         int titleId = -1;
         int isDR = 0;
         bool untitled = true;
         bool played = true;
         if (stid > 0) {
             if (GetTitleIdAndType(stid, segmentType, titleId, isDR)) {
-                untitled = segmentType == 10 || segmentType == 18;
+                untitled = segmentType == kSegmentProgrammingNotTitled || segmentType == kSegmentSpotNotTitled;
             } else {
                 const CStringW text = logdesk::window::LoadText(IDS_STID_DELETED);
                 MessageBox(text.GetString(), nullptr, MB_OK | MB_ICONINFORMATION);
@@ -88,22 +93,15 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
 
         logdesk::PickList pickList;
         bool music = false, spot = false;
-        switch (segmentType) {
-        case 1:
-        case 10:
-        case 12:
+        if (IsProgrammingType(segmentType)) {
             pickList = m_musicPickList;
             music = true;
-            break;
-        case 17:
-        case 18:
-        case 19:
+        } else if (IsSpotType(segmentType)) {
             if (!m_spotPickList) _com_issue_error(E_POINTER);
             pickList = m_spotPickList;
             spot = true;
             pickList.PutIsDR(isDR != 0);
-            break;
-        default:
+        } else {
             untitled = true;
             if (m_spotPickList && NotLongerThan(end - start, m_parameters->GetStationInt(u"max_spot_duration", stationId))) {
                 pickList = m_spotPickList;
@@ -113,7 +111,6 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
                 pickList = m_musicPickList;
                 music = true;
             }
-            break;
         }
         if (!pickList) {
             const CStringW text = logdesk::window::LoadText(IDS_NOT_EDITABLE_TYPE);
@@ -125,11 +122,12 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
         logdesk::FieldTexts oldValues, oldCaptions;
         if (!untitled) GetElementFields(pickList.Get(), titleId, oldValues, oldCaptions);
         const bool titlingAllowed =
-            !(played && (segmentType == 10 || segmentType == 12 || segmentType == 18 || segmentType == 19));
+            !(played && (segmentType == kSegmentProgrammingNotTitled || segmentType == kSegmentProgrammingPartlyTitled ||
+                         segmentType == kSegmentSpotNotTitled || segmentType == kSegmentSpotPartlyTitled));
         m_pickListPair.SetMode(titlingAllowed, dayViewFlag);
 
         m_inactivity.StartMeasuring();
-        LONG ended = -2;
+        LONG ended = PickListOtherEnd;
         LONG returnedTitle = 0;
         bool createFingerprint = false;
         int trackMap = 0;
@@ -140,7 +138,7 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
                                                                                 createFingerprint)
                                      : pickList.CreateElementForUnknown(false, ended, createFingerprint);
             } else {
-                if (segmentType == 1) trackMap = FetchAudioTrackMapId(m_currentAirplay.sonitrak_id);
+                if (segmentType == kSegmentProgrammingTitled) trackMap = FetchAudioTrackMapId(m_currentAirplay.sonitrak_id);
                 if (music) {
                     pickList.PutAudioTrackMapID(trackMap);
                     returnedTitle = pickList.EditElement(titleId, ended);
@@ -149,7 +147,7 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
                 }
             }
             newTrackMap = trackMap;
-            if (ended == 7) {
+            if (ended == PickListMusicTitled) {
                 logdesk::PickList& songs = m_musicPickList ? m_musicPickList : pickList;
                 newTrackMap = songs.GetAudioTrackMapID();
                 songs.PutAudioTrackMapID(0);
@@ -169,7 +167,7 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
         if (returnedTitle != titleId)
             fieldsChanged = true;
         else if (titleId > 0)
-            fieldsChanged = !logdesk::SameFieldValues(oldValues, newValues, segmentType == 17 || segmentType == 19 ? 0 : 2);
+            fieldsChanged = !logdesk::SameFieldValues(oldValues, newValues, ComparedFieldCount(segmentType));
         if (action) *action = ended;
 
         // Where the DR flag and track map go: the item, or the airplay made over a gap.
@@ -177,16 +175,16 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
         int newSegmentType = 0, newTitleId = 0;
         const bool acts = MapAction(ended, returnedTitle, newSegmentType, newTitleId);
         if (acts) {
-            if (ended <= 1) createFingerprint = false;
+            if (ended <= PickListJunk) createFingerprint = false;
             const int keptType = m_currentAirplay.segment_type_id;
             const int keptTitle = m_currentAirplay.title_id;
-            if (ended >= 1) {
+            if (ended >= PickListJunk) {
                 m_currentAirplay.segment_type_id = newSegmentType;
                 m_currentAirplay.title_id = newTitleId;
             }
             bool write = true;
             if (m_isImport) {
-                if (segmentType == 21) {
+                if (segmentType == kSegmentInUse) {
                     write = false;
                 } else if (newSegmentType != segmentType) {
                     m_currentAirplay.segment_type_id = keptType;
@@ -199,7 +197,7 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
                     write = false;
                 }
             }
-            if (write && segmentType == 21) write = false;
+            if (write && segmentType == kSegmentInUse) write = false;
             if (write && newSegmentType == segmentType && newTitleId == titleId &&
                 logdesk::window::SameTime(m_currentAirplay.start, m_savedAirplay.start) &&
                 logdesk::window::SameTime(m_currentAirplay.end, m_savedAirplay.end) && !fieldsChanged)
@@ -213,7 +211,7 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
                 const int newStid =
                     InsertAirplay(stationId, newSegmentType, newTitleId, m_currentAirplay.start, m_currentAirplay.end);
                 if (createFingerprint)
-                    AddFingerprint(stationId, newStid, newTitleId, newSegmentType, logdesk::kSourceWindow, m_currentAirplay.start,
+                    AddFingerprint(stationId, newStid, newTitleId, newSegmentType, kSourceWindow, m_currentAirplay.start,
                                    m_currentAirplay.end);
                 InsertProductivityItem4(newStid, newSegmentType, newTitleId, 0, 0, m_verifyVerifier ? 0x1001 : 0x1, stationId,
                                         0, startTime, endTime, COleDateTime(0.0), COleDateTime(0.0), m_currentAirplay.start,
@@ -224,7 +222,7 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
                 const bool newStid = m_currentAirplay.sonitrak_id != m_savedAirplay.sonitrak_id;
                 const int effectiveStid = newStid ? m_currentAirplay.sonitrak_id : stid;
                 const int changedStid = newStid ? m_currentAirplay.sonitrak_id : 0;
-                const bool newspaper = segmentType == 17 && GetNumNewspaperSpots(titleId) > 0;
+                const bool newspaper = segmentType == kSegmentSpotTitled && GetNumNewspaperSpots(titleId) > 0;
                 bool written = true;
                 if (newSegmentType != segmentType || newTitleId != titleId || fieldsChanged) {
                     written = RetitleStid(effectiveStid, newTitleId, newSegmentType);

@@ -14,12 +14,14 @@ using logdesk::window::ReadInt;
 using logdesk::window::ReadReviewRow;
 using logdesk::window::ReviewColumns;
 using logdesk::window::RowsOf;
+using logdesk::IsJunkType;
+using logdesk::kSegmentJunk;
+using logdesk::kSegmentJunkReview;
+using logdesk::kSegmentUnknown;
 
 namespace {
 
 constexpr int kSessionStarted = 0x10080;
-
-bool IsJunkType(int segmentType) { return segmentType == 7 || segmentType == 9; }
 
 // The items of a verifier's list, as the review list takes them: reviewed through the dialog (2).
 std::vector<logdesk::ReviewRow> VerifiedRows(const std::vector<service::DataSetRow>& dataRows, int segmentType) {
@@ -70,7 +72,7 @@ int CReviewTitles::Initialize(int segmentType, int userId, bool titleReviewed, b
 
     if (m_verifyTheVerifier)
         FetchVerifiers();
-    else if (m_segmentType == 7)
+    else if (m_segmentType == kSegmentJunkReview)
         ClearJunk();
     else
         FetchTitles();
@@ -97,7 +99,7 @@ int CReviewTitles::Next() {
         NextVerifier();
         return m_sequence;
     }
-    if (m_segmentType == 7)
+    if (m_segmentType == kSegmentJunkReview)
         NextJunk();
     else
         NextTitle();
@@ -203,7 +205,7 @@ bool CReviewTitles::SelectVerifier() {
 bool CReviewTitles::End() {
     try {
         const bool finished = FinishItem();
-        if (m_segmentType == 7) ClearJunk();
+        if (m_segmentType == kSegmentJunkReview) ClearJunk();
         if (!finished) return false;
         m_titleIds.clear();
         m_titleCursor = 0;
@@ -267,7 +269,7 @@ void CReviewTitles::Abandon() {
     m_titleCursor = 0;
     m_active = false;
     // A junk clear that failed is not tried again by every later end.
-    m_segmentType = 2;
+    m_segmentType = kSegmentUnknown;
 }
 
 void CReviewTitles::ClearJunk() {
@@ -299,7 +301,7 @@ bool CReviewTitles::FetchJunkPacket(std::vector<logdesk::ReviewRow>& rows) {
     CallOrThrow(soap_call___ns1__NextJunkMultiModeSTIDs2, request, response, "NextJunkMultiModeSTIDs2 failed");
     for (const service::DataSetRow& dataRow : RowsOf(response.NextJunkMultiModeSTIDs2Result)) {
         logdesk::ReviewRow row;
-        row.segment_type_id = 9;
+        row.segment_type_id = kSegmentJunk;
         ReadInt(dataRow, "sonitrak_id", row.sonitrak_id);
         ReadInt(dataRow, "frequency", row.frequency);
         ReadInt(dataRow, "num_times_reviewed", row.num_times_reviewed);

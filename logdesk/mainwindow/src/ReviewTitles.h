@@ -67,7 +67,7 @@ private:
     bool m_titleReviewed = false;
     std::vector<int> m_titleIds;
     std::size_t m_titleCursor = 0;
-    int m_segmentType = 2;
+    int m_segmentType = logdesk::kSegmentUnknown;
     int m_currentTitle = 0;
     bool m_active = false;
     bool m_hasItem = false;

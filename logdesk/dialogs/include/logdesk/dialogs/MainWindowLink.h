@@ -9,6 +9,7 @@
 #include "logdesk/mainwindow/Records.h"
 #include "logdesk/session/AdminParameters.h"
 #include "oledatetime.h"
+#include "picklist/picklist.h"
 
 class CWnd;
 struct ISonitrakPickList;
@@ -29,13 +30,13 @@ using FieldTexts = std::vector<std::u16string>;
 // list was reviewing.
 inline bool PickListRowLeaves(int action, bool junkListMode, bool sameStid, bool titleChanged) {
     switch (action) {
-    case 1: return junkListMode ? !sameStid : true;
-    case 2:
-    case 3: return true;
-    case 4:
-    case 5: return junkListMode || !sameStid;
-    case 6:
-    case 7: return junkListMode || !sameStid || titleChanged;
+    case PickListJunk: return junkListMode ? !sameStid : true;
+    case PickListSpotNoTitle:
+    case PickListMusicNoTitle: return true;
+    case PickListSpotPartlyTitled:
+    case PickListMusicPartlyTitled: return junkListMode || !sameStid;
+    case PickListSpotTitled:
+    case PickListMusicTitled: return junkListMode || !sameStid || titleChanged;
     default: return false;
     }
 }
@@ -60,7 +61,7 @@ public:
     virtual AirplayRow& CurrentAirplay() = 0;
     virtual AirplayRow& SavedAirplay() = 0;
 
-    // 1 day view, 2 review list, 3 cleanup panel.
+    // A WindowView: the day view, the review list or the cleanup panel.
     virtual int ViewMode() const = 0;
     virtual bool FindStationByID(int id, StationRecord& station) const = 0;
     virtual const AdminParameterSet* Parameters() const = 0;

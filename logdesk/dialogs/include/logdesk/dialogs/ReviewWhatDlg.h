@@ -25,7 +25,12 @@
 
 class CReviewWhatDlg : public CDialog {
 public:
-    enum ReviewType { kProgramming = 1, kJunk = 7, kSpots = 17 };
+    // The review kinds are the segment types the review's pick list is chosen for.
+    enum ReviewType {
+        kProgramming = logdesk::kSegmentProgrammingTitled,
+        kJunk = logdesk::kSegmentJunkReview,
+        kSpots = logdesk::kSegmentSpotTitled,
+    };
 
     // The lists belong to the caller and must outlive the dialog; they are only read.
     CReviewWhatDlg(bool programmingAllowed, bool spotsAllowed, bool junkAllowed, bool verifyVerifierAllowed,

@@ -56,10 +56,11 @@ private:
     bool m_splitAllowed;
 };
 
-// Asks which type a retitle uses; IDOK with m_type set (0 music, 1 spot, 2 junk) or IDCANCEL with
-// m_type as given.
+// Asks which type a retitle uses; IDOK with m_type set to a Kind or IDCANCEL with m_type as given.
 class CRetitleType : public CDialog {
 public:
+    enum Kind { kNone = -1, kMusic = 0, kSpot = 1, kJunk = 2 };
+
     explicit CRetitleType(int initialType);
     BOOL OnInitDialog() override;
     int m_type;

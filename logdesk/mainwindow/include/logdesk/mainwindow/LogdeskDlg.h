@@ -44,7 +44,7 @@ public:
     static constexpr int kChangeClosing = 0x400;
     static constexpr int kChangeVerifyVerifier = 0x1000;
 
-    void SetViewMode(int mode, int a, int b);
+    void SetViewMode(logdesk::WindowView mode, int a, int b);
     void ShowSessionControls(bool mouseTime, bool next, bool verifier);
     void ShowWaitBox(bool show) override;
     // The working-time record of the start (true) or the exit; flagged while a verify-the-verifier
@@ -426,8 +426,12 @@ private:
     bool CleanupEntryComplete(const MergeChoice& entry) const;
     void ShowCleanupRecord(int stid, int segmentType, int titleId, const MergeChoice& entry);
     void StoreCleanupFields(int row, MergeChoice& entry);
-    int CleanupSegmentType() const { return m_cleanupSpots ? 17 : 1; }
-    int CleanupSecondSegmentType() const { return m_cleanupSpots ? 19 : 12; }
+    int CleanupSegmentType() const {
+        return m_cleanupSpots ? logdesk::kSegmentSpotTitled : logdesk::kSegmentProgrammingTitled;
+    }
+    int CleanupSecondSegmentType() const {
+        return m_cleanupSpots ? logdesk::kSegmentSpotPartlyTitled : logdesk::kSegmentProgrammingPartlyTitled;
+    }
     int& CleanupSortColumn() { return m_cleanupSpots ? m_spotSortColumn : m_programmingSortColumn; }
     bool CleanupEditsEmpty() const;
 
@@ -451,7 +455,7 @@ private:
 
     bool m_busy = false;
     bool m_recordFrozen = false;
-    int m_viewMode = 0;
+    logdesk::WindowView m_viewMode = logdesk::kViewModeNone;
     bool m_displayMarketWithStation = false;
     bool m_titlingHearEndpoint = false;
 

@@ -7,6 +7,7 @@
 
 #include "comdef.h"
 #include "comip.h"
+#include "logdesk/mainwindow/DomainValues.h"
 #include "picklist/picklist.h"
 
 _COM_SMARTPTR_TYPEDEF(ISonitrakPickList, IID_ISonitrakPickList);
@@ -79,6 +80,12 @@ private:
 // Whether two field lists hold the same texts; with a limit above 0 only the first `limit`
 // entries of each count.
 bool SameFieldValues(const FieldList& oldValues, const FieldList& newValues, int limit);
+
+// How many leading fields tell whether a title of the segment type changed: all of a titled or
+// partly titled spot's, else the first two.
+constexpr int ComparedFieldCount(int segmentType) {
+    return IsTitledSpot(segmentType) ? 0 : 2;
+}
 
 // The value shown for a field the plug-in did not deliver.
 inline constexpr char16_t kMissingFieldValue[] = u"??????????????????????????";

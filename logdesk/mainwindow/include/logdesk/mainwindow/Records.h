@@ -6,16 +6,11 @@
 #include <vector>
 
 #include "comutil.h"
+#include "logdesk/mainwindow/DomainValues.h"
 #include "logdesk/session/AdminParameters.h"
 #include "oledatetime.h"
 
 namespace logdesk {
-
-// Segment types the window reads and writes.
-inline constexpr int kSegmentUnknown = 2;
-// Where a row came from: the window's own rows (gaps, items taken from the day view).
-inline constexpr int kSourceDefault = 1;
-inline constexpr int kSourceWindow = 7;
 
 // One airplay or unknown stretch of a station's day.
 struct AirplayRow {
@@ -37,7 +32,7 @@ struct AirplayRow {
     AirplayRow(int stationId, int stid, int segmentType, int sourceId, int titleId, const COleDateTime& startTime,
                const COleDateTime& endTime);
 
-    bool IsMusic() const { return segment_type_id == 1 || segment_type_id == 10 || segment_type_id == 12; }
+    bool IsMusic() const { return IsProgrammingType(segment_type_id); }
 };
 
 // The logged-in user's identity and rights; each flag is named after the column it is read from.
