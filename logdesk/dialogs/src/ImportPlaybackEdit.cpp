@@ -155,7 +155,9 @@ bool CImportPlayback::RetitleWithProductivity(int stid, int oldTitle, int oldTyp
     record.processed_station_id = 0;
     record.old_segment_type_id = oldType;
     record.old_title_id = oldTitle;
-    record.change_info = (newType != oldType ? 2 : 0) + (newTitle != oldTitle ? 12 : 0);
+    // A new title of an import counts as new field values too.
+    record.change_info = (newType != oldType ? logdesk::kChangeType : 0) |
+                         (newTitle != oldTitle ? logdesk::kChangeTitle | logdesk::kChangeFields : 0);
     record.audio_station_id = 0;
     record.old_audio_start_time_string = const_cast<char*>(zero.c_str());
     record.old_audio_end_time_string = const_cast<char*>(zero.c_str());

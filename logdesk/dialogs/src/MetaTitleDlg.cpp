@@ -270,15 +270,19 @@ void CMetaTitleDlg::TitleItem(logdesk::MetaTitleRow& row) {
     } else {
         if (!m_main.SelectPickList(row.segment_type_id)) return;
         ISonitrakPickList* pickList = PickListFor(row.segment_type_id);
-        logdesk::FieldTexts oldValues, captions;
-        m_main.GetElementFields(pickList, titleId, oldValues, captions);
-        logdesk::FieldTexts newValues = oldValues;
-        bool changed = false;
-        std::vector<logdesk::StatusTriple> triples;
-        std::vector<int> removed;
-        const bool junk = m_main.JunkListMode();
-        const int action =
-            m_main.DoPickList(titleId, stid, state, found, junk, newTitle, changed, oldValues, newValues, triples, removed);
+        logdesk::PickListRun run;
+        logdesk::FieldTexts captions;
+        m_main.GetElementFields(pickList, titleId, run.oldValues, captions);
+        run.newValues = run.oldValues;
+        run.titleId = titleId;
+        run.stid = stid;
+        run.playFirst = found;
+        run.junkListMode = m_main.JunkListMode();
+        run.reviewedState = state;
+        run.newTitleId = newTitle;
+        const int action = m_main.DoPickList(run);
+        state = run.reviewedState;
+        newTitle = run.newTitleId;
         if (!m_main.LastTitleWriteSucceeded()) {
             // Nothing was written; only the items a split already took away are gone.
             state = row.review_state;
@@ -289,10 +293,11 @@ void CMetaTitleDlg::TitleItem(logdesk::MetaTitleRow& row) {
             int reviewRow = -1, entry = -1;
             if (m_main.FindReviewRow(stid, reviewRow, entry))
                 m_main.UpdateReviewRow(reviewRow, entry,
-                                       logdesk::PickListRowLeaves(action, junk, sameStid, newTitle != titleId || changed),
-                                       state, newTitle, newValues, triples, removed);
+                                       logdesk::PickListRowLeaves(action, run.junkListMode, sameStid,
+                                                                  newTitle != titleId || run.titleInfoChanged),
+                                       state, newTitle, run.newValues, run.triples, run.removedStids);
         }
-        requery = !removed.empty();
+        requery = !run.removedStids.empty();
     }
     if (requery || newTitle != titleId) {
         Query();

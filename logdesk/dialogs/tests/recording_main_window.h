@@ -130,14 +130,12 @@ public:
         captions = fieldCaptions;
         return true;
     }
-    int DoPickList(int titleId, int stid, int& reviewedState, bool playFirst, bool junk, int& newTitleId, bool&,
-                   const logdesk::FieldTexts&, logdesk::FieldTexts&, std::vector<logdesk::StatusTriple>&,
-                   std::vector<int>&) override {
-        calls.push_back("DoPickList " + std::to_string(titleId) + " " + std::to_string(stid) +
-                        (playFirst ? " play" : " noplay") + (junk ? " junk" : " nojunk"));
+    int DoPickList(logdesk::PickListRun& run) override {
+        calls.push_back("DoPickList " + std::to_string(run.titleId) + " " + std::to_string(run.stid) +
+                        (run.playFirst ? " play" : " noplay") + (run.junkListMode ? " junk" : " nojunk"));
         if (duringPickList) duringPickList();
-        newTitleId = pickListNewTitle ? pickListNewTitle : titleId;
-        if (pickListState >= 0) reviewedState = pickListState;
+        run.newTitleId = pickListNewTitle ? pickListNewTitle : run.titleId;
+        if (pickListState >= 0) run.reviewedState = pickListState;
         return pickListAction;
     }
     bool LastTitleWriteSucceeded() const override { return titleWriteSucceeded; }

@@ -480,41 +480,38 @@ void CLogdeskDlg::ShowWaitBox(bool show) {
 void CLogdeskDlg::RecordSessionEvent(bool starting) { RecordSessionEvent(starting, IsVerifyVerifierSessionRunning()); }
 
 void CLogdeskDlg::RecordSessionEvent(bool starting, bool verifierSession) {
-    int changeInfo = starting ? kChangeStarted : kChangeClosing;
-    if (verifierSession) changeInfo |= kChangeVerifyVerifier;
-    const COleDateTime now = COleDateTime::GetCurrentTime();
-    const COleDateTime zero(0.0);
-    InsertProductivityItem4(0, logdesk::kSegmentUnknown, 0, logdesk::kSegmentUnknown, 0, changeInfo, 0, 0, now, now, zero, zero,
-                            zero, zero);
+    logdesk::ProductivityRecord record;
+    record.new_segment_type_id = record.old_segment_type_id = logdesk::kSegmentUnknown;
+    record.change_info = starting ? logdesk::kChangeStarted : logdesk::kChangeClosing;
+    if (verifierSession) record.change_info |= logdesk::kChangeVerifyVerifier;
+    record.start_time = record.end_time = COleDateTime::GetCurrentTime();
+    InsertProductivityItem4(record);
 }
 
-void CLogdeskDlg::InsertProductivityItem4(int sonitrakId, int newSegmentType, int newTitleId, int oldSegmentType,
-                                          int oldTitleId, int changeInfo, int audioStationId, int changedStid,
-                                          const COleDateTime& startTime, const COleDateTime& endTime,
-                                          const COleDateTime& oldAudioStart, const COleDateTime& oldAudioEnd,
-                                          const COleDateTime& newAudioStart, const COleDateTime& newAudioEnd) {
-    std::string times[6] = {ProductivityTime(startTime),     ProductivityTime(endTime),     ProductivityTime(oldAudioStart),
-                            ProductivityTime(oldAudioEnd),   ProductivityTime(newAudioStart), ProductivityTime(newAudioEnd)};
+void CLogdeskDlg::InsertProductivityItem4(const logdesk::ProductivityRecord& record) {
+    std::string times[6] = {ProductivityTime(record.start_time),      ProductivityTime(record.end_time),
+                            ProductivityTime(record.old_audio_start), ProductivityTime(record.old_audio_end),
+                            ProductivityTime(record.new_audio_start), ProductivityTime(record.new_audio_end)};
     _ns1__insert_productivity_item4 request;
     logdesk::SetCredentials(request);
     request.user_id = m_rights.user_id;
     request.start_time_string = times[0].data();
     request.end_time_string = times[1].data();
-    request.sonitrak_id = sonitrakId;
-    request.new_segment_type_id = newSegmentType;
-    request.new_title_id = newTitleId;
+    request.sonitrak_id = record.sonitrak_id;
+    request.new_segment_type_id = record.new_segment_type_id;
+    request.new_title_id = record.new_title_id;
     request.application_name = const_cast<char*>("LogdeskSoap");
     request.set_reviewed = 0;
     request.processed_station_id = 0;
-    request.old_segment_type_id = oldSegmentType;
-    request.old_title_id = oldTitleId;
-    request.change_info = changeInfo;
-    request.audio_station_id = audioStationId;
+    request.old_segment_type_id = record.old_segment_type_id;
+    request.old_title_id = record.old_title_id;
+    request.change_info = record.change_info;
+    request.audio_station_id = record.audio_station_id;
     request.old_audio_start_time_string = times[2].data();
     request.old_audio_end_time_string = times[3].data();
     request.new_audio_start_time_string = times[4].data();
     request.new_audio_end_time_string = times[5].data();
-    request.changed_sonitrak_id = changedStid;
+    request.changed_sonitrak_id = record.changed_sonitrak_id;
     request.VerifyVerifierSequence = m_verifyVerifierSequence;
     const char* endpoint = g_bstrEndpoint;
     int result = soap_send___ns1__insert_productivity_item4(g_pSoap, endpoint, nullptr, &request);

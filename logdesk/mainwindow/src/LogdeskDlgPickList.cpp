@@ -21,7 +21,6 @@ using namespace logdesk;  // the segment types and action codes
 namespace {
 
 constexpr LONG kMaxFieldCount = 256;
-constexpr int kVerifyVerifierBit = 0x1000;
 
 }  // namespace
 
@@ -158,10 +157,8 @@ void CLogdeskDlg::SetIsDR(int stid, int isDR) {
                    nullptr, MB_OK | MB_ICONERROR);
 }
 
-void CLogdeskDlg::RunPickListDialog(int titleId, const logdesk::FieldTexts& oldValues, int& action, COleDateTime& startTime,
-                                    COleDateTime& endTime, int& newTitleId, logdesk::FieldTexts& newValues, bool& changed,
-                                    int pickListType, logdesk::AirplayRow& current, bool formatAllowed) {
-    action = PickListOtherEnd;
+void CLogdeskDlg::RunPickListDialog(PickListRun& run, int pickListType, AirplayRow& current, bool formatAllowed) {
+    run.action = PickListOtherEnd;
     m_inactivity.StartMeasuring();
     logdesk::PickList ran = m_currentPickList;
     int trackMap = 0;
@@ -175,29 +172,29 @@ void CLogdeskDlg::RunPickListDialog(int titleId, const logdesk::FieldTexts& oldV
         if (formatAllowed && current.IsMusic()) {
             ran = m_musicPickList;
             LONG newFormat = 0;
-            newTitleId = ran.EditElementWithFormat(titleId, m_savedAirplay.format_id, ended, newFormat);
+            run.newTitleId = ran.EditElementWithFormat(run.titleId, m_savedAirplay.format_id, ended, newFormat);
             current.format_id = newFormat;
         } else if (IsJunkType(pickListType)) {
             ran.PutIsDR(false);
-            newTitleId = ran.EditElementInMarket(titleId, OriginalMarketOf(current.station_id), ended);
+            run.newTitleId = ran.EditElementInMarket(run.titleId, OriginalMarketOf(current.station_id), ended);
         } else if (IsSpotType(pickListType)) {
             ran.PutIsDR(current.IsDR != 0);
-            newTitleId = ran.EditElementInMarket(titleId, OriginalMarketOf(current.station_id), ended);
+            run.newTitleId = ran.EditElementInMarket(run.titleId, OriginalMarketOf(current.station_id), ended);
             const int isDR = ran.GetIsDR() != VARIANT_FALSE ? 1 : 0;
             if (isDR != current.IsDR) {
                 current.IsDR = isDR;
                 SetIsDR(current.sonitrak_id, isDR);
             }
         } else {
-            newTitleId = ran.EditElement(titleId, ended);
+            run.newTitleId = ran.EditElement(run.titleId, ended);
         }
-        action = ended;
+        run.action = ended;
     } catch (...) {
         m_inactivity.StopMeasuring();
         if (m_playback) m_playback->StopPlay();
         throw;
     }
-    if (action == PickListMusicTitled) {
+    if (run.action == PickListMusicTitled) {
         const int newTrackMap = ran.GetAudioTrackMapID();
         ran.PutAudioTrackMapID(0);
         if (newTrackMap != trackMap) {
@@ -207,23 +204,22 @@ void CLogdeskDlg::RunPickListDialog(int titleId, const logdesk::FieldTexts& oldV
     }
     m_inactivity.StopMeasuring();
     if (m_playback) m_playback->StopPlay();
-    startTime = m_inactivity.StartTime();
-    endTime = m_inactivity.ActiveEnd();
+    run.startTime = m_inactivity.StartTime();
+    run.endTime = m_inactivity.ActiveEnd();
     logdesk::FieldTexts captions;
-    GetElementFields(m_currentPickList.Get(), newTitleId, newValues, captions);
-    if (newTitleId != titleId)
-        changed = true;
-    else if (titleId > 0)
-        changed = !logdesk::SameFieldValues(oldValues, newValues, ComparedFieldCount(pickListType));
+    GetElementFields(m_currentPickList.Get(), run.newTitleId, run.newValues, captions);
+    if (run.newTitleId != run.titleId)
+        run.titleInfoChanged = true;
+    else if (run.titleId > 0)
+        run.titleInfoChanged = !logdesk::SameFieldValues(run.oldValues, run.newValues, ComparedFieldCount(pickListType));
     else
-        changed = false;
+        run.titleInfoChanged = false;
 }
 
-int CLogdeskDlg::DoPickList(int titleId, int stid, int& reviewedState, bool playFirst, bool junkListMode, int& newTitleId,
-                            bool& titleInfoChanged, const logdesk::FieldTexts& oldValues, logdesk::FieldTexts& newValues,
-                            std::vector<logdesk::StatusTriple>& triples, std::vector<int>& removedStids) {
+int CLogdeskDlg::DoPickList(PickListRun& run) {
     m_titleWriteSucceeded = true;
-    const int stateOnEntry = reviewedState;
+    const int stateOnEntry = run.reviewedState;
+    bool playFirst = run.playFirst;
     if (playFirst) {
         try {
             PlayForTitling(m_currentAirplay.start - COleDateTimeSpan(1.0 / 24), m_currentAirplay.start, m_currentAirplay.end,
@@ -241,31 +237,40 @@ int CLogdeskDlg::DoPickList(int titleId, int stid, int& reviewedState, bool play
             MessageBox(u"Unknown error", u"Error", MB_OK | MB_ICONERROR);
         }
     }
+    int& reviewedState = run.reviewedState;
     const bool titlingAllowed = !playFirst || reviewedState == (m_verifyVerifier ? 3 : 2);
     m_pickListPair.SetMode(titlingAllowed, false);
 
-    int action = PickListOtherEnd;
-    COleDateTime startTime, endTime;
-    RunPickListDialog(titleId, oldValues, action, startTime, endTime, newTitleId, newValues, titleInfoChanged, m_pickListType,
-                      m_currentAirplay, true);
+    RunPickListDialog(run, m_pickListType, m_currentAirplay, true);
+    const int action = run.action;
 
     const auto sendTypeTitle = [&](int type, int title) {
         reviewedState = 0;
-        SendChangeTypeTitle(type, title, titleInfoChanged, startTime.m_dt, endTime.m_dt, removedStids);
+        SendChangeTypeTitle(type, title, run.titleInfoChanged, run.startTime.m_dt, run.endTime.m_dt, run.removedStids);
     };
     const auto productivity = [&] {
-        InsertProductivityItem5(stid, m_pickListType, newTitleId, 0, m_pickListType, titleId,
-                                m_verifyVerifier ? kVerifyVerifierBit : 0, m_currentAirplay.station_id, 0, stateOnEntry,
-                                stateOnEntry, startTime, endTime, m_currentAirplay.start, m_currentAirplay.end,
-                                m_currentAirplay.start, m_currentAirplay.end);
+        ProductivityRecord record;
+        record.sonitrak_id = run.stid;
+        record.new_segment_type_id = m_pickListType;
+        record.new_title_id = run.newTitleId;
+        record.old_segment_type_id = m_pickListType;
+        record.old_title_id = run.titleId;
+        record.change_info = m_verifyVerifier ? kChangeVerifyVerifier : 0;
+        record.audio_station_id = m_currentAirplay.station_id;
+        record.old_review_status = stateOnEntry;
+        record.new_review_status = stateOnEntry;
+        record.start_time = run.startTime;
+        record.end_time = run.endTime;
+        record.SetAudio(m_currentAirplay, m_currentAirplay);
+        InsertProductivityItem5(record);
     };
     switch (action) {
     case PickListJunk:
-        if (!junkListMode) {
+        if (!run.junkListMode) {
             sendTypeTitle(kSegmentJunk, 0);
             break;
         }
-        ApplyPendingSplit(newTitleId, titleInfoChanged, removedStids, startTime, endTime);
+        ApplyPendingSplit(run.newTitleId, run.titleInfoChanged, run.removedStids, run.startTime, run.endTime);
         if (m_currentAirplay.sonitrak_id != m_savedAirplay.sonitrak_id)
             reviewedState = 0;
         else if (m_verifyVerifier && reviewedState == 2)
@@ -273,28 +278,28 @@ int CLogdeskDlg::DoPickList(int titleId, int stid, int& reviewedState, bool play
         else if (CheckVerifyRight(m_currentAirplay.segment_type_id))
             reviewedState = 2;
         m_titleWriteSucceeded = false;
-        SendSetReviewed3(stid, reviewedState, true, triples, startTime.m_dt, endTime.m_dt);
+        SendSetReviewed3(run.stid, reviewedState, true, run.triples, run.startTime.m_dt, run.endTime.m_dt);
         m_titleWriteSucceeded = true;
         break;
     case PickListSpotNoTitle:
     case PickListMusicNoTitle: sendTypeTitle(SegmentTypeOfAction(action), 0); break;
     case PickListSpotPartlyTitled:
     case PickListMusicPartlyTitled:
-        if (junkListMode) {
-            sendTypeTitle(SegmentTypeOfAction(action), newTitleId);
+        if (run.junkListMode) {
+            sendTypeTitle(SegmentTypeOfAction(action), run.newTitleId);
         } else {
             reviewedState = 0;
-            ChangeTypeTitle(SegmentTypeOfAction(action), reviewedState, titleId, newTitleId, stid, startTime, endTime,
-                            titleInfoChanged, newValues, triples, removedStids);
+            ChangeTypeTitle(SegmentTypeOfAction(action), run);
         }
         break;
     case PickListSpotTitled:
     case PickListMusicTitled: {
-        if (junkListMode) {
-            sendTypeTitle(SegmentTypeOfAction(action), newTitleId);
+        if (run.junkListMode) {
+            sendTypeTitle(SegmentTypeOfAction(action), run.newTitleId);
             break;
         }
-        const bool same = newTitleId == titleId && !titleInfoChanged && m_currentAirplay.format_id == m_savedAirplay.format_id;
+        const bool same = run.newTitleId == run.titleId && !run.titleInfoChanged &&
+                          m_currentAirplay.format_id == m_savedAirplay.format_id;
         if (!playFirst) {
             if (same && CheckVerifyRight(m_currentAirplay.segment_type_id)) reviewedState = 1;
         } else if (m_verifyVerifier && reviewedState == 2) {
@@ -302,8 +307,7 @@ int CLogdeskDlg::DoPickList(int titleId, int stid, int& reviewedState, bool play
         } else if (same && CheckVerifyRight(m_currentAirplay.segment_type_id)) {
             reviewedState = 2;
         }
-        ChangeTypeTitle(SegmentTypeOfAction(action), reviewedState, titleId, newTitleId, stid, startTime, endTime,
-                        titleInfoChanged, newValues, triples, removedStids);
+        ChangeTypeTitle(SegmentTypeOfAction(action), run);
         if (m_currentAirplay.audioTrackMapId != 0 && m_currentAirplay.segment_type_id == kSegmentProgrammingTitled &&
             m_currentAirplay.sonitrak_id != m_savedAirplay.sonitrak_id)
             SendAudioTrackMapId(m_currentAirplay.sonitrak_id, m_currentAirplay.audioTrackMapId);
@@ -311,38 +315,35 @@ int CLogdeskDlg::DoPickList(int titleId, int stid, int& reviewedState, bool play
     }
     case kPickListNotRun: productivity(); break;
     default:
-        newTitleId = titleId;
-        newValues = oldValues;
+        run.newTitleId = run.titleId;
+        run.newValues = run.oldValues;
         productivity();
         break;
     }
     return action;
 }
 
-void CLogdeskDlg::ChangeTypeTitle(int newSegmentType, int& reviewedState, int oldTitleId, int newTitleId, int stid,
-                                  const COleDateTime& startTime, const COleDateTime& endTime, bool changed,
-                                  const logdesk::FieldTexts& newValues, std::vector<logdesk::StatusTriple>& triples,
-                                  std::vector<int>& removedStids) {
-    (void)stid;
+void CLogdeskDlg::ChangeTypeTitle(int newSegmentType, PickListRun& run) {
     m_titleWriteSucceeded = false;
     logdesk::window::Guarded(this, u"Review Edit Error", u"Unknown error", u"Error", [&] {
-        if (newTitleId == oldTitleId && !changed && m_currentAirplay.format_id == m_savedAirplay.format_id) {
-            const int current = ApplyPendingSplit(newTitleId, false, removedStids, startTime, endTime);
-            if (m_currentAirplay.sonitrak_id != m_savedAirplay.sonitrak_id) reviewedState = 0;
-            ReplaceTitleFields(newTitleId, newTitleId, newValues);
-            SendSetReviewed3(current, reviewedState, true, triples, startTime.m_dt, endTime.m_dt);
+        if (run.newTitleId == run.titleId && !run.titleInfoChanged &&
+            m_currentAirplay.format_id == m_savedAirplay.format_id) {
+            const int current = ApplyPendingSplit(run.newTitleId, false, run.removedStids, run.startTime, run.endTime);
+            if (m_currentAirplay.sonitrak_id != m_savedAirplay.sonitrak_id) run.reviewedState = 0;
+            ReplaceTitleFields(run.newTitleId, run.newTitleId, run.newValues);
+            SendSetReviewed3(current, run.reviewedState, true, run.triples, run.startTime.m_dt, run.endTime.m_dt);
             m_titleWriteSucceeded = true;
             return;
         }
         int changedStid = 0;
-        if (CommitMovedSplit(removedStids) && m_currentAirplay.sonitrak_id != m_savedAirplay.sonitrak_id)
+        if (CommitMovedSplit(run.removedStids) && m_currentAirplay.sonitrak_id != m_savedAirplay.sonitrak_id)
             changedStid = m_currentAirplay.sonitrak_id;
         m_currentAirplay.segment_type_id = newSegmentType;
-        m_currentAirplay.title_id = newTitleId;
-        reviewedState = 0;
+        m_currentAirplay.title_id = run.newTitleId;
+        run.reviewedState = 0;
         const int newFormat = m_currentAirplay.format_id == m_savedAirplay.format_id ? 0 : m_currentAirplay.format_id;
-        const int result = SendChangeSTIDTypeTitle(newSegmentType, newTitleId, newFormat, changedStid, changed, startTime.m_dt,
-                                                   endTime.m_dt);
+        const int result = SendChangeSTIDTypeTitle(newSegmentType, run.newTitleId, newFormat, changedStid,
+                                                   run.titleInfoChanged, run.startTime.m_dt, run.endTime.m_dt);
         if (result != 0) logdesk::ThrowServiceCallError("Change STID type title failed", result);
         m_titleWriteSucceeded = true;
     });

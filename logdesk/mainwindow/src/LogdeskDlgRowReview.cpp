@@ -196,31 +196,33 @@ void CLogdeskDlg::ApplyDRStep(int entryIndex, int metaTitleId, int flagBefore) {
 void CLogdeskDlg::ReviewWithPickList(int row, int entryIndex, int titleId, int stid, int reviewed, bool playFirst) {
     const logdesk::ReviewListEntry* entry = ListedEntry(entryIndex);
     if (!entry) return;
-    const logdesk::FieldTexts oldValues = entry->fieldValues;
-    logdesk::FieldTexts newValues = oldValues;
-    ShowCurrentRecordWithFields(entry->fieldNames, oldValues);
-    int state = reviewed;
-    int newTitleId = titleId;
-    bool changed = false;
-    std::vector<logdesk::StatusTriple> triples;
-    std::vector<int> removedStids;
-    const int action = DoPickList(titleId, stid, state, playFirst, m_junkListMode, newTitleId, changed, oldValues, newValues,
-                                  triples, removedStids);
+    logdesk::PickListRun run;
+    run.titleId = titleId;
+    run.stid = stid;
+    run.playFirst = playFirst;
+    run.junkListMode = m_junkListMode;
+    run.oldValues = entry->fieldValues;
+    run.newValues = run.oldValues;
+    run.reviewedState = reviewed;
+    run.newTitleId = titleId;
+    ShowCurrentRecordWithFields(entry->fieldNames, run.oldValues);
+    const int action = DoPickList(run);
     const bool remove = logdesk::PickListRowLeaves(action, m_junkListMode,
                                                    m_currentAirplay.sonitrak_id == m_savedAirplay.sonitrak_id,
-                                                   newTitleId != titleId || changed);
+                                                   run.newTitleId != titleId || run.titleInfoChanged);
     if (!LastTitleWriteSucceeded()) {
         // The change was not written (its box was shown): the row and its state stay; only the
         // items a split already took away leave.
-        MarkRowsRemoved(removedStids);
-        if (!removedStids.empty()) RefreshReviewList();
+        MarkRowsRemoved(run.removedStids);
+        if (!run.removedStids.empty()) RefreshReviewList();
         return;
     }
     if (const logdesk::ReviewListEntry* still = ListedEntry(entryIndex))
         ShowCurrentAirplayWithFields(m_currentAirplay.station_id, m_currentAirplay.sonitrak_id,
-                                     m_currentAirplay.segment_type_id, newTitleId, still->fieldNames, newValues,
+                                     m_currentAirplay.segment_type_id, run.newTitleId, still->fieldNames, run.newValues,
                                      m_currentAirplay.start, m_currentAirplay.end);
-    UpdateReviewRow(row, entryIndex, remove, state, newTitleId, newValues, triples, removedStids);
+    UpdateReviewRow(row, entryIndex, remove, run.reviewedState, run.newTitleId, run.newValues, run.triples,
+                    run.removedStids);
 }
 
 void CLogdeskDlg::SetRowReviewed(int row, int entryIndex, int state, DATE start, DATE end) {

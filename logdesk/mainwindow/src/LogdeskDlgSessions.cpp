@@ -4,12 +4,9 @@
 #include "logdesk/mainwindow/LogdeskDlg.h"
 
 void CLogdeskDlg::StartReviewSession() {
-    const ReviewChoice& c = m_reviewChoice;
     const int minimumReviewed = m_parameters ? m_parameters->GetInt(u"min_reviewed_verify_verifier") : 0;
     const int itemsPerVerifier = m_parameters ? m_parameters->GetInt(u"number_verify_verified") : 0;
-    m_reviewTitles->Initialize(c.segmentType, m_rights.user_id, c.titleReviewed, c.onlyWithAudio, c.mediaSet.id,
-                               c.mediaSet.isAll, c.format.id, c.format.isAll, c.verifyVerifier, minimumReviewed,
-                               itemsPerVerifier, c.maxRows, c.newestFirst, c.verifyAI);
+    m_reviewTitles->Initialize(m_reviewChoice, m_rights.user_id, minimumReviewed, itemsPerVerifier);
 }
 
 bool CLogdeskDlg::EndReviewSession() { return m_reviewTitles->End(); }

@@ -227,10 +227,18 @@ int CLogdeskDlg::ApplyPendingSplit(int titleId, bool changed, std::vector<int>& 
     if (!Moved(m_currentAirplay, m_savedAirplay)) return m_currentAirplay.sonitrak_id;
     const bool committed = CommitMovedSplit(removedStids);
     const bool newStid = m_currentAirplay.sonitrak_id != m_savedAirplay.sonitrak_id;
-    int changeInfo = (changed ? 0x8 : 0) | (committed ? 0x10 : 0) | (newStid ? 0x100 : 0) | (m_verifyVerifier ? 0x1000 : 0);
-    InsertProductivityItem4(m_savedAirplay.sonitrak_id, m_pickListType, titleId, m_pickListType, titleId, changeInfo,
-                            m_currentAirplay.station_id, newStid ? m_currentAirplay.sonitrak_id : 0, startTime, endTime,
-                            m_savedAirplay.start, m_savedAirplay.end, m_currentAirplay.start, m_currentAirplay.end);
+    logdesk::ProductivityRecord record;
+    record.sonitrak_id = m_savedAirplay.sonitrak_id;
+    record.new_segment_type_id = record.old_segment_type_id = m_pickListType;
+    record.new_title_id = record.old_title_id = titleId;
+    record.change_info = (changed ? logdesk::kChangeFields : 0) | (committed ? logdesk::kChangeSplit : 0) |
+                         (newStid ? logdesk::kChangeNewStid : 0) | (m_verifyVerifier ? logdesk::kChangeVerifyVerifier : 0);
+    record.audio_station_id = m_currentAirplay.station_id;
+    record.changed_sonitrak_id = newStid ? m_currentAirplay.sonitrak_id : 0;
+    record.start_time = startTime;
+    record.end_time = endTime;
+    record.SetAudio(m_savedAirplay, m_currentAirplay);
+    InsertProductivityItem4(record);
     return m_currentAirplay.sonitrak_id;
 }
 

@@ -213,9 +213,17 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
                 if (createFingerprint)
                     AddFingerprint(stationId, newStid, newTitleId, newSegmentType, kSourceWindow, m_currentAirplay.start,
                                    m_currentAirplay.end);
-                InsertProductivityItem4(newStid, newSegmentType, newTitleId, 0, 0, m_verifyVerifier ? 0x1001 : 0x1, stationId,
-                                        0, startTime, endTime, COleDateTime(0.0), COleDateTime(0.0), m_currentAirplay.start,
-                                        m_currentAirplay.end);
+                ProductivityRecord record;
+                record.sonitrak_id = newStid;
+                record.new_segment_type_id = newSegmentType;
+                record.new_title_id = newTitleId;
+                record.change_info = kChangeNewAirplay | (m_verifyVerifier ? kChangeVerifyVerifier : 0);
+                record.audio_station_id = stationId;
+                record.start_time = startTime;
+                record.end_time = endTime;
+                record.new_audio_start = m_currentAirplay.start;
+                record.new_audio_end = m_currentAirplay.end;
+                InsertProductivityItem4(record);
                 target = newStid;
             } else if (write) {
                 const bool committed = CommitMovedSplit(removedStids);
@@ -231,13 +239,25 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
                 // A retitle that failed (its box shown) is not recorded as a change.
                 if (written) {
                     const int previous = SendSetReviewed4(m_currentAirplay.sonitrak_id, false, 0.0, 0.0);
-                    const int changeInfo = (newSegmentType != segmentType ? 0x2 : 0) | (newTitleId != titleId ? 0x4 : 0) |
-                                           (fieldsChanged ? 0x8 : 0) | (committed ? 0x10 : 0) | (previous != 0 ? 0x20 : 0) |
-                                           (newStid ? 0x100 : 0) | (m_verifyVerifier ? 0x1000 : 0);
-                    InsertProductivityItem5(m_savedAirplay.sonitrak_id, newSegmentType, newTitleId, 3, segmentType, titleId,
-                                            changeInfo, stationId, changedStid, previous, 0, startTime, endTime,
-                                            m_savedAirplay.start, m_savedAirplay.end, m_currentAirplay.start,
-                                            m_currentAirplay.end);
+                    ProductivityRecord record;
+                    record.sonitrak_id = m_savedAirplay.sonitrak_id;
+                    record.new_segment_type_id = newSegmentType;
+                    record.new_title_id = newTitleId;
+                    record.set_reviewed = 3;
+                    record.old_segment_type_id = segmentType;
+                    record.old_title_id = titleId;
+                    record.change_info = (newSegmentType != segmentType ? kChangeType : 0) |
+                                         (newTitleId != titleId ? kChangeTitle : 0) | (fieldsChanged ? kChangeFields : 0) |
+                                         (committed ? kChangeSplit : 0) | (previous != 0 ? kChangeReviewReset : 0) |
+                                         (newStid ? kChangeNewStid : 0) | (m_verifyVerifier ? kChangeVerifyVerifier : 0);
+                    record.audio_station_id = stationId;
+                    record.changed_sonitrak_id = changedStid;
+                    record.old_review_status = previous;
+                    record.new_review_status = 0;
+                    record.start_time = startTime;
+                    record.end_time = endTime;
+                    record.SetAudio(m_savedAirplay, m_currentAirplay);
+                    InsertProductivityItem5(record);
                     result = true;
                 }
                 target = m_currentAirplay.sonitrak_id;

@@ -21,8 +21,6 @@ using logdesk::kSegmentUnknown;
 
 namespace {
 
-constexpr int kSessionStarted = 0x10080;
-
 // The items of a verifier's list, as the review list takes them: reviewed through the dialog (2).
 std::vector<logdesk::ReviewRow> VerifiedRows(const std::vector<service::DataSetRow>& dataRows, int segmentType) {
     std::vector<logdesk::ReviewRow> rows;
@@ -46,24 +44,22 @@ std::vector<logdesk::ReviewRow> VerifiedRows(const std::vector<service::DataSetR
 CReviewTitles::CReviewTitles(CLogdeskDlg& owner, int& verifyVerifierSequence, int& currentVerifier)
     : m_owner(owner), m_currentVerifier(currentVerifier), m_sequence(verifyVerifierSequence) {}
 
-int CReviewTitles::Initialize(int segmentType, int userId, bool titleReviewed, bool onlyAudio, int mediaSetId,
-                              bool allMediaSets, int formatId, bool allFormats, bool verifyVerifier, int minimumReviewed,
-                              int itemsPerVerifier, int maximumRows, bool newestTitlesFirst, bool verifyAI) {
+int CReviewTitles::Initialize(const logdesk::ReviewChoice& choice, int userId, int minimumReviewed, int itemsPerVerifier) {
     End();
-    m_segmentType = segmentType;
+    m_segmentType = choice.segmentType;
     m_userId = userId;
-    m_titleReviewed = titleReviewed;
-    m_onlyAudio = onlyAudio;
-    m_mediaSetId = mediaSetId;
-    m_allMediaSets = allMediaSets;
-    m_formatId = formatId;
-    m_allFormats = allFormats;
-    m_verifyTheVerifier = verifyVerifier;
+    m_titleReviewed = choice.titleReviewed;
+    m_onlyAudio = choice.onlyWithAudio;
+    m_mediaSetId = choice.mediaSet.id;
+    m_allMediaSets = choice.mediaSet.isAll;
+    m_formatId = choice.format.id;
+    m_allFormats = choice.format.isAll;
+    m_verifyTheVerifier = choice.verifyVerifier;
     m_minimumReviewed = minimumReviewed;
     m_itemsPerVerifier = itemsPerVerifier;
-    m_maximumRows = maximumRows;
-    m_newestTitlesFirst = newestTitlesFirst;
-    m_verifyAI = verifyAI;
+    m_maximumRows = choice.maxRows;
+    m_newestTitlesFirst = choice.newestFirst;
+    m_verifyAI = choice.verifyAI;
     m_currentTitle = 0;
     m_currentVerifier = 0;
     m_currentVerifierName.clear();
@@ -445,10 +441,12 @@ void CReviewTitles::StartVerifierCheck() {
 }
 
 void CReviewTitles::RecordSessionStart() {
-    const COleDateTime now = COleDateTime::GetCurrentTime();
-    const COleDateTime zero(0.0);
-    m_owner.InsertProductivityItem4(0, m_segmentType, m_currentTitle, m_segmentType, m_currentTitle, kSessionStarted, 0, 0,
-                                    now, now, zero, zero, zero, zero);
+    logdesk::ProductivityRecord record;
+    record.new_segment_type_id = record.old_segment_type_id = m_segmentType;
+    record.new_title_id = record.old_title_id = m_currentTitle;
+    record.change_info = logdesk::kChangeSessionStarted;
+    record.start_time = record.end_time = COleDateTime::GetCurrentTime();
+    m_owner.InsertProductivityItem4(record);
 }
 
 void CReviewTitles::ShowVerifierName(const std::u16string& name) {

@@ -19,10 +19,9 @@ public:
     CReviewTitles(const CReviewTitles&) = delete;
     CReviewTitles& operator=(const CReviewTitles&) = delete;
 
-    // Starts a session and shows its first batch; the result is Next's.
-    int Initialize(int segmentType, int userId, bool titleReviewed, bool onlyAudio, int mediaSetId, bool allMediaSets,
-                   int formatId, bool allFormats, bool verifyVerifier, int minimumReviewed, int itemsPerVerifier,
-                   int maximumRows, bool newestTitlesFirst, bool verifyAI);
+    // Starts a session of the reviewer's choice and shows its first batch; the result is Next's.
+    // The two counts are a verifier check's administrative parameters.
+    int Initialize(const logdesk::ReviewChoice& choice, int userId, int minimumReviewed, int itemsPerVerifier);
     // The next batch: the verify-verifier sequence in a verifier session, else 0.
     int Next();
     bool SelectVerifier();

@@ -134,37 +134,33 @@ int CLogdeskDlg::SendChangeSTIDTypeTitle(int newSegmentType, int newTitleId, int
     return soap_call___ns1__ChangeSTIDTypeTitle(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
 }
 
-void CLogdeskDlg::InsertProductivityItem5(int sonitrakId, int newSegmentType, int newTitleId, int setReviewed,
-                                          int oldSegmentType, int oldTitleId, int changeInfo, int audioStationId,
-                                          int changedStid, int oldReviewStatus, int newReviewStatus,
-                                          const COleDateTime& startTime, const COleDateTime& endTime,
-                                          const COleDateTime& oldAudioStart, const COleDateTime& oldAudioEnd,
-                                          const COleDateTime& newAudioStart, const COleDateTime& newAudioEnd) {
-    const RequestTimes times{ServiceTime(startTime),     ServiceTime(endTime),     ServiceTime(oldAudioStart),
-                             ServiceTime(oldAudioEnd),   ServiceTime(newAudioStart), ServiceTime(newAudioEnd)};
+void CLogdeskDlg::InsertProductivityItem5(const logdesk::ProductivityRecord& record) {
+    const RequestTimes times{ServiceTime(record.start_time),      ServiceTime(record.end_time),
+                             ServiceTime(record.old_audio_start), ServiceTime(record.old_audio_end),
+                             ServiceTime(record.new_audio_start), ServiceTime(record.new_audio_end)};
     _ns1__insert_productivity_item5 request;
     SetCredentials(request);
     request.user_id = m_rights.user_id;
     request.start_time_string = const_cast<char*>(times.start.c_str());
     request.end_time_string = const_cast<char*>(times.end.c_str());
-    request.sonitrak_id = sonitrakId;
-    request.new_segment_type_id = newSegmentType;
-    request.new_title_id = newTitleId;
+    request.sonitrak_id = record.sonitrak_id;
+    request.new_segment_type_id = record.new_segment_type_id;
+    request.new_title_id = record.new_title_id;
     request.application_name = ApplicationName();
-    request.set_reviewed = setReviewed;
+    request.set_reviewed = record.set_reviewed;
     request.processed_station_id = 0;
-    request.old_segment_type_id = oldSegmentType;
-    request.old_title_id = oldTitleId;
-    request.change_info = changeInfo;
-    request.audio_station_id = audioStationId;
+    request.old_segment_type_id = record.old_segment_type_id;
+    request.old_title_id = record.old_title_id;
+    request.change_info = record.change_info;
+    request.audio_station_id = record.audio_station_id;
     request.old_audio_start_time_string = const_cast<char*>(times.oldStart.c_str());
     request.old_audio_end_time_string = const_cast<char*>(times.oldEnd.c_str());
     request.new_audio_start_time_string = const_cast<char*>(times.newStart.c_str());
     request.new_audio_end_time_string = const_cast<char*>(times.newEnd.c_str());
-    request.changed_sonitrak_id = changedStid;
+    request.changed_sonitrak_id = record.changed_sonitrak_id;
     request.VerifyVerifierSequence = m_verifyVerifierSequence;
-    request.old_review_status = oldReviewStatus;
-    request.new_review_status = newReviewStatus;
+    request.old_review_status = record.old_review_status;
+    request.new_review_status = record.new_review_status;
     int result = soap_send___ns1__insert_productivity_item5(g_pSoap, logdesk::window::Endpoint(), nullptr, &request);
     if (result == 0) result = logdesk::service::ReceiveEmptyResponse(g_pSoap);
     if (result != 0)

@@ -24,16 +24,15 @@ public:
         window.LoadLongestAirplay(stid, titleId);
         peer.QueueDialogEnd(end);
         peer.WhenDialogOpens([&peer](HWND) { peer.EndOpenDialog(); });
-        logdesk::FieldTexts oldValues, newValues;
-        window.GetElementFields(pickListType == 1 ? window.MusicPickList() : window.SpotPickList(), titleId, oldValues,
+        logdesk::PickListRun run;
+        window.GetElementFields(pickListType == 1 ? window.MusicPickList() : window.SpotPickList(), titleId, run.oldValues,
                                 captions);
-        int state = 0, newTitle = 0;
-        bool changed = false;
-        std::vector<logdesk::StatusTriple> triples;
-        std::vector<int> removed;
+        run.titleId = titleId;
+        run.stid = stid;
+        run.playFirst = playFirst;
+        run.junkListMode = window.JunkListMode();
         ClearRequests();
-        action = window.DoPickList(titleId, stid, state, playFirst, window.JunkListMode(), newTitle, changed, oldValues,
-                                   newValues, triples, removed);
+        action = window.DoPickList(run);
         return Sent({"ChangeSTIDTypeTitle", "SetReviewed3", "insert_productivity_item5", "SetAudioTrackMapIDForSonitrakID",
                      "SetIsDRForSonitrakIDWithProductivity"});
     }

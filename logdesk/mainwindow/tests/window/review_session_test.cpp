@@ -240,9 +240,15 @@ TEST_F(ReviewSession, JunkFailuresNameTheirRequestAndAFailedClearDoesNotKeepTheW
     int sequence = 0;
     int verifier = 0;
     CReviewTitles session(owner, sequence, verifier);
+    logdesk::ReviewChoice junk;
+    junk.segmentType = logdesk::kSegmentJunkReview;
+    junk.onlyWithAudio = true;
+    junk.mediaSet = {-1, {}, true};
+    junk.format = {0, {}, true};
+    junk.maxRows = 2;
     PlanFault("NextJunkMultiModeSTIDs2");
     try {
-        session.Initialize(7, 1, false, true, -1, true, 0, true, false, 0, 0, 2, false, false);
+        session.Initialize(junk, 1, 0, 0);
         ADD_FAILURE() << "no failure";
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(std::string(error.what()).rfind("NextJunkMultiModeSTIDs2 failed; gsoap error ", 0), 0u) << error.what();

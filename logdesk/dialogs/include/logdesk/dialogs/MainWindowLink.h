@@ -25,6 +25,28 @@ struct StatusTriple {
 
 using FieldTexts = std::vector<std::u16string>;
 
+// One pick-list run over an item: what the caller gives, and what the dialog and the writes
+// after it give back (the caller sets the outs' starting values).
+struct PickListRun {
+    int titleId = 0;
+    int stid = 0;
+    bool playFirst = false;
+    bool junkListMode = false;
+    FieldTexts oldValues;
+    // In and out: the item's reviewed state.
+    int reviewedState = 0;
+    // Out: how the dialog ended, when the work on it started and ended, the title it chose.
+    int action = PickListOtherEnd;
+    COleDateTime startTime;
+    COleDateTime endTime;
+    int newTitleId = 0;
+    bool titleInfoChanged = false;
+    FieldTexts newValues;
+    // Out: the items whose reviewed state changed, and those a split took away.
+    std::vector<StatusTriple> triples;
+    std::vector<int> removedStids;
+};
+
 // Whether a review row leaves the list after a pick-list run returned action (the codes of the
 // pick-list plug-in): an item that is now something else, or was split, is no longer what the
 // list was reviewing.
@@ -95,9 +117,8 @@ public:
     virtual bool SelectPickList(int segmentType) = 0;
     virtual bool JunkListMode() const = 0;
     virtual bool GetElementFields(ISonitrakPickList* pickList, int titleId, FieldTexts& values, FieldTexts& captions) = 0;
-    virtual int DoPickList(int titleId, int stid, int& reviewedState, bool playFirst, bool junkListMode, int& newTitleId,
-                           bool& titleInfoChanged, const FieldTexts& oldValues, FieldTexts& newValues,
-                           std::vector<StatusTriple>& triples, std::vector<int>& removedStids) = 0;
+    // Runs the current pick list over the item and writes the result; returns the action code.
+    virtual int DoPickList(PickListRun& run) = 0;
     // False when the last type-and-title change was refused (its box was shown).
     virtual bool LastTitleWriteSucceeded() const = 0;
 

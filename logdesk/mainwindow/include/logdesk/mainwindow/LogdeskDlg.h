@@ -39,22 +39,14 @@ public:
     ~CLogdeskDlg() override;
     enum { IDD = IDD_LOGDESK_DIALOG };
 
-    // Change-information bits of the productivity records.
-    static constexpr int kChangeStarted = 0x200;
-    static constexpr int kChangeClosing = 0x400;
-    static constexpr int kChangeVerifyVerifier = 0x1000;
-
     void SetViewMode(logdesk::WindowView mode, int a, int b);
     void ShowSessionControls(bool mouseTime, bool next, bool verifier);
     void ShowWaitBox(bool show) override;
     // The working-time record of the start (true) or the exit; flagged while a verify-the-verifier
     // session runs.
     void RecordSessionEvent(bool starting);
-    void InsertProductivityItem4(int sonitrakId, int newSegmentType, int newTitleId, int oldSegmentType, int oldTitleId,
-                                 int changeInfo, int audioStationId, int changedStid, const COleDateTime& startTime,
-                                 const COleDateTime& endTime, const COleDateTime& oldAudioStart,
-                                 const COleDateTime& oldAudioEnd, const COleDateTime& newAudioStart,
-                                 const COleDateTime& newAudioEnd);
+    // The record form without reviewed states: set_reviewed goes as 0.
+    void InsertProductivityItem4(const logdesk::ProductivityRecord& record);
 
     bool FindStationByID(int id, logdesk::StationRecord& station) const override;
     bool FindStationByName(const _bstr_t& name, logdesk::StationRecord& station) const;
@@ -123,19 +115,7 @@ public:
 
     // ---- Review list (LogdeskDlgReview.cpp, ReviewQueries.cpp) ----
     // What the reviewer chose in the review setup.
-    struct ReviewChoice {
-        int segmentType = 0;
-        bool multimode = false;
-        bool verifyVerifier = false;
-        bool verifyAI = false;
-        logdesk::ChoiceEntry format;
-        logdesk::ChoiceEntry market;
-        logdesk::ChoiceEntry mediaSet;
-        bool onlyWithAudio = false;
-        bool titleReviewed = false;
-        int maxRows = 0;
-        bool newestFirst = false;
-    };
+    using ReviewChoice = logdesk::ReviewChoice;
     void ClearReviewList();
     void ShowReviewRows(const std::vector<logdesk::ReviewRow>& rows);
     bool BuildReviewEntries(const logdesk::PickList& pickList, const std::vector<logdesk::ReviewRow>& rows);
@@ -190,16 +170,11 @@ public:
     bool SelectPickList(int segmentType) override;
     bool GetElementFields(ISonitrakPickList* pickList, int titleId, logdesk::FieldTexts& values,
                           logdesk::FieldTexts& captions) override;
-    int DoPickList(int titleId, int stid, int& reviewedState, bool playFirst, bool junkListMode, int& newTitleId,
-                   bool& titleInfoChanged, const logdesk::FieldTexts& oldValues, logdesk::FieldTexts& newValues,
-                   std::vector<logdesk::StatusTriple>& triples, std::vector<int>& removedStids) override;
-    void RunPickListDialog(int titleId, const logdesk::FieldTexts& oldValues, int& action, COleDateTime& startTime,
-                           COleDateTime& endTime, int& newTitleId, logdesk::FieldTexts& newValues, bool& changed,
-                           int pickListType, logdesk::AirplayRow& current, bool formatAllowed);
-    void ChangeTypeTitle(int newSegmentType, int& reviewedState, int oldTitleId, int newTitleId, int stid,
-                         const COleDateTime& startTime, const COleDateTime& endTime, bool changed,
-                         const logdesk::FieldTexts& newValues, std::vector<logdesk::StatusTriple>& triples,
-                         std::vector<int>& removedStids);
+    int DoPickList(logdesk::PickListRun& run) override;
+    // Opens the dialog for the run's title; fills the run's action, times, new title and values.
+    void RunPickListDialog(logdesk::PickListRun& run, int pickListType, logdesk::AirplayRow& current, bool formatAllowed);
+    // Writes the run's new title under the new type (the old title is the run's title id).
+    void ChangeTypeTitle(int newSegmentType, logdesk::PickListRun& run);
     void SetIsDR(int stid, int isDR);
     int FetchAudioTrackMapId(int stid);
     void SendAudioTrackMapId(int stid, int trackMap);
@@ -237,11 +212,7 @@ public:
     int SendSetReviewed4(int stid, bool productivity, DATE start, DATE end) override;
     void SendChangeTypeTitle(int newSegmentType, int newTitleId, bool titleInfoChanged, DATE start, DATE end,
                              std::vector<int>& splitData);
-    void InsertProductivityItem5(int sonitrakId, int newSegmentType, int newTitleId, int setReviewed, int oldSegmentType,
-                                 int oldTitleId, int changeInfo, int audioStationId, int changedStid, int oldReviewStatus,
-                                 int newReviewStatus, const COleDateTime& startTime, const COleDateTime& endTime,
-                                 const COleDateTime& oldAudioStart, const COleDateTime& oldAudioEnd,
-                                 const COleDateTime& newAudioStart, const COleDateTime& newAudioEnd);
+    void InsertProductivityItem5(const logdesk::ProductivityRecord& record);
     bool RemoveAirplays(const std::vector<logdesk::AirplayRow>& airplays) override;
     bool ChangeMusicTitle(bool artistMerge, int newNFSongId, int newHLSongId, bool deleteSong);
     int UnverifyTitle(int titleId, int segmentType);

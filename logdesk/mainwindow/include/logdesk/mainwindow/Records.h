@@ -59,6 +59,22 @@ struct ChoiceEntry {
     bool isAll = false;
 };
 
+// What the reviewer chose in the review setup: the review kind (a segment type), the session form
+// and the filters.
+struct ReviewChoice {
+    int segmentType = 0;
+    bool multimode = false;
+    bool verifyVerifier = false;
+    bool verifyAI = false;
+    ChoiceEntry format;
+    ChoiceEntry market;
+    ChoiceEntry mediaSet;
+    bool onlyWithAudio = false;
+    bool titleReviewed = false;
+    int maxRows = 0;
+    bool newestFirst = false;
+};
+
 // One row of a review query.
 struct ReviewRow {
     int sonitrak_id = 0;
@@ -135,6 +151,53 @@ struct ReviewListEntry {
 
     ReviewListEntry() = default;
     explicit ReviewListEntry(const ReviewRow& row);
+};
+
+// What kind of change a productivity record reports: bits, except the one value of a review
+// session's start.
+enum ChangeInfo : int {
+    kChangeNewAirplay = 0x1,  // an airplay inserted over an unknown gap
+    kChangeType = 0x2,
+    kChangeTitle = 0x4,
+    kChangeFields = 0x8,  // the title's field values
+    kChangeSplit = 0x10,  // a split was committed
+    kChangeReviewReset = 0x20,  // the item had a reviewed state the change reset
+    kChangeNewStid = 0x100,  // a split gave the item a new STID
+    kChangeStarted = 0x200,  // the workstation started
+    kChangeClosing = 0x400,  // the workstation is closing
+    kChangeVerifyVerifier = 0x1000,  // the work was done in a verify-the-verifier session
+    kChangeSessionStarted = 0x10080,  // a review session started
+};
+
+// One productivity record: who changed which item from which type and title to which, the work's
+// start and end, and the item's audio times before and after. The reviewed states and
+// set_reviewed go only with the record form that carries them.
+struct ProductivityRecord {
+    int sonitrak_id = 0;
+    int new_segment_type_id = 0;
+    int new_title_id = 0;
+    int set_reviewed = 0;
+    int old_segment_type_id = 0;
+    int old_title_id = 0;
+    int change_info = 0;
+    int audio_station_id = 0;
+    int changed_sonitrak_id = 0;
+    int old_review_status = 0;
+    int new_review_status = 0;
+    COleDateTime start_time{0.0};
+    COleDateTime end_time{0.0};
+    COleDateTime old_audio_start{0.0};
+    COleDateTime old_audio_end{0.0};
+    COleDateTime new_audio_start{0.0};
+    COleDateTime new_audio_end{0.0};
+
+    // The item's audio times before and after the change.
+    void SetAudio(const AirplayRow& before, const AirplayRow& after) {
+        old_audio_start = before.start;
+        old_audio_end = before.end;
+        new_audio_start = after.start;
+        new_audio_end = after.end;
+    }
 };
 
 // The cleanup-titles panel's search result.
