@@ -83,7 +83,8 @@ int ExitCode(HRESULT hr) {
 }  // namespace
 
 int main(int, char**) {
-    AfxWinInit(nullptr, nullptr, GetCommandLineA(), SW_SHOW);
+    // A storyboard that could never be shown: end at once rather than serve it unseen.
+    if (!AfxWinInit(nullptr, nullptr, GetCommandLineA(), SW_SHOW)) return 1;
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     auto& atlModule = platform::atl::ThisModule();
     atlModule.SetModuleScript(framestrip::ProgramRegistrationScript());

@@ -61,8 +61,19 @@ PLATFORM_API bool RunPreTranslateHook(MSG& msg);
 // mouse input become the messages above. False, and
 // everything stays headless, when there is no display or SONITRAK_HEADLESS is set. Programs
 // start it (the MFC layer does, in AfxWinMain); tests never need it.
+// The display is reached only through its own window system: X when DISPLAY is set, else
+// Wayland. When that display cannot be opened, it says so on stderr and in the event log (the
+// display's name and SDL's reason), returns false and DisplayUnavailable() is true: a program
+// whose work is its windows then ends rather than running with none.
+// From its first call on, SIGTERM and SIGINT end the program as the end of a desktop session
+// does: its thread that started the driver gets WM_QUIT, so its message loops and modal dialogs
+// end and it leaves by its own way out; a program still running 5 s later, or told twice, is
+// ended by the signal itself. A signal ignored when the program started stays ignored.
 PLATFORM_API bool StartDisplayDriver();
 PLATFORM_API void StopDisplayDriver();
+PLATFORM_API bool DisplayUnavailable();
+// The video back-end showing the windows ("x11", "wayland"); empty while the driver is not running.
+PLATFORM_API std::string DisplayBackEnd();
 PLATFORM_API std::size_t DisplayedWindowCount();
 // The display's own id of the real window showing a top-level window (0 when none): what the
 // display's input events name.

@@ -6,6 +6,9 @@
 
 namespace {
 
+// The exit status of a program that could not show its windows.
+constexpr int kNoDisplayExitCode = 1;
+
 // The current module's application name: a library's own under its AFX_MANAGE_STATE.
 std::u16string AppName() {
     CWinApp* app = AfxGetApp();
@@ -92,8 +95,9 @@ int AfxWinMain(int, char**) {
     platform::SetApplicationName(app->m_appName);
     AfxModuleStateOf(app)->SetAppName(app->m_appName);
     platform::TreatBrokenConnectionsAsErrors();
-    // Real windows when there is a display; headless otherwise.
-    platform::StartDisplayDriver();
+    // Real windows when there is a display; headless otherwise. A program whose display cannot
+    // be opened (the driver said why) ends rather than running unseen.
+    if (!platform::StartDisplayDriver() && platform::DisplayUnavailable()) return kNoDisplayExitCode;
     int result = app->InitInstance() ? app->Run() : app->ExitInstance();
     platform::StopDisplayDriver();
     return result;

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -15,9 +18,11 @@
 #include "../core/queue.h"
 #include "../core/window.h"
 #include "../gdi/gdi.h"
+#include "end_signals.h"
 #include "icon_resource.h"
 #include "ui_platform.h"
 #include "utf.h"
+#include "wineventlog.h"
 #include "x_error_filter.h"
 
 namespace platform::ui {
@@ -58,6 +63,7 @@ struct Driver {
     std::map<HWND, std::uint32_t> ids;  // for other threads
     std::map<HWND, std::uint64_t> pictures;  // pictures put on each real window so far
     std::vector<HWND> flashes;          // asked by any thread (under shownLock), shown by the driver
+    std::atomic<bool> unavailable{false};  // the last start found a display it could not open
 };
 Driver& TheDriver() {
     static auto* d = new Driver;
@@ -455,19 +461,62 @@ void Run() {
     if (d.stopperQueue) Poke(*d.stopperQueue);
 }
 
+struct Display {
+    const char* backEnd;   // SDL's name of the video back-end that reaches it
+    const char* kind;      // what a person calls it
+    std::string name;
+};
+
+// The display the environment names: X when DISPLAY is set, Wayland when only WAYLAND_DISPLAY is.
+std::optional<Display> NamedDisplay() {
+    if (const char* x = std::getenv("DISPLAY"); x && *x) return Display{"x11", "X", x};
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) return Display{"wayland", "Wayland", wayland};
+    return std::nullopt;
+}
+
+// Says on stderr and in the event log that the program's windows cannot be shown, and why.
+void ReportUnopenedDisplay(const Display& display, const std::string& why) {
+    const std::string program = Utf16ToUtf8(ApplicationName());
+    const std::string text = "Cannot open the " + std::string(display.kind) + " display \"" + display.name + "\" (" + why +
+                             "): the windows of " + program +
+                             " cannot be shown. Check that the display is running and that this user may use it.";
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), text.c_str());
+    const std::u16string source = ApplicationName(), wide = Utf8ToUtf16(text);
+    if (HANDLE log = RegisterEventSourceW(nullptr, source.c_str())) {
+        LPCWSTR strings[] = {wide.c_str()};
+        ReportEventW(log, EVENTLOG_ERROR_TYPE, 0, 0, nullptr, 1, 0, strings, nullptr);
+        DeregisterEventSource(log);
+    }
+}
+
 }  // namespace
 
 bool StartDisplayDriver() {
     auto& d = TheDriver();
     std::lock_guard lock(d.lock);
     if (d.running) return true;
+    d.unavailable = false;
+    // Ended like a desktop session's program, with or without a display.
+    EndProgramOnSignals();
     const char* headless = std::getenv("SONITRAK_HEADLESS");
     if (headless && *headless) return false;
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+    const auto display = NamedDisplay();
+    if (!display) return false;
+    // Only the back-end that reaches the display the user named: left to choose, SDL falls back
+    // to one that shows nothing (offscreen) when that display cannot be opened.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, display->backEnd, SDL_HINT_OVERRIDE);
+    // SIGTERM and SIGINT stay the program's (see EndProgramOnSignals), not SDL's to swallow.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Windows are painted in software and copied out: the window system's own framebuffer serves.
     // An accelerated one would make SDL re-create each window once it is first painted.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        const std::string why = SDL_GetError();
+        SDL_Quit();
+        d.unavailable = true;
+        ReportUnopenedDisplay(*display, why);
+        return false;
+    }
     IgnoreSendsToVanishedWindows();
     PublishMonitors();
     if (d.thread.joinable()) d.thread.join();
@@ -476,6 +525,15 @@ bool StartDisplayDriver() {
     d.running = true;
     d.thread = std::thread(Run);
     return true;
+}
+
+bool DisplayUnavailable() { return TheDriver().unavailable.load(); }
+
+std::string DisplayBackEnd() {
+    auto& d = TheDriver();
+    std::lock_guard lock(d.lock);
+    const char* name = d.running ? SDL_GetCurrentVideoDriver() : nullptr;
+    return name ? name : "";
 }
 
 // The driver's thread sends to the windows' threads (to paint), and the thread stopping it is

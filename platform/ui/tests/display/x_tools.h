@@ -1,12 +1,13 @@
 #pragma once
-// What the display tests use of the X server's tools: running xdotool and finding the real X
-// window of one of this process's windows by its caption.
+// What the display tests use of the X server's tools: running xdotool, finding the real X window
+// of a process's window by its caption, and naming a display that does not exist.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,20 @@ inline int RunProgram(std::vector<std::string> args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The X window of this process's window with the caption, or "" when it cannot be found within
-// 15 s. xdotool's search waits for the window itself (--sync); other test processes create and
+// A display name no X server serves here: neither its lock file nor its socket exists.
+inline std::string AbsentXDisplay() {
+    for (int number = 4000;; ++number) {
+        const std::string n = std::to_string(number);
+        if (!std::filesystem::exists("/tmp/.X" + n + "-lock") && !std::filesystem::exists("/tmp/.X11-unix/X" + n))
+            return ":" + n;
+    }
+}
+
+// The X window of this process's (or the process `pid`'s) window with the caption, or "" when it
+// cannot be found within 15 s. xdotool's search waits for the window itself (--sync); other test processes create and
 // destroy windows on the same server meanwhile, and the search gives up when a window vanishes
 // under it, so a failed search is asked again (a few times) with the time that is left.
-inline std::string FindXWindow(const std::string& caption) {
+inline std::string FindXWindow(const std::string& caption, pid_t pid = getpid()) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::seconds(15);
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -38,7 +48,7 @@ inline std::string FindXWindow(const std::string& caption) {
         if (left < std::chrono::milliseconds(100)) break;
         const auto seconds = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() / 1000.0;
         const std::string command = "timeout " + std::to_string(seconds) + " xdotool search --sync --all --pid " +
-                                    std::to_string(getpid()) + " --name '^" + caption + "$' 2>/dev/null";
+                                    std::to_string(pid) + " --name '^" + caption + "$' 2>/dev/null";
         std::string out;
         if (FILE* pipe = popen(command.c_str(), "r")) {
             char buffer[128];
