@@ -25,8 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "shlobj.h"
 #include "testsupport/temp_root.h"
 #include "testsupport/waits.h"
+#include "utf.h"
 #include "wineventlog.h"
 #include "x_tools.h"
 
@@ -154,6 +156,18 @@ INSTANTIATE_TEST_SUITE_P(Programs, WithoutItsDisplay,
                                          ProgramCase{"Framestrip", {"framestrip", "-Embedding"}, ""}),
                          CaseName);
 
+// Registering shows nothing, so it needs no display: a display it cannot open is no failure.
+TEST(Framestrip, RegistersWithoutOpeningTheDisplay) {
+    testsupport::TempDir folder;
+    const fs::path output = folder.path() / "output";
+    const pid_t child = Start({Program("framestrip"), "-RegServer"},
+                              EnvironmentWith({{"DISPLAY", xtools::AbsentXDisplay()}, {"SONITRAK_HEADLESS", std::nullopt}}), output);
+    ASSERT_GT(child, 0);
+    const auto status = EndOf(child, kEndLimit);
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(status) << "\n" << Read(output);
+    EXPECT_EQ(Read(output).find("Cannot open"), std::string::npos) << Read(output);
+}
+
 struct SignalCase {
     ProgramCase program;
     int signal;
@@ -169,6 +183,13 @@ TEST_P(EndSignal, EndsTheProgramThroughItsOwnWayOut) {
     const SignalCase& c = GetParam();
     testsupport::TempDir folder;
     const fs::path output = folder.path() / "output";
+    // Logdesk's login opens on the service sites of the user's Connections.xml (without one it
+    // first says so in a box).
+    char16_t appData[MAX_PATH];
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, appData)));
+    const auto connections = fs::path(platform::Utf16ToUtf8(appData)) / "Orvix" / "Sonitrak" / "Connections.xml";
+    fs::create_directories(connections.parent_path());
+    std::ofstream(connections) << "<Connections><OneConnection name=\"Demo\" serviceSite=\"http://127.0.0.1:1\"/></Connections>";
     const pid_t child = Start(CommandOf(c.program), EnvironmentWith({{"SONITRAK_HEADLESS", std::nullopt}}), output);
     ASSERT_GT(child, 0);
     const bool shown = !xtools::FindXWindow(c.program.caption, child).empty();

@@ -83,14 +83,18 @@ int ExitCode(HRESULT hr) {
 }  // namespace
 
 int main(int, char**) {
+    const auto action = framestrip::ScanCommandLine(GetCommandLineA());
+    // Only the server shows windows; registering opens no display. (Its connection, the only one
+    // of a fresh X server, would end just as the program started next connects: the server
+    // resets when its last client leaves and can drop a connection made at that moment.)
     // A storyboard that could never be shown: end at once rather than serve it unseen.
-    if (!AfxWinInit(nullptr, nullptr, GetCommandLineA(), SW_SHOW)) return 1;
+    if (action == framestrip::CommandLineAction::Serve && !AfxWinInit(nullptr, nullptr, GetCommandLineA(), SW_SHOW)) return 1;
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     auto& atlModule = platform::atl::ThisModule();
     atlModule.SetModuleScript(framestrip::ProgramRegistrationScript());
     framestrip::Module().SetMainThread(GetCurrentThreadId());
     int result = 0;
-    switch (framestrip::ScanCommandLine(GetCommandLineA())) {
+    switch (action) {
     case framestrip::CommandLineAction::Unregister: result = ExitCode(atlModule.UnregisterServer()); break;
     case framestrip::CommandLineAction::Register: result = ExitCode(atlModule.RegisterServer()); break;
     case framestrip::CommandLineAction::Serve: result = Serve(); break;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -474,6 +475,30 @@ std::optional<Display> NamedDisplay() {
     return std::nullopt;
 }
 
+// SDL's video on the display's own back-end. An X server whose last client has just left resets,
+// and drops a connection made while it does so (a fresh Xvfb, more often under load); one made a
+// moment later waits until the server is ready again. So a failed open is tried again a few
+// times, briefly: a display that does not exist is still said so within a second.
+bool OpenVideo(const Display& display) {
+    constexpr int kAttempts = 4;
+    constexpr auto kFirstPause = std::chrono::milliseconds(50);
+    for (int attempt = 1;; ++attempt) {
+        // Set for every attempt: SDL_Quit forgets them.
+        // Only the back-end that reaches the display the user named: left to choose, SDL falls
+        // back to one that shows nothing (offscreen) when that display cannot be opened.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, display.backEnd, SDL_HINT_OVERRIDE);
+        // SIGTERM and SIGINT stay the program's (see EndProgramOnSignals), not SDL's to swallow.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // Windows are painted in software and copied out: the window system's own framebuffer
+        // serves. An accelerated one would make SDL re-create each window once it is first painted.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+        if (attempt == kAttempts) return false;
+        SDL_Quit();
+        std::this_thread::sleep_for(kFirstPause * (1 << (attempt - 1)));
+    }
+}
+
 // Says on stderr and in the event log that the program's windows cannot be shown, and why.
 void ReportUnopenedDisplay(const Display& display, const std::string& why) {
     const std::string program = Utf16ToUtf8(ApplicationName());
@@ -502,15 +527,7 @@ bool StartDisplayDriver() {
     if (headless && *headless) return false;
     const auto display = NamedDisplay();
     if (!display) return false;
-    // Only the back-end that reaches the display the user named: left to choose, SDL falls back
-    // to one that shows nothing (offscreen) when that display cannot be opened.
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, display->backEnd, SDL_HINT_OVERRIDE);
-    // SIGTERM and SIGINT stay the program's (see EndProgramOnSignals), not SDL's to swallow.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Windows are painted in software and copied out: the window system's own framebuffer serves.
-    // An accelerated one would make SDL re-create each window once it is first painted.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (!OpenVideo(*display)) {
         const std::string why = SDL_GetError();
         SDL_Quit();
         d.unavailable = true;

@@ -27,9 +27,11 @@ inline int RunProgram(std::vector<std::string> args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A display name no X server serves here: neither its lock file nor its socket exists.
+// A display name no X server serves here: neither its lock file nor its socket exists. Looked for
+// from a number of this process's own, so that test programs running at once rarely pick one.
 inline std::string AbsentXDisplay() {
-    for (int number = 4000;; ++number) {
+    constexpr int kFirst = 4000, kSpread = 2000;
+    for (int number = kFirst + getpid() % kSpread;; ++number) {
         const std::string n = std::to_string(number);
         if (!std::filesystem::exists("/tmp/.X" + n + "-lock") && !std::filesystem::exists("/tmp/.X11-unix/X" + n))
             return ":" + n;
