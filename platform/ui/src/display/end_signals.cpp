@@ -34,10 +34,14 @@ int g_wakeWrite = -1;
 std::atomic<int> g_taken{0};  // the first signal taken, 0 before
 static_assert(std::atomic<int>::is_always_lock_free, "read and written by a signal handler");
 
-// Ends the process by the signal's own default action.
+// Ends the process by the signal's own default action (also from the handler: both calls are
+// async-signal-safe).
 void EndBy(int signal) {
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(signal, &byDefault, nullptr);
+    raise(signal);
 }
 
 void OnEndSignal(int signal) {
