@@ -171,25 +171,30 @@ TEST(Framestrip, RegistersWithoutOpeningTheDisplay) {
 struct SignalCase {
     ProgramCase program;
     int signal;
+    bool siteList = true;  // the user has a Connections.xml
 };
 
 void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.program.name << "_" << sigabbrev_np(c.signal); }
 
 class EndSignal : public testing::TestWithParam<SignalCase> {};
 
-// Sent once the program's window is on the display, where the display's toolkit is up too.
+// Sent once the program's window is on the display, where the display's toolkit is up too; with a
+// modal message box open too, which ends with the program and asks nothing.
 TEST_P(EndSignal, EndsTheProgramThroughItsOwnWayOut) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     const SignalCase& c = GetParam();
     testsupport::TempDir folder;
     const fs::path output = folder.path() / "output";
-    // Logdesk's login opens on the service sites of the user's Connections.xml (without one it
-    // first says so in a box).
+    // Logdesk's login opens on the service sites of the user's Connections.xml; without one it
+    // first says so in a message box.
     char16_t appData[MAX_PATH];
     ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, appData)));
     const auto connections = fs::path(platform::Utf16ToUtf8(appData)) / "Orvix" / "Sonitrak" / "Connections.xml";
     fs::create_directories(connections.parent_path());
-    std::ofstream(connections) << "<Connections><OneConnection name=\"Demo\" serviceSite=\"http://127.0.0.1:1\"/></Connections>";
+    if (c.siteList)
+        std::ofstream(connections) << "<Connections><OneConnection name=\"Demo\" serviceSite=\"http://127.0.0.1:1\"/></Connections>";
+    else
+        fs::remove(connections);
     const pid_t child = Start(CommandOf(c.program), EnvironmentWith({{"SONITRAK_HEADLESS", std::nullopt}}), output);
     ASSERT_GT(child, 0);
     const bool shown = !xtools::FindXWindow(c.program.caption, child).empty();
@@ -201,10 +206,12 @@ TEST_P(EndSignal, EndsTheProgramThroughItsOwnWayOut) {
 }
 
 const ProgramCase kLogdesk{"Logdesk", {"Logdesk"}, "Web Service Login"};
+const ProgramCase kLogdeskErrorBox{"LogdeskErrorBox", {"Logdesk"}, "Logdesk"};
 const ProgramCase kChooserconf{"Chooserconf", {"chooserconf"}, "Chooserconf"};
 
 INSTANTIATE_TEST_SUITE_P(Programs, EndSignal,
-                         testing::Values(SignalCase{kLogdesk, SIGTERM}, SignalCase{kLogdesk, SIGINT}, SignalCase{kChooserconf, SIGTERM}),
+                         testing::Values(SignalCase{kLogdesk, SIGTERM}, SignalCase{kLogdesk, SIGINT},
+                                         SignalCase{kLogdeskErrorBox, SIGTERM, false}, SignalCase{kChooserconf, SIGTERM}),
                          [](const testing::TestParamInfo<SignalCase>& info) {
                              return std::string(info.param.program.name) + "_" + sigabbrev_np(info.param.signal);
                          });
