@@ -86,7 +86,6 @@ private:
             // closed form; the first ones take the rule block by block.
             mapRow.closedFrom = sTicks + 14;
             mapRow.targetTicks = tTicks;
-            mapRow.fewTies = byBitCount_;
             k_.buildPlanes(tgt_.data(), tTicks, mapRow.qa, mapRow.n + 15, planes);
             for (const int32_t s : rows) {
                 k_.rowValues(src_.data() + s, planes, mapRow.qa, mapRow.n,

@@ -47,7 +47,6 @@ struct MapRow {
     int32_t jb = 0;
     int32_t closedFrom = 0;  // ticks from here settle in closed form
     int32_t targetTicks = 0;
-    bool fewTies = false;    // bit counts: equal values are rare
 };
 
 struct BlockStats {
