@@ -55,4 +55,13 @@ bool StartsWithIgnoringCase(const std::u16string& text, const std::u16string& pr
     return true;
 }
 
+std::u16string WindowText(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    if (length <= 0) return {};
+    std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
+    const int got = GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(got < 0 ? 0 : got));
+    return text;
+}
+
 }  // namespace picklists

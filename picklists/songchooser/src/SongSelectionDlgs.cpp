@@ -29,14 +29,7 @@ std::vector<picklists::SelectionColumn> VersionColumns(const std::vector<ChildVe
 
 }  // namespace
 
-std::string WindowTextA(HWND window) {
-    const int length = ::GetWindowTextLengthW(window);
-    if (length <= 0) return {};
-    std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
-    const int got = ::GetWindowTextW(window, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(got < 0 ? 0 : got));
-    return platform::Utf16ToUtf8(text);
-}
+std::string WindowTextA(HWND window) { return platform::Utf16ToUtf8(picklists::WindowText(window)); }
 
 CSelectArtistTitle::CSelectArtistTitle(const SongResult& result)
     : SelectionColumnsHolder{SelectionColumns(result)}, CSelectionListDlg(selectionColumns) {}
@@ -67,40 +60,8 @@ LRESULT CSelectChildVersion::OnClear(WORD, WORD, HWND, BOOL&) {
     return 0;
 }
 
-LRESULT CSongNotesDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
-    HWND edit = GetDlgItem(IDC_NOTE);
-    ::SendMessageW(edit, EM_LIMITTEXT, 0, 0);
-    ::SetWindowTextW(edit, picklists::NoteForEdit(platform::Utf8ToUtf16(m_note)).c_str());
-    GetClientRect(&m_previousClient);
-    m_initialised = true;
-    return TRUE;  // the system's default focus
-}
+CSongNotesDlg::CSongNotesDlg(const std::string& note) : CNoteDlgImpl(platform::Utf8ToUtf16(note), true) {}
 
-LRESULT CSongNotesDlg::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, BOOL&) {
-    picklists::KeepMinimumTrackSize(m_hWnd, m_firstWindowRect, *reinterpret_cast<MINMAXINFO*>(lParam));
-    return 0;
-}
-
-LRESULT CSongNotesDlg::OnSize(UINT, WPARAM, LPARAM, BOOL&) {
-    if (!m_initialised) return 0;
-    int dx = 0, dy = 0;
-    if (picklists::TakeClientSizeChange(m_hWnd, m_previousClient, dx, dy)) {
-        picklists::MoveChild(m_hWnd, GetDlgItem(IDC_NOTE_SAVE), dx, 0, 0);
-        picklists::MoveChild(m_hWnd, GetDlgItem(IDCANCEL), dx, 0, 0);
-        picklists::MoveChild(m_hWnd, GetDlgItem(IDC_NOTE), 0, dx, dy);
-    }
-    return 0;
-}
-
-LRESULT CSongNotesDlg::OnSave(WORD, WORD, HWND, BOOL&) {
-    m_note = WindowTextA(GetDlgItem(IDC_NOTE));
-    EndDialog(IDOK);
-    return 0;
-}
-
-LRESULT CSongNotesDlg::OnCancel(WORD, WORD, HWND, BOOL&) {
-    EndDialog(IDCANCEL);
-    return 0;
-}
+std::string CSongNotesDlg::Note() const { return platform::Utf16ToUtf8(NoteText()); }
 
 }  // namespace songchooser

@@ -7,6 +7,7 @@
 #include "SongDialogResources.h"
 #include "atlwin.h"
 #include "oleauto.h"
+#include "picklists/common/NoteDlg.h"
 #include "picklists/common/SelectionListDlg.h"
 
 namespace songchooser {
@@ -65,34 +66,14 @@ private:
     ChildVersion m_chosen;
 };
 
-class CSongNotesDlg : public CDialogImpl<CSongNotesDlg> {
+class CSongNotesDlg : public picklists::CNoteDlgImpl<CSongNotesDlg> {
 public:
-    enum { IDD = IDD_SONG_NOTES };
+    enum { IDD = IDD_SONG_NOTES, kNoteId = IDC_NOTE, kSaveId = IDC_NOTE_SAVE };
 
-    explicit CSongNotesDlg(std::string note) : m_note(std::move(note)) {}
+    explicit CSongNotesDlg(const std::string& note);
 
     // After IDOK: the note as the field held it (CR LF line ends).
-    const std::string& Note() const { return m_note; }
-
-    BEGIN_MSG_MAP(CSongNotesDlg)
-    MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
-    MESSAGE_HANDLER(WM_GETMINMAXINFO, OnGetMinMaxInfo)
-    MESSAGE_HANDLER(WM_SIZE, OnSize)
-    COMMAND_ID_HANDLER(IDC_NOTE_SAVE, OnSave)
-    COMMAND_ID_HANDLER(IDCANCEL, OnCancel)
-    END_MSG_MAP()
-
-private:
-    LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
-    LRESULT OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, BOOL&);
-    LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL&);
-    LRESULT OnSave(WORD, WORD, HWND, BOOL&);
-    LRESULT OnCancel(WORD, WORD, HWND, BOOL&);
-
-    std::string m_note;
-    bool m_initialised = false;
-    RECT m_previousClient{};
-    RECT m_firstWindowRect{};
+    std::string Note() const;
 };
 
 // The whole text of a window, UTF-8.

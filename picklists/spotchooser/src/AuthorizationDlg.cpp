@@ -1,6 +1,6 @@
 #include "AuthorizationDlg.h"
 
-#include "NoteText.h"
+#include "picklists/common/DialogText.h"
 #include "picklists/common/ResultReaders.h"
 
 namespace spotchooser {
@@ -16,7 +16,7 @@ LRESULT CAuthorizationDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     HWND note = GetDlgItem(IDC_AUTH_NOTE);
     if (m_showNote) {
         ::SendMessageW(note, EM_LIMITTEXT, 0, 0);
-        ::SetWindowTextW(note, NoteForEdit(m_note).c_str());
+        ::SetWindowTextW(note, picklists::NoteForEdit(m_note).c_str());
     } else {
         ::ShowWindow(note, SW_HIDE);
         ::ShowWindow(GetDlgItem(IDC_AUTH_NOTE_LABEL), SW_HIDE);
@@ -48,9 +48,9 @@ bool CAuthorizationDlg::CredentialsGrantTitleCreation(const std::u16string& user
 }
 
 LRESULT CAuthorizationDlg::OnOK(WORD, WORD, HWND, BOOL&) {
-    std::u16string user = WindowText(GetDlgItem(IDC_AUTH_USER));
-    std::u16string password = WindowText(GetDlgItem(IDC_AUTH_PASSWORD));
-    if (m_showNote) m_note = WindowText(GetDlgItem(IDC_AUTH_NOTE));
+    std::u16string user = picklists::WindowText(GetDlgItem(IDC_AUTH_USER));
+    std::u16string password = picklists::WindowText(GetDlgItem(IDC_AUTH_PASSWORD));
+    if (m_showNote) m_note = picklists::WindowText(GetDlgItem(IDC_AUTH_NOTE));
     if (!CredentialsGrantTitleCreation(user, password)) {
         ::MessageBoxW(m_hWnd, kNotAuthorizedText, u"", MB_OK);
         return 0;

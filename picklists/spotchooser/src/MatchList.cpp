@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "ListViewRows.h"
+#include "picklists/common/ListViewRows.h"
 
 namespace spotchooser {
 namespace {
@@ -42,16 +42,16 @@ void MatchSortState::Click(int clicked) {
 void AddMatchColumns(HWND list) {
     ::SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT,
                    LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-    AddListColumn(list, 0, u"Account", 220);
-    AddListColumn(list, 1, u"Parent", 220);
-    AddListColumn(list, 2, u"Class", 220);
-    AddListColumn(list, 3, u"Avail in Mkt", 100);
+    picklists::AddListColumn(list, 0, u"Account", 220);
+    picklists::AddListColumn(list, 1, u"Parent", 220);
+    picklists::AddListColumn(list, 2, u"Class", 220);
+    picklists::AddListColumn(list, 3, u"Avail in Mkt", 100);
 }
 
 void FillMatches(HWND list, const std::vector<spotsearch::SpotSearchRow>& rows) {
     ::SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
     for (std::size_t i = 0; i < rows.size(); ++i)
-        AppendListRow(list, static_cast<LPARAM>(i),
+        picklists::AppendListRow(list, static_cast<LPARAM>(i),
                       {&rows[i].account, &rows[i].parent, &rows[i].className, &rows[i].availability});
 }
 
@@ -67,7 +67,7 @@ void SortAndFillMatches(HWND list, std::vector<spotsearch::SpotSearchRow>& rows,
     for (std::size_t i = 0; i < rows.size(); ++i) keys[i] = {PrefixOf(Cell(rows[i], sort.column)), i};
     std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
         int c = a.prefix < b.prefix ? -1 : (a.prefix > b.prefix ? 1 : 0);
-        if (c == 0) c = CompareCodeUnits(Cell(rows[a.row], sort.column), Cell(rows[b.row], sort.column));
+        if (c == 0) c = picklists::CompareCodeUnits(Cell(rows[a.row], sort.column), Cell(rows[b.row], sort.column));
         return sort.ascending ? c < 0 : c > 0;
     });
     std::vector<spotsearch::SpotSearchRow> sorted;

@@ -1,8 +1,8 @@
 #include "PickListDlg.h"
 
 #include "AccountNotesDlg.h"
-#include "ListViewRows.h"
-#include "NoteText.h"
+#include "picklists/common/ListViewRows.h"
+#include "picklists/common/DialogText.h"
 #include "SelectionDlg.h"
 #include "SpotDialogSetup.h"
 #include "TitleLookups.h"
@@ -79,7 +79,7 @@ LRESULT CPickListDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
         m_duplicatesAllowed = false;
     }
     if (!m_in.prompt.empty()) {
-        std::u16string keep = WindowText(GetDlgItem(IDC_KEEP)) + u" as " + m_in.prompt;
+        std::u16string keep = picklists::WindowText(GetDlgItem(IDC_KEEP)) + u" as " + m_in.prompt;
         SetDlgItemTextW(IDC_KEEP, keep.c_str());
     }
     m_boldFont = SetBoldFont(m_hWnd, IDC_TITLE_STATE);
@@ -159,7 +159,7 @@ void CPickListDlg::ApplyButtonRule() {
     ::ShowWindow(GetDlgItem(IDC_PLAYBACK_HINT), open && !m_enableTitling ? SW_SHOW : SW_HIDE);
 }
 
-std::u16string CPickListDlg::EditText(int index) const { return WindowText(GetDlgItem(kTitleEdits[index])); }
+std::u16string CPickListDlg::EditText(int index) const { return picklists::WindowText(GetDlgItem(kTitleEdits[index])); }
 
 void CPickListDlg::WriteEdit(int index, const std::u16string& text) {
     m_writing = true;
@@ -267,8 +267,8 @@ LRESULT CPickListDlg::OnAddResearch(WORD, WORD, HWND, BOOL&) {
 }
 
 LRESULT CPickListDlg::OnLookForChanged(WORD, WORD, HWND, BOOL&) {
-    spotsearch::SpotSearchQuery query{m_in.searchHost, m_in.searchSite, WindowText(GetDlgItem(IDC_LOOK_FOR)), m_in.marketId,
-                                      m_marketIds};
+    spotsearch::SpotSearchQuery query{m_in.searchHost, m_in.searchSite, picklists::WindowText(GetDlgItem(IDC_LOOK_FOR)),
+                                      m_in.marketId, m_marketIds};
     static const spotsearch::MarketsByName noMarkets;
     spotsearch::SpotSearchResult result;
     try {
@@ -287,9 +287,9 @@ LRESULT CPickListDlg::OnMatchSelected(int, LPNMHDR header, BOOL&) {
     const auto* change = reinterpret_cast<NMLISTVIEW*>(header);
     if (!(change->uNewState & LVIS_SELECTED)) return 0;
     HWND list = GetDlgItem(IDC_MATCH_LIST);
-    const int item = FirstSelectedItem(list);
+    const int item = picklists::FirstSelectedItem(list);
     if (item < 0) return 0;
-    for (int i = 0; i < 3; ++i) WriteEdit(i, ListCellText(list, item, i));
+    for (int i = 0; i < 3; ++i) WriteEdit(i, picklists::ListCellText(list, item, i));
     UpdateTitleState();
     return 0;
 }

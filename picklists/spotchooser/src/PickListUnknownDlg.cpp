@@ -1,8 +1,8 @@
 #include "PickListUnknownDlg.h"
 
 #include "AuthorizationDlg.h"
-#include "ListViewRows.h"
-#include "NoteText.h"
+#include "picklists/common/ListViewRows.h"
+#include "picklists/common/DialogText.h"
 #include "SelectionDlg.h"
 #include "SpotDialogSetup.h"
 #include "TitleInfo.h"
@@ -83,7 +83,9 @@ void CPickListUnknownDlg::ApplyButtonStates() {
     ::EnableWindow(GetDlgItem(IDC_JUNK), m_enableChange);
 }
 
-std::u16string CPickListUnknownDlg::EditText(int index) const { return WindowText(GetDlgItem(kTitleEdits[index])); }
+std::u16string CPickListUnknownDlg::EditText(int index) const {
+    return picklists::WindowText(GetDlgItem(kTitleEdits[index]));
+}
 
 void CPickListUnknownDlg::WriteEdit(int index, const std::u16string& text) {
     m_writing = true;
@@ -159,7 +161,8 @@ void CPickListUnknownDlg::CombinedLookup() {
 }
 
 LRESULT CPickListUnknownDlg::OnLookForChanged(WORD, WORD, HWND, BOOL&) {
-    spotsearch::SpotSearchQuery query{m_in.searchHost, m_in.searchSite, WindowText(GetDlgItem(IDC_LOOK_FOR)), m_in.marketId, {}};
+    spotsearch::SpotSearchQuery query{m_in.searchHost, m_in.searchSite, picklists::WindowText(GetDlgItem(IDC_LOOK_FOR)),
+                                      m_in.marketId, {}};
     static const spotsearch::MarketsByName noMarkets;
     spotsearch::SpotSearchResult result;
     try {
@@ -181,7 +184,8 @@ LRESULT CPickListUnknownDlg::OnMatchSelected(int, LPNMHDR header, BOOL&) {
     int item = static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     if (item < 0) return 0;
     // Ordinary changes, so completion may run on each.
-    for (int i = 0; i < 3; ++i) ::SetWindowTextW(GetDlgItem(kTitleEdits[i]), ListCellText(list, item, i).c_str());
+    for (int i = 0; i < 3; ++i)
+        ::SetWindowTextW(GetDlgItem(kTitleEdits[i]), picklists::ListCellText(list, item, i).c_str());
     UpdateTitlingState();
     return 0;
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "NoteText.h"
+#include "picklists/common/DialogText.h"
 #include "PickListDlg.h"
 #include "message_pump.h"
 #include "test_window.h"
@@ -42,7 +42,7 @@ TEST(KeypadOnTheDisplay, Keypad4ReachesTheHostAsItsPlaybackMessage) {
     std::u16string account = u"?";
     auto end = [&] {
         KillTimer(host.hwnd, 1);
-        account = WindowText(GetDlgItem(dialog.m_hWnd, IDC_ACCOUNT));
+        account = picklists::WindowText(GetDlgItem(dialog.m_hWnd, IDC_ACCOUNT));
         EndDialog(dialog.m_hWnd, IDCANCEL);
     };
     host.handler = [&](UINT message, WPARAM wParam, LPARAM, LRESULT&) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AccountNotesDlg.h"
-#include "NoteText.h"
+#include "picklists/common/DialogText.h"
 #include "modal_steps.h"
 
 using namespace spotchooser;
@@ -27,15 +27,15 @@ TEST_F(NotesDialogTest, LineFeedsShowAsLinesAndComeBackAsCrLf) {
     CAccountNotesDlg dialog(u"first line\nsecond line", true);
     std::u16string shown;
     auto result = RunModal([&] { return dialog.DoModal(nullptr); },
-                           {[&] { shown = WindowText(Item(IDC_NOTES_EDIT)); }, [] { Click(Item(IDC_NOTES_SAVE)); }});
+                           {[&] { shown = picklists::WindowText(Item(IDC_NOTES_EDIT)); }, [] { Click(Item(IDC_NOTES_SAVE)); }});
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(shown, u"first line\r\nsecond line");
     EXPECT_EQ(dialog.Note(), u"first line\r\nsecond line");
 }
 
 TEST_F(NotesDialogTest, ANoteShownTwiceKeepsOneCarriageReturn) {
-    EXPECT_EQ(NoteForEdit(u"a\r\nb\nc\n"), u"a\r\nb\r\nc\r\n");
-    EXPECT_EQ(NoteForEdit(NoteForEdit(u"a\nb")), u"a\r\nb");
+    EXPECT_EQ(picklists::NoteForEdit(u"a\r\nb\nc\n"), u"a\r\nb\r\nc\r\n");
+    EXPECT_EQ(picklists::NoteForEdit(picklists::NoteForEdit(u"a\nb")), u"a\r\nb");
 }
 
 TEST_F(NotesDialogTest, EditedNoteIsReturnedOnSaveOnly) {

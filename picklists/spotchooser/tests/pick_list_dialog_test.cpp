@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ListViewRows.h"
-#include "NoteText.h"
+#include "picklists/common/ListViewRows.h"
+#include "picklists/common/DialogText.h"
 #include "PickListDlg.h"
 #include "TitleText.h"
 #include "database.h"
@@ -61,7 +61,7 @@ protected:
     static std::function<void()> Write(int id, std::u16string text) {
         return [id, text] { SetWindowTextW(Item(id), text.c_str()); };
     }
-    static std::u16string Text(int id) { return WindowText(Item(id)); }
+    static std::u16string Text(int id) { return picklists::WindowText(Item(id)); }
 
     spotstest::SpotServiceFixture service;
     std::vector<std::u16string> boxes, captions;
@@ -386,7 +386,7 @@ TEST_F(PickListDialogTest, LeavingTheAccountLooksUpTheTitle) {
               click.iSubItem = 0;
               SendMessageW(spotdlgtest::Active(), WM_NOTIFY, IDC_SELECTION_LIST, reinterpret_cast<LPARAM>(&click));
           },
-          [] { SelectListItem(Item(IDC_SELECTION_LIST), 1); }, Press(IDOK)},
+          [] { picklists::SelectListItem(Item(IDC_SELECTION_LIST), 1); }, Press(IDOK)},
          {u"Harbour Motors Winter Sale", u"Harbour Motors", u"Automotive"}},
     };
     for (const auto& row : rows) {
@@ -401,7 +401,7 @@ TEST_F(PickListDialogTest, LeavingTheAccountLooksUpTheTitle) {
                            SetFocus(Item(IDC_ACCOUNT));
                        },
                        [] { SetFocus(Item(IDC_PARENT)); },
-                       [&] { opened = WindowText(spotdlgtest::Active()) == u"Please select from the list below"; }};
+                       [&] { opened = picklists::WindowText(spotdlgtest::Active()) == u"Please select from the list below"; }};
         steps.insert(steps.end(), row.inSelection.begin(), row.inSelection.end());
         steps.push_back([&] {
             for (int i = 0; i < 3; ++i) texts[static_cast<std::size_t>(i)] = Text(IDC_ACCOUNT + i);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "DialogResources.h"
-#include "NoteText.h"
+#include "picklists/common/DialogText.h"
 #include "atlbase.h"
 #include "database.h"
 #include "modal_steps.h"
@@ -254,7 +254,7 @@ TEST_F(PickListMember, HostTimerPutsReachTheOpenDialogOnly) {
     bool okEnabled[2] = {true, false};
     auto read = [&](int i) {
         return [&, i] {
-            labels[i] = WindowText(Item(IDC_ELEMENT_TIME));
+            labels[i] = picklists::WindowText(Item(IDC_ELEMENT_TIME));
             okEnabled[i] = IsWindowEnabled(Item(IDC_PICK_OK));
         };
     };

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "ListViewRows.h"
-#include "NoteText.h"
+#include "picklists/common/ListViewRows.h"
+#include "picklists/common/DialogText.h"
 #include "PickListDlg.h"
 #include "modal_steps.h"
 #include "spot_search_peer.h"
@@ -64,17 +64,17 @@ TEST(PickListDialogSearch, TypingListsMatchesWithTheirAvailabilityAndClearingAsk
                               {[] { SetWindowTextW(spotdlgtest::Item(IDC_LOOK_FOR), u"acme"); },
                                [&] {
                                    HWND list = spotdlgtest::Item(IDC_MATCH_LIST);
-                                   for (int i = 0; i < ListItemCount(list); ++i) {
-                                       accounts.push_back(ListCellText(list, i, 0));
-                                       availability.push_back(ListCellText(list, i, 3));
+                                   for (int i = 0; i < picklists::ListItemCount(list); ++i) {
+                                       accounts.push_back(picklists::ListCellText(list, i, 0));
+                                       availability.push_back(picklists::ListCellText(list, i, 3));
                                    }
-                                   label = WindowText(spotdlgtest::Item(IDC_MATCH_COUNT));
+                                   label = picklists::WindowText(spotdlgtest::Item(IDC_MATCH_COUNT));
                                    afterTyping = peer.Requests().size();
                                    SetWindowTextW(spotdlgtest::Item(IDC_LOOK_FOR), u"");
                                },
                                [&] {
                                    afterClearing = peer.Requests().size();
-                                   clearedLabel = WindowText(spotdlgtest::Item(IDC_MATCH_COUNT));
+                                   clearedLabel = picklists::WindowText(spotdlgtest::Item(IDC_MATCH_COUNT));
                                },
                                [] { EndDialog(spotdlgtest::Active(), IDCANCEL); }});
         EXPECT_EQ(accounts, (std::vector<std::u16string>{u"Acme Foods", u"Acme Radio", u"Acme Tires"}));

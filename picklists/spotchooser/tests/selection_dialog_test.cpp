@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ListViewRows.h"
+#include "picklists/common/ListViewRows.h"
 #include "SelectionDlg.h"
 #include "modal_steps.h"
 
@@ -40,9 +40,9 @@ TEST_F(SelectionDialogTest, OpensOnRowZeroWithEveryColumn) {
     std::u16string cell;
     auto result = Run({[&] {
                            HWND list = Item(IDC_SELECTION_LIST);
-                           rows = ListItemCount(list);
-                           selected = FirstSelectedItem(list);
-                           cell = ListCellText(list, 1, 2);
+                           rows = picklists::ListItemCount(list);
+                           selected = picklists::FirstSelectedItem(list);
+                           cell = picklists::ListCellText(list, 1, 2);
                            EXPECT_EQ(GetFocus(), list);
                        },
                        [] { Click(Item(IDOK)); }});
@@ -57,9 +57,9 @@ TEST_F(SelectionDialogTest, SortedChoiceReturnsTheInputRow) {
     // Row 0 starts on top; the first click on column 0 sorts it descending ("Beta" over "Alpha"),
     // the second ascending, so the top item is the input's row 1.
     std::vector<std::u16string> tops;
-    auto top = [&] { tops.push_back(ListCellText(Item(IDC_SELECTION_LIST), 0, 0)); };
+    auto top = [&] { tops.push_back(picklists::ListCellText(Item(IDC_SELECTION_LIST), 0, 0)); };
     auto result = Run({[] { ClickColumnHeader(IDC_SELECTION_LIST, 0); }, top, [] { ClickColumnHeader(IDC_SELECTION_LIST, 0); }, top,
-                       [] { SelectListItem(Item(IDC_SELECTION_LIST), 0); }, [] { Click(Item(IDOK)); }});
+                       [] { picklists::SelectListItem(Item(IDC_SELECTION_LIST), 0); }, [] { Click(Item(IDOK)); }});
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(tops, (std::vector<std::u16string>{u"Beta Motors", u"Alpha Foods"}));
     EXPECT_EQ(dialog.ChosenIndex(), 1);
@@ -70,7 +70,7 @@ TEST_F(SelectionDialogTest, AnotherColumnSortsAscendingCaseSensitive) {
     std::vector<std::u16string> order;
     auto result = Run({[] { ClickColumnHeader(IDC_SELECTION_LIST, 1); }, [] { ClickColumnHeader(IDC_SELECTION_LIST, 0); },
                        [&] {
-                           for (int i = 0; i < 3; ++i) order.push_back(ListCellText(Item(IDC_SELECTION_LIST), i, 0));
+                           for (int i = 0; i < 3; ++i) order.push_back(picklists::ListCellText(Item(IDC_SELECTION_LIST), i, 0));
                        },
                        [] { Click(Item(IDCANCEL)); }});
     EXPECT_EQ(result, IDCANCEL);
@@ -81,7 +81,7 @@ TEST_F(SelectionDialogTest, GrowingSpreadsTheWidthOverTheColumns) {
     std::vector<int> before, after;
     RECT okBefore{}, okAfter{}, listBefore{}, listAfter{};
     auto widths = [](std::vector<int>& out) {
-        for (int c = 0; c < 3; ++c) out.push_back(ListColumnWidth(Item(IDC_SELECTION_LIST), c));
+        for (int c = 0; c < 3; ++c) out.push_back(picklists::ListColumnWidth(Item(IDC_SELECTION_LIST), c));
     };
     auto result = Run({[&] {
                            widths(before);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AuthorizationDlg.h"
-#include "NoteText.h"
+#include "picklists/common/DialogText.h"
 #include "PickListUnknownDlg.h"
 #include "TitleText.h"
 #include "modal_steps.h"
@@ -159,7 +159,7 @@ TEST_F(UnknownDialogTest, MergedAccountYesRefillsAndASecondOkValidatesIt) {
     std::u16string accountAfterYes;
     auto result = RunModal([&] { return dialog.DoModal(nullptr); },
                            {Enter(u"Harbour Motors Winter Sale", u"Harbour Motors", u"Automotive"), Press(IDC_OK_WITH_FP),
-                            [&] { accountAfterYes = WindowText(Item(IDC_ACCOUNT)); }, Press(IDC_OK_WITH_FP)});
+                            [&] { accountAfterYes = picklists::WindowText(Item(IDC_ACCOUNT)); }, Press(IDC_OK_WITH_FP)});
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(accountAfterYes, u"Harbour Motors — Winter Sale");
     ASSERT_EQ(boxes.size(), 1u);
@@ -237,18 +237,18 @@ TEST_F(UnknownDialogTest, TypeAheadCompletesFromTheServiceAndThenFromItsOwnText)
                   platform::TypeText(u"S");
               },
               [&] {
-                  afterS = WindowText(Item(IDC_ACCOUNT));
+                  afterS = picklists::WindowText(Item(IDC_ACCOUNT));
                   callsAfterS = service.CallsOf("FindOneAccountLike");
                   platform::TypeText(u"u");
               },
               [&] {
-                  afterSu = WindowText(Item(IDC_ACCOUNT));
+                  afterSu = picklists::WindowText(Item(IDC_ACCOUNT));
                   selection = Selection(Item(IDC_ACCOUNT));
                   callsAfterSu = service.CallsOf("FindOneAccountLike");
                   platform::PressKey(VK_BACK);
               },
               [&] {
-                  afterBackspace = WindowText(Item(IDC_ACCOUNT));
+                  afterBackspace = picklists::WindowText(Item(IDC_ACCOUNT));
                   callsAfterBackspace = service.CallsOf("FindOneAccountLike");
               },
               Press(IDCANCEL)});
@@ -311,13 +311,13 @@ TEST_F(UnknownDialogTest, LeavingTheAccountLooksUpTheTitle) {
                   [&] { SetFocus(Item(IDC_PARENT)); },
                   [&] {
                       // With several rows the selection list is the active window now.
-                      opened = WindowText(spotdlgtest::Active()) == u"Please select from the list below";
+                      opened = picklists::WindowText(spotdlgtest::Active()) == u"Please select from the list below";
                       if (opened) Click(Item(IDCANCEL));
                   },
                   [&] {
-                      texts[0] = WindowText(Item(IDC_ACCOUNT));
-                      texts[1] = WindowText(Item(IDC_PARENT));
-                      texts[2] = WindowText(Item(IDC_CLASS));
+                      texts[0] = picklists::WindowText(Item(IDC_ACCOUNT));
+                      texts[1] = picklists::WindowText(Item(IDC_PARENT));
+                      texts[2] = picklists::WindowText(Item(IDC_CLASS));
                   },
                   Press(IDCANCEL)});
         EXPECT_EQ(opened, row.selectionOpens);

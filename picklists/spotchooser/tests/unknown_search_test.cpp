@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "ListViewRows.h"
+#include "picklists/common/ListViewRows.h"
 #include "PickListUnknownDlg.h"
 #include "modal_steps.h"
 #include "spot_search_peer.h"
@@ -46,9 +46,9 @@ TEST(UnknownDialogSearch, TypingListsMatchesAndClearingAsksOnceMore) {
                           {[] { SetWindowTextW(spotdlgtest::Item(IDC_LOOK_FOR), u"acme"); },
                            [&] {
                                HWND list = spotdlgtest::Item(IDC_MATCH_LIST);
-                               for (int i = 0; i < ListItemCount(list); ++i) {
-                                   accounts.push_back(ListCellText(list, i, 0));
-                                   availability.push_back(ListCellText(list, i, 3));
+                               for (int i = 0; i < picklists::ListItemCount(list); ++i) {
+                                   accounts.push_back(picklists::ListCellText(list, i, 0));
+                                   availability.push_back(picklists::ListCellText(list, i, 3));
                                }
                                char16_t text[64] = {};
                                GetWindowTextW(spotdlgtest::Item(IDC_MATCH_COUNT), text, 64);
