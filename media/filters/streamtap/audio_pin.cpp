@@ -101,6 +101,8 @@ HRESULT CStreamtapAudioPin::FetchLocked() {
     const Playlist& list = filter_->playlist();
     const long k = filter_->currentSegment();
     connection_.Release();
+    requested_ = 0;
+    askFailed_ = S_OK;
     closing_ = false;
     // Past the playlist there is nothing to fetch: the stream ends at once.
     if (k < 0 || k >= list.count) return S_OK;
@@ -160,6 +162,7 @@ HRESULT CStreamtapAudioPin::FetchLocked() {
 HRESULT CStreamtapAudioPin::FillBuffer(IMediaSample* pSample) {
     if (!pSample) return E_POINTER;
     CAutoLock lock(&lock_);
+    if (FAILED(askFailed_)) return EndCutShort(askFailed_);
     const Playlist& list = filter_->playlist();
     if (!connection_.Open() || filter_->currentSegment() >= list.count) {
         pSample->SetActualDataLength(0);
@@ -179,10 +182,17 @@ HRESULT CStreamtapAudioPin::FillBuffer(IMediaSample* pSample) {
             if (n > 0) {
                 IRWSocketPtr socket = connection_.Get();
                 if (!socket) _com_issue_error(E_ABORT);
-                StreamingChunkRequest chunk{static_cast<int32_t>(n)};
-                ThrowIfFailed(socket->Write(reinterpret_cast<BYTE*>(&chunk), sizeof chunk), socket);
-                ThrowIfFailed(socket->Read(data + filled, static_cast<LONG>(n)), socket);
-                filled += static_cast<long>(n);
+                if (requested_ == 0) {
+                    StreamingChunkRequest chunk{static_cast<int32_t>(n)};
+                    ThrowIfFailed(socket->Write(reinterpret_cast<BYTE*>(&chunk), sizeof chunk), socket);
+                    requested_ = n;
+                }
+                // A chunk asked for ahead is read whole (it never exceeds a sample); what lies past
+                // a stop moved nearer meanwhile is dropped.
+                const LONGLONG arriving = requested_;
+                requested_ = 0;
+                ThrowIfFailed(socket->Read(data + filled, static_cast<LONG>(arriving)), socket);
+                filled += static_cast<long>(std::min(n, arriving));
             }
             if (filled < size) {
                 segmentOffset_ = 0;
@@ -196,14 +206,17 @@ HRESULT CStreamtapAudioPin::FillBuffer(IMediaSample* pSample) {
             }
         }
     } catch (const _com_error& error) {
-        // Stop or a seek closed the connection: a quiet end. Otherwise the recording was cut
-        // short, which a save must be able to tell from a whole one.
-        // The abort goes out ahead of the end of stream, so a host waiting for completion sees
-        // it first.
-        if (closing_) return S_FALSE;
-        connection_.Release();
-        filter_->NotifyEvent(EC_ERRORABORT, FAILED(error.Error()) ? error.Error() : E_FAIL, 0);
-        return S_FALSE;
+        return EndCutShort(FAILED(error.Error()) ? error.Error() : E_FAIL);
+    }
+    // Ask for the next sample's chunk now (a chunk never spans two segments); this sample goes
+    // out whatever the asking gives.
+    const LONGLONG next = std::min<LONGLONG>(size, segmentEnd_ - (streamPosition_ + filled));
+    if (result == S_OK && !ended && requested_ == 0 && next > 0) {
+        IRWSocketPtr socket = connection_.Get();
+        StreamingChunkRequest chunk{static_cast<int32_t>(next)};
+        const HRESULT asked = socket ? socket->Write(reinterpret_cast<BYTE*>(&chunk), sizeof chunk) : E_ABORT;
+        if (SUCCEEDED(asked)) requested_ = next;
+        else askFailed_ = asked;
     }
 
     pSample->SetActualDataLength(filled);
@@ -223,6 +236,18 @@ HRESULT CStreamtapAudioPin::FillBuffer(IMediaSample* pSample) {
     // The last, partly filled sample of the playlist is delivered; the next call ends the stream.
     if (ended && filled > 0) return S_OK;
     return result;
+}
+
+HRESULT CStreamtapAudioPin::EndCutShort(HRESULT failure) {
+    // Stop or a seek closed the connection: a quiet end. Otherwise the recording was cut short,
+    // which a save must be able to tell from a whole one. The abort goes out ahead of the end of
+    // stream, so a host waiting for completion sees it first.
+    askFailed_ = S_OK;
+    if (closing_) return S_FALSE;
+    connection_.Release();
+    requested_ = 0;
+    filter_->NotifyEvent(EC_ERRORABORT, failure, 0);
+    return S_FALSE;
 }
 
 HRESULT CStreamtapAudioPin::Active() {

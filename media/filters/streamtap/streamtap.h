@@ -62,6 +62,12 @@ private:
     LONGLONG segmentEnd_ = 0;
     LONGLONG segmentOffset_ = 0;  // units into the current segment the next fetch starts at
     bool firstFetch_ = true;      // the next fetch may begin late (skip)
+    // Bytes asked of the current connection and not read yet: the next sample's chunk is asked
+    // for before this one goes downstream, so the server works while the decoder does.
+    LONGLONG requested_ = 0;
+    HRESULT askFailed_ = S_OK;  // asking ahead failed: reported when the next sample is due
+    // Reports a cut-short stream (unless Stop or a seek closed it) and lets the connection go.
+    HRESULT EndCutShort(HRESULT failure);
 };
 
 class CStreamtapVideoPin final : public CSourceStream, public CSourceSeeking, public IKsPropertySet {
