@@ -227,8 +227,8 @@ private:
             at_ = close + 1;
         }
         const bool empty = text_[at_] == '/';
-        if (empty && !(++at_, Expect('>'))) return false;
-        if (!empty) ++at_;
+        if (empty) ++at_;  // "/>" closes the element at once
+        if (!Expect('>')) return false;
         Open(name);
         if (empty) open_.pop_back();
         return true;

@@ -27,6 +27,16 @@ public:
         return left;
     }
     XML_DISPATCH_WITHOUT_TABLE()
+    // Lists and maps alike: nextNode starts over; no enumerator object.
+    HRESULT STDMETHODCALLTYPE reset() override {
+        std::lock_guard guard(cursorLock_);
+        cursor_ = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get__newEnum(IUnknown** unknown) override {
+        if (unknown) *unknown = nullptr;
+        return E_NOTIMPL;
+    }
 
 protected:
     Collection(DomDocument* owner, TreePtr tree) : owner_(owner), tree_(std::move(tree)) { owner_->AddRef(); }
@@ -36,10 +46,6 @@ protected:
     std::size_t Advance() {
         std::lock_guard guard(cursorLock_);
         return cursor_++;
-    }
-    void Rewind() {
-        std::lock_guard guard(cursorLock_);
-        cursor_ = 0;
     }
 
     DomDocument* owner_;
@@ -73,14 +79,6 @@ public:
         const std::size_t index = Advance();
         if (index >= nodes_.size()) return S_FALSE;
         return At(index, item);
-    }
-    HRESULT STDMETHODCALLTYPE reset() override {
-        Rewind();
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get__newEnum(IUnknown** unknown) override {
-        if (unknown) *unknown = nullptr;
-        return E_NOTIMPL;
     }
 
 private:
@@ -121,14 +119,6 @@ public:
         if (!item) return E_INVALIDARG;
         *item = nullptr;
         return Out(Find(Advance()), item);
-    }
-    HRESULT STDMETHODCALLTYPE reset() override {
-        Rewind();
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get__newEnum(IUnknown** unknown) override {
-        if (unknown) *unknown = nullptr;
-        return E_NOTIMPL;
     }
 
 private:
@@ -197,14 +187,6 @@ public:
         const std::size_t index = Advance();
         if (index >= attributes_.size()) return S_FALSE;
         return At(index, item);
-    }
-    HRESULT STDMETHODCALLTYPE reset() override {
-        Rewind();
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get__newEnum(IUnknown** unknown) override {
-        if (unknown) *unknown = nullptr;
-        return E_NOTIMPL;
     }
 
 private:
