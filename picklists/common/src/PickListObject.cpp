@@ -5,14 +5,6 @@
 namespace picklists {
 namespace {
 
-VARIANT_BOOL FlagOut(LONG stored) { return static_cast<VARIANT_BOOL>(stored & 0xFFFF); }
-
-HRESULT FlagTo(VARIANT_BOOL* out, LONG stored) {
-    if (!out) return E_POINTER;
-    *out = FlagOut(stored);
-    return S_OK;
-}
-
 HRESULT CopyTo(BSTR* out, const _bstr_t& text) {
     if (!out) return E_POINTER;
     *out = text.copy();
@@ -23,6 +15,12 @@ constexpr platform::DispatchTable kTable{picklist_dispatch::kPickListMembers,
                                          std::size(picklist_dispatch::kPickListMembers)};
 
 }  // namespace
+
+HRESULT CPickListObjectBase::FlagTo(VARIANT_BOOL* out, LONG stored) {
+    if (!out) return E_POINTER;
+    *out = static_cast<VARIANT_BOOL>(stored & 0xFFFF);
+    return S_OK;
+}
 
 HRESULT CPickListObjectBase::InterfaceSupportsErrorInfo(REFIID riid) {
     return riid == IID_ISonitrakPickList || riid == *m_identity.ownInterface ? S_OK : S_FALSE;

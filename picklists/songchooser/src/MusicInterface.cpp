@@ -22,15 +22,7 @@ _bstr_t LoadResourceText(UINT id) {
     return length > 0 ? _bstr_t(buffer) : _bstr_t();
 }
 
-VARIANT_BOOL FlagOut(LONG stored) { return static_cast<VARIANT_BOOL>(stored & 0xFFFF); }
 LONG FlagIn(VARIANT_BOOL value) { return static_cast<LONG>(static_cast<SHORT>(value)); }
-
-template <class T>
-HRESULT Store(T* out, T value) {
-    if (!out) return E_POINTER;
-    *out = value;
-    return S_OK;
-}
 
 const picklists::PickListIdentity kIdentity{&CLSID_MusicInterfaceSoap, &IID_IMusicInterface, u"CMusicInterface",
                                             kMusicServicePath};
@@ -133,13 +125,17 @@ HRESULT CMusicInterface::put_PlaybackRegionDescription(LONG value) {
     });
 }
 
-HRESULT CMusicInterface::get_EnableSkipForSession(VARIANT_BOOL* value) { return Store(value, FlagOut(m_enableSkipForSession)); }
+HRESULT CMusicInterface::get_EnableSkipForSession(VARIANT_BOOL* value) { return FlagTo(value, m_enableSkipForSession); }
 HRESULT CMusicInterface::put_EnableSkipForSession(VARIANT_BOOL value) {
     m_enableSkipForSession = FlagIn(value);
     return S_OK;
 }
 
-HRESULT CMusicInterface::get_AudioTrackMapID(LONG* value) { return Store(value, m_audioTrackMapId); }
+HRESULT CMusicInterface::get_AudioTrackMapID(LONG* value) {
+    if (!value) return E_POINTER;
+    *value = m_audioTrackMapId;
+    return S_OK;
+}
 HRESULT CMusicInterface::put_AudioTrackMapID(LONG value) {
     m_audioTrackMapId = value;
     return S_OK;

@@ -1,7 +1,5 @@
 // The module: the registration script of the song plug-in's class and type library, its string
 // resources (under this module's own instance), the object map and the exported entry points.
-#include <string>
-
 #include "MusicInterface.h"
 #include "com_module.h"
 #include "dialog_template.h"
@@ -12,14 +10,12 @@
 namespace songchooser {
 namespace {
 
-const picklists::PickListRegistration kRegistration{"Orvix.SonitrakMusicPickListSoap", "MusicInterfaceSoap Class",
-                                                    "{F0D2EC2F-C577-42F2-8702-7D195AB63613}", "Free",
-                                                    "{6C54BB37-998D-4453-BC9A-6C49853DEB77}", "Songchooser 1.0 Type Library"};
-
-// The plug-in's own type library and the shared Chooserdefs library.
-const char* ModuleScript() {
-    static const std::string script = picklists::TypeLibraryScript(kRegistration);
-    return script.c_str();
+const picklists::PickListScripts& Scripts() {
+    static const picklists::PickListScripts scripts({"Orvix.SonitrakMusicPickListSoap", "MusicInterfaceSoap Class",
+                                                      "{F0D2EC2F-C577-42F2-8702-7D195AB63613}", "Free",
+                                                      "{6C54BB37-998D-4453-BC9A-6C49853DEB77}",
+                                                      "Songchooser 1.0 Type Library"});
+    return scripts;
 }
 
 const char anchor = 0;
@@ -34,14 +30,12 @@ const platform::ResourceRegistration registration([] {
 
 }  // namespace
 
-const char* MusicInterfaceScript() {
-    static const std::string script = picklists::ClassScript(kRegistration);
-    return script.c_str();
-}
+const char* MusicInterfaceScript() { return Scripts().Class(); }
 
 }  // namespace songchooser
 
-SONITRAK_COM_MODULE_SCRIPT(songchooser::ModuleScript())
+// The plug-in's own type library and the shared Chooserdefs library.
+SONITRAK_COM_MODULE_SCRIPT(songchooser::Scripts().Module())
 
 using songchooser::CMusicInterface;
 OBJECT_ENTRY_AUTO(CLSID_MusicInterfaceSoap, CMusicInterface)

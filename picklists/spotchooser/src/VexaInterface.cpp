@@ -25,8 +25,6 @@ _bstr_t LoadCaption(UINT id) {
     return length > 0 ? _bstr_t(buffer) : _bstr_t();
 }
 
-VARIANT_BOOL FlagOut(LONG stored) { return static_cast<VARIANT_BOOL>(stored & 0xFFFF); }
-
 const picklists::PickListIdentity kIdentity{&CLSID_SpotsInterfaceSoap, &IID_IVexaInterface, u"CVexaInterface",
                                             kSpotsServicePath, &RecordError};
 
@@ -144,19 +142,17 @@ HRESULT CVexaInterface::InitParameter(BSTR userName, LONG ownerWindow) {
 
 // Properties ------------------------------------------------------------------------------
 
-#define SPOT_STORED_FLAG(Name, member)                                             \
-    HRESULT CVexaInterface::get_##Name(VARIANT_BOOL* value) {                     \
-        if (!value) return E_POINTER;                                             \
-        *value = FlagOut(member);                                                 \
-        return S_OK;                                                              \
-    }                                                                             \
-    HRESULT CVexaInterface::put_##Name(VARIANT_BOOL value) {                      \
-        member = value;                                                           \
-        return S_OK;                                                              \
-    }
+HRESULT CVexaInterface::get_EnableClassCreation(VARIANT_BOOL* value) { return FlagTo(value, m_enableClassCreation); }
+HRESULT CVexaInterface::put_EnableClassCreation(VARIANT_BOOL value) {
+    m_enableClassCreation = value;
+    return S_OK;
+}
 
-SPOT_STORED_FLAG(EnableClassCreation, m_enableClassCreation)
-SPOT_STORED_FLAG(EnablePlayback, m_enablePlayback)
+HRESULT CVexaInterface::get_EnablePlayback(VARIANT_BOOL* value) { return FlagTo(value, m_enablePlayback); }
+HRESULT CVexaInterface::put_EnablePlayback(VARIANT_BOOL value) {
+    m_enablePlayback = value;
+    return S_OK;
+}
 
 HRESULT CVexaInterface::put_EnableTitling(VARIANT_BOOL value) {
     return GuardAccessor(u"put_EnableTitling", [&] {
@@ -179,11 +175,7 @@ HRESULT CVexaInterface::put_EnableChange(VARIANT_BOOL value) {
     });
 }
 
-HRESULT CVexaInterface::get_IsDR(VARIANT_BOOL* value) {
-    if (!value) return E_POINTER;
-    *value = FlagOut(m_isDR);
-    return S_OK;
-}
+HRESULT CVexaInterface::get_IsDR(VARIANT_BOOL* value) { return FlagTo(value, m_isDR); }
 
 HRESULT CVexaInterface::put_IsDR(VARIANT_BOOL value) {
     return GuardAccessor(u"put_IsDR", [&] {
@@ -195,11 +187,7 @@ HRESULT CVexaInterface::put_IsDR(VARIANT_BOOL value) {
     });
 }
 
-HRESULT CVexaInterface::get_PromptForDR(VARIANT_BOOL* value) {
-    if (!value) return E_POINTER;
-    *value = FlagOut(m_promptForDR);
-    return S_OK;
-}
+HRESULT CVexaInterface::get_PromptForDR(VARIANT_BOOL* value) { return FlagTo(value, m_promptForDR); }
 
 HRESULT CVexaInterface::put_PromptForDR(VARIANT_BOOL value) {
     return GuardAccessor(u"put_PromptForDR", [&] {

@@ -1,7 +1,5 @@
 // The module: the registration script of the spot plug-in's class and type library, its string
 // resources, the object map and the exported entry points.
-#include <string>
-
 #include "VexaInterface.h"
 #include "com_module.h"
 #include "dialog_template.h"
@@ -12,14 +10,12 @@
 namespace spotchooser {
 namespace {
 
-const picklists::PickListRegistration kRegistration{"Orvix.SonitrakSpotsPickListSoap", "SpotsInterfaceSoap Class",
-                                                    "{EF96D136-E171-48C7-BDBB-AE77D062AE7D}", "Both",
-                                                    "{68602E03-88C7-44D2-B7FF-7C5FBF5991FA}", "Spotchooser 1.0 Type Library"};
-
-// The plug-in's own type library and the shared Chooserdefs library.
-const char* ModuleScript() {
-    static const std::string script = picklists::TypeLibraryScript(kRegistration);
-    return script.c_str();
+const picklists::PickListScripts& Scripts() {
+    static const picklists::PickListScripts scripts({"Orvix.SonitrakSpotsPickListSoap", "SpotsInterfaceSoap Class",
+                                                      "{EF96D136-E171-48C7-BDBB-AE77D062AE7D}", "Both",
+                                                      "{68602E03-88C7-44D2-B7FF-7C5FBF5991FA}",
+                                                      "Spotchooser 1.0 Type Library"});
+    return scripts;
 }
 
 const char anchor = 0;
@@ -34,14 +30,12 @@ const platform::ResourceRegistration registration([] {
 
 }  // namespace
 
-const char* SpotsInterfaceScript() {
-    static const std::string script = picklists::ClassScript(kRegistration);
-    return script.c_str();
-}
+const char* SpotsInterfaceScript() { return Scripts().Class(); }
 
 }  // namespace spotchooser
 
-SONITRAK_COM_MODULE_SCRIPT(spotchooser::ModuleScript())
+// The plug-in's own type library and the shared Chooserdefs library.
+SONITRAK_COM_MODULE_SCRIPT(spotchooser::Scripts().Module())
 
 using spotchooser::CVexaInterface;
 OBJECT_ENTRY_AUTO(CLSID_SpotsInterfaceSoap, CVexaInterface)

@@ -104,6 +104,9 @@ protected:
     virtual IUnknown* GetControllingUnknown() = 0;
     virtual WebServiceProxyBase& Service() = 0;
 
+    // A stored switch as the automation boolean its get hands out.
+    static HRESULT FlagTo(VARIANT_BOOL* out, LONG stored);
+
     HRESULT CreateMarshaler();
     void ReleaseMarshaler() { m_pUnkMarshaler.Release(); }
 

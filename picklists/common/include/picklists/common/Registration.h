@@ -19,4 +19,17 @@ struct PickListRegistration {
 std::string ClassScript(const PickListRegistration& registration);
 std::string TypeLibraryScript(const PickListRegistration& registration);
 
+// Both scripts of one module, made once (the registration macros keep their pointers).
+class PickListScripts {
+public:
+    explicit PickListScripts(const PickListRegistration& registration)
+        : m_class(ClassScript(registration)), m_module(TypeLibraryScript(registration)) {}
+    const char* Class() const { return m_class.c_str(); }
+    const char* Module() const { return m_module.c_str(); }
+
+private:
+    std::string m_class;
+    std::string m_module;
+};
+
 }  // namespace picklists
