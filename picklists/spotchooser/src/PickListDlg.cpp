@@ -186,13 +186,13 @@ LRESULT CPickListDlg::OnTitleEditChanged(WORD, WORD id, HWND, BOOL&) {
         if (!typed.empty() && !deleted) {
             HWND edit = GetDlgItem(kTitleEdits[index]);
             const std::u16string previous = m_lastWritten[index];
-            if (previous.size() >= typed.size() && StartsWithIgnoringCase(previous, typed)) {
+            if (previous.size() >= typed.size() && picklists::StartsWithIgnoringCase(previous, typed)) {
                 WriteEdit(index, previous);
                 ::SendMessageW(edit, EM_SETSEL, typed.size(), -1);
             } else {
                 std::vector<std::u16string> found;
                 if (FindOneLike(m_service, kLogSource, index, EscapeLike(typed) + u"%", found) && !found.empty() &&
-                    StartsWithIgnoringCase(found[0], EditText(index))) {
+                    picklists::StartsWithIgnoringCase(found[0], EditText(index))) {
                     const std::size_t kept = EditText(index).size();
                     WriteEdit(index, found[0]);
                     ::SendMessageW(edit, EM_SETSEL, kept, -1);
@@ -214,7 +214,7 @@ LRESULT CPickListDlg::OnAccountKillFocus(WORD, WORD, HWND, BOOL&) {
 void CPickListDlg::MatchTitle() {
     const std::u16string texts[3] = {EditText(0), EditText(1), EditText(2)};
     if (!AutoMatchOn() || (texts[0].empty() && texts[1].empty() && texts[2].empty())) return;
-    std::vector<SelectionColumn> columns;
+    std::vector<picklists::SelectionColumn> columns;
     if (!SearchTitles(m_service, u"%", texts, m_in.captions, columns) || columns[0].values.empty()) return;
     std::size_t chosen = 0;
     if (columns[0].values.size() > 1) {

@@ -114,14 +114,14 @@ LRESULT CPickListUnknownDlg::OnTitleEditChanged(WORD, WORD id, HWND, BOOL&) {
         if (!typed.empty() && !picklists::PickListKeyboardHook::ReadAndClearEdited()) {
             const std::u16string& last = m_lastCompletion[index];
             HWND edit = GetDlgItem(kTitleEdits[index]);
-            if (last.size() >= typed.size() && StartsWithIgnoringCase(last, typed)) {
+            if (last.size() >= typed.size() && picklists::StartsWithIgnoringCase(last, typed)) {
                 WriteEdit(index, last);
                 ::SendMessageW(edit, EM_SETSEL, typed.size(), -1);
             } else {
                 std::vector<std::u16string> found;
                 if (RunLookup(index, EscapeLike(typed) + u"%", found) && !found.empty()) {
                     std::u16string now = EditText(index);
-                    if (StartsWithIgnoringCase(found[0], now)) {
+                    if (picklists::StartsWithIgnoringCase(found[0], now)) {
                         m_lastCompletion[index] = found[0];
                         WriteEdit(index, found[0]);
                         ::SendMessageW(edit, EM_SETSEL, now.size(), -1);
@@ -145,7 +145,7 @@ LRESULT CPickListUnknownDlg::OnAccountKillFocus(WORD, WORD, HWND, BOOL&) {
 void CPickListUnknownDlg::CombinedLookup() {
     std::u16string texts[3] = {EditText(0), EditText(1), EditText(2)};
     if (texts[0].empty() && texts[1].empty() && texts[2].empty()) return;
-    std::vector<SelectionColumn> columns;
+    std::vector<picklists::SelectionColumn> columns;
     m_lookupRunning = true;
     const bool ok = SearchTitles(m_service, u"", texts, m_in.captions, columns);
     m_lookupRunning = false;

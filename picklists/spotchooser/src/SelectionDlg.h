@@ -6,8 +6,6 @@
 
 namespace spotchooser {
 
-using picklists::SelectionColumn;
-
 class CSelectionDlg : public picklists::CSelectionListDlg<CSelectionDlg> {
 public:
     enum { IDD = IDD_SELECTION, kListId = IDC_SELECTION_LIST };

@@ -13,12 +13,12 @@ void SpotDialogPuts::SetTitlingSwitch(bool enableTitling, bool enableChange) {
 
 void SpotDialogPuts::SetBroadcastTime(DATE time) {
     m_broadcastTime = time;
-    if (HWND dialog = OpenWindow()) SetDlgItemTextW(dialog, IDC_BROADCAST_TIME, BroadcastTimeLabel(time).c_str());
+    if (HWND dialog = OpenWindow()) SetDlgItemTextW(dialog, IDC_BROADCAST_TIME, picklists::BroadcastTimeLabel(time).c_str());
 }
 
 void SpotDialogPuts::SetElementTime(DATE time) {
     m_elementTime = time;
-    if (HWND dialog = OpenWindow()) SetDlgItemTextW(dialog, IDC_ELEMENT_TIME, ElementTimeLabel(m_region, time).c_str());
+    if (HWND dialog = OpenWindow()) SetDlgItemTextW(dialog, IDC_ELEMENT_TIME, picklists::ElementTimeLabel(m_region, time).c_str());
 }
 
 }  // namespace spotchooser

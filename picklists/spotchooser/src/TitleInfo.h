@@ -29,7 +29,7 @@ TitleInfoStep CheckTitleInfo(HWND dialog, WebServiceProxy& service, const std::u
 
 // Account names as the service compares them: case-blind.
 inline bool EqualIgnoringCase(const std::u16string& a, const std::u16string& b) {
-    return a.size() == b.size() && StartsWithIgnoringCase(a, b);
+    return a.size() == b.size() && picklists::StartsWithIgnoringCase(a, b);
 }
 
 }  // namespace spotchooser

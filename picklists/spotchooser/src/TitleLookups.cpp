@@ -58,8 +58,8 @@ bool FindOneLike(WebServiceProxy& service, const char16_t* logSource, int field,
 }
 
 bool SearchTitles(WebServiceProxy& service, const std::u16string& identifier, const std::u16string texts[3],
-                  const std::u16string captions[3], std::vector<SelectionColumn>& columns) {
-    columns.assign(3, SelectionColumn{});
+                  const std::u16string captions[3], std::vector<picklists::SelectionColumn>& columns) {
+    columns.assign(3, picklists::SelectionColumn{});
     for (int i = 0; i < 3; ++i) {
         columns[static_cast<std::size_t>(i)].kind = i;
         columns[static_cast<std::size_t>(i)].heading = PaddedHeading(captions[i]);

@@ -18,6 +18,6 @@ bool FindOneLike(WebServiceProxy& service, const char16_t* logSource, int field,
 // SearchByIDAndData with `identifier` and "%" + escaped text + "%" for each field; the account,
 // parent and class of every row as three selection columns headed by the padded captions.
 bool SearchTitles(WebServiceProxy& service, const std::u16string& identifier, const std::u16string texts[3],
-                  const std::u16string captions[3], std::vector<SelectionColumn>& columns);
+                  const std::u16string captions[3], std::vector<picklists::SelectionColumn>& columns);
 
 }  // namespace spotchooser

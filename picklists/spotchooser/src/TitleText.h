@@ -8,10 +8,6 @@
 
 namespace spotchooser {
 
-using picklists::BroadcastTimeLabel;
-using picklists::ElementTimeLabel;
-using picklists::StartsWithIgnoringCase;
-
 // TAB to blank, trailing then leading white space trimmed, runs of blanks made one.
 std::u16string NormalizeTitle(std::u16string text);
 

@@ -5,6 +5,7 @@
 #include "modal_steps.h"
 
 using namespace spotchooser;
+using picklists::SelectionColumn;
 using spotdlgtest::Active;
 using spotdlgtest::ClickColumnHeader;
 using spotdlgtest::Item;

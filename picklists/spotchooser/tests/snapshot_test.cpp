@@ -18,6 +18,7 @@
 #include "testsupport/temp_root.h"
 
 using namespace spotchooser;
+using picklists::SelectionColumn;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "spot_service_fixture.h"
 
 using namespace spotchooser;
+using picklists::ElementTimeLabel;
 using platform::Click;
 using spotdlgtest::Item;
 using spotdlgtest::RunModal;
