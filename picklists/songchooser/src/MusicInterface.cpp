@@ -22,8 +22,6 @@ _bstr_t LoadResourceText(UINT id) {
     return length > 0 ? _bstr_t(buffer) : _bstr_t();
 }
 
-LONG FlagIn(VARIANT_BOOL value) { return static_cast<LONG>(static_cast<SHORT>(value)); }
-
 const picklists::PickListIdentity kIdentity{&CLSID_MusicInterfaceSoap, &IID_IMusicInterface, u"CMusicInterface",
                                             kMusicServicePath};
 
@@ -101,21 +99,13 @@ HRESULT CMusicInterface::InitParameter(BSTR userName, LONG ownerWindow) {
 // Properties ------------------------------------------------------------------------------
 
 HRESULT CMusicInterface::put_EnableTitling(VARIANT_BOOL value) {
-    return GuardAccessor(u"put_EnableTitling", [&] {
-        const LONG stored = FlagIn(value);
-        if (stored != m_enableTitling && OpenDialog()) OpenDialog()->SetTitling(stored, m_enableChange);
-        m_enableTitling = stored;
-        return S_OK;
-    });
+    return PutSwitch(u"put_EnableTitling", m_enableTitling, value,
+                     [&](OpenSongDialog& dialog, LONG titling) { dialog.SetTitling(titling, m_enableChange); });
 }
 
 HRESULT CMusicInterface::put_EnableChange(VARIANT_BOOL value) {
-    return GuardAccessor(u"put_EnableChange", [&] {
-        const LONG stored = FlagIn(value);
-        if (stored != m_enableChange && OpenDialog()) OpenDialog()->SetTitling(m_enableTitling, stored);
-        m_enableChange = stored;
-        return S_OK;
-    });
+    return PutSwitch(u"put_EnableChange", m_enableChange, value,
+                     [&](OpenSongDialog& dialog, LONG change) { dialog.SetTitling(m_enableTitling, change); });
 }
 
 HRESULT CMusicInterface::put_PlaybackRegionDescription(LONG value) {
@@ -127,7 +117,7 @@ HRESULT CMusicInterface::put_PlaybackRegionDescription(LONG value) {
 
 HRESULT CMusicInterface::get_EnableSkipForSession(VARIANT_BOOL* value) { return FlagTo(value, m_enableSkipForSession); }
 HRESULT CMusicInterface::put_EnableSkipForSession(VARIANT_BOOL value) {
-    m_enableSkipForSession = FlagIn(value);
+    m_enableSkipForSession = value;
     return S_OK;
 }
 

@@ -166,37 +166,20 @@ HRESULT CVexaInterface::put_EnableTitling(VARIANT_BOOL value) {
 }
 
 HRESULT CVexaInterface::put_EnableChange(VARIANT_BOOL value) {
-    return GuardAccessor(u"put_EnableChange", [&] {
-        if (m_enableChange != value) {
-            if (OpenSpotDialog* dialog = OpenDialog()) dialog->SetTitlingSwitch(m_enableTitling != 0, value != 0);
-        }
-        m_enableChange = value;
-        return S_OK;
+    return PutSwitch(u"put_EnableChange", m_enableChange, value, [&](OpenSpotDialog& dialog, LONG change) {
+        dialog.SetTitlingSwitch(m_enableTitling != 0, change != 0);
     });
 }
 
 HRESULT CVexaInterface::get_IsDR(VARIANT_BOOL* value) { return FlagTo(value, m_isDR); }
-
 HRESULT CVexaInterface::put_IsDR(VARIANT_BOOL value) {
-    return GuardAccessor(u"put_IsDR", [&] {
-        if (m_isDR != value) {
-            if (OpenSpotDialog* dialog = OpenDialog()) dialog->SetIsDR(value != 0);
-        }
-        m_isDR = value;
-        return S_OK;
-    });
+    return PutSwitch(u"put_IsDR", m_isDR, value, [](OpenSpotDialog& dialog, LONG isDR) { dialog.SetIsDR(isDR != 0); });
 }
 
 HRESULT CVexaInterface::get_PromptForDR(VARIANT_BOOL* value) { return FlagTo(value, m_promptForDR); }
-
 HRESULT CVexaInterface::put_PromptForDR(VARIANT_BOOL value) {
-    return GuardAccessor(u"put_PromptForDR", [&] {
-        if (m_promptForDR != value) {
-            if (OpenSpotDialog* dialog = OpenDialog()) dialog->SetPromptForDR(value != 0);
-        }
-        m_promptForDR = value;
-        return S_OK;
-    });
+    return PutSwitch(u"put_PromptForDR", m_promptForDR, value,
+                     [](OpenSpotDialog& dialog, LONG prompt) { dialog.SetPromptForDR(prompt != 0); });
 }
 
 // The host's playback position: shown by the open dialog, kept nowhere.

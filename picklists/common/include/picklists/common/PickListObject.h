@@ -199,6 +199,20 @@ public:
     void SetOpenUnknownDialog(OpenDialogInterface* dialog) { m_openUnknownDialog = dialog; }
 
 protected:
+    // A switch's put: a change reaches the open dialog (tell(dialog, new value)) before it is
+    // stored, so a dialog that fails leaves the stored value.
+    template <class Tell>
+    HRESULT PutSwitch(const char16_t* member, LONG& stored, VARIANT_BOOL value, Tell&& tell) {
+        return GuardAccessor(member, [&] {
+            const LONG wanted = value;
+            if (wanted != stored) {
+                if (OpenDialogInterface* dialog = OpenDialog()) tell(*dialog, wanted);
+            }
+            stored = wanted;
+            return S_OK;
+        });
+    }
+
     OpenDialogInterface* OpenDialog() const { return m_openPickListDialog ? m_openPickListDialog : m_openUnknownDialog; }
 
     // Registers a dialog as the open one and forgets it on every way out of a member, failures
