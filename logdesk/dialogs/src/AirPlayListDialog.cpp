@@ -7,7 +7,7 @@
 #include "comdef.h"
 #include "logdesk/dialogs/AirPlayListFill.h"
 #include "logdesk/dialogs/ListText.h"
-#include "logdesk/mainwindow/resource.h"
+#include "logdesk/resources/resource.h"
 #include "logdesk/service/ServiceCalls.h"
 #include "logdesk/session/ErrorBox.h"
 #include "logdesk/session/ServiceErrors.h"

@@ -9,7 +9,7 @@
 #include "comdef.h"
 #include "logdesk/dialogs/ImportPlaybackOpener.h"
 #include "logdesk/dialogs/ListText.h"
-#include "logdesk/mainwindow/resource.h"
+#include "logdesk/resources/resource.h"
 #include "logdesk/service/ServiceCalls.h"
 #include "logdesk/session/ServiceErrors.h"
 #include "logdesk/session/ServiceSession.h"

@@ -5,7 +5,7 @@
 
 #include "WindowHelpers.h"
 #include "logdesk/dialogs/MergeDialogs.h"
-#include "logdesk/mainwindow/resource.h"
+#include "logdesk/resources/resource.h"
 
 namespace logdesk::cleanup {
 

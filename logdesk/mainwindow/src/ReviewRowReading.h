@@ -1,7 +1,7 @@
 #pragma once
 // One item row of the review queries' data sets, as the review list takes it.
 #include "WindowHelpers.h"
-#include "logdesk/mainwindow/Records.h"
+#include "logdesk/model/Records.h"
 
 namespace logdesk::window {
 

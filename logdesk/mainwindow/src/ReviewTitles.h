@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "logdesk/dialogs/SmallPrompts.h"
-#include "logdesk/mainwindow/Records.h"
+#include "logdesk/model/Records.h"
 
 class CLogdeskDlg;
 

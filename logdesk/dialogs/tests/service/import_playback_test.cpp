@@ -5,7 +5,7 @@
 
 #include "comdef.h"
 #include "logdesk/dialogs/ImportPlayback.h"
-#include "logdesk/mainwindow/resource.h"
+#include "logdesk/resources/resource.h"
 #include "netlisten_peer/netlisten_peer.h"
 #include "objbase.h"
 #include "service_dialog_fixture.h"

@@ -7,7 +7,7 @@
 #include "commctrl.h"
 #include "logdesk/dialogs/MetaTitleDlg.h"
 #include "logdesk/dialogs/SmallPrompts.h"
-#include "logdesk/mainwindow/resource.h"
+#include "logdesk/resources/resource.h"
 #include "service_dialog_fixture.h"
 #include "ui_platform.h"
 

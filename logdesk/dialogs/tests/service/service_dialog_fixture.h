@@ -12,7 +12,7 @@
 
 #include "afxwin.h"
 #include "backend_fixture.h"
-#include "logdesk/mainwindow/Records.h"
+#include "logdesk/model/Records.h"
 #include "logdesk/session/ServiceSession.h"
 #include "recording_main_window.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "logdesk/mainwindow/Records.h"
+#include "logdesk/model/Records.h"
 #include "logdesk/service/DataSetReader.h"
 
 namespace logdesk {

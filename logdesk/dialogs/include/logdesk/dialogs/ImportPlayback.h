@@ -8,7 +8,7 @@
 
 #include "afxwin.h"
 #include "comip.h"
-#include "logdesk/mainwindow/Records.h"
+#include "logdesk/model/Records.h"
 #include "media/netlisten.h"
 #include "picklist/picklist.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "logdesk/mainwindow/Records.h"
+#include "logdesk/model/Records.h"
 #include "winuser.h"
 
 class CWnd;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "logdesk/mainwindow/Records.h"
+#include "logdesk/model/Records.h"
 #include "logdesk/session/AdminParameters.h"
 #include "oledatetime.h"
 #include "picklist/picklist.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "afxwin.h"
-#include "logdesk/mainwindow/Records.h"
+#include "logdesk/model/Records.h"
 
 #define IDD_REVIEW_WHAT 135
 

@@ -1,7 +1,7 @@
 #pragma once
 // The about box of the system menu: the product's name and version and its notice.
 #include "afxwin.h"
-#include "logdesk/mainwindow/resource.h"
+#include "logdesk/resources/resource.h"
 
 class CAboutDlg : public CDialog {
 public:

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "logdesk/mainwindow/Records.h"
+#include "logdesk/model/Records.h"
 
 namespace logdesk {
 

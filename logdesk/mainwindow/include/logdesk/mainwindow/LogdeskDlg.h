@@ -19,9 +19,9 @@
 #include "logdesk/mainwindow/PickList.h"
 #include "logdesk/mainwindow/PickListPair.h"
 #include "logdesk/mainwindow/PositionTimer.h"
-#include "logdesk/mainwindow/Records.h"
+#include "logdesk/model/Records.h"
 #include "logdesk/mainwindow/SonitrakDayView.h"
-#include "logdesk/mainwindow/resource.h"
+#include "logdesk/resources/resource.h"
 #include "logdesk/session/AdminParameters.h"
 #include "logdesk/session/VersionNumber.h"
 

@@ -7,7 +7,7 @@
 
 #include "comdef.h"
 #include "comip.h"
-#include "logdesk/mainwindow/DomainValues.h"
+#include "logdesk/model/DomainValues.h"
 #include "picklist/picklist.h"
 
 _COM_SMARTPTR_TYPEDEF(ISonitrakPickList, IID_ISonitrakPickList);

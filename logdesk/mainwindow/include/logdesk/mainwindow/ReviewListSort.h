@@ -2,7 +2,7 @@
 // The review list's column orders over its entries.
 #include <vector>
 
-#include "logdesk/mainwindow/Records.h"
+#include "logdesk/model/Records.h"
 
 namespace logdesk {
 

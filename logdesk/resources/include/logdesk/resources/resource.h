@@ -1,5 +1,6 @@
 #pragma once
-// Resource and control ids of the main review window and its small dialogs.
+// Resource and control ids of the workstation: the main window, its small dialogs, and the
+// accelerators, list images and strings the review dialogs share with it.
 
 #define IDD_ABOUTBOX 100
 #define IDS_ABOUTBOX 101

@@ -1,7 +1,7 @@
 // The records' defaults and the reading of the service's data-set times.
 #include <gtest/gtest.h>
 
-#include "logdesk/mainwindow/Records.h"
+#include "logdesk/model/Records.h"
 
 namespace {
 

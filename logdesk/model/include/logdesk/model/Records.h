@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "comutil.h"
-#include "logdesk/mainwindow/DomainValues.h"
+#include "logdesk/model/DomainValues.h"
 #include "logdesk/session/AdminParameters.h"
 #include "oledatetime.h"
 

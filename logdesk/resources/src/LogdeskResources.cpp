@@ -5,7 +5,7 @@
 #include "bitmap_resource.h"
 #include "commctrl.h"
 #include "dialog_template.h"
-#include "logdesk/mainwindow/resource.h"
+#include "logdesk/resources/resource.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "logdesk/mainwindow/Records.h"
+#include "logdesk/model/Records.h"
 
 #include <new>
 
