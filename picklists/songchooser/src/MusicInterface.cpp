@@ -3,24 +3,12 @@
 #include "SongReading.h"
 #include "picklist/service_names.h"
 #include "picklists/common/ErrorReport.h"
+#include "picklists/common/ModuleText.h"
 #include "picklists/common/ResultReaders.h"
 #include "resource.h"
-#include "winprocess.h"
-#include "winuser.h"
 
 namespace songchooser {
 namespace {
-
-HINSTANCE ThisModuleInstance() {
-    static const char anchor = 0;
-    return reinterpret_cast<HINSTANCE>(platform::ModuleFromAddress(&anchor));
-}
-
-_bstr_t LoadResourceText(UINT id) {
-    char buffer[256];
-    const int length = LoadStringA(ThisModuleInstance(), id, buffer, sizeof buffer);
-    return length > 0 ? _bstr_t(buffer) : _bstr_t();
-}
 
 const picklists::PickListIdentity kIdentity{&CLSID_MusicInterfaceSoap, &IID_IMusicInterface, u"CMusicInterface",
                                             kMusicServicePath};
@@ -30,10 +18,10 @@ const picklists::PickListIdentity kIdentity{&CLSID_MusicInterfaceSoap, &IID_IMus
 CMusicInterface::CMusicInterface() : CPickListObject(kIdentity) {}
 
 HRESULT CMusicInterface::FinalConstruct() {
-    m_artistCaption = LoadResourceText(IDS_ARTIST_CAPTION);
-    m_titleCaption = LoadResourceText(IDS_TITLE_CAPTION);
-    m_hlArtistCaption = LoadResourceText(IDS_HITLEDGER_ARTIST_CAPTION);
-    m_hlTitleCaption = LoadResourceText(IDS_HITLEDGER_TITLE_CAPTION);
+    m_artistCaption = picklists::ModuleText(IDS_ARTIST_CAPTION);
+    m_titleCaption = picklists::ModuleText(IDS_TITLE_CAPTION);
+    m_hlArtistCaption = picklists::ModuleText(IDS_HITLEDGER_ARTIST_CAPTION);
+    m_hlTitleCaption = picklists::ModuleText(IDS_HITLEDGER_TITLE_CAPTION);
     return CreateMarshaler();
 }
 
@@ -63,7 +51,7 @@ void CMusicInterface::LoadFormats() {
 }
 
 void CMusicInterface::LoadCaption(_bstr_t& caption, UINT resource, const char* variable) {
-    caption = LoadResourceText(resource);
+    caption = picklists::ModuleText(resource);
     try {
         const _bstr_t value = picklists::FirstValue(m_proxy.GetConfigurationVariable(_bstr_t(variable)));
         if (value.length() > 0) caption = value;

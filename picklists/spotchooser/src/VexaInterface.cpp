@@ -6,24 +6,12 @@
 #include "SpotSearchHost.h"
 #include "VexaInterfaceRecords.h"
 #include "picklist/service_names.h"
+#include "picklists/common/ModuleText.h"
 #include "picklists/common/ResultReaders.h"
 #include "resource.h"
-#include "winprocess.h"
-#include "winuser.h"
 
 namespace spotchooser {
 namespace {
-
-HINSTANCE ThisModuleInstance() {
-    static const char anchor = 0;
-    return reinterpret_cast<HINSTANCE>(platform::ModuleFromAddress(&anchor));
-}
-
-_bstr_t LoadCaption(UINT id) {
-    char16_t buffer[256];
-    const int length = LoadStringW(ThisModuleInstance(), id, buffer, 256);
-    return length > 0 ? _bstr_t(buffer) : _bstr_t();
-}
 
 const picklists::PickListIdentity kIdentity{&CLSID_SpotsInterfaceSoap, &IID_IVexaInterface, u"CVexaInterface",
                                             kSpotsServicePath, &RecordError};
@@ -42,9 +30,9 @@ HRESULT CVexaInterface::FinalConstruct() {
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
-    m_accountCaption = LoadCaption(IDS_ACCOUNT_CAPTION);
-    m_parentCaption = LoadCaption(IDS_PARENT_CAPTION);
-    m_classCaption = LoadCaption(IDS_CLASS_CAPTION);
+    m_accountCaption = picklists::ModuleText(IDS_ACCOUNT_CAPTION);
+    m_parentCaption = picklists::ModuleText(IDS_PARENT_CAPTION);
+    m_classCaption = picklists::ModuleText(IDS_CLASS_CAPTION);
     m_spotSearchHost = ReadSpotSearchHost();
     return S_OK;
 }
