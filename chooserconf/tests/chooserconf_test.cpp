@@ -299,7 +299,7 @@ TEST_F(ChooserconfTest, SnapshotHasTheTemplatesSizeAndShowsItsTexts) {
         MapDialogRect(dialog, &unit);
         GetWindowRect(dialog, &window);
         SetDlgItemTextW(dialog, IDC_EDIT_SERVER, u"spot.example");
-        EXPECT_TRUE(platform::SnapshotPng(dialog, png));
+        EXPECT_EQ(platform::CheckedSnapshotPng(dialog, png), "");
         platform::PressKey(VK_ESCAPE);
     });
     Run();

@@ -172,7 +172,7 @@ TEST_F(Storyboard, MemoryStillsFillTheGridAroundTheTimeAndMoveAlongByAppending) 
 
     const auto snapshots = testsupport::BuildBinDir().parent_path() / "artifacts" / "framestrip";
     std::filesystem::create_directories(snapshots);
-    ASSERT_TRUE(platform::SnapshotPng(state.window, snapshots / "storyboard_3x3.png"));
+    ASSERT_EQ(platform::CheckedSnapshotPng(state.window, snapshots / "storyboard_3x3.png"), "");
     EXPECT_GT(std::filesystem::file_size(snapshots / "storyboard_3x3.png"), 1000u);
 
     // Back before the first tile: fetched anew.

@@ -145,11 +145,11 @@ protected:
         std::filesystem::create_directories(dir);
         const auto path = dir / name;
         std::filesystem::remove(path);
-        bool written = false;
-        before.push_back([&] { written = platform::SnapshotPng(Active(), path); });
+        std::string check = "no snapshot taken";
+        before.push_back([&] { check = platform::CheckedSnapshotPng(Active(), path); });
         before.push_back([] { PostMessageW(Active(), WM_CLOSE, 0, 0); });
         songtest::RunSteps(host_.hwnd, [&] { return dialog.DoModal(host_.hwnd); }, std::move(before));
-        EXPECT_TRUE(written) << name;
+        EXPECT_EQ(check, "") << name;
         EXPECT_TRUE(std::filesystem::exists(path) && std::filesystem::file_size(path) > 0) << name;
     }
 };

@@ -34,10 +34,10 @@ void Snapshot(Dialog& dialog, const char* name, int control = 0, RECT* where = n
     SCOPED_TRACE(name);
     const auto path = ArtifactPath(name);
     std::filesystem::remove(path);
-    bool written = false;
+    std::string check = "no snapshot taken";
     spotdlgtest::RunModal([&] { return dialog.DoModal(nullptr); },
                           {[&] {
-                               written = platform::SnapshotPng(spotdlgtest::Active(), path);
+                               check = platform::CheckedSnapshotPng(spotdlgtest::Active(), path);
                                if (control && where) {
                                    RECT window, item;
                                    GetWindowRect(spotdlgtest::Active(), &window);
@@ -47,7 +47,7 @@ void Snapshot(Dialog& dialog, const char* name, int control = 0, RECT* where = n
                                }
                            },
                            [] { EndDialog(spotdlgtest::Active(), IDCANCEL); }});
-    EXPECT_TRUE(written);
+    EXPECT_EQ(check, "");
     EXPECT_GT(std::filesystem::file_size(path), 0u);
 }
 

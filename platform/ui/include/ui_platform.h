@@ -50,6 +50,10 @@ PLATFORM_API bool SnapshotPng(HWND hwnd, const std::filesystem::path& path);
 // The window as the display shows it: paints only what is invalid in its top-level window, as the
 // display driver does before each picture, and writes the window like SnapshotPng.
 PLATFORM_API bool DisplayedPng(HWND hwnd, const std::filesystem::path& path);
+// SnapshotPng that also checks the picture against the window as the display shows it: "" when
+// the file is written and every pixel is the same (each colour channel within 8, for edges drawn
+// again over themselves), else what went wrong or where they differ.
+PLATFORM_API std::string CheckedSnapshotPng(HWND hwnd, const std::filesystem::path& path);
 
 // Runs before the dialog manager in every modal loop of the process (the MFC layer's
 // PreTranslateMessage walk); true means the message was handled and is not dispatched.

@@ -35,7 +35,7 @@ INSERT INTO item_audio VALUES(7000, 0, NULL);
     const auto snap = [&](CDialog& dialog, const char* file) {
         Run(dialog, {[&dialog, &folder, file] {
             const std::filesystem::path path = folder / file;
-            EXPECT_TRUE(platform::SnapshotPng(dialog.m_hWnd, path)) << file;
+            EXPECT_EQ(platform::CheckedSnapshotPng(dialog.m_hWnd, path), "") << file;
             EXPECT_GT(std::filesystem::exists(path) ? std::filesystem::file_size(path) : 0, 0u) << file;
             dialog.EndDialog(IDCANCEL);
         }});

@@ -623,7 +623,7 @@ TEST_F(Cleanup, SnapshotsOfBothModes) {
     Run(window, {[&] {
         const auto snapshot = [&](const char* name) {
             const std::filesystem::path file = folder / name;
-            ASSERT_TRUE(platform::SnapshotPng(window.m_hWnd, file)) << file;
+            ASSERT_EQ(platform::CheckedSnapshotPng(window.m_hWnd, file), "") << file;
             RECT rect{};
             GetWindowRect(window.m_hWnd, &rect);
             EXPECT_EQ(PngSize(file), std::make_pair(static_cast<int>(rect.right - rect.left),

@@ -15,9 +15,9 @@
 namespace windowtest {
 namespace {
 
-// Snapshots the window and checks the picture has the window's size.
+// Snapshots the window and checks the picture is what the display shows and has the window's size.
 void ExpectSnapshot(HWND window, const std::filesystem::path& file) {
-    ASSERT_TRUE(platform::SnapshotPng(window, file)) << file;
+    ASSERT_EQ(platform::CheckedSnapshotPng(window, file), "") << file;
     RECT rect{};
     GetWindowRect(window, &rect);
     EXPECT_EQ(PngSize(file), std::make_pair(static_cast<int>(rect.right - rect.left), static_cast<int>(rect.bottom - rect.top)))

@@ -252,16 +252,16 @@ TEST_F(LoginDialogTest, SnapshotHasTheTemplatesSize) {
     WriteConnections(kTwoSites);
     RECT client{}, expected{0, 0, 283, 170};
     fs::path png = fs::temp_directory_path() / ("login-" + std::to_string(GetCurrentProcessId()) + ".png");
-    bool written = false;
+    std::string check = "no snapshot taken";
     Then([&] {
         GetClientRect(GetActiveWindow(), &client);
         MapDialogRect(GetActiveWindow(), &expected);
-        written = platform::SnapshotPng(GetActiveWindow(), png);
+        check = platform::CheckedSnapshotPng(GetActiveWindow(), png);
         platform::PressKey(VK_ESCAPE);
     });
     CLoginDlg dialog;
     dialog.DoModal();
-    EXPECT_TRUE(written);
+    EXPECT_EQ(check, "");
     EXPECT_EQ(client.right, expected.right);
     EXPECT_EQ(client.bottom, expected.bottom);
     fs::remove(png);

@@ -69,3 +69,39 @@ TEST(Invalidation, WhatChangedPaintsAsAFullRepaintWould) {
 }
 
 }  // namespace
+
+namespace {
+
+COLORREF g_fill = RGB(0, 0, 255);
+
+LRESULT CALLBACK Filled(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) return DefWindowProcW(hwnd, message, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    HBRUSH brush = CreateSolidBrush(g_fill);
+    RECT c;
+    GetClientRect(hwnd, &c);
+    FillRect(dc, &c, brush);
+    DeleteObject(brush);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+TEST(CheckedSnapshot, SaysWhenTheDisplayStillShowsWhatAWindowNoLongerDraws) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Filled;
+    wc.lpszClassName = u"FilledProbe";
+    ASSERT_NE(RegisterClassW(&wc), 0);
+    HWND window = CreateWindowExW(0, u"FilledProbe", u"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30, nullptr, nullptr, nullptr, nullptr);
+    testsupport::TempDir dir("checked");
+    const auto png = dir.path() / "filled.png";
+    EXPECT_EQ(platform::CheckedSnapshotPng(window, png), "");
+    g_fill = RGB(255, 0, 0);  // drawn differently from now on, but nothing made it invalid
+    EXPECT_EQ(platform::CheckedSnapshotPng(window, png), "1200 pixels differ from what the display shows, the first at (0, 0)");
+    InvalidateRect(window, nullptr, TRUE);
+    EXPECT_EQ(platform::CheckedSnapshotPng(window, png), "");
+    EXPECT_EQ(platform::CheckedSnapshotPng(nullptr, png), "no such window");
+    DestroyWindow(window);
+}
+
+}  // namespace
