@@ -257,7 +257,7 @@ void CMetaTitleDlg::TitleItem(logdesk::MetaTitleRow& row) {
         m_main.CurrentAirplay().IsDR = result.isDR;
         // An import edited in its dialog is no longer reviewed and leaves the review list; one
         // only looked at counts as reviewed through the dialog.
-        state = result.changed ? 0 : 2;
+        state = result.changed ? logdesk::kNotReviewed : logdesk::kReviewedHeard;
         if (result.changed) {
             newTitle = result.titleId;
             m_main.CurrentAirplay().title_id = newTitle;
@@ -266,7 +266,7 @@ void CMetaTitleDlg::TitleItem(logdesk::MetaTitleRow& row) {
         m_main.SetReviewedAndUpdateList(stid, state, started, COleDateTime::GetCurrentTime(), triples);
         int reviewRow = -1, entry = -1;
         if (result.changed && m_main.ViewMode() == logdesk::kViewModeReviewList && m_main.FindReviewRow(stid, reviewRow, entry))
-            m_main.UpdateReviewRow(reviewRow, entry, true, 0, newTitle, {}, triples, {});
+            m_main.UpdateReviewRow(reviewRow, entry, true, logdesk::kNotReviewed, newTitle, {}, triples, {});
     } else {
         if (!m_main.SelectPickList(row.segment_type_id)) return;
         ISonitrakPickList* pickList = PickListFor(row.segment_type_id);

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const COleDateTime day(2024, 3, 5, 0, 0, 0);
     builder.BuildFrom(101, day, rows);
     logdesk::AirplayRow row;
-    if (builder.StartWalk(day, day, day, 2, true, row)) {
+    if (builder.StartWalk(day, day, day, logdesk::kSegmentUnknown, true, row)) {
         while (builder.NextInWalk(row)) {
         }
     }

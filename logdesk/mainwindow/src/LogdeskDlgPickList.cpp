@@ -238,14 +238,14 @@ int CLogdeskDlg::DoPickList(PickListRun& run) {
         }
     }
     int& reviewedState = run.reviewedState;
-    const bool titlingAllowed = !playFirst || reviewedState == (m_verifyVerifier ? 3 : 2);
+    const bool titlingAllowed = !playFirst || reviewedState == (m_verifyVerifier ? kReviewedByVerifier : kReviewedHeard);
     m_pickListPair.SetMode(titlingAllowed, false);
 
     RunPickListDialog(run, m_pickListType, m_currentAirplay, true);
     const int action = run.action;
 
     const auto sendTypeTitle = [&](int type, int title) {
-        reviewedState = 0;
+        reviewedState = kNotReviewed;
         SendChangeTypeTitle(type, title, run.titleInfoChanged, run.startTime.m_dt, run.endTime.m_dt, run.removedStids);
     };
     const auto productivity = [&] {
@@ -272,11 +272,11 @@ int CLogdeskDlg::DoPickList(PickListRun& run) {
         }
         ApplyPendingSplit(run.newTitleId, run.titleInfoChanged, run.removedStids, run.startTime, run.endTime);
         if (m_currentAirplay.sonitrak_id != m_savedAirplay.sonitrak_id)
-            reviewedState = 0;
-        else if (m_verifyVerifier && reviewedState == 2)
-            reviewedState = 3;
+            reviewedState = kNotReviewed;
+        else if (m_verifyVerifier && reviewedState == kReviewedHeard)
+            reviewedState = kReviewedByVerifier;
         else if (CheckVerifyRight(m_currentAirplay.segment_type_id))
-            reviewedState = 2;
+            reviewedState = kReviewedHeard;
         m_titleWriteSucceeded = false;
         SendSetReviewed3(run.stid, reviewedState, true, run.triples, run.startTime.m_dt, run.endTime.m_dt);
         m_titleWriteSucceeded = true;
@@ -288,7 +288,7 @@ int CLogdeskDlg::DoPickList(PickListRun& run) {
         if (run.junkListMode) {
             sendTypeTitle(SegmentTypeOfAction(action), run.newTitleId);
         } else {
-            reviewedState = 0;
+            reviewedState = kNotReviewed;
             ChangeTypeTitle(SegmentTypeOfAction(action), run);
         }
         break;
@@ -301,11 +301,11 @@ int CLogdeskDlg::DoPickList(PickListRun& run) {
         const bool same = run.newTitleId == run.titleId && !run.titleInfoChanged &&
                           m_currentAirplay.format_id == m_savedAirplay.format_id;
         if (!playFirst) {
-            if (same && CheckVerifyRight(m_currentAirplay.segment_type_id)) reviewedState = 1;
-        } else if (m_verifyVerifier && reviewedState == 2) {
-            reviewedState = 3;
+            if (same && CheckVerifyRight(m_currentAirplay.segment_type_id)) reviewedState = kReviewed;
+        } else if (m_verifyVerifier && reviewedState == kReviewedHeard) {
+            reviewedState = kReviewedByVerifier;
         } else if (same && CheckVerifyRight(m_currentAirplay.segment_type_id)) {
-            reviewedState = 2;
+            reviewedState = kReviewedHeard;
         }
         ChangeTypeTitle(SegmentTypeOfAction(action), run);
         if (m_currentAirplay.audioTrackMapId != 0 && m_currentAirplay.segment_type_id == kSegmentProgrammingTitled &&
@@ -329,7 +329,7 @@ void CLogdeskDlg::ChangeTypeTitle(int newSegmentType, PickListRun& run) {
         if (run.newTitleId == run.titleId && !run.titleInfoChanged &&
             m_currentAirplay.format_id == m_savedAirplay.format_id) {
             const int current = ApplyPendingSplit(run.newTitleId, false, run.removedStids, run.startTime, run.endTime);
-            if (m_currentAirplay.sonitrak_id != m_savedAirplay.sonitrak_id) run.reviewedState = 0;
+            if (m_currentAirplay.sonitrak_id != m_savedAirplay.sonitrak_id) run.reviewedState = kNotReviewed;
             ReplaceTitleFields(run.newTitleId, run.newTitleId, run.newValues);
             SendSetReviewed3(current, run.reviewedState, true, run.triples, run.startTime.m_dt, run.endTime.m_dt);
             m_titleWriteSucceeded = true;
@@ -340,7 +340,7 @@ void CLogdeskDlg::ChangeTypeTitle(int newSegmentType, PickListRun& run) {
             changedStid = m_currentAirplay.sonitrak_id;
         m_currentAirplay.segment_type_id = newSegmentType;
         m_currentAirplay.title_id = run.newTitleId;
-        run.reviewedState = 0;
+        run.reviewedState = kNotReviewed;
         const int newFormat = m_currentAirplay.format_id == m_savedAirplay.format_id ? 0 : m_currentAirplay.format_id;
         const int result = SendChangeSTIDTypeTitle(newSegmentType, run.newTitleId, newFormat, changedStid,
                                                    run.titleInfoChanged, run.startTime.m_dt, run.endTime.m_dt);

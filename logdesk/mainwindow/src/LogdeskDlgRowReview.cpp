@@ -109,8 +109,8 @@ void CLogdeskDlg::OnClickReviewing(NMHDR*, LRESULT* result) {
         const int entryIndex = under.entryIndex;
         const DATE now = under.now;
         if (under.isImport) {
-            if (taken.reviewed != 0) {
-                SetRowReviewed(row, entryIndex, 0, now, now);
+            if (taken.reviewed != logdesk::kNotReviewed) {
+                SetRowReviewed(row, entryIndex, logdesk::kNotReviewed, now, now);
                 ShowCurrentRecord();
             } else {
                 ReviewImport(row, entryIndex, under.info, false, now, now);
@@ -118,17 +118,18 @@ void CLogdeskDlg::OnClickReviewing(NMHDR*, LRESULT* result) {
             return true;
         }
         bool visited = false;
-        if (taken.reviewed == 1 || taken.reviewed == 2) {
+        if (taken.reviewed == logdesk::kReviewed || taken.reviewed == logdesk::kReviewedHeard) {
             // A click on a reviewed row takes its review back.
-            SetRowReviewed(row, entryIndex, 0, now, now);
+            SetRowReviewed(row, entryIndex, logdesk::kNotReviewed, now, now);
             ShowCurrentRecord();
-        } else if (taken.reviewed == 0) {
+        } else if (taken.reviewed == logdesk::kNotReviewed) {
             const int type = taken.segmentType;
             if (!control && under.found) {
-                ReviewWithPickList(row, entryIndex, taken.titleId, taken.stid, 0, true);
+                ReviewWithPickList(row, entryIndex, taken.titleId, taken.stid, logdesk::kNotReviewed, true);
                 visited = true;
-            } else if (taken.titleId != 0 && (type == 1 || type == 7 || type == 9 || type == 17)) {
-                SetRowReviewed(row, entryIndex, 1, now, now);
+            } else if (taken.titleId != 0 && (type == logdesk::kSegmentProgrammingTitled || logdesk::IsJunkType(type) ||
+                                              type == logdesk::kSegmentSpotTitled)) {
+                SetRowReviewed(row, entryIndex, logdesk::kReviewed, now, now);
                 ShowCurrentRecord();
             }
         }
@@ -166,13 +167,13 @@ void CLogdeskDlg::ReviewImport(int row, int entryIndex, const logdesk::ImportInf
         // An edited import leaves the list; the DR step below then reaches only its meta title's rows.
         m_currentAirplay.title_id = result.titleId;
         std::vector<logdesk::StatusTriple> triples;
-        SendSetReviewed3(m_currentAirplay.sonitrak_id, 0, false, triples, start, end);
+        SendSetReviewed3(m_currentAirplay.sonitrak_id, logdesk::kNotReviewed, false, triples, start, end);
         logdesk::FieldTexts values, names;
         GetElementFields(pickList.Get(), m_currentAirplay.title_id, values, names);
         ShowCurrentRecordWithFields(names, values);
-        UpdateReviewRow(row, entryIndex, true, 0, m_currentAirplay.title_id, values, triples, {});
+        UpdateReviewRow(row, entryIndex, true, logdesk::kNotReviewed, m_currentAirplay.title_id, values, triples, {});
     } else {
-        if (CheckVerifyRight(m_currentAirplay.segment_type_id)) SetRowReviewed(row, entryIndex, 2, start, end);
+        if (CheckVerifyRight(m_currentAirplay.segment_type_id)) SetRowReviewed(row, entryIndex, logdesk::kReviewedHeard, start, end);
         ShowCurrentRecord();
     }
     ApplyDRStep(entryIndex, entry.metaTitleId, flagBefore);

@@ -21,14 +21,14 @@ using logdesk::kSegmentUnknown;
 
 namespace {
 
-// The items of a verifier's list, as the review list takes them: reviewed through the dialog (2).
+// The items of a verifier's list, as the review list takes them: reviewed with their audio heard.
 std::vector<logdesk::ReviewRow> VerifiedRows(const std::vector<service::DataSetRow>& dataRows, int segmentType) {
     std::vector<logdesk::ReviewRow> rows;
     rows.reserve(dataRows.size());
     for (const service::DataSetRow& dataRow : dataRows) {
         logdesk::ReviewRow row;
         row.segment_type_id = segmentType;
-        row.reviewed = 2;
+        row.reviewed = logdesk::kReviewedHeard;
         ReadInt(dataRow, "stid", row.sonitrak_id);
         ReadInt(dataRow, "titleID", row.title_id);
         ReadInt(dataRow, "IsDR", row.IsDR);

@@ -62,6 +62,14 @@ constexpr SegmentType SegmentTypeOfAction(int action) {
     }
 }
 
+// An item's reviewed state, as the service stores it and the review list shows it.
+enum ReviewedState : int {
+    kNotReviewed = 0,
+    kReviewed = 1,  // reviewed from the list without its audio heard
+    kReviewedHeard = 2,  // reviewed with its audio heard (played first, or in the import dialog)
+    kReviewedByVerifier = 3,  // a heard review confirmed in a verify-the-verifier session
+};
+
 // Where a row came from: the window's own rows (gaps, items taken from the day view).
 enum SourceType : int {
     kSourceDefault = 1,
