@@ -9,8 +9,11 @@
 # - Inside one deliverable, a folder may include the folders below it (INTERNAL_LAYERS below).
 # - Test code (a tests/ or fuzz/ folder) may also include the shared test support (testing/, fuzz/);
 #   testing/, bench/ and fuzz/ themselves reach into what they test and are not checked.
+# - The build files under platform/ (CMakeLists.txt, *.cmake) name no target and no source path of
+#   the folders above it; those of its tests and fuzz targets may name the shared test support.
 # Known violations still being removed are listed in ALLOWED, one "includer -> included" pair a
-# line, each side a file or a folder ending in "/"; any other violation fails the check.
+# line, each side a file or a folder ending in "/" (a target by its name); any other violation
+# fails the check.
 #
 # An include is resolved as the compiler would: beside the includer first, then by its path under
 # the tree. A name found in several places passes when one of them is allowed.
@@ -48,6 +51,14 @@ function(area_of path out)
   endif()
 endfunction()
 
+function(is_test_code path out)
+  if(path MATCHES "(^|/)(tests|fuzz)/")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(may_include includer_area is_test target out)
   area_of("${target}" target_area)
   set(ok FALSE)
@@ -78,6 +89,7 @@ endfunction()
 # Every source file of the tree, outside build folders, hidden folders and this check's fixture.
 file(GLOB top_entries RELATIVE "${ROOT}" LIST_DIRECTORIES true "${ROOT}/*")
 set(files)
+set(build_files)
 foreach(top IN LISTS top_entries)
   if(NOT IS_DIRECTORY "${ROOT}/${top}" OR top MATCHES "^(build|\\.)")
     continue()
@@ -89,6 +101,9 @@ foreach(top IN LISTS top_entries)
   file(GLOB_RECURSE found RELATIVE "${ROOT}" ${globs})
   list(FILTER found EXCLUDE REGEX "^testing/layering/fixture/")
   list(APPEND files ${found})
+  file(GLOB_RECURSE found RELATIVE "${ROOT}" "${ROOT}/${top}/CMakeLists.txt" "${ROOT}/${top}/*.cmake")
+  list(FILTER found EXCLUDE REGEX "^testing/layering/fixture/")
+  list(APPEND build_files ${found})
 endforeach()
 
 # Files by their name, to resolve includes by path.
@@ -131,10 +146,7 @@ foreach(file IN LISTS files)
   if(area IN_LIST HARNESS_AREAS)
     continue()
   endif()
-  set(is_test FALSE)
-  if(file MATCHES "(^|/)(tests|fuzz)/")
-    set(is_test TRUE)
-  endif()
+  is_test_code("${file}" is_test)
   get_filename_component(dir "${file}" DIRECTORY)
   file(STRINGS "${ROOT}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
   foreach(line IN LISTS includes)
@@ -177,6 +189,64 @@ foreach(file IN LISTS files)
   endforeach()
 endforeach()
 
+# The targets each folder's build files define, by the area that defines them.
+set(target_kinds add_library add_executable add_custom_target sonitrak_com_module sonitrak_test
+                 sonitrak_fuzz_target sonitrak_bench)
+string(JOIN "|" target_kinds_pattern ${target_kinds})
+foreach(file IN LISTS build_files)
+  area_of("${file}" area)
+  if(area STREQUAL "platform")
+    continue()
+  endif()
+  file(READ "${ROOT}/${file}" text)
+  string(REGEX MATCHALL "(${target_kinds_pattern})\\([ \t\n]*[A-Za-z0-9_.+-]+" definitions "${text}")
+  foreach(definition IN LISTS definitions)
+    string(REGEX REPLACE "^.*\\([ \t\n]*" "" name "${definition}")
+    set("target_area_${name}" "${area}")
+  endforeach()
+endforeach()
+
+# The platform's build files name nothing from above it.
+foreach(file IN LISTS build_files)
+  area_of("${file}" area)
+  if(NOT area STREQUAL "platform")
+    continue()
+  endif()
+  is_test_code("${file}" is_test)
+  file(STRINGS "${ROOT}/${file}" lines)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*$" "" line "${line}")
+    set(crossings)
+    string(REGEX MATCHALL "\\$\\{CMAKE_SOURCE_DIR\\}/[A-Za-z0-9_.+-]+" paths "${line}")
+    foreach(path IN LISTS paths)
+      string(REGEX REPLACE "^.*}/" "" top "${path}")
+      area_of("${top}/" path_area)
+      if(NOT path_area STREQUAL "platform" AND NOT path_area IN_LIST HARNESS_AREAS)
+        list(APPEND crossings "${path_area}/")
+      endif()
+    endforeach()
+    string(REGEX REPLACE "\"[^\"]*\"" "" names "${line}") # texts, not names
+    string(REGEX REPLACE "[ \t()]+" ";" tokens "${names}")
+    foreach(token IN LISTS tokens)
+      if(DEFINED "target_area_${token}")
+        set(target_area "${target_area_${token}}")
+        if(NOT (is_test AND target_area IN_LIST HARNESS_AREAS))
+          list(APPEND crossings "${token}")
+        endif()
+      endif()
+    endforeach()
+    foreach(crossing IN LISTS crossings)
+      is_allowed("${file}" "${crossing}" known)
+      if(known)
+        math(EXPR allowed_count "${allowed_count} + 1")
+      else()
+        message("Layering: ${file} names ${crossing}, from outside platform/")
+        math(EXPR violations "${violations} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
 # A listed violation that is gone only needs its line removed: say so without failing.
 get_property(used_pairs GLOBAL PROPERTY layering_used_pairs)
 foreach(pair IN LISTS allowed_pairs)
@@ -187,8 +257,10 @@ foreach(pair IN LISTS allowed_pairs)
 endforeach()
 
 list(LENGTH files file_count)
+list(LENGTH build_files build_file_count)
+math(EXPR file_count "${file_count} + ${build_file_count}")
 message("Layering: ${file_count} files checked, ${allowed_count} known violations allowed, ${violations} new")
 if(violations GREATER 0)
-  message(FATAL_ERROR "Layering: ${violations} includes cross the layering; include through interfaces/ "
-                      "or nfutil/, or move the code where it belongs")
+  message(FATAL_ERROR "Layering: ${violations} includes or build names cross the layering; include "
+                      "through interfaces/ or nfutil/, or move the code where it belongs")
 endif()
