@@ -32,142 +32,128 @@ void FillUserInfo(IXMLDOMNode* result, UserInfo& info) {
 WebServiceProxy::WebServiceProxy() { SetServiceNamespace(_bstr_t(kPickListServiceNamespace)); }
 
 void WebServiceProxy::InsertUpdateAccountNote(LONG accountID, const _bstr_t& accountNote) {
-    BeginCall(B(u"InsertUpdateAccountNote"));
-    AddParameter(B(u"accountID"), accountID);
-    AddParameter(B(u"accountNote"), accountNote);
-    EndCall();
+    Call(u"InsertUpdateAccountNote", u"accountID", accountID, u"accountNote", accountNote);
 }
 
-void WebServiceProxy::delete_account(LONG accountid) {
-    BeginCall(B(u"delete_account"));
-    AddParameter(B(u"accountid"), accountid);
-    EndCall();
-}
+void WebServiceProxy::delete_account(LONG accountid) { Call(u"delete_account", u"accountid", accountid); }
 
 void WebServiceProxy::delete_account_and_record(LONG accountID, LONG replacementID) {
-    BeginCall(B(u"delete_account_and_record"));
-    AddParameter(B(u"accountID"), accountID);
-    AddParameter(B(u"replacementID"), replacementID);
-    EndCall();
+    Call(u"delete_account_and_record", u"accountID", accountID, u"replacementID", replacementID);
 }
 
 void WebServiceProxy::edit_account_parent_class(const _bstr_t& account, LONG accountID, const _bstr_t& parent,
                                                 LONG parentID, const _bstr_t& classname, LONG classID) {
-    BeginCall(B(u"edit_account_parent_class"));
-    AddParameter(B(u"account"), account);
-    AddParameter(B(u"accountID"), accountID);
-    AddParameter(B(u"parent"), parent);
-    AddParameter(B(u"parentID"), parentID);
-    AddParameter(B(u"classname"), classname);
-    AddParameter(B(u"classID"), classID);
-    EndCall();
+    Call(u"edit_account_parent_class", u"account", account, u"accountID", accountID, u"parent", parent,
+         u"parentID", parentID, u"classname", classname, u"classID", classID);
 }
 
 void WebServiceProxy::set_reviewed(LONG accountid, BYTE reviewed) {
-    BeginCall(B(u"set_reviewed"));
-    AddParameter(B(u"accountid"), accountid);
-    AddParameter(B(u"reviewed"), reviewed);
-    EndCall();
+    Call(u"set_reviewed", u"accountid", accountid, u"reviewed", reviewed);
 }
 
-#define SPOT_TEXT_OPERATION(operation, parameter)                      \
-    XmlNodePtr WebServiceProxy::operation(const _bstr_t& value) {      \
-        BeginCall(B(u"" #operation));                                  \
-        AddParameter(B(u"" #parameter), value);                        \
-        EndCall();                                                     \
-        return GetResult();                                            \
-    }
-#define SPOT_ID_OPERATION(operation, parameter)                        \
-    XmlNodePtr WebServiceProxy::operation(LONG value) {                \
-        BeginCall(B(u"" #operation));                                  \
-        AddParameter(B(u"" #parameter), value);                        \
-        EndCall();                                                     \
-        return GetResult();                                            \
-    }
-#define SPOT_PLAIN_OPERATION(operation)                                \
-    XmlNodePtr WebServiceProxy::operation() {                          \
-        BeginCall(B(u"" #operation));                                  \
-        EndCall();                                                     \
-        return GetResult();                                            \
-    }
+XmlNodePtr WebServiceProxy::FindAccountLike(const _bstr_t& accountName) {
+    return Ask(u"FindAccountLike", u"accountName", accountName);
+}
 
-SPOT_TEXT_OPERATION(FindAccountLike, accountName)
-SPOT_TEXT_OPERATION(FindAccountParentClass, accountName)
-SPOT_TEXT_OPERATION(FindClassLike, className)
-SPOT_TEXT_OPERATION(FindOneAccountLike, accountName)
-SPOT_TEXT_OPERATION(FindOneClassLike, className)
-SPOT_TEXT_OPERATION(FindOneParentLike, parentName)
-SPOT_TEXT_OPERATION(FindParentLike, parentName)
-SPOT_TEXT_OPERATION(GetAccountNote, accountName)
-SPOT_TEXT_OPERATION(GetAccountParentClassMultipleSpots, accountIDString)
-SPOT_PLAIN_OPERATION(GetAllConfigurationVariables)
-SPOT_TEXT_OPERATION(GetConfigurationVariable, name)
-SPOT_PLAIN_OPERATION(GetSpotTitleTableSizes)
-SPOT_ID_OPERATION(get_account_and_parent_and_class_for_spot, accountID)
-SPOT_ID_OPERATION(get_account_for_spot, accountID)
-SPOT_PLAIN_OPERATION(get_all_markets)
-SPOT_TEXT_OPERATION(get_all_matches_for_account, accountName)
-SPOT_TEXT_OPERATION(get_all_matches_for_class, className)
-SPOT_TEXT_OPERATION(get_all_matches_for_parent, parentName)
-SPOT_ID_OPERATION(get_class_for_spot, accountID)
-SPOT_ID_OPERATION(get_parent_for_spot, accountID)
-SPOT_ID_OPERATION(get_unreviewed, max_row_count)
+XmlNodePtr WebServiceProxy::FindAccountParentClass(const _bstr_t& accountName) {
+    return Ask(u"FindAccountParentClass", u"accountName", accountName);
+}
+
+XmlNodePtr WebServiceProxy::FindClassLike(const _bstr_t& className) {
+    return Ask(u"FindClassLike", u"className", className);
+}
+
+XmlNodePtr WebServiceProxy::FindOneAccountLike(const _bstr_t& accountName) {
+    return Ask(u"FindOneAccountLike", u"accountName", accountName);
+}
+
+XmlNodePtr WebServiceProxy::FindOneClassLike(const _bstr_t& className) {
+    return Ask(u"FindOneClassLike", u"className", className);
+}
+
+XmlNodePtr WebServiceProxy::FindOneParentLike(const _bstr_t& parentName) {
+    return Ask(u"FindOneParentLike", u"parentName", parentName);
+}
+
+XmlNodePtr WebServiceProxy::FindParentLike(const _bstr_t& parentName) {
+    return Ask(u"FindParentLike", u"parentName", parentName);
+}
+
+XmlNodePtr WebServiceProxy::GetAccountNote(const _bstr_t& accountName) {
+    return Ask(u"GetAccountNote", u"accountName", accountName);
+}
+
+XmlNodePtr WebServiceProxy::GetAccountParentClassMultipleSpots(const _bstr_t& accountIDString) {
+    return Ask(u"GetAccountParentClassMultipleSpots", u"accountIDString", accountIDString);
+}
+
+XmlNodePtr WebServiceProxy::GetAllConfigurationVariables() { return Ask(u"GetAllConfigurationVariables"); }
+XmlNodePtr WebServiceProxy::GetConfigurationVariable(const _bstr_t& name) {
+    return Ask(u"GetConfigurationVariable", u"name", name);
+}
+
+XmlNodePtr WebServiceProxy::GetSpotTitleTableSizes() { return Ask(u"GetSpotTitleTableSizes"); }
+XmlNodePtr WebServiceProxy::get_account_and_parent_and_class_for_spot(LONG accountID) {
+    return Ask(u"get_account_and_parent_and_class_for_spot", u"accountID", accountID);
+}
+
+XmlNodePtr WebServiceProxy::get_account_for_spot(LONG accountID) {
+    return Ask(u"get_account_for_spot", u"accountID", accountID);
+}
+
+XmlNodePtr WebServiceProxy::get_all_markets() { return Ask(u"get_all_markets"); }
+XmlNodePtr WebServiceProxy::get_all_matches_for_account(const _bstr_t& accountName) {
+    return Ask(u"get_all_matches_for_account", u"accountName", accountName);
+}
+
+XmlNodePtr WebServiceProxy::get_all_matches_for_class(const _bstr_t& className) {
+    return Ask(u"get_all_matches_for_class", u"className", className);
+}
+
+XmlNodePtr WebServiceProxy::get_all_matches_for_parent(const _bstr_t& parentName) {
+    return Ask(u"get_all_matches_for_parent", u"parentName", parentName);
+}
+
+XmlNodePtr WebServiceProxy::get_class_for_spot(LONG accountID) {
+    return Ask(u"get_class_for_spot", u"accountID", accountID);
+}
+
+XmlNodePtr WebServiceProxy::get_parent_for_spot(LONG accountID) {
+    return Ask(u"get_parent_for_spot", u"accountID", accountID);
+}
+
+XmlNodePtr WebServiceProxy::get_unreviewed(LONG max_row_count) {
+    return Ask(u"get_unreviewed", u"max_row_count", max_row_count);
+}
 
 XmlNodePtr WebServiceProxy::GetInfoAccountParentClass3(const _bstr_t& accountName, const _bstr_t& parentName,
                                                        const _bstr_t& className, LONG market_id,
                                                        const _bstr_t& strMarketIDs) {
-    BeginCall(B(u"GetInfoAccountParentClass3"));
-    AddParameter(B(u"accountName"), accountName);
-    AddParameter(B(u"parentName"), parentName);
-    AddParameter(B(u"className"), className);
-    AddParameter(B(u"market_id"), market_id);
-    AddParameter(B(u"strMarketIDs"), strMarketIDs);
-    EndCall();
-    return GetResult();
+    return Ask(u"GetInfoAccountParentClass3", u"accountName", accountName, u"parentName", parentName,
+               u"className", className, u"market_id", market_id, u"strMarketIDs", strMarketIDs);
 }
 
 XmlNodePtr WebServiceProxy::SearchByIDAndData(const _bstr_t& accountid, const _bstr_t& orvixaccount,
                                               const _bstr_t& orvixparent, const _bstr_t& orvixclass) {
-    BeginCall(B(u"SearchByIDAndData"));
-    AddParameter(B(u"accountid"), accountid);
-    AddParameter(B(u"orvixaccount"), orvixaccount);
-    AddParameter(B(u"orvixparent"), orvixparent);
-    AddParameter(B(u"orvixclass"), orvixclass);
-    EndCall();
-    return GetResult();
+    return Ask(u"SearchByIDAndData", u"accountid", accountid, u"orvixaccount", orvixaccount,
+               u"orvixparent", orvixparent, u"orvixclass", orvixclass);
 }
 
 XmlNodePtr WebServiceProxy::get_accountID_for_account_and_parent_and_class(const _bstr_t& accountName,
                                                                           const _bstr_t& parentName,
                                                                           const _bstr_t& className) {
-    BeginCall(B(u"get_accountID_for_account_and_parent_and_class"));
-    AddParameter(B(u"accountName"), accountName);
-    AddParameter(B(u"parentName"), parentName);
-    AddParameter(B(u"className"), className);
-    EndCall();
-    return GetResult();
+    return Ask(u"get_accountID_for_account_and_parent_and_class", u"accountName", accountName,
+               u"parentName", parentName, u"className", className);
 }
 
 XmlNodePtr WebServiceProxy::insert_account_parent_class(const _bstr_t& accountName, LONG accountID,
                                                         const _bstr_t& parentName, LONG parentID,
                                                         const _bstr_t& className, LONG classID) {
-    BeginCall(B(u"insert_account_parent_class"));
-    AddParameter(B(u"accountName"), accountName);
-    AddParameter(B(u"accountID"), accountID);
-    AddParameter(B(u"parentName"), parentName);
-    AddParameter(B(u"parentID"), parentID);
-    AddParameter(B(u"className"), className);
-    AddParameter(B(u"classID"), classID);
-    EndCall();
-    return GetResult();
+    return Ask(u"insert_account_parent_class", u"accountName", accountName, u"accountID", accountID,
+               u"parentName", parentName, u"parentID", parentID, u"className", className, u"classID", classID);
 }
 
-XmlNodePtr WebServiceProxy::get_user_info() {
-    BeginCall(B(u"get_user_info"));
-    AddParameter(B(u"userName2"), UserName());
-    EndCall();
-    return GetResult();
-}
+XmlNodePtr WebServiceProxy::get_user_info() { return Ask(u"get_user_info", u"userName2", UserName()); }
 
 XmlNodePtr WebServiceProxy::get_user_info(const _bstr_t& userName, const _bstr_t& password) {
     const _bstr_t keptUser = UserName();

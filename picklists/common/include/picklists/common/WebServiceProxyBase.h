@@ -58,7 +58,29 @@ public:
     void EndCall();
     XmlNodePtr GetResult();
 
+    // A whole call of an operation without a result: its parameters as name, value, name,
+    // value ... in the service's order, each value through the writer of its type.
+    template <class... NamesAndValues>
+    void Call(const char16_t* operation, const NamesAndValues&... namesAndValues) {
+        BeginCall(_bstr_t(operation));
+        AddParameters(namesAndValues...);
+        EndCall();
+    }
+    // The same for an operation that answers: its result element.
+    template <class... NamesAndValues>
+    XmlNodePtr Ask(const char16_t* operation, const NamesAndValues&... namesAndValues) {
+        Call(operation, namesAndValues...);
+        return GetResult();
+    }
+
 private:
+    void AddParameters() {}
+    template <class Value, class... Rest>
+    void AddParameters(const char16_t* name, const Value& value, const Rest&... rest) {
+        AddParameter(_bstr_t(name), value);
+        AddParameters(rest...);
+    }
+
     void WriteElement(const _bstr_t& name, const _bstr_t& text);
     void WriteMapped(const _bstr_t& name, ISoapTypeMapper* mapper, VARIANT& value);
     [[noreturn]] void ThrowFault(IXMLDOMElement* fault);
