@@ -2,7 +2,8 @@
 // what the layer's offscreen snapshot draws of it, as a person drives the program: the login
 // with its drop-down list open (right under its box), the main window after the login, the day
 // viewed, a titled item clicked and then an unknown one, a pick list open over the day and
-// closed, the review setup over the window and the review list, the cleanup prompt and panel.
+// closed, the review setup over the window and the review list, the cleanup prompt and panel, the
+// exit prompt's message box.
 // Each X screenshot and its snapshot stay in the build tree (REAL_DISPLAY_SHOTS) for people to
 // look at. Real input comes from xdotool; without a display or xdotool the test is skipped.
 #include <cairo.h>
@@ -335,9 +336,16 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
     case 12:
         if (!mainIdle || !IsWindowVisible(GetDlgItem(main->m_hWnd, IDC_CLEANUP_LIST)) || !Shown({main->m_hWnd})) return;
         Shot(main->m_hWnd, "cleanup");
-        s.stage = -1;
-        main->EndDialog(IDCANCEL);
-        return;
+        // The exit prompt is shown as a person sees it, not answered by the test.
+        platform::SetMessageBoxHook(nullptr);
+        PressButton(*main, IDCANCEL);
+        return Enter(13, "the exit prompt over the window");
+    case 13:
+        if (!main || !OnDisplay(active) || active == main->m_hWnd || !Shown({main->m_hWnd, active})) return;
+        Shot(main->m_hWnd, "exit-prompt", {active});
+        Shot(active, "exit-prompt-box");
+        s.input.Type(CaptionOf(active), {"key", "Return"});  // Yes, the default
+        return Enter(14, "the program ended by the exit prompt's Yes");
     default:
         return;
     }
@@ -354,11 +362,6 @@ TEST_F(RealDisplayPixels, TheScreenShowsWhatTheSnapshotsDrawAtEveryStep) {
     logdesk::DetachServiceContext();
     context_.reset();
     ASSERT_TRUE(platform::StartDisplayDriver());
-    // The driver shows message boxes on the display; this test answers them as the fixture does.
-    platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
-        boxes.push_back(Box{std::u16string(text), std::u16string(caption), type});
-        return IDOK;
-    });
     Script script;
     script.test = this;
     script.screen = &screen;
@@ -383,7 +386,7 @@ TEST_F(RealDisplayPixels, TheScreenShowsWhatTheSnapshotsDrawAtEveryStep) {
     std::string mismatches;
     for (const auto& m : script.mismatches) mismatches += m + "\n";
     EXPECT_EQ(mismatches, "") << "pictures in " << script.shots;
-    EXPECT_EQ(script.taken.size(), 14u);
+    EXPECT_EQ(script.taken.size(), 16u);
 }
 
 }  // namespace
