@@ -70,6 +70,8 @@ void RemoveWindowRecord(HWND hwnd);
 // Every window of a thread (for its queue's end and for paint scans), in creation order.
 std::vector<HWND> WindowsOfThread(DWORD thread);
 std::vector<HWND> TopLevelWindows();
+// The active window of the thread in the foreground, from any thread (null when none).
+HWND ForegroundActiveWindow();
 
 std::shared_ptr<const WindowClass> FindClass(std::u16string_view name);
 void RegisterBuiltInClasses();

@@ -116,6 +116,11 @@ void UncoverInParent(HWND parent, const RECT& area) {
     for (HWND c : over) InvalidateTree(c);
 }
 
+HWND ForegroundActiveWindow() {
+    auto q = QueueOfThread(g_foregroundThread.load());
+    return q ? q->active.load() : nullptr;
+}
+
 }  // namespace platform::ui
 
 using namespace platform::ui;

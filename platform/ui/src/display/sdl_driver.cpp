@@ -181,6 +181,21 @@ void PostMousePress(HWND top, Uint8 button, bool down, Uint8 clicks, int x, int 
     PostMessageW(target, message, MouseKeyFlags(g_heldButtons), MAKELPARAM(client.x, client.y));
 }
 
+// The keyboard goes where the platform would send it, whether or not a window manager runs: a
+// click on a window with a caption activates it (a drop-down list or menu leaves the keyboard with
+// the window it belongs to), and when the real window holding the keyboard goes, the active window
+// takes it. Without a window manager nobody else does, and the keys would go nowhere.
+void GiveKeyboardTo(HWND top) {
+    auto& d = TheDriver();
+    auto it = d.shown.find(top);
+    if (it == d.shown.end() || it->second.minimized) return;
+    if (SDL_GetKeyboardFocus() != it->second.window) SDL_SetWindowInputFocus(it->second.window);
+}
+
+void TakeKeyboardOnClick(HWND top) {
+    if ((GetWindowLongW(top, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) GiveKeyboardTo(top);
+}
+
 void HandleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_KEYDOWN:
@@ -209,6 +224,7 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP: {
         HWND top = TopOfSdlWindow(e.button.windowID);
         if (!top) return;
+        if (e.type == SDL_MOUSEBUTTONDOWN) TakeKeyboardOnClick(top);
         PostMousePress(top, e.button.button, e.type == SDL_MOUSEBUTTONDOWN, e.button.clicks, e.button.x, e.button.y);
         return;
     }
@@ -371,8 +387,10 @@ void SyncWindows() {
     std::vector<HWND> visible;
     for (HWND h : TopLevelWindows())
         if (IsWindowVisible(h)) visible.push_back(h);
+    bool keyboardLost = false;
     for (auto it = d.shown.begin(); it != d.shown.end();) {
         if (std::find(visible.begin(), visible.end(), it->first) == visible.end()) {
+            keyboardLost |= SDL_GetKeyboardFocus() == it->second.window;
             SDL_DestroyWindow(it->second.window);
             it = d.shown.erase(it);
         } else {
@@ -407,6 +425,8 @@ void SyncWindows() {
         SyncPosition(h, s);
         Present(h, s);
     }
+    if (keyboardLost)
+        if (HWND active = ForegroundActiveWindow()) GiveKeyboardTo(GetAncestor(active, GA_ROOT));
     d.shownCount = d.shown.size();
     std::vector<HWND> appeared;
     {

@@ -1,0 +1,134 @@
+// With a display and no window manager (as under xvfb-run), real keys reach the window the
+// platform would give them to: after a popup that held the keyboard goes (a drop-down list chosen
+// from), the active window has it again, and a click on a window with a caption gives it the
+// keyboard. Real input comes from xdotool (XTEST); without a display or xdotool the test is skipped.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "message_pump.h"
+#include "testsupport/temp_root.h"
+#include "ui_platform.h"
+#include "windows.h"
+#include "x_tools.h"
+
+namespace {
+
+using xtools::FindXWindow;
+using xtools::RunProgram;
+
+std::map<HWND, std::u16string> g_typed;
+std::map<HWND, int> g_pressed;
+
+LRESULT CALLBACK KeyProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_LBUTTONDOWN) ++g_pressed[hwnd];
+    if (message == WM_CHAR) {
+        g_typed[hwnd] += static_cast<char16_t>(wParam);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+constexpr auto kBound = std::chrono::seconds(20);
+
+class RealKeyboard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        if (testsupport::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_TRUE(platform::StartDisplayDriver());
+        started_ = true;
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = KeyProbeProc;
+        wc.lpszClassName = u"KeyProbe";
+        RegisterClassW(&wc);
+    }
+    void TearDown() override {
+        if (input_.joinable()) input_.join();
+        for (HWND w : windows_) DestroyWindow(w);
+        if (started_) platform::StopDisplayDriver();
+        g_typed.clear();
+        g_pressed.clear();
+    }
+    HWND Show(const char16_t* caption, DWORD style, int x) {
+        HWND w = CreateWindowExW(0, u"KeyProbe", caption, style | WS_VISIBLE, x, 40, 300, 200, nullptr, nullptr, nullptr,
+                                 nullptr);
+        windows_.push_back(w);
+        return w;
+    }
+    bool OnDisplay(HWND w) {
+        return uitest::PumpUntil([&] { return platform::DisplayWindowId(w) != 0; }, kBound);
+    }
+    // Runs xdotool commands one after another beside this thread's loop; `done` turns true after.
+    void Run(std::vector<std::vector<std::string>> commands) {
+        input_ = std::thread([this, commands = std::move(commands)] {
+            int status = 0;
+            for (const auto& c : commands)
+                if ((status = RunProgram(c)) != 0) break;
+            status_ = status;
+            done_ = true;
+        });
+    }
+    bool Typed(HWND w, const std::u16string& text) {
+        return uitest::PumpUntil([&] { return g_typed[w] == text; }, kBound);
+    }
+    static std::vector<std::string> Xdotool(std::vector<std::string> args) {
+        std::vector<std::string> command = {"timeout", "20", "xdotool"};
+        command.insert(command.end(), args.begin(), args.end());
+        return command;
+    }
+    std::vector<HWND> windows_;
+    std::thread input_;
+    std::atomic<bool> done_{false};
+    std::atomic<int> status_{-1};
+    bool started_ = false;
+};
+
+TEST_F(RealKeyboard, APopupThatHeldTheKeyboardLeavesItWithTheActiveWindow) {
+    HWND main = Show(u"Key probe", WS_OVERLAPPEDWINDOW, 0);
+    ASSERT_TRUE(OnDisplay(main));
+    SetActiveWindow(main);
+    HWND popup = Show(u"Key popup", WS_POPUP | WS_BORDER, 40);
+    ASSERT_TRUE(OnDisplay(popup));
+    const std::string popupX = FindXWindow("Key popup");
+    ASSERT_FALSE(popupX.empty());
+    // The popup takes the keyboard, as a real popup shown by the X server may.
+    Run({Xdotool({"windowfocus", "--sync", popupX})});
+    ASSERT_TRUE(uitest::PumpUntil([&] { return done_.load(); }, kBound));
+    input_.join();
+    ASSERT_EQ(status_.load(), 0);
+    DestroyWindow(popup);
+    windows_.pop_back();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return platform::DisplayWindowId(popup) == 0; }, kBound));
+
+    done_ = false;
+    Run({Xdotool({"key", "--delay", "30", "a", "b"})});
+    EXPECT_TRUE(Typed(main, u"ab")) << "the keys went nowhere once the popup had gone";
+}
+
+TEST_F(RealKeyboard, AClickOnAWindowWithACaptionGivesItTheKeyboard) {
+    HWND left = Show(u"Key left", WS_OVERLAPPEDWINDOW, 0);
+    HWND right = Show(u"Key right", WS_OVERLAPPEDWINDOW, 400);
+    ASSERT_TRUE(OnDisplay(left));
+    ASSERT_TRUE(OnDisplay(right));
+    const std::string leftX = FindXWindow("Key left");
+    const std::string rightX = FindXWindow("Key right");
+    ASSERT_FALSE(leftX.empty());
+    ASSERT_FALSE(rightX.empty());
+    Run({Xdotool({"windowfocus", "--sync", rightX}), Xdotool({"mousemove", "--window", leftX, "150", "100", "click", "1"})});
+    // The press reaches the window after the driver has handed the keyboard over.
+    ASSERT_TRUE(uitest::PumpUntil([&] { return done_.load() && g_pressed[left] > 0; }, kBound));
+    input_.join();
+    ASSERT_EQ(status_.load(), 0);
+    Run({Xdotool({"key", "--delay", "30", "c"})});
+    EXPECT_TRUE(Typed(left, u"c")) << "the key went to the window that had it before the click";
+    EXPECT_TRUE(g_typed[right].empty());
+}
+
+}  // namespace
