@@ -22,6 +22,7 @@
 #include "dayview/dayview.h"
 #include "real_input.h"
 #include "snapshot_folder.h"
+#include "testsupport/temp_root.h"
 #include "ui_platform.h"
 #include "utf.h"
 #include "window_fixture.h"
@@ -75,6 +76,7 @@ struct Script {
     WindowTest* test = nullptr;
     XScreen* screen = nullptr;
     std::filesystem::path shots;
+    testsupport::TempDir scratch{"real-display"};
     std::vector<std::string> mismatches;  // one line per shot whose screen differs
     std::vector<std::string> taken;
     std::string failure;
@@ -113,13 +115,15 @@ void Shot(HWND window, const std::string& name, std::initializer_list<HWND> abov
     RECT r{};
     GetWindowRect(window, &r);
     const Picture screen = s.screen->Grab(r);  // before the snapshot paints the window afresh
-    const auto snapshotFile = s.shots / (name + "-snapshot.png");
+    // Compared from a file of this run's own; the shots folder keeps copies for people.
+    const auto snapshotFile = s.scratch.path() / (name + "-snapshot.png");
     WritePng(screen, s.shots / (name + "-screen.png"));
     s.taken.push_back(name);
     if (!platform::SnapshotPng(window, snapshotFile)) {
         s.mismatches.push_back(name + ": no snapshot");
         return;
     }
+    std::filesystem::copy_file(snapshotFile, s.shots / (name + "-snapshot.png"), std::filesystem::copy_options::overwrite_existing);
     const Picture drawn = ReadPng(snapshotFile);
     if (drawn.width != screen.width || drawn.height != screen.height) {
         s.mismatches.push_back(name + ": the snapshot's size differs from the window's");
