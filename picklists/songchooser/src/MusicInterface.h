@@ -1,6 +1,7 @@
 #pragma once
 // CMusicInterface (coclass MusicInterfaceSoap, "Orvix.SonitrakMusicPickListSoap.1"): the song
-// implementation of the pick-list interface. State, InitParameter and properties in
+// implementation of the pick-list interface. What both plug-ins' objects share is its base
+// (picklists/common PickListObject.h); state, InitParameter and its own properties in
 // MusicInterface.cpp, the members that call the music service directly in MusicInterfaceData.cpp,
 // the dialog members in MusicInterfaceDialogs.cpp.
 #include <string>

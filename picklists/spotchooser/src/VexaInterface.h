@@ -1,6 +1,7 @@
 #pragma once
 // CVexaInterface (coclass SpotsInterfaceSoap, "Orvix.SonitrakSpotsPickListSoap.1"): the spot
-// implementation of the pick-list interface. State and properties here (VexaInterface.cpp),
+// implementation of the pick-list interface. What both plug-ins' objects share is its base
+// (picklists/common PickListObject.h); state and its own properties here (VexaInterface.cpp),
 // data members in VexaInterfaceData.cpp, dialog members in VexaInterfaceDialogs.cpp.
 #include <functional>
 #include <map>

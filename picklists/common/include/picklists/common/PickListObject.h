@@ -10,11 +10,11 @@
 // information.
 #include <string>
 
-#include "WebServiceProxyBase.h"
 #include "atlbase.h"
 #include "atlcom.h"
-#include "picklists/common/ErrorReport.h"
 #include "picklist/picklist.h"
+#include "picklists/common/ErrorReport.h"
+#include "picklists/common/WebServiceProxyBase.h"
 
 namespace picklists {
 
