@@ -216,6 +216,10 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_TEXTINPUT: {
         HWND top = TopOfSdlWindow(e.text.windowID);
         if (!top) return;
+        // With the left Alt held the key is a system key (a mnemonic, a menu's key): its character
+        // comes from the key as WM_SYSCHAR, never as text. AltGr's characters are text.
+        const SDL_Keymod mod = SDL_GetModState();
+        if ((mod & KMOD_LALT) && !(mod & (KMOD_RALT | KMOD_MODE))) return;
         // Marked as the text of the key before it, which goes with that key if a hook eats it.
         for (char16_t c : Utf8ToUtf16(e.text.text)) PostMessageW(KeyTarget(top), WM_CHAR, c, 1 | kTextPostedSeparately);
         return;

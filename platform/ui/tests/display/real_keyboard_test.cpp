@@ -131,4 +131,14 @@ TEST_F(RealKeyboard, AClickOnAWindowWithACaptionGivesItTheKeyboard) {
     EXPECT_TRUE(g_typed[right].empty());
 }
 
+TEST_F(RealKeyboard, ALetterTypedWithAltIsASystemKeyNotText) {
+    HWND main = Show(u"Key probe", WS_OVERLAPPEDWINDOW, 0);
+    ASSERT_TRUE(OnDisplay(main));
+    const std::string mainX = FindXWindow("Key probe");
+    ASSERT_FALSE(mainX.empty());
+    Run({Xdotool({"windowfocus", "--sync", mainX}), Xdotool({"key", "--delay", "30", "alt+d", "e"})});
+    // The plain key after it arrives alone: Alt+D typed no "d".
+    EXPECT_TRUE(Typed(main, u"e")) << "typed: " << std::string(g_typed[main].begin(), g_typed[main].end());
+}
+
 }  // namespace
