@@ -209,6 +209,16 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWN
             SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
         x = area.left + ((area.right - area.left) - width) / 2;
         y = area.top + ((area.bottom - area.top) - height) / 2;
+        // As on the platform, a dialog stays within its monitor's work area, and one larger than
+        // it keeps its top-left corner there, so its caption can be seen and taken.
+        RECT placed{x, y, x + width, y + height};
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (GetMonitorInfoW(MonitorFromRect(&placed, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            const RECT& work = monitor.rcWork;
+            x = std::max(std::min(x, static_cast<int>(work.right) - width), static_cast<int>(work.left));
+            y = std::max(std::min(y, static_cast<int>(work.bottom) - height), static_cast<int>(work.top));
+        }
     }
     DWORD exStyle = t->exStyle | ((style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0) | WS_EX_CONTROLPARENT;
     t_creating = data.release();

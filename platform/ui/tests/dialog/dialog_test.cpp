@@ -369,4 +369,22 @@ TEST(DialogPlacement, AnOwnerlessDialogIsCentredInTheWorkArea) {
     EXPECT_NEAR(r.top + r.bottom, 40 + 1000, 1);
 }
 
+TEST(DialogPlacement, ADialogLargerThanTheWorkAreaKeepsItsCaptionOnTheScreen) {
+    // A screen smaller than the dialog, with a panel at the top.
+    platform::SetVirtualScreen({platform::MonitorArea{RECT{0, 0, 120, 100}, RECT{0, 20, 120, 100}}});
+    Script script;
+    g_script = &script;
+    const auto t = SampleDialog();
+    HWND dialog = CreateDialogIndirectParamW(nullptr, &t, nullptr, SampleProc, 0);
+    platform::SetVirtualScreen({});
+    ASSERT_TRUE(dialog);
+    RECT r{};
+    GetWindowRect(dialog, &r);
+    DestroyWindow(dialog);
+    g_script = nullptr;
+    ASSERT_GT(r.bottom - r.top, 80) << "the sample dialog must be larger than the work area";
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 20);
+}
+
 }  // namespace
