@@ -9,12 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "LogdeskApp.h"
 #include "dayview/dayview.h"
-#include "testsupport/temp_root.h"
-#include "ui_platform.h"
-#include "window_fixture.h"
-#include "real_input.h"
+#include "logdesk_on_display.h"
 
 namespace windowtest {
 namespace {
@@ -33,7 +29,6 @@ struct Script {
 };
 Script* g_script = nullptr;
 
-CLogdeskDlg* MainWindow() { return static_cast<CLogdeskDlg*>(AfxGetMainWnd()); }
 
 // The day-view control's client point of a moment of the shown day (its rows are the hours).
 POINT DayViewPoint(HWND control, DATE dayStart, DATE when) {
@@ -49,13 +44,7 @@ POINT DayViewPoint(HWND control, DATE dayStart, DATE when) {
 
 void EndAll(const std::string& why) {
     if (g_script->failure.empty()) g_script->failure = why;
-    HWND active = GetActiveWindow();
-    if (CLogdeskDlg* main = MainWindow(); main && main->m_hWnd) {
-        if (active && active != main->m_hWnd) EndDialog(active, IDCANCEL);
-        main->EndDialog(IDCANCEL);
-    } else if (active) {
-        EndDialog(active, IDCANCEL);
-    }
+    CloseLogdesk();
 }
 
 void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
@@ -80,13 +69,7 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
     case 0: {  // the login dialog is on the display: type the login
         const std::uint32_t x = active ? platform::DisplayWindowId(active) : 0;
         if (!x || main) return;
-        // One key command: xdotool's "type" takes the rest of the line as its text.
-        std::vector<std::string> keys = {"key", "--delay", "30"};
-        for (const char* text : {"reviewer", "\t", "demo-password"})
-            for (const char* c = text; *c; ++c)
-                keys.push_back(*c == '\t' ? "Tab" : *c == '-' ? "minus" : std::string(1, *c));
-        for (const char* key : {"shift+Tab", "shift+Tab", "Down", "Return"}) keys.push_back(key);
-        s.input.Type("Web Service Login", std::move(keys));
+        s.input.Type("Web Service Login", LoginKeys({"shift+Tab", "shift+Tab", "Down", "Return"}));
         s.stage = 1;
         return;
     }
@@ -137,26 +120,15 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
     }
 }
 
-class RealDisplay : public WindowTest {};
+class RealDisplay : public LogdeskOnDisplay {};
 
 TEST_F(RealDisplay, TypedLoginViewDayAndAClickPlaysTheItem) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    if (testsupport::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-    WriteConnectionsToTheBackEnd();
-    logdesk::DetachServiceContext();
-    context_.reset();
-    ASSERT_TRUE(platform::StartDisplayDriver());
     Script script;
     script.test = this;
     script.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     g_script = &script;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 50, Step);
-    CLogdeskApp app;
-    EXPECT_FALSE(app.InitInstance());
-    KillTimer(nullptr, timer);
+    RunLogdesk(Step);
     g_script = nullptr;
-    platform::StopDisplayDriver();
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // the program released the test's apartment
 
     ASSERT_EQ(script.failure, "");
     EXPECT_EQ(script.recordStid, script.clickedStid);

@@ -17,15 +17,11 @@
 #include <string_view>
 #include <vector>
 
-#include "LogdeskApp.h"
-#include "message_pump.h"
 #include "dayview/dayview.h"
-#include "real_input.h"
+#include "logdesk_on_display.h"
 #include "snapshot_folder.h"
-#include "testsupport/temp_root.h"
 #include "ui_platform.h"
 #include "utf.h"
-#include "window_fixture.h"
 #include "x_screen.h"
 
 namespace windowtest {
@@ -85,7 +81,6 @@ struct Script {
 };
 Script* g_script = nullptr;
 
-CLogdeskDlg* MainWindow() { return static_cast<CLogdeskDlg*>(AfxGetMainWnd()); }
 
 void Enter(int stage, const char* name) {
     g_script->stage = stage;
@@ -210,13 +205,7 @@ void PressButton(CLogdeskDlg& main, int id) {
 void EndAll(const std::string& why) {
     if (g_script->failure.empty()) g_script->failure = why;
     g_script->stage = -1;
-    HWND active = GetActiveWindow();
-    if (CLogdeskDlg* main = MainWindow(); main && main->m_hWnd) {
-        if (active && active != main->m_hWnd) EndDialog(active, IDCANCEL);
-        main->EndDialog(IDCANCEL);
-    } else if (active) {
-        EndDialog(active, IDCANCEL);
-    }
+    CloseLogdesk();
 }
 
 bool OnDisplay(HWND w) { return w && IsWindowVisible(w) && platform::DisplayWindowId(w) != 0; }
@@ -237,12 +226,7 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
     switch (s.stage) {
     case 0: {  // the login: typed, then its service sites opened
         if (!OnDisplay(active) || main) return;
-        std::vector<std::string> keys = {"key", "--delay", "30"};
-        for (const char* text : {"reviewer", "\t", "demo-password"})
-            for (const char* c = text; *c; ++c)
-                keys.push_back(*c == '\t' ? "Tab" : *c == '-' ? "minus" : std::string(1, *c));
-        for (const char* key : {"shift+Tab", "shift+Tab", "F4"}) keys.push_back(key);
-        s.input.Type("Web Service Login", std::move(keys));
+        s.input.Type("Web Service Login", LoginKeys({"shift+Tab", "shift+Tab", "F4"}));
         return Enter(1, "the login's drop-down list");
     }
     case 1: {
@@ -355,17 +339,11 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
     }
 }
 
-class RealDisplayPixels : public WindowTest {};
+class RealDisplayPixels : public LogdeskOnDisplay {};
 
 TEST_F(RealDisplayPixels, TheScreenShowsWhatTheSnapshotsDrawAtEveryStep) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    if (testsupport::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
     XScreen screen;
     ASSERT_TRUE(screen.Open());
-    WriteConnectionsToTheBackEnd();
-    logdesk::DetachServiceContext();
-    context_.reset();
-    ASSERT_TRUE(platform::StartDisplayDriver());
     Script script;
     script.test = this;
     script.screen = &screen;
@@ -373,16 +351,8 @@ TEST_F(RealDisplayPixels, TheScreenShowsWhatTheSnapshotsDrawAtEveryStep) {
     std::filesystem::create_directories(script.shots);
     g_script = &script;
     Enter(0, "the login dialog on the display");
-    const UINT_PTR timer = SetTimer(nullptr, 0, 50, Step);
-    CLogdeskApp app;
-    EXPECT_FALSE(app.InitInstance());
-    KillTimer(nullptr, timer);
+    RunLogdesk(Step);
     g_script = nullptr;
-    // The driver takes the real windows down while it runs, where a late wakeup of SDL's to a
-    // window already gone is filtered out, rather than all at once as it stops.
-    EXPECT_TRUE(uitest::PumpUntil([] { return platform::DisplayedWindowCount() == 0; }, std::chrono::seconds(10)));
-    platform::StopDisplayDriver();
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // the program released the test's apartment
 
     std::string shownBoxes;
     for (const Box& box : boxes) shownBoxes += " [" + platform::Utf16ToUtf8(box.caption) + ": " + platform::Utf16ToUtf8(box.text) + "]";

@@ -10,7 +10,7 @@
 
 #include "x_tools.h"
 
-namespace windowtest {
+namespace xtools {
 
 // xdotool acting on the X window of a window of this process, bounded in time. Runs beside the
 // window's loop, which must keep serving the display meanwhile.
@@ -33,6 +33,11 @@ public:
         for (auto& key : keys) typing.push_back(std::move(key));
         Start({FocusCommand(caption), std::move(typing)});
     }
+    // Runs xdotool commands as they are, one after another, stopping at the first that fails.
+    void Run(std::vector<std::vector<std::string>> commands) {
+        for (auto& command : commands) command.insert(command.begin(), {"timeout", "20", "xdotool"});
+        Start(std::move(commands));
+    }
     bool Idle() const { return done_; }
     int Status() const { return status_; }
 
@@ -48,7 +53,7 @@ private:
         worker_ = std::thread([this, commands = std::move(commands)] {
             int status = 0;
             for (const auto& command : commands)
-                if ((status = xtools::RunProgram(command)) != 0) break;
+                if ((status = RunProgram(command)) != 0) break;
             status_ = status;
             done_ = true;
         });
@@ -61,4 +66,4 @@ private:
     std::atomic<int> status_{0};
 };
 
-}  // namespace windowtest
+}  // namespace xtools
