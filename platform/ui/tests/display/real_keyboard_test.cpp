@@ -4,15 +4,15 @@
 // keyboard. Real input comes from xdotool (XTEST); without a display or xdotool the test is skipped.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <map>
 #include <string>
-#include <thread>
+#include <functional>
 #include <vector>
 
 #include "message_pump.h"
+#include "real_input.h"
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
 #include "windows.h"
@@ -21,7 +21,6 @@
 namespace {
 
 using xtools::FindXWindow;
-using xtools::RunProgram;
 
 std::map<HWND, std::u16string> g_typed;
 std::map<HWND, int> g_pressed;
@@ -50,7 +49,6 @@ protected:
         RegisterClassW(&wc);
     }
     void TearDown() override {
-        if (input_.joinable()) input_.join();
         for (HWND w : windows_) DestroyWindow(w);
         if (started_) platform::StopDisplayDriver();
         g_typed.clear();
@@ -65,28 +63,16 @@ protected:
     bool OnDisplay(HWND w) {
         return uitest::PumpUntil([&] { return platform::DisplayWindowId(w) != 0; }, kBound);
     }
-    // Runs xdotool commands one after another beside this thread's loop; `done` turns true after.
-    void Run(std::vector<std::vector<std::string>> commands) {
-        input_ = std::thread([this, commands = std::move(commands)] {
-            int status = 0;
-            for (const auto& c : commands)
-                if ((status = RunProgram(c)) != 0) break;
-            status_ = status;
-            done_ = true;
-        });
-    }
     bool Typed(HWND w, const std::u16string& text) {
         return uitest::PumpUntil([&] { return g_typed[w] == text; }, kBound);
     }
-    static std::vector<std::string> Xdotool(std::vector<std::string> args) {
-        std::vector<std::string> command = {"timeout", "20", "xdotool"};
-        command.insert(command.end(), args.begin(), args.end());
-        return command;
+    // Runs the xdotool commands beside this thread's loop and waits, bounded, until they ended.
+    bool Ran(std::vector<std::vector<std::string>> commands, const std::function<bool()>& also = [] { return true; }) {
+        input_.Run(std::move(commands));
+        return uitest::PumpUntil([&] { return input_.Idle() && also(); }, kBound) && input_.Status() == 0;
     }
     std::vector<HWND> windows_;
-    std::thread input_;
-    std::atomic<bool> done_{false};
-    std::atomic<int> status_{-1};
+    xtools::RealInput input_;
     bool started_ = false;
 };
 
@@ -99,16 +85,12 @@ TEST_F(RealKeyboard, APopupThatHeldTheKeyboardLeavesItWithTheActiveWindow) {
     const std::string popupX = FindXWindow("Key popup");
     ASSERT_FALSE(popupX.empty());
     // The popup takes the keyboard, as a real popup shown by the X server may.
-    Run({Xdotool({"windowfocus", "--sync", popupX})});
-    ASSERT_TRUE(uitest::PumpUntil([&] { return done_.load(); }, kBound));
-    input_.join();
-    ASSERT_EQ(status_.load(), 0);
+    ASSERT_TRUE(Ran({{"windowfocus", "--sync", popupX}}));
     DestroyWindow(popup);
     windows_.pop_back();
     ASSERT_TRUE(uitest::PumpUntil([&] { return platform::DisplayWindowId(popup) == 0; }, kBound));
 
-    done_ = false;
-    Run({Xdotool({"key", "--delay", "30", "a", "b"})});
+    input_.Run({{"key", "--delay", "30", "a", "b"}});
     EXPECT_TRUE(Typed(main, u"ab")) << "the keys went nowhere once the popup had gone";
 }
 
@@ -121,12 +103,10 @@ TEST_F(RealKeyboard, AClickOnAWindowWithACaptionGivesItTheKeyboard) {
     const std::string rightX = FindXWindow("Key right");
     ASSERT_FALSE(leftX.empty());
     ASSERT_FALSE(rightX.empty());
-    Run({Xdotool({"windowfocus", "--sync", rightX}), Xdotool({"mousemove", "--window", leftX, "150", "100", "click", "1"})});
     // The press reaches the window after the driver has handed the keyboard over.
-    ASSERT_TRUE(uitest::PumpUntil([&] { return done_.load() && g_pressed[left] > 0; }, kBound));
-    input_.join();
-    ASSERT_EQ(status_.load(), 0);
-    Run({Xdotool({"key", "--delay", "30", "c"})});
+    ASSERT_TRUE(Ran({{"windowfocus", "--sync", rightX}, {"mousemove", "--window", leftX, "150", "100", "click", "1"}},
+                    [&] { return g_pressed[left] > 0; }));
+    input_.Run({{"key", "--delay", "30", "c"}});
     EXPECT_TRUE(Typed(left, u"c")) << "the key went to the window that had it before the click";
     EXPECT_TRUE(g_typed[right].empty());
 }
@@ -136,7 +116,7 @@ TEST_F(RealKeyboard, ALetterTypedWithAltIsASystemKeyNotText) {
     ASSERT_TRUE(OnDisplay(main));
     const std::string mainX = FindXWindow("Key probe");
     ASSERT_FALSE(mainX.empty());
-    Run({Xdotool({"windowfocus", "--sync", mainX}), Xdotool({"key", "--delay", "30", "alt+d", "e"})});
+    input_.Run({{"windowfocus", "--sync", mainX}, {"key", "--delay", "30", "alt+d", "e"}});
     // The plain key after it arrives alone: Alt+D typed no "d".
     EXPECT_TRUE(Typed(main, u"e")) << "typed: " << std::string(g_typed[main].begin(), g_typed[main].end());
 }
