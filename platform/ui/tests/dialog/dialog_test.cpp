@@ -351,19 +351,25 @@ TEST_F(DialogTest, SnapshotHasTheTemplatesPixelSizeAndShowsItsText) {
     cairo_surface_destroy(png);
 }
 
-TEST(DialogPlacement, AnOwnerlessDialogIsCentredInTheWorkArea) {
-    // A screen unlike the default one: the work area leaves a panel at the top.
-    platform::SetVirtualScreen({platform::MonitorArea{RECT{0, 0, 1600, 1000}, RECT{0, 40, 1600, 1000}}});
+// Where the sample dialog, ownerless, is placed on a screen of the one monitor given.
+RECT PlacedOn(const platform::MonitorArea& monitor) {
+    platform::SetVirtualScreen({monitor});
     Script script;
     g_script = &script;
     const auto t = SampleDialog();
     HWND dialog = CreateDialogIndirectParamW(nullptr, &t, nullptr, SampleProc, 0);
     platform::SetVirtualScreen({});
-    ASSERT_TRUE(dialog);
     RECT r{};
+    EXPECT_TRUE(dialog);
     GetWindowRect(dialog, &r);
     DestroyWindow(dialog);
     g_script = nullptr;
+    return r;
+}
+
+TEST(DialogPlacement, AnOwnerlessDialogIsCentredInTheWorkArea) {
+    // A screen unlike the default one: the work area leaves a panel at the top.
+    const RECT r = PlacedOn(platform::MonitorArea{RECT{0, 0, 1600, 1000}, RECT{0, 40, 1600, 1000}});
     // Centred to the pixel (an odd margin leaves one pixel more on one side).
     EXPECT_NEAR(r.left + r.right, 1600, 1);
     EXPECT_NEAR(r.top + r.bottom, 40 + 1000, 1);
@@ -371,17 +377,7 @@ TEST(DialogPlacement, AnOwnerlessDialogIsCentredInTheWorkArea) {
 
 TEST(DialogPlacement, ADialogLargerThanTheWorkAreaKeepsItsCaptionOnTheScreen) {
     // A screen smaller than the dialog, with a panel at the top.
-    platform::SetVirtualScreen({platform::MonitorArea{RECT{0, 0, 120, 100}, RECT{0, 20, 120, 100}}});
-    Script script;
-    g_script = &script;
-    const auto t = SampleDialog();
-    HWND dialog = CreateDialogIndirectParamW(nullptr, &t, nullptr, SampleProc, 0);
-    platform::SetVirtualScreen({});
-    ASSERT_TRUE(dialog);
-    RECT r{};
-    GetWindowRect(dialog, &r);
-    DestroyWindow(dialog);
-    g_script = nullptr;
+    const RECT r = PlacedOn(platform::MonitorArea{RECT{0, 0, 120, 100}, RECT{0, 20, 120, 100}});
     ASSERT_GT(r.bottom - r.top, 80) << "the sample dialog must be larger than the work area";
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.top, 20);
