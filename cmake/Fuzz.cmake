@@ -1,35 +1,39 @@
-# Fuzz targets: one per parser of outside input, added where the parser lives.
+# Fuzz targets: one per parser of outside input, in a fuzz/ folder beside the code it reads.
+# Their shared support (a platform root per run, the corpus replay main) is in testing/fuzz.
 #
 #   sonitrak_fuzz_target(<name> SOURCES <files...> [LIBS <targets...>] [INCLUDES <folders...>]
-#                        [CORPUS <folder>])
+#                        [MODULES <targets...>] [CORPUS <folder>])
 #
 # SOURCES define `extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)`,
 # which hands the bytes to the parser as the outside world would. CORPUS (default: the folder
 # corpus/<name> beside the calling CMakeLists.txt) holds the seed inputs kept in the repository;
 # an input that once made the target fail is added there too and so stays a regression case.
+# MODULES are the COM modules the target loads at run time: built before it.
 # The program is fuzz_<name>. Every target runs with a platform root of its own.
 #
 # With SONITRAK_FUZZ (the "fuzz" preset: clang, libFuzzer, ASan and UBSan) the program is a
 # libFuzzer target that scripts/fuzz runs. In the other builds (but the ThreadSanitizer one, which
 # runs only the threaded programs) it replays its corpus once, as a test ("fuzz_<name>_corpus").
 function(sonitrak_fuzz_target name)
-  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS;INCLUDES;MODULES" ${ARGN})
   if(NOT F_CORPUS)
     set(F_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
   endif()
+  if(NOT SONITRAK_FUZZ AND (NOT SONITRAK_BUILD_TESTS OR SONITRAK_TSAN))
+    return()
+  endif()
+  add_executable(fuzz_${name} ${F_SOURCES})
+  target_link_libraries(fuzz_${name} PRIVATE sonitrak_fuzz_support ${F_LIBS})
+  target_include_directories(fuzz_${name} PRIVATE ${F_INCLUDES})
+  if(F_MODULES)
+    add_dependencies(fuzz_${name} ${F_MODULES})
+  endif()
   if(SONITRAK_FUZZ)
-    add_executable(fuzz_${name} ${F_SOURCES})
-    target_link_libraries(fuzz_${name} PRIVATE sonitrak_fuzz_support ${F_LIBS})
-    target_include_directories(fuzz_${name} PRIVATE ${F_INCLUDES})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     set_property(GLOBAL APPEND PROPERTY SONITRAK_FUZZ_TARGETS "fuzz_${name}=${F_CORPUS}")
-    if(TARGET sonitrak-fuzz)
-      add_dependencies(sonitrak-fuzz fuzz_${name})
-    endif()
-  elseif(SONITRAK_BUILD_TESTS AND NOT SONITRAK_TSAN)
-    add_executable(fuzz_${name} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
-    target_link_libraries(fuzz_${name} PRIVATE sonitrak_fuzz_support ${F_LIBS})
-    target_include_directories(fuzz_${name} PRIVATE ${F_INCLUDES})
+    add_dependencies(sonitrak-fuzz fuzz_${name})
+  else()
+    target_link_libraries(fuzz_${name} PRIVATE sonitrak_fuzz_replay_main)
     add_test(NAME fuzz_${name}_corpus COMMAND fuzz_${name} ${F_CORPUS})
     # Leaks are looked for per input by libFuzzer itself; a replay leaves the modules and
     # COM state it loaded for the process's end.

@@ -7,8 +7,9 @@
 #   (include/) of the outside/ modules, which are those components' interfaces. A component is a
 #   folder of outside/, media/, picklists/ or logdesk/, or one of the other top-level folders.
 # - Inside one deliverable, a folder may include the folders below it (INTERNAL_LAYERS below).
-# - Test code (a tests/ or fuzz/ folder) may also include the shared test support (testing/, fuzz/);
-#   testing/, bench/ and fuzz/ themselves reach into what they test and are not checked.
+# - Test code (a tests/ or fuzz/ folder) may also include the shared test support (testing/, with
+#   the fuzz targets' support in testing/fuzz); testing/ and bench/ themselves reach into what they
+#   test and are not checked.
 # - The build files under platform/ (CMakeLists.txt, *.cmake) name no target and no source path of
 #   the folders above it; those of its tests and fuzz targets may name the shared test support.
 # Known violations still being removed are listed in ALLOWED, one "includer -> included" pair a
@@ -34,7 +35,7 @@ set(INTERNAL_LAYERS
   "logdesk/model=logdesk/session,logdesk/service,logdesk/resources"
   "logdesk/session=logdesk/service")
 set(SHARED_AREAS platform interfaces nfutil)
-set(HARNESS_AREAS testing bench fuzz)
+set(HARNESS_AREAS testing bench)
 set(GROUPED_TOP_FOLDERS outside media picklists logdesk)
 set(SOURCE_PATTERNS *.h *.hpp *.c *.cc *.cpp *.inl)
 
