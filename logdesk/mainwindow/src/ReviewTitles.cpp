@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "ReviewRowReading.h"
+#include "logdesk/backend/ReviewRowReading.h"
 #include "ServiceCall.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 
@@ -11,8 +11,8 @@ namespace service = logdesk::service;
 using logdesk::SetCredentials;
 using logdesk::window::CallOrThrow;
 using logdesk::window::ReadInt;
-using logdesk::window::ReadReviewRow;
-using logdesk::window::ReviewColumns;
+using logdesk::backend::ReadReviewRow;
+using logdesk::backend::ReviewColumns;
 using logdesk::window::RowsOf;
 using logdesk::IsJunkType;
 using logdesk::kSegmentJunk;

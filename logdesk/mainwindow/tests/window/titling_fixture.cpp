@@ -98,12 +98,7 @@ std::string TitlingTest::Sent(std::initializer_list<const char*> names) {
 }
 
 std::string TitlingTest::Member(const std::string& operation, const std::string& member) {
-    const std::string body = LastRequest(operation);
-    const std::string open = "<ns1:" + member + ">";
-    const auto from = body.find(open);
-    if (from == std::string::npos) return "(none)";
-    const auto to = body.find("</ns1:" + member + ">", from);
-    return body.substr(from + open.size(), to - from - open.size());
+    return backend_->LastRequestMember(operation, member);
 }
 
 }  // namespace windowtest

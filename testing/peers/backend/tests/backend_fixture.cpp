@@ -36,6 +36,15 @@ std::string BackendFixture::LastRequest(const std::string& operation) {
     return t.rows.empty() || !t.rows[0][0] ? std::string() : *t.rows[0][0];
 }
 
+std::string BackendFixture::LastRequestMember(const std::string& operation, const std::string& member) {
+    const std::string body = LastRequest(operation);
+    const std::string open = "<ns1:" + member + ">";
+    const auto from = body.find(open);
+    if (from == std::string::npos) return "(none)";
+    const auto to = body.find("</ns1:" + member + ">", from);
+    return body.substr(from + open.size(), to - from - open.size());
+}
+
 std::vector<std::string> BackendFixture::Requests(const std::string& operation) {
     std::vector<std::string> bodies;
     for (const auto& row : Db().Query("SELECT body FROM requests WHERE operation = ? ORDER BY id", {backend::Text(operation)}).rows)

@@ -24,6 +24,8 @@ public:
     const std::string& Folder() const { return folder_; }
     // The body of the last request the back-end received for an operation ("" when none).
     std::string LastRequest(const std::string& operation);
+    // One member's text in the last request for an operation; "(none)" when it has no such member.
+    std::string LastRequestMember(const std::string& operation, const std::string& member);
     // Every request the back-end received for an operation, oldest first.
     std::vector<std::string> Requests(const std::string& operation);
     // The operations received, in order.

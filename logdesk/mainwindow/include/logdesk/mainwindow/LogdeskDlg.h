@@ -9,6 +9,7 @@
 
 #include "afxcmn.h"
 #include "afxwin.h"
+#include "logdesk/backend/RowProgress.h"
 #include "logdesk/mainwindow/CleanupRows.h"
 #include "logdesk/mainwindow/DayListBuilder.h"
 #include "logdesk/mainwindow/DayViewPlayback.h"
@@ -33,7 +34,7 @@ namespace logdesk {
 std::u16string PadLabel(const std::u16string& text);
 }  // namespace logdesk
 
-class CLogdeskDlg : public CDialog, public logdesk::MainWindowLink {
+class CLogdeskDlg : public CDialog, public logdesk::MainWindowLink, public logdesk::backend::RowProgress {
 public:
     explicit CLogdeskDlg(CWnd* parent = nullptr);
     ~CLogdeskDlg() override;

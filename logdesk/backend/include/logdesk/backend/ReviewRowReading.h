@@ -1,9 +1,9 @@
 #pragma once
 // One item row of the review queries' data sets, as the review list takes it.
-#include "WindowHelpers.h"
+#include "logdesk/backend/Values.h"
 #include "logdesk/model/Records.h"
 
-namespace logdesk::window {
+namespace logdesk::backend {
 
 // Which of the optional columns a query's rows carry: songs and a title's items no DR flag, the
 // any-type query no reviewed state; the one-item query carries them all.
@@ -23,4 +23,4 @@ inline logdesk::ReviewRow ReadReviewRow(const service::DataSetRow& dataRow, Revi
     return row;
 }
 
-}  // namespace logdesk::window
+}  // namespace logdesk::backend
