@@ -13,7 +13,7 @@
 #include "bench_support.h"
 #include "dmo.h"
 #include "dshow_platform.h"
-#include "gsm_material.h"
+#include "mediatest/gsm_material.h"
 #include "media/bufferfeed.h"
 #include "media/gsm8820monoformat.h"
 #include "streams.h"

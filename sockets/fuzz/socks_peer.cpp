@@ -2,7 +2,7 @@
 
 #include <sys/socket.h>
 
-#include "support/peers.h"
+#include "sockettest/peers.h"
 
 namespace fuzzing {
 

@@ -10,8 +10,8 @@
 #include <numeric>
 #include <vector>
 
-#include "support/com_helpers.h"
-#include "support/peers.h"
+#include "sockettest/com_helpers.h"
+#include "sockettest/peers.h"
 #include "testsupport/bounded.h"
 #include "testsupport/waits.h"
 #include "utf.h"

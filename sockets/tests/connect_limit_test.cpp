@@ -8,8 +8,8 @@
 #include <future>
 #include <thread>
 
-#include "support/com_helpers.h"
-#include "support/peers.h"
+#include "sockettest/com_helpers.h"
+#include "sockettest/peers.h"
 #include "testsupport/bounded.h"
 #include "testsupport/temp_root.h"
 #include "wineventlog.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "sockets/sockets_dispatch.h"
-#include "support/com_helpers.h"
-#include "support/peers.h"
+#include "sockettest/com_helpers.h"
+#include "sockettest/peers.h"
 #include "utf.h"
 
 namespace sockettest {

@@ -4,7 +4,7 @@
 
 #include "objbase.h"
 #include "platform_net.h"
-#include "support/com_helpers.h"
+#include "sockettest/com_helpers.h"
 #include "utf.h"
 #include "wineventlog.h"
 #include "winreg.h"

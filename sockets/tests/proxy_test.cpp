@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform_net.h"
-#include "support/com_helpers.h"
-#include "support/peers.h"
+#include "sockettest/com_helpers.h"
+#include "sockettest/peers.h"
 #include "testsupport/bounded.h"
 #include "utf.h"
 #include "wineventlog.h"

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "platform_net.h"
-#include "support/com_helpers.h"
-#include "support/peers.h"
+#include "sockettest/com_helpers.h"
+#include "sockettest/peers.h"
 #include "testsupport/temp_root.h"
 #include "utf.h"
 #include "wineventlog.h"

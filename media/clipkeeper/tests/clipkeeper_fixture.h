@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../filters/streamtap/tests/streamtap_fixture.h"
+#include "streamtaptest/streamtap_fixture.h"
 #include "oleauto.h"
 #include "testsupport/temp_root.h"
 

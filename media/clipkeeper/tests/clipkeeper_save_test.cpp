@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "clipkeeper_fixture.h"
-#include "gsm_material.h"
+#include "mediatest/gsm_material.h"
 #include "recorder_peer/recording.h"
 #include "utf.h"
 #include "wavfile.h"

@@ -12,7 +12,7 @@
 #include "atlbase.h"
 #include "client_process.h"
 #include "media/framestrip.h"
-#include "support/com_helpers.h"
+#include "sockettest/com_helpers.h"
 #include "testsupport/bounded.h"
 #include "testsupport/temp_root.h"
 #include "testsupport/waits.h"

@@ -18,7 +18,7 @@
 #include "nfutil/recording_time.h"
 #include "recorder_peer/recorder_process.h"
 #include "recorder_peer/recording.h"
-#include "support/com_helpers.h"
+#include "sockettest/com_helpers.h"
 #include "testsupport/bounded.h"
 #include "testsupport/temp_root.h"
 #include "testsupport/waits.h"

@@ -6,7 +6,7 @@
 
 #include "dshow_platform.h"
 #include "platform_net.h"
-#include "support/com_helpers.h"
+#include "sockettest/com_helpers.h"
 #include "testsupport/bounded.h"
 #include "testsupport/temp_root.h"
 #include "testsupport/waits.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "dshow_platform.h"
-#include "gsm_material.h"
+#include "mediatest/gsm_material.h"
 #include "netlisten_fixture.h"
 #include "nfutil/recording_time.h"
 #include "objsafe.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "support/com_helpers.h"
-#include "support/peers.h"
+#include "sockettest/com_helpers.h"
+#include "sockettest/peers.h"
 #include "testsupport/temp_root.h"
 #include "testsupport/waits.h"
 #include "platform_root.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "picklists/common/PickListKeyboardHook.h"
-#include "test_window.h"
+#include "uitest/test_window.h"
 #include "ui_platform.h"
 
 using picklists::PickListKeyboardHook;

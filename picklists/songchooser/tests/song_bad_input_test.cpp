@@ -11,7 +11,7 @@ using songtest::DirectDialogTest;
 using songtest::ItemTextOf;
 using songtest::Press;
 using songtest::SetItem;
-using spotdlgtest::Item;
+using uitest::Item;
 
 // A reply of the operation whose data set holds the given rows (each "<Table>...</Table>").
 std::string Reply(const std::string& operation, const std::string& rows) {

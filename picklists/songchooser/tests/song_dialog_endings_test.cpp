@@ -61,7 +61,7 @@ protected:
         std::string artist = "<not read>";
         LONG action = 0, id = 0;
         Run([&] { return song_->SelectElement(&action, &id); },
-            {[] { SendMessageW(spotdlgtest::Active(), WM_APP + 100, 0, 0); },
+            {[] { SendMessageW(uitest::Active(), WM_APP + 100, 0, 0); },
              [&] { artist = songtest::ItemTextOf(IDC_UPPER_NAME); }, [] { Press(IDCANCEL); }});
         return artist;
     }
@@ -70,7 +70,7 @@ protected:
 TEST_F(SongEndings, EveryEndOfEveryMember) {
     song_->put_EnableSkipForSession(VARIANT_TRUE);
     song_->put_EnableGoBack(VARIANT_TRUE);
-    const auto close = [] { PostMessageW(spotdlgtest::Active(), WM_CLOSE, 0, 0); };
+    const auto close = [] { PostMessageW(uitest::Active(), WM_CLOSE, 0, 0); };
     const auto change = [] { Press(IDC_CHANGE); };
     struct Case {
         const char* name;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "SongDialogResources.h"
-#include "modal_steps.h"
+#include "uitest/modal_steps.h"
 #include "song_object_fixture.h"
-#include "test_window.h"
+#include "uitest/test_window.h"
 #include "ui_platform.h"
 #include "utf.h"
 
@@ -30,24 +30,24 @@ inline std::string TextOf(HWND window) {
     text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return platform::Utf16ToUtf8(text);
 }
-inline std::string ItemTextOf(int id) { return TextOf(spotdlgtest::Item(id)); }
+inline std::string ItemTextOf(int id) { return TextOf(uitest::Item(id)); }
 inline void SetItem(int id, const std::string& text) {
-    SetWindowTextW(spotdlgtest::Item(id), platform::Utf8ToUtf16(text).c_str());
+    SetWindowTextW(uitest::Item(id), platform::Utf8ToUtf16(text).c_str());
 }
-inline void Press(int id) { platform::Click(spotdlgtest::Item(id)); }
+inline void Press(int id) { platform::Click(uitest::Item(id)); }
 inline void TypeInto(int id, const std::string& text) {
-    SetFocus(spotdlgtest::Item(id));
+    SetFocus(uitest::Item(id));
     platform::TypeText(platform::Utf8ToUtf16(text));
 }
 inline void AutoMatch(bool on) {
-    CheckDlgButton(spotdlgtest::Active(), songchooser::IDC_AUTOMATCH, on ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(uitest::Active(), songchooser::IDC_AUTOMATCH, on ? BST_CHECKED : BST_UNCHECKED);
 }
-inline bool Enabled(int id) { return IsWindowEnabled(spotdlgtest::Item(id)) != FALSE; }
-inline bool Shown(int id) { return IsWindowVisible(spotdlgtest::Item(id)) != FALSE; }
+inline bool Enabled(int id) { return IsWindowEnabled(uitest::Item(id)) != FALSE; }
+inline bool Shown(int id) { return IsWindowVisible(uitest::Item(id)) != FALSE; }
 // The selection of an edit, in characters.
 inline std::pair<int, int> Selection(int id) {
     DWORD start = 0, end = 0;
-    SendMessageW(spotdlgtest::Item(id), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    SendMessageW(uitest::Item(id), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return {static_cast<int>(start), static_cast<int>(end)};
 }
 
@@ -79,7 +79,7 @@ INT_PTR RunSteps(HWND host, Call&& call, Steps steps) {
     steps.push_back([host] {
         if (HWND open = GetActiveWindow(); open && IsWindow(open) && open != host) EndDialog(open, -1);
     });
-    return spotdlgtest::RunModal([&] { return static_cast<INT_PTR>(call()); }, std::move(steps));
+    return uitest::RunModal([&] { return static_cast<INT_PTR>(call()); }, std::move(steps));
 }
 
 // The operations the peer recorded, and the parameters of one of them.

@@ -10,7 +10,7 @@ using namespace songchooser;
 using songtest::ItemTextOf;
 using songtest::Press;
 using songtest::SongDialogTest;
-using spotdlgtest::Item;
+using uitest::Item;
 
 constexpr double kSecond = 1.0 / 86400.0;
 
@@ -123,18 +123,18 @@ TEST_F(SongDialogLive, BothPlugInsKeepTheirOwnTemplates) {
     std::string spotCaption, songCaption, listCaption, okText;
     bool songList = false;
     Run([&] { return spot->CreateElementForUnknown(VARIANT_FALSE, &action, &fingerprint, &id); },
-        {[&] { spotCaption = songtest::TextOf(spotdlgtest::Active()); },
-         [] { PostMessageW(spotdlgtest::Active(), WM_CLOSE, 0, 0); }});
+        {[&] { spotCaption = songtest::TextOf(uitest::Active()); },
+         [] { PostMessageW(uitest::Active(), WM_CLOSE, 0, 0); }});
     Run([&] { return song_->CreateElementForUnknown(VARIANT_FALSE, &action, &fingerprint, &id); },
         {[&] {
-             songCaption = songtest::TextOf(spotdlgtest::Active());
+             songCaption = songtest::TextOf(uitest::Active());
              okText = ItemTextOf(IDC_OK_CREATE_FP);
              songtest::AutoMatch(false);
              songtest::SetItem(IDC_UPPER_NAME, "Harbour");
          },
          [] { Press(IDC_ARTIST_CONTAINS); },
          [&] {
-             listCaption = songtest::TextOf(spotdlgtest::Active());
+             listCaption = songtest::TextOf(uitest::Active());
              songList = Item(IDC_SELECTION_LIST) != nullptr;
              Press(IDCANCEL);
          },

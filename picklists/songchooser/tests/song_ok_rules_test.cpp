@@ -11,7 +11,7 @@ using songtest::ItemTextOf;
 using songtest::Press;
 using songtest::SetItem;
 using songtest::Steps;
-using spotdlgtest::Item;
+using uitest::Item;
 
 constexpr char kBlank[] = "Artist and Title cannot be blank.";
 constexpr char kWarning[] = "The Artist or Title name begins with a non-typical character. Continue?";
@@ -135,7 +135,7 @@ TEST_F(SongOkRules, ChildVersionsShowPickClearAndFollowTheNames) {
          },
          [] {
              HWND list = Item(IDC_SELECTION_LIST);
-             EXPECT_EQ(songtest::TextOf(spotdlgtest::Active()), "Select Child Version");
+             EXPECT_EQ(songtest::TextOf(uitest::Active()), "Select Child Version");
              EXPECT_EQ(picklists::ListCellText(list, 1, 2), u"Album");
              picklists::SelectListItem(list, 1);
              Press(IDOK);
@@ -332,7 +332,7 @@ TEST_F(SongUnknownDialog, JunkPausesTheHostBeforeAskingAndCancelKeepsTheDialog) 
     bool openAfterCancel = false;
     const INT_PTR end = Run(dialog, {[] { Press(IDC_JUNK); },
                                      [&] {
-                                         openAfterCancel = IsWindow(spotdlgtest::Active()) && spotdlgtest::Active() != host_.hwnd;
+                                         openAfterCancel = IsWindow(uitest::Active()) && uitest::Active() != host_.hwnd;
                                          Press(IDC_JUNK);
                                      }});
     EXPECT_EQ(end, IDC_JUNK);
@@ -369,10 +369,10 @@ TEST_F(SongUnknownDialog, TitlingSwitchesTheOkButtonsNamesJunkAndSpot) {
                      EXPECT_TRUE(songtest::Enabled(IDC_JUNK));
                      EXPECT_EQ(GetFocus(), Item(IDC_AUTOMATCH));
                      // Enter cannot title while the OK buttons are off.
-                     PostMessageW(spotdlgtest::Active(), WM_COMMAND, IDOK, 0);
+                     PostMessageW(uitest::Active(), WM_COMMAND, IDOK, 0);
                  },
                  [&] {
-                     EXPECT_TRUE(IsWindow(spotdlgtest::Active()));
+                     EXPECT_TRUE(IsWindow(uitest::Active()));
                      dialog.SetTitling(1, 0);
                      EXPECT_FALSE(songtest::Enabled(IDC_OK_WITHOUT_FP));
                      EXPECT_FALSE(songtest::Enabled(IDC_SPOT));

@@ -12,7 +12,7 @@ using songtest::Press;
 using songtest::Selection;
 using songtest::SetItem;
 using songtest::TypeInto;
-using spotdlgtest::Item;
+using uitest::Item;
 
 using SongSearch = DirectDialogTest;
 
@@ -121,7 +121,7 @@ TEST_F(SongSearch, SeveralRowsOpenTheListAndCancelEmptiesBothNames) {
     int rows = 0;
     Run(dialog, {[] { TypeInto(IDC_CODE, "HARBNL01"); },
                  [&] {
-                     listCaption = songtest::TextOf(spotdlgtest::Active());
+                     listCaption = songtest::TextOf(uitest::Active());
                      rows = picklists::ListItemCount(Item(IDC_SELECTION_LIST));
                      Press(IDCANCEL);
                  },
@@ -141,14 +141,14 @@ TEST_F(SongSearch, OkLooksUpANewCodeAndStaysOpenThenTheSameCodeInAnotherCaseEnds
                                          songtest::AutoMatch(false);
                                          TypeInto(IDC_CODE, "SEVEN07");
                                      },
-                                     [] { PostMessageW(spotdlgtest::Active(), WM_COMMAND, IDOK, 0); },
+                                     [] { PostMessageW(uitest::Active(), WM_COMMAND, IDOK, 0); },
                                      [] {
                                          EXPECT_EQ(ItemTextOf(IDC_UPPER_NAME), "Seven Seas");
                                          SetFocus(Item(IDC_CODE));
                                          SendMessageW(Item(IDC_CODE), EM_SETSEL, 0, -1);
                                          platform::TypeText(u"seven07");
                                      },
-                                     [] { PostMessageW(spotdlgtest::Active(), WM_COMMAND, IDOK, 0); }});
+                                     [] { PostMessageW(uitest::Active(), WM_COMMAND, IDOK, 0); }});
     EXPECT_EQ(end, IDOK);
     EXPECT_EQ(Count("LookUp"), 1u);  // only OK looked the code up
 }
@@ -162,7 +162,7 @@ TEST_F(SongSearch, AFailedCodeLookUpFlashesTheCaptionOnce) {
                      SetItem(IDC_CODE, "NOSUCH1");
                  },
                  [&] {
-                     window = spotdlgtest::Active();
+                     window = uitest::Active();
                      PostMessageW(window, WM_COMMAND, IDOK, 0);
                  },
                  [&] { EXPECT_EQ(platform::FlashCount(window), 1u); }, [] { Press(IDCANCEL); }});
@@ -205,7 +205,7 @@ TEST_F(SongSearch, TheLastSongFillsBothNames) {
     auto in = Inputs();
     in.lastSongId = 2;
     CPickListDlg dialog(service_, std::move(in));
-    Run(dialog, {[] { SendMessageW(spotdlgtest::Active(), WM_APP + 100, 0, 0); },
+    Run(dialog, {[] { SendMessageW(uitest::Active(), WM_APP + 100, 0, 0); },
                  [] {
                      EXPECT_EQ(ItemTextOf(IDC_UPPER_NAME), "\xc3\x89lise Martin");
                      EXPECT_EQ(ItemTextOf(IDC_LOWER_NAME), "Caf\xc3\xa9 au lait");

@@ -11,9 +11,9 @@ using namespace songchooser;
 using songtest::ItemTextOf;
 using songtest::Press;
 using songtest::Steps;
-using spotdlgtest::Active;
-using spotdlgtest::ClickColumnHeader;
-using spotdlgtest::Item;
+using uitest::Active;
+using uitest::ClickColumnHeader;
+using uitest::Item;
 
 template <class Dialog>
 INT_PTR RunAlone(Dialog& dialog, Steps steps) {

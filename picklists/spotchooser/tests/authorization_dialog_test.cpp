@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "AuthorizationDlg.h"
-#include "modal_steps.h"
+#include "spot_steps.h"
 #include "msxml2.h"
 #include "objbase.h"
 #include "xml_dom.h"

@@ -12,7 +12,7 @@
 #include "picklists/common/DialogText.h"
 #include "PickListDlg.h"
 #include "message_pump.h"
-#include "test_window.h"
+#include "uitest/test_window.h"
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
 #include "x_tools.h"

@@ -2,7 +2,7 @@
 
 #include "AccountNotesDlg.h"
 #include "picklists/common/DialogText.h"
-#include "modal_steps.h"
+#include "spot_steps.h"
 
 using namespace spotchooser;
 using platform::Click;

@@ -14,7 +14,7 @@
 #include "PickListDlg.h"
 #include "TitleText.h"
 #include "database.h"
-#include "modal_steps.h"
+#include "spot_steps.h"
 #include "spot_service_fixture.h"
 
 using namespace spotchooser;

@@ -13,14 +13,14 @@
 #include "picklists/common/DialogText.h"
 #include "atlbase.h"
 #include "database.h"
-#include "modal_steps.h"
+#include "spot_steps.h"
 #include "oleauto.h"
 #include "picklist/picklist.h"
 #include "platform_net.h"
 #include "spot_plugin_setup.h"
 #include "spot_service_fixture.h"
 #include "spots/spot_service.h"
-#include "test_window.h"
+#include "uitest/test_window.h"
 #include "wintime.h"
 
 using namespace spotchooser;

@@ -7,9 +7,9 @@
 #include "picklists/common/ListViewRows.h"
 #include "picklists/common/DialogText.h"
 #include "PickListDlg.h"
-#include "modal_steps.h"
+#include "spot_steps.h"
 #include "spot_search_peer.h"
-#include "support/com_helpers.h"
+#include "sockettest/com_helpers.h"
 #include "testsupport/temp_root.h"
 #include "utf.h"
 

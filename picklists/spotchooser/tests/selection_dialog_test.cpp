@@ -2,7 +2,7 @@
 
 #include "picklists/common/ListViewRows.h"
 #include "SelectionDlg.h"
-#include "modal_steps.h"
+#include "spot_steps.h"
 
 using namespace spotchooser;
 using picklists::SelectionColumn;

@@ -13,7 +13,7 @@
 #include "PickListDlg.h"
 #include "PickListUnknownDlg.h"
 #include "SelectionDlg.h"
-#include "modal_steps.h"
+#include "spot_steps.h"
 #include "spot_service_fixture.h"
 #include "testsupport/temp_root.h"
 

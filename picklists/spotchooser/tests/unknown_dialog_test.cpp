@@ -9,7 +9,7 @@
 #include "picklists/common/DialogText.h"
 #include "PickListUnknownDlg.h"
 #include "TitleText.h"
-#include "modal_steps.h"
+#include "spot_steps.h"
 #include "spot_service_fixture.h"
 
 using namespace spotchooser;

@@ -9,14 +9,14 @@
 
 #include "DialogResources.h"
 #include "atlbase.h"
-#include "modal_steps.h"
+#include "spot_steps.h"
 #include "picklist/picklist.h"
 #include "picklists/common/PickListKeyboardHook.h"
 #include "platform_net.h"
 #include "spot_plugin_setup.h"
 #include "spot_service_fixture.h"
 #include "spots/spot_service.h"
-#include "test_window.h"
+#include "uitest/test_window.h"
 
 using namespace spotchooser;
 using platform::Click;

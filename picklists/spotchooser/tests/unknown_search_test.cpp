@@ -6,9 +6,9 @@
 
 #include "picklists/common/ListViewRows.h"
 #include "PickListUnknownDlg.h"
-#include "modal_steps.h"
+#include "spot_steps.h"
 #include "spot_search_peer.h"
-#include "support/com_helpers.h"
+#include "sockettest/com_helpers.h"
 #include "testsupport/temp_root.h"
 #include "utf.h"
 

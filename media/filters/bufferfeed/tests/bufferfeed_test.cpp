@@ -15,7 +15,7 @@
 #include "atlbase.h"
 #include "dmo.h"
 #include "dshow_platform.h"
-#include "gsm_material.h"
+#include "mediatest/gsm_material.h"
 #include "media/bufferfeed.h"
 #include "media/gsm8820monoformat.h"
 #include "media/voxdecoder.h"

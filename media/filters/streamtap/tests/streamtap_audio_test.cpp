@@ -7,8 +7,8 @@
 
 #include "media/recording_servers.h"
 #include "recorder_peer/recording.h"
-#include "streamtap_fixture.h"
-#include "support/com_helpers.h"
+#include "streamtaptest/streamtap_fixture.h"
+#include "sockettest/com_helpers.h"
 #include "testsupport/bounded.h"
 #include "testsupport/waits.h"
 #include "wineventlog.h"

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "cprop.h"
-#include "streamtap_fixture.h"
+#include "streamtaptest/streamtap_fixture.h"
 #include "utf.h"
 #include "winprofile.h"
 #include "wintime.h"

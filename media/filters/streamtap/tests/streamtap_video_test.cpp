@@ -10,7 +10,7 @@
 #include "media/recording_servers.h"
 #include "media/voxdecoder.h"
 #include "recorder_peer/recording.h"
-#include "streamtap_fixture.h"
+#include "streamtaptest/streamtap_fixture.h"
 #include "testsupport/temp_root.h"
 #include "utf.h"
 #include "winprofile.h"

@@ -13,7 +13,7 @@
 
 #include "atlbase.h"
 #include "dmo.h"
-#include "gsm_material.h"
+#include "mediatest/gsm_material.h"
 #include "media/gsm8820monoformat.h"
 #include "media/voxdecoder.h"
 #include "testsupport/bounded.h"

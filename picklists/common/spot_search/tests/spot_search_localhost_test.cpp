@@ -6,7 +6,7 @@
 
 #include "spot_search/spot_search.h"
 #include "spot_search_peer.h"
-#include "support/com_helpers.h"
+#include "sockettest/com_helpers.h"
 #include "testsupport/temp_root.h"
 
 namespace spotsearch {

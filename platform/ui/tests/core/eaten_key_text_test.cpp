@@ -3,7 +3,7 @@
 // comes of an eaten key; the next key types as usual.
 #include <gtest/gtest.h>
 
-#include "test_window.h"
+#include "uitest/test_window.h"
 #include "ui_platform.h"
 
 using uitest::Pump;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "test_window.h"
+#include "uitest/test_window.h"
 #include "ui_platform.h"
 
 namespace {

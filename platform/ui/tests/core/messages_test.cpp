@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "incoming_send.h"
-#include "test_window.h"
+#include "uitest/test_window.h"
 #include "testsupport/bounded.h"
 #include "ui_platform.h"
 #include "wintime.h"

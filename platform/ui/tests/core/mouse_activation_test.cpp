@@ -2,7 +2,7 @@
 // whether the window activates and whether the press is delivered.
 #include <gtest/gtest.h>
 
-#include "test_window.h"
+#include "uitest/test_window.h"
 #include "ui_platform.h"
 
 using uitest::RecordingWindow;

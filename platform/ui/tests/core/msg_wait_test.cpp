@@ -6,7 +6,7 @@
 #include <functional>
 #include <thread>
 
-#include "test_window.h"
+#include "uitest/test_window.h"
 #include "testsupport/bounded.h"
 #include "winerror.h"
 

@@ -3,7 +3,7 @@
 // without the frame, a child, or a move alone is not held.
 #include <gtest/gtest.h>
 
-#include "test_window.h"
+#include "uitest/test_window.h"
 #include "ui_platform.h"
 
 using uitest::RecordingWindow;

@@ -9,7 +9,7 @@
 #include <csetjmp>
 #include <cstdio>
 
-#include "gsm_material.h"
+#include "mediatest/gsm_material.h"
 
 extern char** environ;
 

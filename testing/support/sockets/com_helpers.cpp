@@ -1,4 +1,4 @@
-#include "com_helpers.h"
+#include "sockettest/com_helpers.h"
 
 #include "winreg.h"
 
@@ -6,7 +6,7 @@
 
 #include "objbase.h"
 #include "oaidl.h"
-#include "peers.h"
+#include "sockettest/peers.h"
 #include "platform_net.h"
 #include "testsupport/temp_root.h"
 #include "utf.h"

@@ -1,4 +1,4 @@
-#include "test_window.h"
+#include "uitest/test_window.h"
 
 namespace uitest {
 namespace {

@@ -1,4 +1,4 @@
-#include "gsm_material.h"
+#include "mediatest/gsm_material.h"
 
 #include <cmath>
 

@@ -1,14 +1,14 @@
-#include "streamtap_fixture.h"
+#include "streamtaptest/streamtap_fixture.h"
 
 #include <dlfcn.h>
 
 #include <chrono>
 
 #include "dshow_platform.h"
-#include "gsm_material.h"
+#include "mediatest/gsm_material.h"
 #include "media/recording_servers.h"
 #include "recorder_peer/recording.h"
-#include "support/com_helpers.h"
+#include "sockettest/com_helpers.h"
 #include "testsupport/temp_root.h"
 #include "testsupport/waits.h"
 #include "utf.h"

@@ -5,14 +5,13 @@
 // of waiting.
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "commctrl.h"
 #include "ui_platform.h"
 #include "winuser.h"
 
-namespace spotdlgtest {
+namespace uitest {
 
 inline constexpr INT_PTR kLeftOpen = -1;
 
@@ -54,15 +53,4 @@ inline void ClickColumnHeader(int list, int column) {
     SendMessageW(Active(), WM_NOTIFY, static_cast<WPARAM>(list), reinterpret_cast<LPARAM>(&click));
 }
 
-// Writes a spot dialog's account, parent and class edits (203, 204, 205) with AutoMatch (209)
-// off, so the texts stay as given.
-inline std::function<void()> EnterTitle(std::u16string a, std::u16string p, std::u16string c) {
-    return [a, p, c] {
-        CheckDlgButton(Active(), 209, BST_UNCHECKED);
-        SetWindowTextW(Item(203), a.c_str());
-        SetWindowTextW(Item(204), p.c_str());
-        SetWindowTextW(Item(205), c.c_str());
-    };
-}
-
-}  // namespace spotdlgtest
+}  // namespace uitest

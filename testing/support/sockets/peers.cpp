@@ -1,4 +1,4 @@
-#include "peers.h"
+#include "sockettest/peers.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
