@@ -5,29 +5,16 @@
 #include "ServiceCall.h"
 #include "WindowHelpers.h"
 #include "afxwin_window.h"
+#include "logdesk/backend/ProductivityRecords.h"
+#include "logdesk/backend/StartupLoads.h"
 #include "logdesk/dialogs/WaitDlg.h"
 #include "logdesk/mainwindow/AboutDlg.h"
-#include "logdesk/service/DataSetReader.h"
-#include "logdesk/service/ServiceCalls.h"
-#include "logdesk/session/ServiceErrors.h"
 #include "logdesk/session/ServiceSession.h"
 #include "nfutil/version_strings.h"
 #include "wintext.h"
 
-using logdesk::window::Bstr;
-using logdesk::window::CallOrThrow;
-using logdesk::window::RowsOf;
-using logdesk::window::Narrow;
 using logdesk::window::Wide;
-namespace service = logdesk::service;
-
-namespace {
-
-using logdesk::window::ReadInt;
-using logdesk::window::ReadText;
-std::string ProductivityTime(const COleDateTime& time) { return logdesk::window::ServiceTime(time); }
-
-}  // namespace
+namespace backend = logdesk::backend;
 
 namespace logdesk {
 std::u16string PadLabel(const std::u16string& text) {
@@ -141,20 +128,14 @@ BOOL CLogdeskDlg::OnInitDialog() {
 }
 
 bool CLogdeskDlg::VerifyLogin() {
-    _ns1__Verify request;
-    logdesk::SetCredentials(request);
-    _ns1__VerifyResponse response;
-    const char* endpoint = g_bstrEndpoint;
-    const int result = soap_call___ns1__Verify(g_pSoap, endpoint, nullptr, &request, response);
-    if (result != 0) {
-        MessageBox(Wide(logdesk::VerifyFailedText(g_pSoap, result, endpoint ? endpoint : "")).c_str(), nullptr,
-                   MB_OK | MB_ICONERROR);
+    int standing = 0;
+    if (!logdesk::window::ShowingFailure(this, [&] { standing = backend::Verify(); })) {
         EndDialog(IDCANCEL);
         return false;
     }
-    if (response.VerifyResult <= 0) {
+    if (standing <= 0) {
         CStringW text;
-        text.LoadString(response.VerifyResult == -1 ? IDS_ACCOUNT_DISABLED : IDS_NOT_AUTHORIZED);
+        text.LoadString(standing == -1 ? IDS_ACCOUNT_DISABLED : IDS_NOT_AUTHORIZED);
         MessageBox(text.GetString(), nullptr, MB_OK | MB_ICONERROR);
         EndDialog(IDCANCEL);
         return false;
@@ -172,22 +153,11 @@ void CLogdeskDlg::ReadProgramVersion() {
 void CLogdeskDlg::GetApplicationVersionRange(logdesk::VersionNumber& minimum, logdesk::VersionNumber& maximum) {
     minimum.Clear();
     maximum.Clear();
-    _ns1__GetApplicationVersion request;
-    logdesk::SetCredentials(request);
-    request.applicationName = const_cast<char*>("LogdeskSoap");
-    _ns1__GetApplicationVersionResponse response;
-    const char* endpoint = g_bstrEndpoint;
-    const int result = soap_call___ns1__GetApplicationVersion(g_pSoap, endpoint, nullptr, &request, response);
-    if (result != 0) {
-        MessageBox(Wide(logdesk::ServiceCallShownText("Could not retrieve application version", result, endpoint ? endpoint : ""))
-                       .c_str(),
-                   nullptr, MB_OK | MB_ICONERROR);
-        return;
-    }
-    const auto rows = RowsOf(response.GetApplicationVersionResult);
-    if (rows.empty()) return;
-    minimum.Parse(Wide(rows[0].Text("minVersion").value_or(std::string())));
-    maximum.Parse(Wide(rows[0].Text("maxVersion").value_or(std::string())));
+    logdesk::window::ShowingFailure(this, [&] {
+        const backend::VersionRange range = backend::GetApplicationVersion();
+        minimum = range.minimum;
+        maximum = range.maximum;
+    });
 }
 
 bool CLogdeskDlg::CheckVersion() {
@@ -206,58 +176,12 @@ bool CLogdeskDlg::CheckVersion() {
 }
 
 void CLogdeskDlg::LoadUserRights() {
-    _ns1__get_user_info request;
-    logdesk::SetCredentials(request);
-    request.userName2 = Narrow(g_bstrUserName);
-    _ns1__get_user_infoResponse response;
-    const char* endpoint = g_bstrEndpoint;
-    const int result = soap_call___ns1__get_user_info(g_pSoap, endpoint, nullptr, &request, response);
-    const auto rows = result == 0 ? RowsOf(response.get_user_infoResult) : std::vector<service::DataSetRow>();
-    if (rows.empty()) {
-        MessageBox(Wide(logdesk::ServiceCallShownText("Could not retrieve user info", result, endpoint ? endpoint : "")).c_str(),
-                   nullptr, MB_OK | MB_ICONERROR);
-        return;
-    }
-    const service::DataSetRow& row = rows[0];
-    ReadInt(row, "user_id", m_rights.user_id);
-    const auto flag = [&](const char* column, bool& field) {
-        if (row.Find(column)) field = row.Text(column).value_or(std::string()) == "true";
-    };
-    flag("EnableProgrammingTitleCreation", m_rights.EnableProgrammingTitleCreation);
-    flag("EnableSpotTitleCreation", m_rights.EnableSpotTitleCreation);
-    flag("EnableCleanupTitles", m_rights.EnableCleanupTitles);
-    flag("EnableVerifyMusic", m_rights.EnableVerifyMusic);
-    flag("EnableVerifySpots", m_rights.EnableVerifySpots);
-    flag("EnableVerifyJunk", m_rights.EnableVerifyJunk);
-    flag("EnableVerifyVerifier", m_rights.EnableVerifyVerifier);
-    flag("EnableAltFingerprinting", m_rights.EnableAltFingerprinting);
-    flag("EnableImportEdit", m_rights.EnableImportEdit);
-    flag("EnableDayViewTitling", m_rights.EnableDayViewTitling);
-    ReadText(row, "firstname", m_rights.firstname);
-    ReadText(row, "lastname", m_rights.lastname);
+    logdesk::window::ShowingFailure(this, [&] { m_rights = backend::GetUserInfo(); });
 }
 
 void CLogdeskDlg::LoadStations() {
     m_stations.clear();
-    _ns1__get_all_stations_with_markets3 request;
-    logdesk::SetCredentials(request);
-    _ns1__get_all_stations_with_markets3Response response;
-    CallOrThrow(soap_call___ns1__get_all_stations_with_markets3, request, response,
-                "Could not retrieve all stations with markets (3)");
-    for (const service::DataSetRow& row : RowsOf(response.get_all_stations_with_markets3Result)) {
-        logdesk::StationRecord station;
-        ReadInt(row, "station_id", station.station_id);
-        ReadText(row, "station", station.station);
-        ReadInt(row, "market_id", station.market_id);
-        ReadText(row, "market", station.market);
-        ReadInt(row, "mediaset_id", station.mediaset_id);
-        ReadInt(row, "processing_config_id", station.processing_config_id);
-        ReadInt(row, "format_id", station.format_id);
-        ReadText(row, "format", station.format);
-        ReadInt(row, "original_market_id", station.original_market_id);
-        ReadText(row, "original_market", station.original_market);
-        m_stations.push_back(station);
-    }
+    m_stations = backend::GetAllStationsWithMarkets3();
 }
 
 void CLogdeskDlg::BuildStationMap(const std::vector<logdesk::StationRecord>& stations, logdesk::StationMap& map) {
@@ -265,67 +189,24 @@ void CLogdeskDlg::BuildStationMap(const std::vector<logdesk::StationRecord>& sta
     for (const logdesk::StationRecord& station : stations) map[station.station_id] = station;
 }
 
-namespace {
-
-// Entries of (id column, name column) rows; the entry of id allId (if any) stands for all.
-void ReadChoices(const std::vector<service::DataSetRow>& rows, const char* idColumn, const char* nameColumn,
-                 std::vector<logdesk::ChoiceEntry>& entries, bool markMinusOne) {
-    for (const service::DataSetRow& row : rows) {
-        logdesk::ChoiceEntry entry;
-        ReadInt(row, idColumn, entry.id);
-        ReadText(row, nameColumn, entry.name);
-        entry.isAll = markMinusOne && entry.id == -1;
-        entries.push_back(entry);
-    }
-}
-
-logdesk::ChoiceEntry AllEntry() { return logdesk::ChoiceEntry{0, _bstr_t(u"ALL"), true}; }
-
-}  // namespace
-
 void CLogdeskDlg::LoadFormats() {
     m_formats.clear();
-    _ns1__get_all_formats2 request;
-    logdesk::SetCredentials(request);
-    request.subset = 2;
-    _ns1__get_all_formats2Response response;
-    CallOrThrow(soap_call___ns1__get_all_formats2, request, response, "Could not retrieve all formats (2)");
-    m_formats.push_back(AllEntry());
-    ReadChoices(RowsOf(response.get_all_formats2Result), "format_id", "format", m_formats, false);
+    m_formats = backend::GetAllFormats2();
 }
 
 void CLogdeskDlg::LoadMarkets() {
     m_markets.clear();
-    _ns1__get_all_markets request;
-    logdesk::SetCredentials(request);
-    _ns1__get_all_marketsResponse response;
-    CallOrThrow(soap_call___ns1__get_all_markets, request, response, "Could not retrieve all markets");
-    m_markets.push_back(AllEntry());
-    ReadChoices(RowsOf(response.get_all_marketsResult), "market_id", "market", m_markets, false);
+    m_markets = backend::GetAllMarkets();
 }
 
 void CLogdeskDlg::LoadMediaSets() {
     m_mediaSets.clear();
-    _ns1__GetMediaSets request;
-    logdesk::SetCredentials(request);
-    _ns1__GetMediaSetsResponse response;
-    CallOrThrow(soap_call___ns1__GetMediaSets, request, response, "Could not retrieve media sets");
-    ReadChoices(RowsOf(response.GetMediaSetsResult), "mediaset_id", "description", m_mediaSets, true);
+    m_mediaSets = backend::GetMediaSets();
 }
 
 void CLogdeskDlg::LoadAudioRetention() {
     m_audioRetention.clear();
-    _ns1__GetAudioRetentionForStations request;
-    logdesk::SetCredentials(request);
-    _ns1__GetAudioRetentionForStationsResponse response;
-    CallOrThrow(soap_call___ns1__GetAudioRetentionForStations, request, response,
-                "Could not retrieve audio retention for stations");
-    for (const service::DataSetRow& row : RowsOf(response.GetAudioRetentionForStationsResult)) {
-        int station = 0, hours = 0;
-        ReadInt(row, "station_id", station);
-        ReadInt(row, "min_hours_audio_retention", hours);
-        m_audioRetention[station] = hours;
-    }
+    m_audioRetention = backend::GetAudioRetentionForStations();
 }
 
 void CLogdeskDlg::ReadWindowParameters() {
@@ -489,36 +370,11 @@ void CLogdeskDlg::RecordSessionEvent(bool starting, bool verifierSession) {
 }
 
 void CLogdeskDlg::InsertProductivityItem4(const logdesk::ProductivityRecord& record) {
-    std::string times[6] = {ProductivityTime(record.start_time),      ProductivityTime(record.end_time),
-                            ProductivityTime(record.old_audio_start), ProductivityTime(record.old_audio_end),
-                            ProductivityTime(record.new_audio_start), ProductivityTime(record.new_audio_end)};
-    _ns1__insert_productivity_item4 request;
-    logdesk::SetCredentials(request);
-    request.user_id = m_rights.user_id;
-    request.start_time_string = times[0].data();
-    request.end_time_string = times[1].data();
-    request.sonitrak_id = record.sonitrak_id;
-    request.new_segment_type_id = record.new_segment_type_id;
-    request.new_title_id = record.new_title_id;
-    request.application_name = const_cast<char*>("LogdeskSoap");
-    request.set_reviewed = 0;
-    request.processed_station_id = 0;
-    request.old_segment_type_id = record.old_segment_type_id;
-    request.old_title_id = record.old_title_id;
-    request.change_info = record.change_info;
-    request.audio_station_id = record.audio_station_id;
-    request.old_audio_start_time_string = times[2].data();
-    request.old_audio_end_time_string = times[3].data();
-    request.new_audio_start_time_string = times[4].data();
-    request.new_audio_end_time_string = times[5].data();
-    request.changed_sonitrak_id = record.changed_sonitrak_id;
-    request.VerifyVerifierSequence = m_verifyVerifierSequence;
-    const char* endpoint = g_bstrEndpoint;
-    int result = soap_send___ns1__insert_productivity_item4(g_pSoap, endpoint, nullptr, &request);
-    if (result == 0) result = logdesk::service::ReceiveEmptyResponse(g_pSoap);
-    if (result != 0)
-        AfxMessageBox(Wide(logdesk::ServiceCallShownText("Insert productivity item (4)", result, endpoint ? endpoint : "")).c_str(),
-                      MB_OK | MB_ICONERROR);
+    try {
+        backend::InsertProductivityItem4(record, m_rights.user_id, m_verifyVerifierSequence);
+    } catch (const backend::ShownCallError& failure) {
+        AfxMessageBox(Wide(std::string(failure.what())).c_str(), MB_OK | MB_ICONERROR);
+    }
 }
 
 void CLogdeskDlg::OnSysCommand(UINT id, LPARAM lParam) {

@@ -8,4 +8,17 @@ namespace logdesk::window {
 using backend::CallOrThrow;
 using backend::RowsOf;
 
+// Runs a back-end call whose failure the window shows at once in an error box; false when it
+// failed.
+template <class Body>
+bool ShowingFailure(CWnd* window, Body&& body) {
+    try {
+        body();
+        return true;
+    } catch (const backend::ShownCallError& failure) {
+        window->MessageBox(Wide(std::string(failure.what())).c_str(), nullptr, MB_OK | MB_ICONERROR);
+        return false;
+    }
+}
+
 }  // namespace logdesk::window

@@ -1,6 +1,8 @@
 #pragma once
 // The shape most of the workstation's service queries take: the call on the session endpoint,
 // thrown as an error when it fails, and the rows of the data set it answers with.
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "logdesk/backend/Values.h"
@@ -15,6 +17,21 @@ void CallOrThrow(int (*call)(struct soap*, const char*, const char*, Request*, R
                  Response& response, const char* failure) {
     const int result = call(g_pSoap, Endpoint(), nullptr, &request, response);
     if (result != 0) ThrowServiceCallError(failure, result);
+}
+
+// A failure the caller shows at once rather than passing on: its text is the shown form
+// (words, the runtime's code and the endpoint on lines of their own).
+class ShownCallError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Sends `request` as CallOrThrow does; a failure throws ShownCallError with `failure` as its words.
+template <class Request, class Response>
+void CallOrShow(int (*call)(struct soap*, const char*, const char*, Request*, Response&), Request& request,
+                Response& response, const char* failure) {
+    const int result = call(g_pSoap, Endpoint(), nullptr, &request, response);
+    if (result != 0) throw ShownCallError(ServiceCallShownText(failure, result, EndpointText()));
 }
 
 // The rows of a data-set result; none when the answer carried no set.

@@ -33,6 +33,10 @@ inline std::string EndpointText() {
     return endpoint ? endpoint : "";
 }
 
+// The name the workstation gives itself in requests; the stubs take it as a narrow text they do
+// not change.
+inline char* ApplicationName() { return const_cast<char*>("LogdeskSoap"); }
+
 // Column readers of a data-set row: a missing column leaves the field as it was.
 inline void ReadInt(const service::DataSetRow& row, const char* column, int& field) {
     if (row.Find(column)) field = static_cast<int>(row.Long(column));
