@@ -551,6 +551,7 @@ bool StartDisplayDriver() {
     if (headless && *headless) return false;
     const auto display = NamedDisplay();
     if (!display) return false;
+    if (std::strcmp(display->backEnd, "x11") == 0) IgnoreSendsToVanishedWindows();
     if (!OpenVideo(*display)) {
         const std::string why = SDL_GetError();
         SDL_Quit();
@@ -558,7 +559,6 @@ bool StartDisplayDriver() {
         ReportUnopenedDisplay(*display, why);
         return false;
     }
-    IgnoreSendsToVanishedWindows();
     PublishMonitors();
     if (d.thread.joinable()) d.thread.join();
     d.stop = false;

@@ -4,10 +4,7 @@
 #include <X11/Xproto.h>
 #include <dlfcn.h>
 
-#include <SDL2/SDL.h>
-
 #include <atomic>
-#include <cstring>
 
 namespace platform {
 namespace {
@@ -18,6 +15,9 @@ namespace {
 // the wakeup with BadWindow. Xlib's default handler ends the process for it, although the wakeup
 // was not needed any more. Only that error is dropped; every other one goes to the handler
 // that was there before.
+// SDL puts back, when its video stops, the handler it found when it started, and then closes its
+// connections, which hands their last errors to that handler: so the filter goes in before SDL
+// starts, where SDL finds it and puts it back.
 using ErrorHandler = int (*)(Display*, XErrorEvent*);
 std::atomic<ErrorHandler> g_previous{nullptr};
 
@@ -30,18 +30,16 @@ int FilterErrors(Display* display, XErrorEvent* error) {
 }  // namespace
 
 void IgnoreSendsToVanishedWindows() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "x11") != 0) return;
-    // SDL loaded Xlib itself; take the copy it uses rather than linking another.
-    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    // SDL loads this same library; the handle is kept for the process's life, so the handler set
+    // here is still Xlib's when SDL unloads its own reference.
+    static void* const xlib = dlopen("libX11.so.6", RTLD_LAZY);
     if (!xlib) return;
     auto setHandler = reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(xlib, "XSetErrorHandler"));
-    if (setHandler) {
-        ErrorHandler previous = setHandler(FilterErrors);
-        // Started a second time in one process: keep the first chain, not a loop onto ourselves.
-        if (previous != FilterErrors) g_previous = previous;
-    }
-    dlclose(xlib);
+    if (!setHandler) return;
+    ErrorHandler previous = setHandler(FilterErrors);
+    // Started again in one process: SDL has put the filter back; keep the first chain rather than
+    // a loop onto ourselves.
+    if (previous != FilterErrors) g_previous = previous;
 }
 
 }  // namespace platform

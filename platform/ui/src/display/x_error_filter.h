@@ -3,7 +3,7 @@
 namespace platform {
 
 // On X, lets the display driver outlive one harmless error SDL can provoke (see the source).
-// Call once SDL's video is up; does nothing on another window system.
+// Call before SDL's X video starts.
 void IgnoreSendsToVanishedWindows();
 
 }  // namespace platform

@@ -2,9 +2,6 @@
 // platform would give them to: after a popup that held the keyboard goes (a drop-down list chosen
 // from), the active window has it again, and a click on a window with a caption gives it the
 // keyboard. Real input comes from xdotool (XTEST); without a display or xdotool the test is skipped.
-// Not in the ThreadSanitizer pass (CMakePresets.json): slowed down by it, these runs now and then
-// end on an X BadWindow error from SDL's own wakeup after a focus change, which reaches Xlib's
-// default handler; they test the X focus, not threads.
 #include <gtest/gtest.h>
 
 #include <chrono>

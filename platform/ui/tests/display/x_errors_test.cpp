@@ -82,6 +82,23 @@ TEST_F(XErrors, ASendToAVanishedWindowDoesNotEndTheProcess) {
     SUCCEED();
 }
 
+// SDL puts back the handler it found at its start when its video stops, and its connections'
+// last errors reach that one: the filter must be it.
+TEST_F(XErrors, ASendToAVanishedWindowAfterTheDriverStopsDoesNotEndTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Held so that the library, and the handler it keeps, outlive SDL's own reference.
+            void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+            platform::StopDisplayDriver();
+            VanishedWindow vanished;
+            if (!xlib || !vanished.Ready()) std::exit(2);
+            vanished.SendTo();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 TEST_F(XErrors, OtherErrorsStillReachThePreviousHandler) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
