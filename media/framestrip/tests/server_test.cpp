@@ -65,6 +65,7 @@ protected:
         ASSERT_NE(reg, nullptr);
         ASSERT_EQ(reg(), S_OK);
         ASSERT_EQ(RunProgram({"-RegServer"}), 0);
+        ASSERT_TRUE(localservertest::RegisterModule("libframestripps.so"));
     }
 
     CComPtr<IDispatch> Create() {

@@ -26,6 +26,7 @@ protected:
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_TRUE(localservertest::RegisterModule("libframestripps.so"));
     }
 };
 

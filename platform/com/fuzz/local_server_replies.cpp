@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -13,8 +14,8 @@
 
 #include "channel.h"
 #include "fuzz_support.h"
-#include "media/framestrip.h"
 #include "platform_root.h"
+#include "test_strip.h"
 
 namespace {
 
@@ -91,6 +92,9 @@ void Drop(IUnknown* pointer) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& path = ServerPath();
     if (path.empty()) return 0;
+    // ITestStrip's proxy comes from its proxy/stub module, found as every process finds it.
+    static const bool registered = fuzzing::LoadAndRegisterModule("libcom_test_strip_ps.so");
+    if (!registered) std::abort();
     // Every request is answered or the connection ends; these bounds only keep a run going.
     static const bool bounded = (platform::SetLocalServerCallTimeouts(2000, 2000), true);
     (void)bounded;
@@ -101,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto channel = platform::com::ClientChannel::Connect(path);
     if (!channel) return 0;
 
-    auto* strip = static_cast<IFramestrip*>(platform::com::MakeProxy(channel, IID_IFramestrip, 1));
+    auto* strip = static_cast<ITestStrip*>(platform::com::MakeProxy(channel, IID_ITestStrip, 1));
     if (strip) {
         IUnknown* other = nullptr;
         strip->QueryInterface(IID_IClassFactory, reinterpret_cast<void**>(&other));  // answered by the server
@@ -125,14 +129,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SysFreeString(exception.bstrHelpFile);
         VARIANT_BOOL flag = 0;
         strip->get_NowIsUpperLeft(&flag);
-        strip->get_ShrinkBigImagesTo320x240(&flag);
+        strip->get_NowIsUpperLeft(&flag);  // a second flag read, as the seed inputs expect
         strip->Display(42);
         strip->Release();
     }
     auto* factory = static_cast<IClassFactory*>(platform::com::MakeProxy(channel, IID_IClassFactory, 2));
     if (factory) {
         IUnknown* made = nullptr;
-        factory->CreateInstance(nullptr, IID_IFramestrip, reinterpret_cast<void**>(&made));
+        factory->CreateInstance(nullptr, IID_ITestStrip, reinterpret_cast<void**>(&made));
         Drop(made);
         factory->LockServer(TRUE);
         factory->Release();

@@ -154,13 +154,18 @@ PLATFORM_API HRESULT CoCreateFreeThreadedMarshaler(LPUNKNOWN punkOuter, LPUNKNOW
 // Calls run concurrently in the server; calls on a server that died fail at once with
 // RPC_E_DISCONNECTED; a client that goes away gives back every reference and server lock it held.
 // Interfaces that cross: IUnknown, IClassFactory, IDispatch (arguments of plain types by value)
-// and IFramestrip.
+// and every interface with a registered proxy/stub (rpcproxy.h); asking for any other gives
+// E_NOINTERFACE.
 PLATFORM_API HRESULT CoRegisterClassObject(REFCLSID rclsid, LPUNKNOWN pUnk, DWORD dwClsContext, DWORD flags,
                                            LPDWORD lpdwRegister);
 PLATFORM_API HRESULT CoRevokeClassObject(DWORD dwRegister);
 PLATFORM_API HRESULT CoResumeClassObjects();
 // Stops listening: the next activation starts a new process. Connected clients keep their objects.
 PLATFORM_API HRESULT CoSuspendClassObjects();
+
+// The class of riid's proxy/stub: HKCR\Interface\{riid}\ProxyStubClsid32. REGDB_E_IIDNOTREG when
+// the interface has none, REGDB_E_INVALIDVALUE when the value is no "{...}" text.
+PLATFORM_API HRESULT CoGetPSClsid(REFIID riid, CLSID* pClsid);
 
 // Runs an object that has IRunnableObject; S_OK for every other object.
 PLATFORM_API HRESULT OleRun(LPUNKNOWN pUnknown);

@@ -11,6 +11,28 @@
 #include "utf.h"
 #include "winreg.h"
 
+namespace platform::com {
+
+HRESULT GetInprocClassObject(REFCLSID rclsid, REFIID riid, void** ppv, ModuleUse& use) {
+    if (auto factory = FindBuiltinClass(rclsid)) return GetBuiltinClassObject(factory, riid, ppv);
+
+    const std::u16string classKey = u"CLSID\\" + GuidToText(rclsid);
+    auto path = RegistryReadString(HKEY_CLASSES_ROOT, classKey + u"\\InprocServer32", u"");
+    if (!path) return REGDB_E_CLASSNOTREG;
+    // A relative path would be looked up from the working folder or the loader's search path,
+    // letting whoever controls those choose the code: only absolute paths are loaded.
+    if (path->empty() || path->front() != u'/') return CO_E_DLLNOTFOUND;
+    HRESULT hr = UseModule(Utf16ToUtf8(*path), use);
+    if (FAILED(hr)) return hr;
+    try {
+        return use.GetClassObject()(rclsid, riid, ppv);
+    } catch (...) {
+        return CO_E_ERRORINDLL;
+    }
+}
+
+}  // namespace platform::com
+
 namespace {
 
 using platform::com::ModuleUse;
@@ -20,22 +42,8 @@ constexpr DWORD kInprocContexts = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER;
 // Finds the class object; `use` keeps the serving module loaded until the caller is done.
 HRESULT GetClassObject(REFCLSID rclsid, DWORD context, REFIID riid, void** ppv, ModuleUse& use) {
     if (context & kInprocContexts) {
-        if (auto factory = platform::com::FindBuiltinClass(rclsid))
-            return platform::com::GetBuiltinClassObject(factory, riid, ppv);
-
-        const std::u16string classKey = u"CLSID\\" + platform::com::GuidToText(rclsid);
-        if (auto path = platform::RegistryReadString(HKEY_CLASSES_ROOT, classKey + u"\\InprocServer32", u"")) {
-            // A relative path would be looked up from the working folder or the loader's search
-            // path, letting whoever controls those choose the code: only absolute paths are loaded.
-            if (path->empty() || path->front() != u'/') return CO_E_DLLNOTFOUND;
-            HRESULT hr = platform::com::UseModule(platform::Utf16ToUtf8(*path), use);
-            if (FAILED(hr)) return hr;
-            try {
-                return use.GetClassObject()(rclsid, riid, ppv);
-            } catch (...) {
-                return CO_E_ERRORINDLL;
-            }
-        }
+        const HRESULT hr = platform::com::GetInprocClassObject(rclsid, riid, ppv, use);
+        if (hr != REGDB_E_CLASSNOTREG) return hr;
     }
     if (context & CLSCTX_LOCAL_SERVER) return platform::com::GetLocalServerClassObject(rclsid, riid, ppv);
     return REGDB_E_CLASSNOTREG;

@@ -32,6 +32,11 @@ private:
 // CO_E_ERRORINDLL when it has no DllGetClassObject.
 HRESULT UseModule(const std::string& path, ModuleUse& use);
 
+// The class object of an in-process class: a built-in class, else from the module that
+// HKCR\CLSID\{clsid}\InprocServer32 names (an absolute path), which `use` keeps loaded.
+// REGDB_E_CLASSNOTREG when the class is neither.
+HRESULT GetInprocClassObject(REFCLSID rclsid, REFIID riid, void** ppv, ModuleUse& use);
+
 // Unloads every module not in use whose DllCanUnloadNow answers S_OK.
 void FreeUnusedModules();
 

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "rpcproxy.h"
 #include "wire.h"
 
 namespace platform::com {
@@ -22,19 +23,14 @@ namespace platform::com {
 class ClientChannel {
 public:
     // Connects to the server listening at path and greets it. Empty when nobody listens there
-    // (or the listener is not this user's server).
-    static std::shared_ptr<ClientChannel> Connect(const std::string& path);
+    // (or the listener is not this user's server). Exported for the layer's fuzz target only.
+    PLATFORM_API static std::shared_ptr<ClientChannel> Connect(const std::string& path);
 
     ~ClientChannel();
     ClientChannel(const ClientChannel&) = delete;
     ClientChannel& operator=(const ClientChannel&) = delete;
 
-    struct Reply {
-        HRESULT hr = RPC_E_DISCONNECTED;
-        std::vector<uint8_t> bytes;  // the whole reply frame
-        size_t resultsAt = 0;        // where the results after the HRESULT start
-        wire::Reader Results() const { return {bytes.data() + resultsAt, bytes.size() - resultsAt}; }
-    };
+    using Reply = RpcReply;
 
     // Sends a request and waits for its reply. `arguments` writes the method's arguments.
     Reply Call(uint64_t object, const GUID& iid, uint32_t slot, const std::function<void(wire::Writer&)>& arguments);
@@ -62,12 +58,5 @@ private:
 // The channel to the server at path this process already holds, or a new one (always a new one
 // with fresh, when the held one's server has stopped serving); empty when nobody listens there.
 std::shared_ptr<ClientChannel> ChannelTo(const std::string& path, bool fresh = false);
-
-// A proxy for the interface riid of the exported object, holding the one reference the server
-// handed out with it; nullptr (the reference given back) when riid has no proxy here.
-IUnknown* MakeProxy(const std::shared_ptr<ClientChannel>& channel, REFIID riid, uint64_t object);
-
-// The interfaces that have proxies and stubs.
-bool CanMarshal(REFIID riid);
 
 }  // namespace platform::com

@@ -4,19 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "channel.h"
-#include "media/framestrip.h"
+#include "proxy_stub_modules.h"
 
 namespace platform::com {
 
 namespace {
 
 constexpr HRESULT kBadRequest = RPC_E_SERVERFAULT;
-
-struct BstrHolder {
-    BSTR value = nullptr;
-    ~BstrHolder() { SysFreeString(value); }
-};
 
 HRESULT ExportResult(StubSite& site, HRESULT hr, void* out, REFIID riid, wire::Writer& reply) {
     uint64_t object = 0;
@@ -116,54 +110,22 @@ HRESULT InvokeStub(IDispatch* dispatch, wire::Reader& in, wire::Writer& reply) {
     return hr;
 }
 
-HRESULT FramestripStub(IFramestrip* strip, uint32_t member, wire::Reader& in, wire::Writer& reply) {
-    switch (member) {
-    case 0: {
-        BstrHolder recorder, station;
-        if (!in.Bstr(recorder.value) || !in.Bstr(station.value)) return kBadRequest;
-        return strip->SetSource(recorder.value, station.value);
-    }
-    case 1: {
-        int64_t time = 0;
-        if (!in.I64(time)) return kBadRequest;
-        return strip->Display(time);
-    }
-    case 2: {
-        BstrHolder sequence;
-        if (!in.Bstr(sequence.value)) return kBadRequest;
-        return strip->SetMemorySource(sequence.value);
-    }
-    case 3:
-    case 5: {
-        VARIANT_BOOL value = 0;
-        const HRESULT hr = member == 3 ? strip->get_NowIsUpperLeft(&value) : strip->get_ShrinkBigImagesTo320x240(&value);
-        reply.U16(static_cast<uint16_t>(value));
-        return hr;
-    }
-    case 4:
-    case 6: {
-        uint16_t value = 0;
-        if (!in.U16(value)) return kBadRequest;
-        const auto v = static_cast<VARIANT_BOOL>(value);
-        return member == 4 ? strip->put_NowIsUpperLeft(v) : strip->put_ShrinkBigImagesTo320x240(v);
-    }
-    default: return kBadRequest;
-    }
-}
-
 }  // namespace
 
-HRESULT RunStub(StubSite& site, IUnknown* pointer, REFIID riid, uint32_t slot, wire::Reader& in, wire::Writer& reply) {
+PLATFORM_API HRESULT RunDispatchStub(IDispatch* dispatch, uint32_t slot, wire::Reader& in, wire::Writer& reply) {
+    if (slot == wire::kGetIDsOfNames) return GetIDsOfNamesStub(dispatch, in, reply);
+    if (slot == wire::kInvoke) return InvokeStub(dispatch, in, reply);
+    return kBadRequest;
+}
+
+PLATFORM_API HRESULT RunStub(StubSite& site, IUnknown* pointer, REFIID riid, uint32_t slot, wire::Reader& in, wire::Writer& reply) {
     if (slot == wire::kQueryInterface) return QueryInterfaceStub(site, pointer, in, reply);
     if (riid == IID_IClassFactory) return ClassFactoryStub(site, static_cast<IClassFactory*>(pointer), slot, in, reply);
-    if (riid == IID_IDispatch || riid == IID_IFramestrip) {
-        auto* dispatch = static_cast<IDispatch*>(pointer);
-        if (slot == wire::kGetIDsOfNames) return GetIDsOfNamesStub(dispatch, in, reply);
-        if (slot == wire::kInvoke) return InvokeStub(dispatch, in, reply);
-        if (riid == IID_IFramestrip && slot >= wire::kFirstOwnSlot)
-            return FramestripStub(static_cast<IFramestrip*>(pointer), slot - wire::kFirstOwnSlot, in, reply);
-    }
-    return kBadRequest;
+    if (riid == IID_IDispatch) return RunDispatchStub(static_cast<IDispatch*>(pointer), slot, in, reply);
+    if (riid == IID_IUnknown) return kBadRequest;
+    IPSFactoryBuffer* factory = ProxyStubFactory(riid);
+    if (!factory) return kBadRequest;
+    return factory->InvokeStub(site, pointer, riid, slot, in, reply);
 }
 
 }  // namespace platform::com

@@ -1,6 +1,7 @@
 #pragma once
 // Test helpers for local servers: a client process that holds objects of a class until its
-// input closes (or it is killed), and whether a process has ended.
+// input closes (or it is killed), whether a process has ended, and registering a module (a
+// proxy/stub module, for one) as regsvr does.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,9 +11,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "testsupport/temp_root.h"
+#include "testsupport/waits.h"
 
 extern char** environ;
 
@@ -27,6 +31,25 @@ inline bool ProcessGone(pid_t pid) {
     std::getline(stat, line);
     const auto close = line.rfind(')');
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+// Runs regsvr [/u] /s on the module of the build's lib folder; true when it succeeded.
+inline bool RegisterModule(const std::string& name, bool unregister = false) {
+    std::vector<std::string> words = {(testsupport::BuildBinDir() / "regsvr").string(), "/s",
+                                      (testsupport::BuildLibDir() / name).string()};
+    if (unregister) words.insert(words.begin() + 1, "/u");
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    if (!testsupport::WaitForProcessEnd(pid, std::chrono::seconds(20))) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return false;
+    }
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // A client process of the test server holding `objects` objects until its stdin closes.

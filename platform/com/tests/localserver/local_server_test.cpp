@@ -1,6 +1,7 @@
 // Local servers: activation starts the test server as a process of its own (once, however many
 // activations race), calls cross exactly and run concurrently, a killed client's objects are
-// released, a killed server fails calls at once, and a server that cannot start is reported.
+// released, a killed server fails calls at once, a server that cannot start is reported, and an
+// interface crosses only while its proxy/stub is registered.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -54,6 +55,9 @@ protected:
         setenv("SONITRAK_PLATFORM_ROOT", root_.path().c_str(), 1);
         Register(u"\"" + platform::Utf8ToUtf16(server_.string()) + u"\"");
         platform::SetLocalServerStartTimeout(20000);
+        if (registerProxyStub_) {
+            ASSERT_TRUE(localservertest::RegisterModule(kProxyStubModule));
+        }
     }
     void TearDown() override {
         // Each test's server ends with its objects; none is left for the next test.
@@ -67,14 +71,16 @@ protected:
                   ERROR_SUCCESS);
     }
 
-    IFramestrip* Create(HRESULT expected = S_OK, DWORD context = CLSCTX_LOCAL_SERVER) {
-        IFramestrip* strip = nullptr;
-        EXPECT_EQ(CoCreateInstance(CLSID_TestStrip, nullptr, context, IID_IFramestrip, reinterpret_cast<void**>(&strip)),
+    ITestStrip* Create(HRESULT expected = S_OK, DWORD context = CLSCTX_LOCAL_SERVER) {
+        ITestStrip* strip = nullptr;
+        EXPECT_EQ(CoCreateInstance(CLSID_TestStrip, nullptr, context, IID_ITestStrip, reinterpret_cast<void**>(&strip)),
                   expected);
         if (strip) lastServer_ = static_cast<pid_t>(platform::LocalServerProcessId(strip));
         return strip;
     }
 
+    static constexpr const char* kProxyStubModule = "libcom_test_strip_ps.so";
+    bool registerProxyStub_ = true;
     testsupport::TempDir root_{"sonitrak-localserver"};
     const fs::path server_ = testsupport::BuildBinDir() / "com_test_server";
     pid_t lastServer_ = 0;
@@ -119,7 +125,7 @@ VARIANT Text(BSTR b) {
 // A SetSource that waits in the server for Display(kAwaitedDisplay), on a thread of its own.
 class WaitingCall {
 public:
-    explicit WaitingCall(IFramestrip* strip)
+    explicit WaitingCall(ITestStrip* strip)
         : thread_([this, strip] {
               BSTR wait = SysAllocString(kWaitForDisplay);
               probe_.Here();
@@ -152,7 +158,7 @@ TEST_F(LocalServer, RacingActivationsStartOneProcessThatEveryClientSharesUntilTh
     for (pid_t pid : servers) EXPECT_EQ(pid, servers[0]);
 
     // CLSCTX_ALL reaches it too, as there is no in-process server.
-    IFramestrip* mine = Create(S_OK, CLSCTX_ALL);
+    ITestStrip* mine = Create(S_OK, CLSCTX_ALL);
     ASSERT_NE(mine, nullptr);
     EXPECT_EQ(lastServer_, servers[0]);
     for (auto& client : clients) client->Finish();
@@ -160,14 +166,14 @@ TEST_F(LocalServer, RacingActivationsStartOneProcessThatEveryClientSharesUntilTh
     mine->Release();
     ASSERT_TRUE(testsupport::WaitForProcessEnd(servers[0], 15s));
 
-    IFramestrip* next = Create();
+    ITestStrip* next = Create();
     ASSERT_NE(next, nullptr);
     EXPECT_NE(lastServer_, servers[0]);
     next->Release();
 }
 
 TEST_F(LocalServer, StringsIntegersAndFlagsCrossExactlyAndFailuresKeepTheirErrorInfo) {
-    IFramestrip* strip = Create();
+    ITestStrip* strip = Create();
     ASSERT_NE(strip, nullptr);
 
     const std::string big(1 << 20, '\x5A');
@@ -237,7 +243,7 @@ TEST_F(LocalServer, StringsIntegersAndFlagsCrossExactlyAndFailuresKeepTheirError
 }
 
 TEST_F(LocalServer, DisplayPassesWhileAnotherCallWaitsInTheServer) {
-    IFramestrip* strip = Create();
+    ITestStrip* strip = Create();
     ASSERT_NE(strip, nullptr);
     testsupport::RunWithin(30s, "a call beside a waiting one", [&] {
         WaitingCall waiting(strip);
@@ -249,7 +255,7 @@ TEST_F(LocalServer, DisplayPassesWhileAnotherCallWaitsInTheServer) {
 }
 
 TEST_F(LocalServer, ALastReleaseIsSynchronousAndAKilledClientsObjectsAreReleased) {
-    IFramestrip* strip = Create();
+    ITestStrip* strip = Create();
     ASSERT_NE(strip, nullptr);
     ClientProcess client(2);
     ASSERT_EQ(client.ServerPid(), lastServer_);
@@ -261,7 +267,7 @@ TEST_F(LocalServer, ALastReleaseIsSynchronousAndAKilledClientsObjectsAreReleased
     };
     EXPECT_EQ(live(), 3);
     // A last Release returns once the server has released the object.
-    IFramestrip* other = Create();
+    ITestStrip* other = Create();
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(live(), 4);
     other->Release();
@@ -276,7 +282,7 @@ TEST_F(LocalServer, ALastReleaseIsSynchronousAndAKilledClientsObjectsAreReleased
 }
 
 TEST_F(LocalServer, AKilledServerFailsWaitingAndLaterCallsAtOnce) {
-    IFramestrip* strip = Create();
+    ITestStrip* strip = Create();
     ASSERT_NE(strip, nullptr);
     const pid_t server = lastServer_;
     testsupport::RunWithin(30s, "calls on a killed server", [&] {
@@ -306,13 +312,55 @@ TEST_F(LocalServer, AServerThatCannotStartIsReported) {
     };
     for (const auto& c : cases) {
         Register(c.command);
-        IFramestrip* strip = Create(c.expected);
+        ITestStrip* strip = Create(c.expected);
         EXPECT_EQ(strip, nullptr) << c.what;
     }
     ASSERT_EQ(platform::RegistryWriteString(HKEY_CLASSES_ROOT, ClassKey() + u"\\LocalServer32", u"", u""), ERROR_SUCCESS);
     RegDeleteTreeW(HKEY_CLASSES_ROOT, (ClassKey() + u"\\LocalServer32").c_str());
     Create(REGDB_E_CLASSNOTREG);
     Create(REGDB_E_CLASSNOTREG, CLSCTX_INPROC_SERVER);
+}
+
+// The tests' proxy/stub module is registered only when the test says so.
+class UnregisteredProxyStub : public LocalServer {
+protected:
+    UnregisteredProxyStub() { registerProxyStub_ = false; }
+};
+
+TEST_F(UnregisteredProxyStub, AnInterfaceCrossesOnlyWhileItsProxyStubIsRegistered) {
+    CLSID clsid = CLSID_NULL;
+    EXPECT_EQ(CoGetPSClsid(IID_ITestStrip, &clsid), REGDB_E_IIDNOTREG);
+    IUnknown* object = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_TestStrip, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown,
+                               reinterpret_cast<void**>(&object)),
+              S_OK);
+    lastServer_ = static_cast<pid_t>(platform::LocalServerProcessId(object));
+    ITestStrip* strip = nullptr;
+    EXPECT_EQ(object->QueryInterface(IID_ITestStrip, reinterpret_cast<void**>(&strip)), E_NOINTERFACE);
+    EXPECT_EQ(strip, nullptr);
+    EXPECT_EQ(Create(E_NOINTERFACE), nullptr);
+
+    ASSERT_TRUE(localservertest::RegisterModule(kProxyStubModule));
+    ASSERT_EQ(CoGetPSClsid(IID_ITestStrip, &clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_TestStripPS);
+    ASSERT_EQ(object->QueryInterface(IID_ITestStrip, reinterpret_cast<void**>(&strip)), S_OK);
+    EXPECT_EQ(strip->Display(7), S_OK);
+    VARIANT shown;
+    VariantInit(&shown);
+    ASSERT_EQ(CallByName(strip, u"LastDisplay", {}, &shown), S_OK);
+    EXPECT_EQ(shown.llVal, 7);
+    strip->Release();
+    object->Release();
+
+    // Unregistering removes what registering wrote; a value that is no class id is refused.
+    ASSERT_TRUE(localservertest::RegisterModule(kProxyStubModule, true));
+    EXPECT_EQ(CoGetPSClsid(IID_ITestStrip, &clsid), REGDB_E_IIDNOTREG);
+    OLECHAR iid[39];
+    StringFromGUID2(IID_ITestStrip, iid, 39);
+    ASSERT_EQ(platform::RegistryWriteString(HKEY_CLASSES_ROOT, std::u16string(u"Interface\\") + iid + u"\\ProxyStubClsid32",
+                                            u"", u"not a class id"),
+              ERROR_SUCCESS);
+    EXPECT_EQ(CoGetPSClsid(IID_ITestStrip, &clsid), REGDB_E_INVALIDVALUE);
 }
 
 }  // namespace
@@ -370,8 +418,8 @@ private:
 DEFINE_GUID_TEXT(CLSID_WedgedStrip, "6A1B3F10-2C4D-4E5F-8A9B-0C1D2E3F4A5C");
 
 HRESULT CreateWedged() {
-    IFramestrip* strip = nullptr;
-    const HRESULT hr = CoCreateInstance(CLSID_WedgedStrip, nullptr, CLSCTX_LOCAL_SERVER, IID_IFramestrip,
+    ITestStrip* strip = nullptr;
+    const HRESULT hr = CoCreateInstance(CLSID_WedgedStrip, nullptr, CLSCTX_LOCAL_SERVER, IID_ITestStrip,
                                         reinterpret_cast<void**>(&strip));
     if (strip) strip->Release();
     return hr;
@@ -403,7 +451,7 @@ TEST_F(LocalServer, AServerThatNeverGreetsFailsItsActivationAndHoldsUpNoOther) {
     std::thread waiting([&] { waitingResult = CreateWedged(); });
     ASSERT_TRUE(wedged.WaitForAccepted(1));
     testsupport::RunWithin(15s, "an activation beside one waiting for a greeting", [&] {
-        IFramestrip* strip = Create();
+        ITestStrip* strip = Create();
         ASSERT_NE(strip, nullptr);
         strip->Release();
     });
@@ -414,7 +462,7 @@ TEST_F(LocalServer, AServerThatNeverGreetsFailsItsActivationAndHoldsUpNoOther) {
 }
 
 TEST_F(LocalServer, ACallLeftUnansweredPastTheBoundGivesTheServerUpAsDead) {
-    IFramestrip* strip = Create();
+    ITestStrip* strip = Create();
     ASSERT_NE(strip, nullptr);
     platform::SetLocalServerCallTimeouts(10000, 500);
     testsupport::RunWithin(10s, "a call the server leaves unanswered", [&] {
@@ -424,7 +472,7 @@ TEST_F(LocalServer, ACallLeftUnansweredPastTheBoundGivesTheServerUpAsDead) {
     });
     strip->Release();
     // Lets the server's waiting call end, so the server can end with its objects.
-    IFramestrip* fresh = Create();
+    ITestStrip* fresh = Create();
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->Display(kAwaitedDisplay), S_OK);
     fresh->Release();
@@ -432,7 +480,7 @@ TEST_F(LocalServer, ACallLeftUnansweredPastTheBoundGivesTheServerUpAsDead) {
 }
 
 TEST_F(LocalServer, AClientsCallsBeyondTheCapWaitTheirTurn) {
-    IFramestrip* strip = Create();
+    ITestStrip* strip = Create();
     ASSERT_NE(strip, nullptr);
     // Each call waits in the server until all of them are inside at once, which the cap never
     // lets happen: each then ends at its own limit, and the next waiting ones come in.

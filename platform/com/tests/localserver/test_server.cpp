@@ -32,7 +32,7 @@ LONGLONG g_lastDisplay = 0;
 LONG g_inGate = 0;
 LONG g_mostInGate = 0;
 
-class TestStrip final : public platform::IDispatchImpl<ITestStrip, &IID_IFramestrip, kTestStripMembers> {
+class TestStrip final : public platform::IDispatchImpl<ITestStripScript, &IID_ITestStrip, kTestStripMembers> {
 public:
     TestStrip() {
         std::lock_guard guard(g_lock);
@@ -48,8 +48,8 @@ public:
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
         if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IFramestrip) {
-            *ppv = static_cast<IFramestrip*>(this);
+        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_ITestStrip) {
+            *ppv = static_cast<ITestStrip*>(this);
             AddRef();
             return S_OK;
         }
@@ -90,8 +90,6 @@ public:
         upperLeft_ = value;
         return S_OK;
     }
-    STDMETHODIMP get_ShrinkBigImagesTo320x240(VARIANT_BOOL* value) override { return get_NowIsUpperLeft(value); }
-    STDMETHODIMP put_ShrinkBigImagesTo320x240(VARIANT_BOOL value) override { return put_NowIsUpperLeft(value); }
 
     STDMETHODIMP Echo(BSTR text, BSTR* copy) override {
         *copy = text ? SysAllocStringByteLen(reinterpret_cast<const char*>(text), SysStringByteLen(text)) : nullptr;
@@ -128,7 +126,7 @@ public:
         return S_OK;
     }
     STDMETHODIMP Fail(LONG code) override {
-        return AtlReportError(CLSID_TestStrip, u"the test server was asked to fail", IID_IFramestrip, code);
+        return AtlReportError(CLSID_TestStrip, u"the test server was asked to fail", IID_ITestStrip, code);
     }
 
 private:
@@ -200,10 +198,10 @@ int Client(int count, const char* classText) {
         const std::u16string text(classText, classText + std::strlen(classText));
         if (FAILED(CLSIDFromString(text.c_str(), &clsid))) return 2;
     }
-    std::vector<IFramestrip*> strips;
+    std::vector<IUnknown*> strips;
     for (int i = 0; i < count; ++i) {
-        IFramestrip* strip = nullptr;
-        const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IFramestrip,
+        IUnknown* strip = nullptr;
+        const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown,
                                             reinterpret_cast<void**>(&strip));
         if (FAILED(hr)) {
             std::printf("create=0x%08X\n", static_cast<unsigned>(hr));
