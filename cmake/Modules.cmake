@@ -2,8 +2,10 @@
 
 # A GoogleTest program whose tests each run in their own process (ctest -j runs them in
 # parallel); the shared test main gives every process its own temporary platform root.
-#   sonitrak_test(<name> SOURCES ... [LIBS ...] [ENVIRONMENT VAR=value ...] [RESOURCE_LOCK name]
-#                 [TIMEOUT seconds])
+#   sonitrak_test(<name> SOURCES ... [LIBS ...] [INCLUDES folders...] [DEPENDS targets...]
+#                 [ENVIRONMENT VAR=value ...] [RESOURCE_LOCK name] [TIMEOUT seconds])
+# INCLUDES are the program's private include folders; DEPENDS the modules and programs it loads or
+# starts at run time (regsvr, servers, peers): built with it, so it never runs without them.
 # Each test has TIMEOUT seconds (default SONITRAK_TEST_TIMEOUT), three times that under the
 # sanitizers; past it the watchdog prints every thread's stack and kills the test.
 set(SONITRAK_TEST_TIMEOUT 45 CACHE STRING "Seconds one test may take before it counts as hung")
@@ -11,9 +13,10 @@ function(sonitrak_test name)
   if(NOT SONITRAK_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "RESOURCE_LOCK;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "" "RESOURCE_LOCK;TIMEOUT" "SOURCES;LIBS;INCLUDES;DEPENDS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE sonitrak_test_main ${T_LIBS} GTest::gtest GTest::gmock)
+  sonitrak_private_needs(${name} "${T_INCLUDES}" "${T_DEPENDS}")
   sonitrak_test_watchdog(${name} ${T_TIMEOUT})
   set(properties TIMEOUT ${SONITRAK_WATCHDOG_BACKSTOP})
   if(T_ENVIRONMENT)
@@ -43,16 +46,26 @@ function(sonitrak_test_watchdog target)
   set(SONITRAK_WATCHDOG_BACKSTOP ${backstop} PARENT_SCOPE)
 endfunction()
 
-# A Google Benchmark program, run by scripts/bench and never by the tests.
-#   sonitrak_bench(<name> SOURCES ... [LIBS ...])
+# A Google Benchmark program, run by scripts/bench and never by the tests; INCLUDES and DEPENDS
+# as for sonitrak_test.
+#   sonitrak_bench(<name> SOURCES ... [LIBS ...] [INCLUDES folders...] [DEPENDS targets...])
 function(sonitrak_bench name)
   if(NOT SONITRAK_BUILD_BENCH)
     return()
   endif()
   find_package(benchmark REQUIRED)
-  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS;INCLUDES;DEPENDS" ${ARGN})
   add_executable(bench_${name} ${B_SOURCES})
   target_link_libraries(bench_${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  sonitrak_private_needs(bench_${name} "${B_INCLUDES}" "${B_DEPENDS}")
+endfunction()
+
+# A test, benchmark or fuzz program's private include folders and the targets it needs at run time.
+function(sonitrak_private_needs target includes depends)
+  target_include_directories(${target} PRIVATE ${includes})
+  if(depends)
+    add_dependencies(${target} ${depends})
+  endif()
 endfunction()
 
 # One test program per area folder below <folder> (named <prefix>_<area>_tests); an area folder
