@@ -1,14 +1,11 @@
 // Reviewing a row of the review list: a click, a double or right click and Enter; an import's own
 // playback dialog; the pick-list run's result taken into the row; the reviewed state and the DR
 // flag kept in step across the rows; untitling a row; Audit and Meta-Audit of a row.
-#include "ServiceCall.h"
 #include "WindowHelpers.h"
+#include "logdesk/backend/TitleWrites.h"
 #include "logdesk/dialogs/AirPlayListDialog.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
-#include "logdesk/service/ServiceCalls.h"
-#include "logdesk/session/ServiceErrors.h"
 
-using logdesk::SetCredentials;
 using logdesk::window::Wide;
 
 namespace {
@@ -292,15 +289,7 @@ void CLogdeskDlg::OnUntitle() {
         CStringW question;
         question.Format(u"Are you sure you wish to untitle sonitrak_id %d ", stid);
         if (MessageBox(question.GetString(), nullptr, MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDOK) return;
-        _ns1__ReCrossCheckSonitrakID request;
-        SetCredentials(request);
-        request.sonitrak_id = stid;
-        request.user_id = m_rights.user_id;
-        request.application_name = const_cast<char*>("LogdeskSoap");
-        request.verifyVerifierSequence = m_verifyVerifierSequence;
-        _ns1__ReCrossCheckSonitrakIDResponse response;
-        logdesk::window::CallOrThrow(soap_call___ns1__ReCrossCheckSonitrakID, request, response,
-                                     "ReCrossCheck sonitrak ID failed");
+        logdesk::backend::ReCrossCheckSonitrakId(stid, ReviewWriter());
         RemoveReviewRow(row, entryIndex);
     } catch (const std::runtime_error& error) {
         MessageBox(Wide(std::string(error.what())).c_str(), u"Error untitling sonitrak_id", MB_OK | MB_ICONERROR);

@@ -1,74 +1,34 @@
 #include "ReviewTitles.h"
 
 #include <algorithm>
-#include <optional>
 
-#include "logdesk/backend/ReviewRowReading.h"
-#include "ServiceCall.h"
+#include "logdesk/backend/ReviewBatches.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 
-namespace service = logdesk::service;
-using logdesk::SetCredentials;
-using logdesk::window::CallOrThrow;
-using logdesk::window::ReadInt;
-using logdesk::backend::ReadReviewRow;
-using logdesk::backend::ReviewColumns;
-using logdesk::window::RowsOf;
-using logdesk::IsJunkType;
-using logdesk::kSegmentJunk;
+namespace backend = logdesk::backend;
 using logdesk::kSegmentJunkReview;
 using logdesk::kSegmentUnknown;
 
-namespace {
-
-// The items of a verifier's list, as the review list takes them: reviewed with their audio heard.
-std::vector<logdesk::ReviewRow> VerifiedRows(const std::vector<service::DataSetRow>& dataRows, int segmentType) {
-    std::vector<logdesk::ReviewRow> rows;
-    rows.reserve(dataRows.size());
-    for (const service::DataSetRow& dataRow : dataRows) {
-        logdesk::ReviewRow row;
-        row.segment_type_id = segmentType;
-        row.reviewed = logdesk::kReviewedHeard;
-        ReadInt(dataRow, "stid", row.sonitrak_id);
-        ReadInt(dataRow, "titleID", row.title_id);
-        ReadInt(dataRow, "IsDR", row.IsDR);
-        ReadInt(dataRow, "station_id", row.station_id);
-        if (const auto start = dataRow.Text("start_time")) row.start_time = logdesk::ParseXsdDateTime(start->c_str());
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-}  // namespace
-
 CReviewTitles::CReviewTitles(CLogdeskDlg& owner, int& verifyVerifierSequence, int& currentVerifier)
-    : m_owner(owner), m_currentVerifier(currentVerifier), m_sequence(verifyVerifierSequence) {}
+    : m_owner(owner), m_currentVerifier(currentVerifier), m_sequence(verifyVerifierSequence) {
+    m_choice.segmentType = kSegmentUnknown;
+}
 
 int CReviewTitles::Initialize(const logdesk::ReviewChoice& choice, int userId, int minimumReviewed, int itemsPerVerifier) {
     End();
-    m_segmentType = choice.segmentType;
+    m_choice = choice;
     m_userId = userId;
-    m_titleReviewed = choice.titleReviewed;
-    m_onlyAudio = choice.onlyWithAudio;
-    m_mediaSetId = choice.mediaSet.id;
-    m_allMediaSets = choice.mediaSet.isAll;
-    m_formatId = choice.format.id;
-    m_allFormats = choice.format.isAll;
-    m_verifyTheVerifier = choice.verifyVerifier;
     m_minimumReviewed = minimumReviewed;
     m_itemsPerVerifier = itemsPerVerifier;
-    m_maximumRows = choice.maxRows;
-    m_newestTitlesFirst = choice.newestFirst;
-    m_verifyAI = choice.verifyAI;
     m_currentTitle = 0;
     m_currentVerifier = 0;
     m_currentVerifierName.clear();
     m_hasItem = false;
     m_junkPacketId = 0;
 
-    if (m_verifyTheVerifier)
+    if (m_choice.verifyVerifier)
         FetchVerifiers();
-    else if (m_segmentType == kSegmentJunkReview)
+    else if (m_choice.segmentType == kSegmentJunkReview)
         ClearJunk();
     else
         FetchTitles();
@@ -91,11 +51,11 @@ int CReviewTitles::Next() {
         bool& busy;
         ~BusyUntilDone() { busy = false; }
     } busy{m_busy};
-    if (m_verifyTheVerifier) {
+    if (m_choice.verifyVerifier) {
         NextVerifier();
         return m_sequence;
     }
-    if (m_segmentType == kSegmentJunkReview)
+    if (m_choice.segmentType == kSegmentJunkReview)
         NextJunk();
     else
         NextTitle();
@@ -113,10 +73,9 @@ void CReviewTitles::NextTitle() {
             return;
         }
         const int title = m_titleIds[m_titleCursor];
-        std::vector<logdesk::ReviewRow> rows;
-        const bool found = TitleItems(title, rows);
+        const std::vector<logdesk::ReviewRow> rows = backend::GetSonitrakIdsForTitleLock(m_choice, m_userId, title);
         ++m_titleCursor;
-        if (found) {
+        if (!rows.empty()) {
             m_currentTitle = title;
             m_hasItem = true;
             m_owner.ClearReviewList();
@@ -201,7 +160,7 @@ bool CReviewTitles::SelectVerifier() {
 bool CReviewTitles::End() {
     try {
         const bool finished = FinishItem();
-        if (m_segmentType == kSegmentJunkReview) ClearJunk();
+        if (m_choice.segmentType == kSegmentJunkReview) ClearJunk();
         if (!finished) return false;
         m_titleIds.clear();
         m_titleCursor = 0;
@@ -215,15 +174,9 @@ bool CReviewTitles::End() {
 
 bool CReviewTitles::FinishItem() {
     if (!m_hasItem) return true;
-    if (!m_verifyTheVerifier) {
+    if (!m_choice.verifyVerifier) {
         if (m_currentTitle >= 1) {
-            _ns1__UnlockTitle request;
-            SetCredentials(request);
-            request.titleID = m_currentTitle;
-            request.segmentType = m_segmentType;
-            request.userID = m_userId;
-            _ns1__UnlockTitleResponse response;
-            CallOrThrow(soap_call___ns1__UnlockTitle, request, response, "UnlockTitle failed");
+            backend::UnlockTitle(m_currentTitle, m_choice.segmentType, m_userId);
             m_currentTitle = 0;
         }
     } else if (m_currentVerifier != 0) {
@@ -237,13 +190,7 @@ bool CReviewTitles::FinishItem() {
             if (Inform(question.GetString(), MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDNO) return false;
         }
         if (m_sequence != 0) {
-            _ns1__upd_VerifyVerifier_endTime request;
-            SetCredentials(request);
-            request.sequence = m_sequence;
-            request.completed = completed;
-            _ns1__upd_VerifyVerifier_endTimeResponse response;
-            CallOrThrow(soap_call___ns1__upd_VerifyVerifier_endTime, request, response,
-                        "upd_VerifyVerifier_endTime failed");
+            backend::UpdVerifyVerifierEndTime(m_sequence, completed);
             m_sequence = 0;
         }
         m_currentVerifier = 0;
@@ -265,102 +212,21 @@ void CReviewTitles::Abandon() {
     m_titleCursor = 0;
     m_active = false;
     // A junk clear that failed is not tried again by every later end.
-    m_segmentType = kSegmentUnknown;
+    m_choice.segmentType = kSegmentUnknown;
 }
 
 void CReviewTitles::ClearJunk() {
-    std::string packets;
-    for (const int id : m_junkPacketIds) {
-        if (!packets.empty()) packets += ',';
-        packets += std::to_string(id);
-    }
-    _ns1__ClearJunkMultiModeSTIDs2 request;
-    SetCredentials(request);
-    request.user_id = m_userId;
-    request.clearOthers = true;
-    request.oldPacketID = m_junkPacketId;
-    request.allPacketIDsStr = packets.data();
-    _ns1__ClearJunkMultiModeSTIDs2Response response;
-    CallOrThrow(soap_call___ns1__ClearJunkMultiModeSTIDs2, request, response, "ClearJunkMultiModeSTIDs2 failed");
+    backend::ClearJunkMultiModeStids2(m_userId, m_junkPacketId, m_junkPacketIds);
     m_junkPacketId = 0;
     m_junkPacketIds.clear();
 }
 
 bool CReviewTitles::FetchJunkPacket(std::vector<logdesk::ReviewRow>& rows) {
-    _ns1__NextJunkMultiModeSTIDs2 request;
-    SetCredentials(request);
-    request.user_id = m_userId;
-    request.mediaset_id = m_allMediaSets ? -1 : m_mediaSetId;
-    request.maxRows = m_maximumRows;
-    request.oldPacketID = m_junkPacketId;
-    _ns1__NextJunkMultiModeSTIDs2Response response;
-    CallOrThrow(soap_call___ns1__NextJunkMultiModeSTIDs2, request, response, "NextJunkMultiModeSTIDs2 failed");
-    for (const service::DataSetRow& dataRow : RowsOf(response.NextJunkMultiModeSTIDs2Result)) {
-        logdesk::ReviewRow row;
-        row.segment_type_id = kSegmentJunk;
-        ReadInt(dataRow, "sonitrak_id", row.sonitrak_id);
-        ReadInt(dataRow, "frequency", row.frequency);
-        ReadInt(dataRow, "num_times_reviewed", row.num_times_reviewed);
-        ReadInt(dataRow, "meta_title_id", row.meta_title_id);
-        ReadInt(dataRow, "Y", m_junkPacketId);
-        rows.push_back(std::move(row));
-    }
+    backend::JunkPacket packet = backend::NextJunkMultiModeStids2(m_choice, m_userId, m_junkPacketId);
+    m_junkPacketId = packet.packetId;
     m_junkPacketIds.push_back(m_junkPacketId);
+    rows = std::move(packet.rows);
     return !rows.empty();
-}
-
-template <class Request>
-void CReviewTitles::SetTitleQuery(Request& request) const {
-    SetCredentials(request);
-    request.segmentType = m_segmentType;
-    request.userID = m_userId;
-    request.titleReviewed = m_titleReviewed;
-    request.onlyAudio = m_onlyAudio;
-    request.imports = 1;
-    request.verifyAI = m_verifyAI;
-}
-
-bool CReviewTitles::TitleItems(int titleId, std::vector<logdesk::ReviewRow>& rows) {
-    std::vector<service::DataSetRow> dataRows;
-    if (m_allMediaSets) {
-        _ns1__GetSonitrakIDsForTitleLock6 request;
-        SetTitleQuery(request);
-        request.titleID = titleId;
-        request.lockTitle = 1;
-        request.format_id = m_formatId;
-        _ns1__GetSonitrakIDsForTitleLock6Response response;
-        CallOrThrow(soap_call___ns1__GetSonitrakIDsForTitleLock6, request, response,
-                    "GetSonitrakIDsForTitleLock6 failed");
-        dataRows = RowsOf(response.GetSonitrakIDsForTitleLock6Result);
-    } else {
-        _ns1__GetSonitrakIDsForTitleLockMediaSet3 request;
-        SetTitleQuery(request);
-        request.titleID = titleId;
-        request.lockTitle = 1;
-        request.mediaSetID = m_mediaSetId;
-        _ns1__GetSonitrakIDsForTitleLockMediaSet3Response response;
-        CallOrThrow(soap_call___ns1__GetSonitrakIDsForTitleLockMediaSet3, request, response,
-                    "GetSonitrakIDsForTitleLockMediaSet3 failed");
-        dataRows = RowsOf(response.GetSonitrakIDsForTitleLockMediaSet3Result);
-    }
-    rows.clear();
-    rows.reserve(dataRows.size());
-    for (const service::DataSetRow& dataRow : dataRows) {
-        logdesk::ReviewRow row = ReadReviewRow(dataRow, ReviewColumns::TitleItems);
-        ReadInt(dataRow, "numStidsTitled", row.numStidsTitled);
-        ReadInt(dataRow, "numAirplays", row.numAirplays);
-        ReadInt(dataRow, "xcRoot", row.xcRoot);
-        rows.push_back(std::move(row));
-    }
-    return !rows.empty();
-}
-
-template <class Request>
-void CReviewTitles::SetVerifierQuery(Request& request, int verifierId) const {
-    SetCredentials(request);
-    request.verifierID = verifierId;
-    request.mediasetID = m_mediaSetId;
-    request.maxRows = m_itemsPerVerifier;
 }
 
 bool CReviewTitles::VerifierItems(const VerifierRecord& verifier, std::vector<logdesk::ReviewRow>& rows) {
@@ -369,24 +235,7 @@ bool CReviewTitles::VerifierItems(const VerifierRecord& verifier, std::vector<lo
     MSG paint;
     while (::PeekMessageW(&paint, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) ::DispatchMessageW(&paint);
 
-    std::vector<service::DataSetRow> dataRows;
-    if (IsJunkType(m_segmentType)) {
-        _ns1__GetListJunkedToVerifyVerifiers3 request;
-        SetVerifierQuery(request, verifier.userId);
-        _ns1__GetListJunkedToVerifyVerifiers3Response response;
-        CallOrThrow(soap_call___ns1__GetListJunkedToVerifyVerifiers3, request, response,
-                    "GetListJunkedToVerifyVerifiers3 failed");
-        dataRows = RowsOf(response.GetListJunkedToVerifyVerifiers3Result);
-    } else {
-        _ns1__GetListTitledToVerifyVerifiers3 request;
-        SetVerifierQuery(request, verifier.userId);
-        request.segmentTypeID = m_segmentType;
-        _ns1__GetListTitledToVerifyVerifiers3Response response;
-        CallOrThrow(soap_call___ns1__GetListTitledToVerifyVerifiers3, request, response,
-                    "GetListTitledToVerifyVerifiers3 failed");
-        dataRows = RowsOf(response.GetListTitledToVerifyVerifiers3Result);
-    }
-    rows = VerifiedRows(dataRows, m_segmentType);
+    rows = backend::GetListToVerifyVerifiers3(m_choice, verifier.userId, m_itemsPerVerifier);
     if (rows.empty()) return false;
     m_currentVerifier = verifier.userId;
     m_currentVerifierName = verifier.loginName.GetString();
@@ -395,54 +244,23 @@ bool CReviewTitles::VerifierItems(const VerifierRecord& verifier, std::vector<lo
 }
 
 void CReviewTitles::FetchTitles() {
-    _ns1__GetTitlesToReview6 request;
-    SetTitleQuery(request);
-    request.mediaSetID = m_mediaSetId;
-    request.allMediaSets = m_allMediaSets;
-    request.formatID = m_formatId;
-    request.allFormats = m_allFormats;
-    request.newestTitlesFirst = m_newestTitlesFirst;
-    _ns1__GetTitlesToReview6Response response;
-    CallOrThrow(soap_call___ns1__GetTitlesToReview6, request, response, "GetTitlesToReview6 failed");
-    m_titleIds.clear();
-    for (const service::DataSetRow& row : RowsOf(response.GetTitlesToReview6Result))
-        if (row.Find("title_id")) m_titleIds.push_back(static_cast<int>(row.Long("title_id")));
+    m_titleIds = backend::GetTitlesToReview6(m_choice, m_userId);
     m_titleCursor = 0;
 }
 
 void CReviewTitles::FetchVerifiers() {
-    _ns1__GetVerifierToVerify2 request;
-    SetCredentials(request);
-    request.segmentTypeID = m_segmentType;
-    request.userID = m_userId;
-    request.mediasetID = m_allMediaSets ? -1 : m_mediaSetId;
-    _ns1__GetVerifierToVerify2Response response;
-    CallOrThrow(soap_call___ns1__GetVerifierToVerify2, request, response, "GetVerifierToVerify2 failed");
+    const std::vector<backend::Verifier> verifiers = backend::GetVerifierToVerify2(m_choice, m_userId);
     m_verifiers.clear();
-    for (const service::DataSetRow& row : RowsOf(response.GetVerifierToVerify2Result)) {
-        VerifierRecord verifier;
-        ReadInt(row, "user_id", verifier.userId);
-        if (const auto name = row.Text("user_login_name")) verifier.loginName = logdesk::window::Wide(*name).c_str();
-        m_verifiers.push_back(std::move(verifier));
-    }
+    for (const backend::Verifier& verifier : verifiers)
+        m_verifiers.push_back(VerifierRecord{verifier.userId, verifier.loginName.c_str()});
     m_verifierCursor = 0;
 }
 
-void CReviewTitles::StartVerifierCheck() {
-    _ns1__INS_VerifyVerifier request;
-    SetCredentials(request);
-    request.verifierReviewer = m_userId;
-    request.verifierReviewed = m_currentVerifier;
-    request.mediasetID = m_mediaSetId;
-    request.segmentType = m_segmentType;
-    _ns1__INS_VerifyVerifierResponse response;
-    CallOrThrow(soap_call___ns1__INS_VerifyVerifier, request, response, "INS_VerifyVerifier failed");
-    m_sequence = response.INS_VerifyVerifierResult;
-}
+void CReviewTitles::StartVerifierCheck() { m_sequence = backend::InsVerifyVerifier(m_choice, m_userId, m_currentVerifier); }
 
 void CReviewTitles::RecordSessionStart() {
     logdesk::ProductivityRecord record;
-    record.new_segment_type_id = record.old_segment_type_id = m_segmentType;
+    record.new_segment_type_id = record.old_segment_type_id = m_choice.segmentType;
     record.new_title_id = record.old_title_id = m_currentTitle;
     record.change_info = logdesk::kChangeSessionStarted;
     record.start_time = record.end_time = COleDateTime::GetCurrentTime();

@@ -29,9 +29,9 @@ public:
     bool End();
 
     bool IsActive() const { return m_active; }
-    bool IsVerifierSession() const { return m_active && m_verifyTheVerifier; }
-    bool IsBatchSession() const { return m_active && !m_verifyTheVerifier; }
-    int SegmentType() const { return m_segmentType; }
+    bool IsVerifierSession() const { return m_active && m_choice.verifyVerifier; }
+    bool IsBatchSession() const { return m_active && !m_choice.verifyVerifier; }
+    int SegmentType() const { return m_choice.segmentType; }
     int CurrentTitle() const { return m_currentTitle; }
     const std::u16string& CurrentVerifierName() const { return m_currentVerifierName; }
     const std::vector<int>& JunkPacketIds() const { return m_junkPacketIds; }
@@ -42,13 +42,6 @@ private:
     bool NextVerifier();
     bool FinishItem();
     void ClearJunk();
-    // The reviewer, the segment type and the filters every title query carries.
-    template <class Request>
-    void SetTitleQuery(Request& request) const;
-    bool TitleItems(int titleId, std::vector<logdesk::ReviewRow>& rows);
-    // The verifier, the media set and the row limit of the queries for one verifier's items.
-    template <class Request>
-    void SetVerifierQuery(Request& request, int verifierId) const;
     bool VerifierItems(const VerifierRecord& verifier, std::vector<logdesk::ReviewRow>& rows);
     void FetchTitles();
     void FetchVerifiers();
@@ -62,20 +55,14 @@ private:
     void Abandon();
 
     CLogdeskDlg& m_owner;
+    // The reviewer's setup; its segment type is forgotten when a failed end abandons the session.
+    logdesk::ReviewChoice m_choice;
     int m_userId = 0;
-    bool m_titleReviewed = false;
     std::vector<int> m_titleIds;
     std::size_t m_titleCursor = 0;
-    int m_segmentType = logdesk::kSegmentUnknown;
     int m_currentTitle = 0;
     bool m_active = false;
     bool m_hasItem = false;
-    bool m_onlyAudio = false;
-    int m_mediaSetId = -1;
-    bool m_allMediaSets = false;
-    int m_formatId = -1;
-    bool m_allFormats = false;
-    bool m_verifyTheVerifier = false;
     std::vector<VerifierRecord> m_verifiers;
     std::size_t m_verifierCursor = 0;
     int& m_currentVerifier;
@@ -84,9 +71,6 @@ private:
     int m_minimumReviewed = 0;
     int m_itemsPerVerifier = 0;
     bool m_verifierFound = false;
-    int m_maximumRows = 0;
-    bool m_newestTitlesFirst = false;
-    bool m_verifyAI = false;
     int m_junkPacketId = 0;
     std::vector<int> m_junkPacketIds;
     bool m_busy = false;

@@ -16,13 +16,6 @@ struct ISonitrakPickList;
 
 namespace logdesk {
 
-// One item whose reviewed state a set-reviewed request changed.
-struct StatusTriple {
-    int stid = 0;
-    int oldStatus = 0;
-    int newStatus = 0;
-};
-
 using FieldTexts = std::vector<std::u16string>;
 
 // One pick-list run over an item: what the caller gives, and what the dialog and the writes

@@ -10,6 +10,7 @@
 #include "afxcmn.h"
 #include "afxwin.h"
 #include "logdesk/backend/RowProgress.h"
+#include "logdesk/backend/TitleWrites.h"
 #include "logdesk/mainwindow/CleanupRows.h"
 #include "logdesk/mainwindow/DayListBuilder.h"
 #include "logdesk/mainwindow/DayViewPlayback.h"
@@ -354,6 +355,9 @@ private:
     void PlayForTitling(const COleDateTime& dayStart, const COleDateTime& start, const COleDateTime& end, int station);
     int SendChangeSTIDTypeTitle(int newSegmentType, int newTitleId, int newFormatId, int changedStid, bool titleInfoChanged,
                                 DATE start, DATE end);
+    // Who writes a review now, and the times its write carries.
+    logdesk::backend::Reviewer ReviewWriter() const;
+    logdesk::backend::ReviewTimes ReviewWriteTimes(DATE start, DATE end) const;
     void StartReviewSession();
     void ShowReviewSessionControls();
     // The flags a review session leaves in the window: multimode, verify-the-verifier, verify AI

@@ -153,6 +153,13 @@ struct ReviewListEntry {
     explicit ReviewListEntry(const ReviewRow& row);
 };
 
+// One item whose reviewed state a set-reviewed request changed.
+struct StatusTriple {
+    int stid = 0;
+    int oldStatus = 0;
+    int newStatus = 0;
+};
+
 // What kind of change a productivity record reports: bits, except the one value of a review
 // session's start.
 enum ChangeInfo : int {
