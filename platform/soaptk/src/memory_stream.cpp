@@ -1,6 +1,10 @@
 #include "memory_stream.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -62,8 +66,30 @@ HRESULT MemoryStream::Stat(STATSTG* stat, DWORD) {
     return S_OK;
 }
 
-HRESULT ReadWholeStream(IUnknown* stream, std::size_t limit, std::string& bytes) {
-    bytes.clear();
+ByteBuffer::~ByteBuffer() {
+    if (data_) ::munmap(data_, capacity_);
+}
+
+bool ByteBuffer::Append(const void* bytes, std::size_t count) {
+    if (count > capacity_ - size_) {
+        constexpr std::size_t kFirstCapacity = 64 * 1024;
+        const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        if (count > SIZE_MAX / 2 - size_) return false;
+        std::size_t capacity = std::max(capacity_ ? capacity_ * 2 : kFirstCapacity, size_ + count);
+        capacity = (capacity + page - 1) / page * page;
+        void* grown = data_ ? ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE)
+                            : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (grown == MAP_FAILED) return false;
+        data_ = static_cast<char*>(grown);
+        capacity_ = capacity;
+    }
+    if (count) std::memcpy(data_ + size_, bytes, count);
+    size_ += count;
+    return true;
+}
+
+HRESULT ReadWholeStream(IUnknown* stream, std::size_t limit, ByteBuffer& bytes) {
+    bytes.Clear();
     if (!stream) return E_POINTER;
     ISequentialStream* input = nullptr;
     if (FAILED(stream->QueryInterface(IID_ISequentialStream, reinterpret_cast<void**>(&input))) || !input) {
@@ -77,11 +103,14 @@ HRESULT ReadWholeStream(IUnknown* stream, std::size_t limit, std::string& bytes)
         ULONG got = 0;
         hr = input->Read(chunk, sizeof chunk, &got);
         if (FAILED(hr)) break;
-        if (bytes.size() + got > limit) {
+        if (got > sizeof chunk) {  // a count beyond what was asked cannot be trusted
+            hr = E_FAIL;
+            break;
+        }
+        if (bytes.Size() + got > limit || !bytes.Append(chunk, got)) {
             hr = E_OUTOFMEMORY;
             break;
         }
-        bytes.append(chunk, got);
         if (got < sizeof chunk) {
             hr = S_OK;
             break;

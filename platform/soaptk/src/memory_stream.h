@@ -42,8 +42,30 @@ private:
     std::size_t position_ = 0;
 };
 
+// Bytes of unknown final size, in pages of their own: growing remaps the pages instead of
+// copying them, and giving them back returns them to the system, so reading a long reply
+// never leaves a stale copy of it resident.
+class ByteBuffer {
+public:
+    ByteBuffer() = default;
+    ByteBuffer(const ByteBuffer&) = delete;
+    ByteBuffer& operator=(const ByteBuffer&) = delete;
+    ~ByteBuffer();
+
+    // False when there is no memory for them (the buffer keeps what it had).
+    bool Append(const void* bytes, std::size_t count);
+    void Clear() { size_ = 0; }
+    const char* Data() const { return data_; }
+    std::size_t Size() const { return size_; }
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
 // Reads a whole stream (anything answering ISequentialStream) into bytes, refusing more than
 // limit bytes.
-HRESULT ReadWholeStream(IUnknown* stream, std::size_t limit, std::string& bytes);
+HRESULT ReadWholeStream(IUnknown* stream, std::size_t limit, ByteBuffer& bytes);
 
 }  // namespace platform::soaptk

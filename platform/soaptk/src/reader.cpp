@@ -87,10 +87,13 @@ void Reader::Clear() {
 HRESULT Reader::Load(VARIANT source, BSTR, VARIANT_BOOL* success) {
     if (success) *success = VARIANT_FALSE;
     Clear();
-    std::string bytes;
+    ByteBuffer bytes;
     HRESULT hr = S_OK;
     if (source.vt == VT_BSTR) {
-        bytes = Utf16ToUtf8(std::u16string_view(source.bstrVal ? source.bstrVal : u"", SysStringLen(source.bstrVal)));
+        const std::string text =
+            Utf16ToUtf8(std::u16string_view(source.bstrVal ? source.bstrVal : u"", SysStringLen(source.bstrVal)));
+        if (!bytes.Append(text.data(), text.size()))
+            return Report(CLSID_SoapReader30, IID_ISoapReader, u"There is not enough memory for the reply.", E_OUTOFMEMORY);
     } else if (source.vt == VT_UNKNOWN || source.vt == VT_DISPATCH) {
         hr = ReadWholeStream(source.punkVal, kMaxSoapReplyBytes, bytes);
         if (hr == E_OUTOFMEMORY)
@@ -103,7 +106,7 @@ HRESULT Reader::Load(VARIANT source, BSTR, VARIANT_BOOL* success) {
                           reinterpret_cast<void**>(&document_));
     if (FAILED(hr)) return Report(CLSID_SoapReader30, IID_ISoapReader, u"No XML document could be created.", hr);
     VARIANT_BOOL parsed = VARIANT_FALSE;
-    hr = LoadXmlFromBytes(document_, bytes.data(), bytes.size(), &parsed);
+    hr = LoadXmlFromBytes(document_, bytes.Data(), bytes.Size(), &parsed);
     if (FAILED(hr) || parsed != VARIANT_TRUE) return S_OK;  // not XML: neither fault nor result
 
     IXMLDOMElement* root = nullptr;

@@ -2,7 +2,9 @@
 // failures come back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <string>
 
 #include "comdef.h"
@@ -243,6 +245,66 @@ TEST_F(Toolkit, SerializerRefusesMisuse) {
     ASSERT_EQ(serializer->StartEnvelope(_bstr_t(u"soap"), _bstr_t(u""), _bstr_t(u"")), S_OK);
     EXPECT_EQ(serializer->StartElement(_bstr_t(u"x"), _bstr_t(u""), _bstr_t(u""), _bstr_t(u"unbound")), E_INVALIDARG);
     EXPECT_EQ(serializer->EndBody(), E_UNEXPECTED);
+}
+
+// A reply stream of the caller's own: hands out at most `piece` bytes a read, and claims
+// `extra` bytes more than it wrote when asked to.
+class PieceStream final : public ISequentialStream {
+public:
+    PieceStream(std::string bytes, ULONG piece, ULONG extra = 0) : bytes_(std::move(bytes)), piece_(piece), extra_(extra) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        *ppv = riid == IID_IUnknown || riid == IID_ISequentialStream ? this : nullptr;
+        return *ppv ? S_OK : E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE Read(void* pv, ULONG cb, ULONG* read) override {
+        const std::size_t n = std::min<std::size_t>({cb, piece_, bytes_.size() - at_});
+        std::memcpy(pv, bytes_.data() + at_, n);
+        at_ += n;
+        *read = static_cast<ULONG>(n) + (n ? extra_ : 0);
+        return n == cb ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+
+private:
+    std::string bytes_;
+    std::size_t at_ = 0;
+    ULONG piece_;
+    ULONG extra_;
+};
+
+TEST(Reader, ReadsALongReplyInPiecesAndRefusesCountsBeyondWhatItAsked) {
+    std::string rows;
+    for (int i = 0; i < 20000; ++i) rows += "<Table><n>" + std::to_string(i) + "</n></Table>";
+    const std::string reply = Envelope("<r><rResult>" + rows + "</rResult></r>");
+    auto reader = Make<ISoapReader>(CLSID_SoapReader30);
+    PieceStream whole(reply, 65536);
+    _variant_t source;
+    source.vt = VT_UNKNOWN;
+    source.punkVal = &whole;
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    ASSERT_EQ(reader->Load(source, _bstr_t(u""), &ok), S_OK);
+    IXMLDOMElement* result = nullptr;
+    ASSERT_EQ(reader->get_RpcResult(&result), S_OK);
+    ASSERT_TRUE(result);
+    IXMLDOMNode* last = nullptr;
+    ASSERT_EQ(result->get_lastChild(&last), S_OK);
+    BSTR text = nullptr;
+    last->get_text(&text);
+    EXPECT_EQ(std::u16string(text), u"19999");
+    SysFreeString(text);
+    last->Release();
+    result->Release();
+
+    // A count larger than the read asked for is not believed.
+    PieceStream lying(reply, 65536, 1);
+    source.punkVal = &lying;
+    EXPECT_EQ(reader->Load(source, _bstr_t(u""), &ok), E_FAIL);
+    EXPECT_EQ(reader->get_RpcResult(&result), S_OK);
+    EXPECT_FALSE(result);
+    source.punkVal = nullptr;
+    source.vt = VT_EMPTY;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The XML DOM of this platform: MSXML-shaped interfaces over tinyxml2, with the platform's
+// The XML DOM of this platform: MSXML-shaped interfaces over its own parser, with the platform's
 // interface ids and vtable order. Members nobody here calls are present in their slots and
 // answer E_NOTIMPL. Nodes are read-only: a document changes only by loading another one.
 //
@@ -12,12 +12,18 @@
 //   - Input is UTF-8 (a UTF-8 byte-order mark is skipped) or UTF-16 with a byte-order mark.
 //     Anything larger than platform::kMaxXmlDocumentBytes is refused. A DOCTYPE (and with it
 //     every DTD and external entity) is refused; only the five predefined entities and
-//     character references are expanded. A document needs exactly one top-level element.
+//     character references are expanded. A document needs exactly one top-level element and
+//     must be well-formed XML 1.0 (an undefined entity, a bare '&', '<' in an attribute value,
+//     "--" in a comment, "]]>" in text, a control character, a repeated attribute or an XML
+//     declaration anywhere but first are refused). Line ends read as line feeds, and literal
+//     white space in attribute values as spaces, as XML says. Processing instructions of any
+//     target are nodes of their own.
 //   - Whitespace-only text nodes are dropped on load (as preserveWhiteSpace = false does), so
 //     child indices count only elements, text with content, comments and the like. Other text
 //     keeps every character.
 //   - A failed load returns S_FALSE with VARIANT_FALSE, leaves the document empty and fills
-//     parseError; it never throws.
+//     parseError (the reason, and the line, column and character where the input goes wrong);
+//     it never throws.
 //   - XPath (selectNodes, selectSingleNode) supports location paths of name tests only:
 //     "name", "p:name", "*", "p:*", "a/b/c", "/a/b", "//name", "a//b", ".", "./a", ".//a", "/".
 //     Anything else (predicates, axes, functions, attributes) fails with E_FAIL and error info.

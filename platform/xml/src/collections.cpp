@@ -39,7 +39,7 @@ public:
     }
 
 protected:
-    Collection(DomDocument* owner, TreePtr tree) : owner_(owner), tree_(std::move(tree)) { owner_->AddRef(); }
+    Collection(DomDocument* owner, TreeRef tree) : owner_(owner), tree_(std::move(tree)) { owner_->AddRef(); }
     virtual ~Collection() { owner_->Release(); }
 
     // Index of the next node for nextNode; starts at 0, reset() rewinds.
@@ -49,7 +49,7 @@ protected:
     }
 
     DomDocument* owner_;
-    TreePtr tree_;
+    TreeRef tree_;
 
 private:
     std::atomic<ULONG> refs_{1};
@@ -59,7 +59,7 @@ private:
 
 class NodeList final : public Collection<IXMLDOMNodeList> {
 public:
-    NodeList(DomDocument* owner, TreePtr tree, std::vector<const tinyxml2::XMLNode*> nodes)
+    NodeList(DomDocument* owner, TreeRef tree, std::vector<NodeRef> nodes)
         : Collection(owner, std::move(tree)), nodes_(std::move(nodes)) {}
 
     HRESULT STDMETHODCALLTYPE get_item(long index, IXMLDOMNode** item) override {
@@ -83,10 +83,10 @@ public:
 
 private:
     HRESULT At(std::size_t index, IXMLDOMNode** item) {
-        return MakeNode(owner_, tree_, {nodes_[index], nullptr}, IID_IXMLDOMNode, reinterpret_cast<void**>(item));
+        return MakeNode(owner_, tree_, nodes_[index], IID_IXMLDOMNode, reinterpret_cast<void**>(item));
     }
 
-    const std::vector<const tinyxml2::XMLNode*> nodes_;
+    const std::vector<NodeRef> nodes_;
 };
 
 // childNodes: walks the parent's children on demand instead of copying them, remembering the
@@ -94,8 +94,7 @@ private:
 // changes, so what it counts and finds stays true.
 class ChildList final : public Collection<IXMLDOMNodeList> {
 public:
-    ChildList(DomDocument* owner, TreePtr tree, const tinyxml2::XMLNode* parent)
-        : Collection(owner, std::move(tree)), parent_(parent) {}
+    ChildList(DomDocument* owner, TreeRef tree, NodeRef parent) : Collection(owner, std::move(tree)), parent_(parent) {}
 
     HRESULT STDMETHODCALLTYPE get_item(long index, IXMLDOMNode** item) override {
         if (!item) return E_INVALIDARG;
@@ -108,7 +107,7 @@ public:
         std::lock_guard guard(lock_);
         if (!counted_) {
             std::size_t count = 0;
-            for (const tinyxml2::XMLNode* c = First(); c; c = c->NextSibling()) ++count;
+            for (std::optional<NodeRef> c = tree_->FirstChild(parent_); c; c = tree_->NextSibling(*c)) ++count;
             length_ = count;
             counted_ = true;
         }
@@ -122,48 +121,44 @@ public:
     }
 
 private:
-    const tinyxml2::XMLNode* First() const { return parent_ ? parent_->FirstChild() : nullptr; }
-
-    // The child at index, or nullptr past the end.
-    const tinyxml2::XMLNode* Find(std::size_t index) {
+    // The child at index, or nothing past the end.
+    std::optional<NodeRef> Find(std::size_t index) {
         std::lock_guard guard(lock_);
         if (!found_ || index < foundIndex_) {
-            found_ = First();
+            found_ = tree_->FirstChild(parent_);
             foundIndex_ = 0;
         }
         while (found_ && foundIndex_ < index) {
-            found_ = found_->NextSibling();
+            found_ = tree_->NextSibling(*found_);
             ++foundIndex_;
         }
         if (!found_) foundIndex_ = 0;
         return found_;
     }
-    HRESULT Out(const tinyxml2::XMLNode* node, IXMLDOMNode** item) {
+    HRESULT Out(std::optional<NodeRef> node, IXMLDOMNode** item) {
         if (!node) return S_FALSE;
-        return MakeNode(owner_, tree_, {node, nullptr}, IID_IXMLDOMNode, reinterpret_cast<void**>(item));
+        return MakeNode(owner_, tree_, *node, IID_IXMLDOMNode, reinterpret_cast<void**>(item));
     }
 
-    const tinyxml2::XMLNode* const parent_;
+    const NodeRef parent_;
     std::mutex lock_;
     bool counted_ = false;
     std::size_t length_ = 0;
-    const tinyxml2::XMLNode* found_ = nullptr;
+    std::optional<NodeRef> found_;
     std::size_t foundIndex_ = 0;
 };
 
 class AttributeMap final : public Collection<IXMLDOMNamedNodeMap> {
 public:
-    AttributeMap(DomDocument* owner, TreePtr tree, const tinyxml2::XMLElement& element)
-        : Collection(owner, std::move(tree)), element_(element) {
-        for (const tinyxml2::XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) attributes_.push_back(a);
-    }
+    AttributeMap(DomDocument* owner, TreeRef tree, NodeIndex element)
+        : Collection(owner, std::move(tree)), attributes_(tree_->Attributes(element)) {}
 
     HRESULT STDMETHODCALLTYPE getNamedItem(BSTR name, IXMLDOMNode** item) override {
         if (!item) return E_INVALIDARG;
         *item = nullptr;
         const std::string wanted = Utf8Of(name);
         for (std::size_t i = 0; i < attributes_.size(); ++i)
-            if (wanted == attributes_[i]->Name()) return At(i, item);
+            if (wanted == tree_->Names().Qualified(attributes_[i].qualified)) return At(i, item);
         return S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE setNamedItem(IXMLDOMNode*, IXMLDOMNode**) override { return E_NOTIMPL; }
@@ -191,12 +186,10 @@ public:
 
 private:
     HRESULT At(std::size_t index, IXMLDOMNode** item) {
-        return MakeNode(owner_, tree_, {&element_, attributes_[index]}, IID_IXMLDOMNode,
-                        reinterpret_cast<void**>(item));
+        return MakeNode(owner_, tree_, attributes_[index].ref, IID_IXMLDOMNode, reinterpret_cast<void**>(item));
     }
 
-    const tinyxml2::XMLElement& element_;
-    std::vector<const tinyxml2::XMLAttribute*> attributes_;
+    const std::vector<AttributeView> attributes_;
 };
 
 template <class Object, class Out, class... Args>
@@ -215,17 +208,15 @@ HRESULT Create(Out** out, Args&&... args) {
 
 }  // namespace
 
-HRESULT MakeNodeList(DomDocument* owner, const TreePtr& tree, std::vector<const tinyxml2::XMLNode*> nodes,
-                     IXMLDOMNodeList** out) {
+HRESULT MakeNodeList(DomDocument* owner, const TreeRef& tree, std::vector<NodeRef> nodes, IXMLDOMNodeList** out) {
     return Create<NodeList>(out, owner, tree, std::move(nodes));
 }
 
-HRESULT MakeChildList(DomDocument* owner, const TreePtr& tree, const tinyxml2::XMLNode* parent, IXMLDOMNodeList** out) {
+HRESULT MakeChildList(DomDocument* owner, const TreeRef& tree, NodeRef parent, IXMLDOMNodeList** out) {
     return Create<ChildList>(out, owner, tree, parent);
 }
 
-HRESULT MakeAttributeMap(DomDocument* owner, const TreePtr& tree, const tinyxml2::XMLElement& element,
-                         IXMLDOMNamedNodeMap** out) {
+HRESULT MakeAttributeMap(DomDocument* owner, const TreeRef& tree, NodeIndex element, IXMLDOMNamedNodeMap** out) {
     try {
         return Create<AttributeMap>(out, owner, tree, element);
     } catch (...) {

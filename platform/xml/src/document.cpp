@@ -21,7 +21,7 @@ bool ReadFile(const std::string& path, std::string& bytes, ParseFailure& failure
         const DWORD code = error == ENOENT ? ERROR_FILE_NOT_FOUND
                            : error == EACCES ? ERROR_ACCESS_DENIED
                                              : ERROR_PATH_NOT_FOUND;
-        failure = {HRESULT_FROM_WIN32(code), "The file \"" + path + "\" could not be opened: " + std::strerror(error) + ".", 0};
+        failure = {HRESULT_FROM_WIN32(code), "The file \"" + path + "\" could not be opened: " + std::strerror(error) + "."};
         return false;
     }
     struct stat info {};
@@ -98,7 +98,7 @@ HRESULT STDMETHODCALLTYPE DomDocument::QueryInterface(REFIID riid, void** ppv) {
     return NodeObject::QueryInterface(riid, ppv);
 }
 
-TreePtr DomDocument::CurrentTree() {
+TreeRef DomDocument::CurrentTree() {
     std::lock_guard guard(lock_);
     return tree_;
 }
@@ -109,13 +109,11 @@ NamespaceBindings DomDocument::SelectionNamespaces() {
 }
 
 NodeView DomDocument::View() {
-    TreePtr tree = CurrentTree();
-    const tinyxml2::XMLNode* node = &tree->doc;
-    return {this, std::move(tree), {node, nullptr}};
+    return {this, CurrentTree(), NodeRef{}};
 }
 
-HRESULT DomDocument::Finish(TreePtr tree, const ParseFailure& failure, std::string url, VARIANT_BOOL* isSuccessful) {
-    const bool loaded = tree != nullptr;
+HRESULT DomDocument::Finish(TreeRef tree, const ParseFailure& failure, std::string url, VARIANT_BOOL* isSuccessful) {
+    const bool loaded = static_cast<bool>(tree);
     {
         std::lock_guard guard(lock_);
         tree_ = loaded ? std::move(tree) : EmptyTree();
@@ -133,11 +131,11 @@ HRESULT DomDocument::LoadPath(const std::string& path, VARIANT_BOOL* isSuccessfu
                    "The path \"" + path + "\" is not absolute. Documents load only from resolved paths, never from "
                    "the current directory.",
                    0};
-        return Finish(nullptr, failure, path, isSuccessful);
+        return Finish({}, failure, path, isSuccessful);
     }
     std::string bytes;
-    if (!ReadFile(path, bytes, failure)) return Finish(nullptr, failure, path, isSuccessful);
-    TreePtr tree = ParseTree(bytes, failure);
+    if (!ReadFile(path, bytes, failure)) return Finish({}, failure, path, isSuccessful);
+    TreeRef tree = ParseTree(bytes, failure);
     return Finish(std::move(tree), failure, path, isSuccessful);
 }
 
@@ -156,7 +154,7 @@ HRESULT STDMETHODCALLTYPE DomDocument::load(VARIANT xmlSource, VARIANT_BOOL* isS
         } else if (source.vt == (VT_ARRAY | VT_UI1)) {
             if (!ArrayBytes(source.parray, bytes)) {
                 failure = {E_INVALIDARG, "The byte array cannot be read.", 0};
-                hr = Finish(nullptr, failure, {}, isSuccessful);
+                hr = Finish({}, failure, {}, isSuccessful);
             } else {
                 hr = Finish(ParseTree(bytes, failure), failure, {}, isSuccessful);
             }
@@ -164,7 +162,7 @@ HRESULT STDMETHODCALLTYPE DomDocument::load(VARIANT xmlSource, VARIANT_BOOL* isS
             hr = ReadStream(source.punkVal, bytes);
             if (FAILED(hr)) {
                 failure = {hr, hr == E_NOINTERFACE ? "The object given to load is not a stream." : "The stream could not be read.", 0};
-                hr = Finish(nullptr, failure, {}, isSuccessful);
+                hr = Finish({}, failure, {}, isSuccessful);
             } else {
                 hr = Finish(ParseTree(bytes, failure), failure, {}, isSuccessful);
             }
@@ -188,7 +186,7 @@ HRESULT STDMETHODCALLTYPE DomDocument::loadXML(BSTR xml, VARIANT_BOOL* isSuccess
                        "The document is larger than the " + std::to_string(kMaxXmlDocumentBytes >> 20) +
                            " MiB this platform accepts.",
                        0};
-            return Finish(nullptr, failure, {}, isSuccessful);
+            return Finish({}, failure, {}, isSuccessful);
         }
         return Finish(ParseUtf8Tree(Utf8Of(xml), failure), failure, {}, isSuccessful);
     } catch (...) {
@@ -218,10 +216,11 @@ HRESULT STDMETHODCALLTYPE DomDocument::get_doctype(IXMLDOMDocumentType** documen
 HRESULT STDMETHODCALLTYPE DomDocument::get_documentElement(IXMLDOMElement** element) {
     if (!element) return E_INVALIDARG;
     *element = nullptr;
-    TreePtr tree = CurrentTree();
-    const tinyxml2::XMLElement* root = tree->doc.RootElement();
+    const TreeRef tree = CurrentTree();
+    std::optional<NodeRef> root = tree->FirstChild(NodeRef{});
+    while (root && tree->KindOf(*root) != NodeKind::Element) root = tree->NextSibling(*root);
     if (!root) return S_FALSE;
-    return MakeNode(this, tree, {root, nullptr}, IID_IXMLDOMElement, reinterpret_cast<void**>(element));
+    return MakeNode(this, tree, *root, IID_IXMLDOMElement, reinterpret_cast<void**>(element));
 }
 
 HRESULT STDMETHODCALLTYPE DomDocument::get_readyState(long* value) {

@@ -20,7 +20,7 @@ public:
     static HRESULT Create(IUnknown* outer, REFIID riid, void** ppv);
 
     // The tree of the last successful load (empty before and after a failed load).
-    TreePtr CurrentTree();
+    TreeRef CurrentTree();
     NamespaceBindings SelectionNamespaces();
 
     // IUnknown, shared by both bases.
@@ -86,11 +86,11 @@ private:
     ~DomDocument() override = default;
 
     // Installs the parsed tree, or empties the document and keeps the failure.
-    HRESULT Finish(TreePtr tree, const ParseFailure& failure, std::string url, VARIANT_BOOL* isSuccessful);
+    HRESULT Finish(TreeRef tree, const ParseFailure& failure, std::string url, VARIANT_BOOL* isSuccessful);
     HRESULT LoadPath(const std::string& path, VARIANT_BOOL* isSuccessful);
 
     std::mutex lock_;
-    TreePtr tree_ = EmptyTree();
+    TreeRef tree_ = EmptyTree();
     ParseFailure failure_;
     std::string url_;
     NamespaceBindings namespaces_;

@@ -2,9 +2,8 @@
 // The node objects of a document and what they share. Every node object holds its tree (so it
 // stays valid after the document loads another one) and a reference on its document.
 #include <atomic>
+#include <optional>
 #include <vector>
-
-#include <tinyxml2.h>
 
 #include "com_support.h"
 #include "tree.h"
@@ -13,27 +12,19 @@ namespace platform::xml {
 
 class DomDocument;
 
-// A node of a tree: a tinyxml2 node, or an attribute of the element `node`.
-struct NodeRef {
-    const tinyxml2::XMLNode* node = nullptr;
-    const tinyxml2::XMLAttribute* attribute = nullptr;
-};
-
 struct NodeView {
     DomDocument* owner = nullptr;
-    TreePtr tree;
+    TreeRef tree;
     NodeRef ref;
 };
 
 // The COM object for a node of the tree (the document node is the document object itself, while
 // the tree is still its current one; S_FALSE and NULL otherwise).
-HRESULT MakeNode(DomDocument* owner, const TreePtr& tree, NodeRef ref, REFIID riid, void** out);
-HRESULT MakeNodeList(DomDocument* owner, const TreePtr& tree, std::vector<const tinyxml2::XMLNode*> nodes,
-                     IXMLDOMNodeList** out);
-// The children of parent (none for nullptr), in order.
-HRESULT MakeChildList(DomDocument* owner, const TreePtr& tree, const tinyxml2::XMLNode* parent, IXMLDOMNodeList** out);
-HRESULT MakeAttributeMap(DomDocument* owner, const TreePtr& tree, const tinyxml2::XMLElement& element,
-                         IXMLDOMNamedNodeMap** out);
+HRESULT MakeNode(DomDocument* owner, const TreeRef& tree, NodeRef ref, REFIID riid, void** out);
+HRESULT MakeNodeList(DomDocument* owner, const TreeRef& tree, std::vector<NodeRef> nodes, IXMLDOMNodeList** out);
+// The children of parent, in order (none for an attribute).
+HRESULT MakeChildList(DomDocument* owner, const TreeRef& tree, NodeRef parent, IXMLDOMNodeList** out);
+HRESULT MakeAttributeMap(DomDocument* owner, const TreeRef& tree, NodeIndex element, IXMLDOMNamedNodeMap** out);
 
 // The IXMLDOMNode members, for every kind of node.
 namespace ops {

@@ -6,15 +6,13 @@ namespace platform::xml {
 
 namespace {
 
-constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The attribute names a declaration of this prefix: "xmlns" for "", "xmlns:p" for "p".
-bool Declares(std::string_view attributeName, std::string_view prefix) {
-    if (attributeName.substr(0, 5) != "xmlns") return false;
-    if (prefix.empty()) return attributeName.size() == 5;
-    return attributeName.size() == 6 + prefix.size() && attributeName[5] == ':' && attributeName.substr(6) == prefix;
+// FNV-1a: names are short, so a simple byte hash does.
+std::uint64_t Hash(std::string_view text) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
 }
 
 }  // namespace
@@ -29,17 +27,63 @@ std::string_view LocalNameOf(std::string_view qualifiedName) {
     return colon == std::string_view::npos ? qualifiedName : qualifiedName.substr(colon + 1);
 }
 
-std::optional<std::string_view> NamespaceOf(const tinyxml2::XMLElement& element) {
-    const std::string_view prefix = PrefixOf(element.Name());
-    for (const tinyxml2::XMLNode* node = &element; node; node = node->Parent()) {
-        const tinyxml2::XMLElement* scope = node->ToElement();
-        if (!scope) break;
-        for (const tinyxml2::XMLAttribute* a = scope->FirstAttribute(); a; a = a->Next())
-            if (Declares(a->Name(), prefix)) return std::string_view(a->Value());
+std::uint32_t StringPool::Intern(std::string_view text) {
+    if ((spans_.size() + 1) * 2 > slots_.size()) Grow();
+    const std::size_t slot = Slot(text, Hash(text));
+    if (slots_[slot]) return slots_[slot] - 1;
+    const auto id = static_cast<std::uint32_t>(spans_.size());
+    spans_.emplace_back(static_cast<std::uint32_t>(chars_.size()), static_cast<std::uint32_t>(text.size()));
+    chars_.append(text);
+    slots_[slot] = id + 1;
+    return id;
+}
+
+std::optional<std::uint32_t> StringPool::Find(std::string_view text) const {
+    if (slots_.empty()) return std::nullopt;
+    const std::size_t slot = Slot(text, Hash(text));
+    if (!slots_[slot]) return std::nullopt;
+    return slots_[slot] - 1;
+}
+
+// The slot holding the text, or the free slot where it belongs (linear probing; the table is
+// at most half full).
+std::size_t StringPool::Slot(std::string_view text, std::uint64_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t entry = slots_[slot];
+        if (!entry || At(entry - 1) == text) return slot;
     }
-    if (prefix.empty()) return std::string_view{};
-    if (prefix == "xml") return kXmlNamespace;
-    return std::nullopt;
+}
+
+void StringPool::Grow() {
+    constexpr std::size_t kFirstSlots = 64;
+    slots_.assign(slots_.empty() ? kFirstSlots : slots_.size() * 2, 0);
+    for (std::uint32_t id = 0; id < spans_.size(); ++id) slots_[Slot(At(id), Hash(At(id)))] = id + 1;
+}
+
+NameTable::NameTable() {
+    InternNamespace("");
+    InternNamespace(kXmlNamespaceUri);
+}
+
+std::uint32_t NameTable::InternQualified(std::string_view name) {
+    const std::uint32_t id = qualified_.Intern(name);
+    if (id == localOf_.size()) {
+        localOf_.push_back(locals_.Intern(LocalNameOf(name)));
+        prefixOf_.push_back(locals_.Intern(xml::PrefixOf(name)));
+        lastElementName_.push_back(UINT32_MAX);
+    }
+    return id;
+}
+
+std::uint32_t NameTable::InternElementName(std::uint32_t qualified, std::uint32_t namespaceId) {
+    const std::uint32_t last = lastElementName_[qualified];
+    if (last != UINT32_MAX && elementNames_[last].second == namespaceId) return last;
+    const std::uint64_t key = std::uint64_t{qualified} << 32 | namespaceId;
+    auto [it, added] = elementIndex_.try_emplace(key, static_cast<std::uint32_t>(elementNames_.size()));
+    if (added) elementNames_.emplace_back(qualified, namespaceId);
+    lastElementName_[qualified] = it->second;
+    return it->second;
 }
 
 std::optional<NamespaceBindings> ParseSelectionNamespaces(std::string_view text) {

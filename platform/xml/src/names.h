@@ -1,13 +1,14 @@
 #pragma once
-// Qualified names and namespaces. tinyxml2 keeps names as written ("soap:Body"), so the
-// namespace of an element is found here from the xmlns declarations on it and its ancestors.
+// Qualified names and namespaces. A document's names are interned once while it is parsed, so
+// a node holds a small number for its name, and the namespace of an element (found from the
+// xmlns declarations in scope where it starts) is part of that number.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <tinyxml2.h>
 
 namespace platform::xml {
 
@@ -16,8 +17,71 @@ std::string_view PrefixOf(std::string_view qualifiedName);
 // "p:name" -> "name"; "name" -> "name".
 std::string_view LocalNameOf(std::string_view qualifiedName);
 
-// The namespace URI of the element ("" for none); nullopt when its prefix is not declared.
-std::optional<std::string_view> NamespaceOf(const tinyxml2::XMLElement& element);
+// Distinct strings, numbered from 0 in the order they were first seen.
+class StringPool {
+public:
+    // The number of the text, adding it when it is new.
+    std::uint32_t Intern(std::string_view text);
+    // The number of the text; nullopt when it was never interned.
+    std::optional<std::uint32_t> Find(std::string_view text) const;
+    std::string_view At(std::uint32_t id) const { return {chars_.data() + spans_[id].first, spans_[id].second}; }
+    std::size_t Size() const { return spans_.size(); }
+
+private:
+    std::size_t Slot(std::string_view text, std::uint64_t hash) const;
+    void Grow();
+
+    std::string chars_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans_;  // offset, length in chars_
+    std::vector<std::uint32_t> slots_;                            // id + 1; 0 is free
+};
+
+inline constexpr std::string_view kXmlNamespaceUri = "http://www.w3.org/XML/1998/namespace";
+inline constexpr std::string_view kXmlnsNamespaceUri = "http://www.w3.org/2000/xmlns/";
+
+// No namespace (a name without a prefix and no default declaration, or xmlns="").
+inline constexpr std::uint32_t kNoNamespace = 0;
+// The "xml" prefix, bound without a declaration.
+inline constexpr std::uint32_t kXmlNamespace = 1;
+// An element whose prefix is declared nowhere in scope.
+inline constexpr std::uint32_t kUndeclaredNamespace = UINT32_MAX;
+
+// The names of one document.
+class NameTable {
+public:
+    NameTable();
+
+    // A qualified name as written ("soap:Body").
+    std::uint32_t InternQualified(std::string_view name);
+    std::string_view Qualified(std::uint32_t qualified) const { return qualified_.At(qualified); }
+    // The local part's number, shared by every qualified name with that local part.
+    std::uint32_t LocalOf(std::uint32_t qualified) const { return localOf_[qualified]; }
+    std::optional<std::uint32_t> FindLocal(std::string_view local) const { return locals_.Find(local); }
+    // The prefix's number among the same numbers as local parts ("" for none).
+    std::uint32_t PrefixOf(std::uint32_t qualified) const { return prefixOf_[qualified]; }
+    std::uint32_t InternLocal(std::string_view local) { return locals_.Intern(local); }
+
+    std::uint32_t InternNamespace(std::string_view uri) { return namespaces_.Intern(uri); }
+    std::optional<std::uint32_t> FindNamespace(std::string_view uri) const { return namespaces_.Find(uri); }
+    std::string_view Namespace(std::uint32_t id) const { return namespaces_.At(id); }
+
+    // An element's name: the qualified name and the namespace it was resolved to.
+    std::uint32_t InternElementName(std::uint32_t qualified, std::uint32_t namespaceId);
+    std::uint32_t QualifiedOfElement(std::uint32_t element) const { return elementNames_[element].first; }
+    std::uint32_t NamespaceOfElement(std::uint32_t element) const { return elementNames_[element].second; }
+
+private:
+    StringPool qualified_;
+    StringPool locals_;
+    StringPool namespaces_;
+    std::vector<std::uint32_t> localOf_;
+    std::vector<std::uint32_t> prefixOf_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> elementNames_;
+    std::unordered_map<std::uint64_t, std::uint32_t> elementIndex_;
+    // The last element name made of each qualified name: a document keeps a name in one
+    // namespace almost always, so this answers without the map.
+    std::vector<std::uint32_t> lastElementName_;
+};
 
 // Prefix -> URI bindings of the "SelectionNamespaces" property.
 using NamespaceBindings = std::vector<std::pair<std::string, std::string>>;

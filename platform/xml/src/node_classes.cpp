@@ -1,4 +1,5 @@
-// Element, attribute and other node objects.
+// Element, attribute and other node objects. They are made only when a node is handed out, and
+// a data set hands out many elements: ElementNode stays as small as its references allow.
 #include <new>
 
 #include "document.h"
@@ -11,50 +12,61 @@ namespace {
 template <class Interface>
 class TreeNode : public NodeObject<Interface> {
 protected:
-    TreeNode(DomDocument* owner, TreePtr tree, NodeRef ref) : owner_(owner), tree_(std::move(tree)), ref_(ref) {
+    TreeNode(DomDocument* owner, TreeRef tree, NodeIndex node) : node_(node), owner_(owner), tree_(std::move(tree)) {
         owner_->AddRef();
     }
     ~TreeNode() override { owner_->Release(); }
 
-    NodeView View() override { return {owner_, tree_, ref_}; }
-
+    NodeIndex node_;
     DomDocument* owner_;
-    TreePtr tree_;
-    NodeRef ref_;
+    TreeRef tree_;
 };
 
 class PlainNode final : public TreeNode<IXMLDOMNode> {
 public:
-    PlainNode(DomDocument* owner, TreePtr tree, NodeRef ref) : TreeNode(owner, std::move(tree), ref) {}
+    PlainNode(DomDocument* owner, TreeRef tree, NodeRef ref) : TreeNode(owner, std::move(tree), ref.node), part_(ref.part) {}
 
 protected:
+    NodeView View() override { return {owner_, tree_, NodeRef{node_, part_}}; }
     bool Answers(REFIID) const override { return false; }
+
+private:
+    std::uint32_t part_;
 };
 
 class ElementNode final : public TreeNode<IXMLDOMElement> {
 public:
-    ElementNode(DomDocument* owner, TreePtr tree, NodeRef ref) : TreeNode(owner, std::move(tree), ref) {}
+    ElementNode(DomDocument* owner, TreeRef tree, NodeRef ref) : TreeNode(owner, std::move(tree), ref.node) {}
 
-    HRESULT STDMETHODCALLTYPE get_tagName(BSTR* tagName) override { return MakeBstr(Element().Name(), tagName); }
+    HRESULT STDMETHODCALLTYPE get_tagName(BSTR* tagName) override { return MakeBstr(tree_->QualifiedName(node_), tagName); }
     HRESULT STDMETHODCALLTYPE getAttribute(BSTR name, VARIANT* value) override {
         if (!value) return E_INVALIDARG;
         VariantInit(value);
-        const tinyxml2::XMLAttribute* attribute = Find(name);
+        std::optional<AttributeView> attribute;
+        try {
+            attribute = tree_->FindAttribute(node_, Utf8Of(name));
+        } catch (...) {
+            return E_OUTOFMEMORY;
+        }
         if (!attribute) {
             value->vt = VT_NULL;
             return S_FALSE;
         }
-        return MakeBstrVariant(attribute->Value(), value);
+        return MakeBstrVariant(attribute->value, value);
     }
     HRESULT STDMETHODCALLTYPE setAttribute(BSTR, VARIANT) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE removeAttribute(BSTR) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE getAttributeNode(BSTR name, IXMLDOMAttribute** attributeNode) override {
         if (!attributeNode) return E_INVALIDARG;
         *attributeNode = nullptr;
-        const tinyxml2::XMLAttribute* attribute = Find(name);
+        std::optional<AttributeView> attribute;
+        try {
+            attribute = tree_->FindAttribute(node_, Utf8Of(name));
+        } catch (...) {
+            return E_OUTOFMEMORY;
+        }
         if (!attribute) return S_FALSE;
-        return MakeNode(owner_, tree_, {ref_.node, attribute}, IID_IXMLDOMAttribute,
-                        reinterpret_cast<void**>(attributeNode));
+        return MakeNode(owner_, tree_, attribute->ref, IID_IXMLDOMAttribute, reinterpret_cast<void**>(attributeNode));
     }
     HRESULT STDMETHODCALLTYPE setAttributeNode(IXMLDOMAttribute*, IXMLDOMAttribute**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE removeAttributeNode(IXMLDOMAttribute*, IXMLDOMAttribute**) override { return E_NOTIMPL; }
@@ -62,35 +74,33 @@ public:
     HRESULT STDMETHODCALLTYPE normalize() override { return E_NOTIMPL; }
 
 protected:
+    NodeView View() override { return {owner_, tree_, NodeRef{node_}}; }
     bool Answers(REFIID riid) const override { return riid == IID_IXMLDOMElement; }
-
-private:
-    const tinyxml2::XMLElement& Element() const { return *ref_.node->ToElement(); }
-    // The attribute of exactly that qualified name.
-    const tinyxml2::XMLAttribute* Find(BSTR name) const {
-        const std::string wanted = Utf8Of(name);
-        for (const tinyxml2::XMLAttribute* a = Element().FirstAttribute(); a; a = a->Next())
-            if (wanted == a->Name()) return a;
-        return nullptr;
-    }
 };
 
 class AttributeNode final : public TreeNode<IXMLDOMAttribute> {
 public:
-    AttributeNode(DomDocument* owner, TreePtr tree, NodeRef ref) : TreeNode(owner, std::move(tree), ref) {}
+    AttributeNode(DomDocument* owner, TreeRef tree, NodeRef ref)
+        : TreeNode(owner, std::move(tree), ref.node), part_(ref.part) {}
 
-    HRESULT STDMETHODCALLTYPE get_name(BSTR* name) override { return MakeBstr(ref_.attribute->Name(), name); }
-    HRESULT STDMETHODCALLTYPE get_value(VARIANT* value) override {
-        return MakeBstrVariant(ref_.attribute->Value(), value);
+    HRESULT STDMETHODCALLTYPE get_name(BSTR* name) override {
+        return MakeBstr(tree_->Names().Qualified(Attribute().qualified), name);
     }
+    HRESULT STDMETHODCALLTYPE get_value(VARIANT* value) override { return MakeBstrVariant(Attribute().value, value); }
     HRESULT STDMETHODCALLTYPE put_value(VARIANT) override { return E_NOTIMPL; }
 
 protected:
+    NodeView View() override { return {owner_, tree_, NodeRef{node_, part_}}; }
     bool Answers(REFIID riid) const override { return riid == IID_IXMLDOMAttribute; }
+
+private:
+    AttributeView Attribute() const { return tree_->Attribute(NodeRef{node_, part_}); }
+
+    std::uint32_t part_;
 };
 
 template <class Object>
-HRESULT Create(DomDocument* owner, const TreePtr& tree, NodeRef ref, REFIID riid, void** out) {
+HRESULT Create(DomDocument* owner, const TreeRef& tree, NodeRef ref, REFIID riid, void** out) {
     Object* object = nullptr;
     try {
         object = new (std::nothrow) Object(owner, tree, ref);
@@ -104,18 +114,18 @@ HRESULT Create(DomDocument* owner, const TreePtr& tree, NodeRef ref, REFIID riid
 
 }  // namespace
 
-HRESULT MakeNode(DomDocument* owner, const TreePtr& tree, NodeRef ref, REFIID riid, void** out) {
+HRESULT MakeNode(DomDocument* owner, const TreeRef& tree, NodeRef ref, REFIID riid, void** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    if (ref.attribute) return Create<AttributeNode>(owner, tree, ref, riid, out);
-    if (!ref.node) return S_FALSE;
-    if (ref.node->ToElement()) return Create<ElementNode>(owner, tree, ref, riid, out);
-    if (ref.node->ToDocument()) {
+    if (ref.IsAttribute()) return Create<AttributeNode>(owner, tree, ref, riid, out);
+    switch (tree->KindOf(ref)) {
+    case NodeKind::Element: return Create<ElementNode>(owner, tree, ref, riid, out);
+    case NodeKind::Document:
         // The document node is the document object, as long as this is still its tree.
-        if (owner->CurrentTree() != tree) return S_FALSE;
+        if (owner->CurrentTree().get() != tree.get()) return S_FALSE;
         return Hand(static_cast<IXMLDOMDocument2*>(owner), riid, out);
+    default: return Create<PlainNode>(owner, tree, ref, riid, out);
     }
-    return Create<PlainNode>(owner, tree, ref, riid, out);
 }
 
 }  // namespace platform::xml

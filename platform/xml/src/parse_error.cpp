@@ -33,8 +33,8 @@ public:
     HRESULT STDMETHODCALLTYPE get_reason(BSTR* reason) override { return MakeBstr(failure_.reason, reason); }
     HRESULT STDMETHODCALLTYPE get_srcText(BSTR* source) override { return MakeBstr("", source); }
     HRESULT STDMETHODCALLTYPE get_line(long* line) override { return Number(failure_.line, line); }
-    HRESULT STDMETHODCALLTYPE get_linepos(long* position) override { return Number(0, position); }
-    HRESULT STDMETHODCALLTYPE get_filepos(long* position) override { return Number(0, position); }
+    HRESULT STDMETHODCALLTYPE get_linepos(long* position) override { return Number(failure_.linePosition, position); }
+    HRESULT STDMETHODCALLTYPE get_filepos(long* position) override { return Number(failure_.filePosition, position); }
 
 private:
     ~ParseError() = default;

@@ -1,8 +1,7 @@
 #include "tree.h"
 
-#include <cstring>
-#include <vector>
-
+#include "parser.h"
+#include "tree_builder.h"
 #include "utf.h"
 #include "winerror.h"
 #include "xml_dom.h"
@@ -11,66 +10,24 @@ namespace platform::xml {
 
 namespace {
 
-// parseError's code for input that is not a document this layer accepts.
-constexpr HRESULT kParseErrorCode = E_FAIL;
+// Records hold numbers as little-endian groups of seven bits, the high bit saying "more".
+constexpr unsigned kNumberBits = 7;
+constexpr unsigned char kMoreBit = 0x80;
 
-bool IsWhitespaceOnly(const char* text) {
-    for (; *text; ++text)
-        if (*text != ' ' && *text != '\t' && *text != '\r' && *text != '\n') return false;
-    return true;
-}
-
-// Removes whitespace-only text (CDATA sections stay) and refuses DTD declarations. Iterative,
-// so the work is linear in the number of nodes.
-bool Tidy(tinyxml2::XMLDocument& doc, ParseFailure& failure) {
-    tinyxml2::XMLNode* node = doc.FirstChild();
-    while (node) {
-        tinyxml2::XMLNode* next = nullptr;
-        if (node->ToUnknown()) {
-            failure = {kParseErrorCode, "The document has a DOCTYPE or another DTD declaration, which is not accepted.",
-                       node->GetLineNum()};
-            return false;
-        }
-        if (const auto* text = node->ToText(); text && !text->CData() && IsWhitespaceOnly(text->Value())) {
-            // Find the next node before deleting this one.
-            for (tinyxml2::XMLNode* up = node; up && up != &doc && !next; up = up->Parent())
-                next = up->NextSibling();
-            node->Parent()->DeleteChild(node);
-            node = next;
-            continue;
-        }
-        if (node->FirstChild()) {
-            next = node->FirstChild();
-        } else {
-            for (tinyxml2::XMLNode* up = node; up && up != &doc && !next; up = up->Parent())
-                next = up->NextSibling();
-        }
-        node = next;
+std::uint32_t ReadNumber(const std::string& records, std::size_t& at) {
+    std::uint32_t value = 0;
+    for (unsigned shift = 0;; shift += kNumberBits) {
+        const auto byte = static_cast<unsigned char>(records[at++]);
+        value |= static_cast<std::uint32_t>(byte & ~kMoreBit) << shift;
+        if (!(byte & kMoreBit)) return value;
     }
-    int elements = 0;
-    for (const tinyxml2::XMLNode* top = doc.FirstChild(); top; top = top->NextSibling()) {
-        if (top->ToElement()) ++elements;
-        if (top->ToText()) {
-            failure = {kParseErrorCode, "Text is not allowed outside the top-level element.", top->GetLineNum()};
-            return false;
-        }
-    }
-    if (elements != 1) {
-        failure = {kParseErrorCode,
-                   elements == 0 ? "The document has no top-level element."
-                                 : "Only one top-level element is allowed in a document.",
-                   0};
-        return false;
-    }
-    return true;
 }
 
 bool TooLarge(std::size_t size, ParseFailure& failure) {
     if (size <= kMaxXmlDocumentBytes) return false;
     failure = {E_OUTOFMEMORY,
                "The document is larger than the " + std::to_string(kMaxXmlDocumentBytes >> 20) +
-                   " MiB this platform accepts.",
-               0};
+                   " MiB this platform accepts."};
     return true;
 }
 
@@ -86,39 +43,242 @@ std::u16string Utf16FromBytes(std::string_view bytes, bool bigEndian) {
 
 }  // namespace
 
-TreePtr EmptyTree() {
-    static const TreePtr empty = std::make_shared<const Tree>();
+Tree::Tree() : nodes_{Node{static_cast<std::uint32_t>(NodeKind::Document) << kKindShift, 0}} {}
+
+void Tree::Release() const {
+    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+}
+
+std::optional<NodeRef> Tree::Parent(NodeRef ref) const {
+    if (ref.IsAttribute() || ref.node == 0) return std::nullopt;  // attributes have no parent in the DOM
+    if (ref.part == NodeRef::kLoneText) return NodeRef{ref.node};
+    return NodeRef{ParentIndex(ref.node)};
+}
+
+std::optional<NodeRef> Tree::FirstChild(NodeRef ref) const {
+    if (ref.part != NodeRef::kSelf) return std::nullopt;
+    const NodeKind kind = Kind(ref.node);
+    if (kind != NodeKind::Element && kind != NodeKind::Document) return std::nullopt;
+    if (HasLoneText(ref.node)) return NodeRef{ref.node, NodeRef::kLoneText};
+    const NodeIndex next = ref.node + 1;
+    if (next < NodeCount() && ParentIndex(next) == ref.node) return NodeRef{next};
+    return std::nullopt;
+}
+
+std::optional<NodeRef> Tree::LastChild(NodeRef ref) const {
+    const std::optional<NodeRef> first = FirstChild(ref);
+    if (!first || first->part == NodeRef::kLoneText) return first;
+    // The subtree's last node is the last child or one of its descendants.
+    NodeIndex last = SubtreeEnd(ref.node) - 1;
+    while (ParentIndex(last) != ref.node) last = ParentIndex(last);
+    return NodeRef{last};
+}
+
+NodeIndex Tree::SubtreeEnd(NodeIndex node) const {
+    // Every descendant's parent comes at or after the node; the first node whose parent comes
+    // before it has left the subtree.
+    NodeIndex end = node + 1;
+    while (end < NodeCount() && ParentIndex(end) >= node) ++end;
+    return end;
+}
+
+std::optional<NodeRef> Tree::NextSibling(NodeRef ref) const {
+    if (ref.part != NodeRef::kSelf || ref.node == 0) return std::nullopt;
+    const NodeIndex end = SubtreeEnd(ref.node);
+    if (end < NodeCount() && ParentIndex(end) == ParentIndex(ref.node)) return NodeRef{end};
+    return std::nullopt;
+}
+
+std::optional<NodeRef> Tree::PreviousSibling(NodeRef ref) const {
+    if (ref.part != NodeRef::kSelf || ref.node == 0) return std::nullopt;
+    // The nodes between the previous sibling and this one are its descendants.
+    const NodeIndex parent = ParentIndex(ref.node);
+    for (NodeIndex at = ref.node - 1; at > parent; --at)
+        if (ParentIndex(at) == parent) return NodeRef{at};
+    return std::nullopt;
+}
+
+std::uint32_t Tree::ElementName(NodeIndex element) const {
+    std::size_t at = nodes_[element].place;
+    return ReadNumber(records_, at);
+}
+
+std::string_view Tree::QualifiedName(NodeIndex element) const {
+    return names_.Qualified(names_.QualifiedOfElement(ElementName(element)));
+}
+
+std::vector<AttributeView> Tree::Attributes(NodeIndex element) const {
+    std::vector<AttributeView> attributes;
+    std::size_t at = nodes_[element].place;
+    ReadNumber(records_, at);
+    const std::uint32_t count = ReadNumber(records_, at);
+    attributes.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const auto offset = static_cast<std::uint32_t>(at);
+        attributes.push_back(Attribute(NodeRef{element, NodeRef::kFirstAttribute + offset}));
+        at = attributes.back().value.data() + attributes.back().value.size() - records_.data();
+    }
+    return attributes;
+}
+
+std::optional<AttributeView> Tree::FindAttribute(NodeIndex element, std::string_view qualifiedName) const {
+    std::size_t at = nodes_[element].place;
+    ReadNumber(records_, at);
+    const std::uint32_t count = ReadNumber(records_, at);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const AttributeView attribute = Attribute(NodeRef{element, NodeRef::kFirstAttribute + static_cast<std::uint32_t>(at)});
+        if (names_.Qualified(attribute.qualified) == qualifiedName) return attribute;
+        at = attribute.value.data() + attribute.value.size() - records_.data();
+    }
+    return std::nullopt;
+}
+
+AttributeView Tree::Attribute(NodeRef ref) const {
+    std::size_t at = ref.part - NodeRef::kFirstAttribute;
+    AttributeView attribute;
+    attribute.qualified = ReadNumber(records_, at);
+    attribute.value = TextAt(at);
+    attribute.ref = ref;
+    return attribute;
+}
+
+std::size_t Tree::AfterAttributes(NodeIndex element) const {
+    std::size_t at = nodes_[element].place;
+    ReadNumber(records_, at);
+    const std::uint32_t count = ReadNumber(records_, at);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        ReadNumber(records_, at);
+        at += ReadNumber(records_, at);
+    }
+    return at;
+}
+
+std::string_view Tree::TextAt(std::size_t place) const {
+    const std::uint32_t length = ReadNumber(records_, place);
+    return std::string_view(records_).substr(place, length);
+}
+
+std::string_view Tree::Value(NodeRef ref) const {
+    if (ref.IsAttribute()) return Attribute(ref).value;
+    if (ref.part == NodeRef::kLoneText) return TextAt(AfterAttributes(ref.node));
+    switch (Kind(ref.node)) {
+    case NodeKind::Text:
+    case NodeKind::CData:
+    case NodeKind::Comment: return TextAt(nodes_[ref.node].place);
+    case NodeKind::ProcessingInstruction: {
+        const std::string_view target = PiTarget(ref.node);
+        return TextAt(static_cast<std::size_t>(target.data() + target.size() - records_.data()));
+    }
+    default: return {};
+    }
+}
+
+std::string_view Tree::PiTarget(NodeIndex node) const { return TextAt(nodes_[node].place); }
+
+std::string Tree::DescendantText(NodeRef ref) const {
+    if (ref.part != NodeRef::kSelf) return std::string(Value(ref));
+    if (HasLoneText(ref.node)) return std::string(Value(NodeRef{ref.node, NodeRef::kLoneText}));
+    std::string text;
+    for (NodeIndex at = ref.node + 1; at < NodeCount() && ParentIndex(at) >= ref.node; ++at) {
+        const NodeKind kind = Kind(at);
+        if (kind == NodeKind::Text || kind == NodeKind::CData) text += TextAt(nodes_[at].place);
+        else if (HasLoneText(at)) text += TextAt(AfterAttributes(at));
+    }
+    return text;
+}
+
+TreeBuilder::TreeBuilder(std::size_t inputBytes, std::size_t expectedNodes) : tree_(std::make_unique<Tree>()) {
+    // Reserved but untouched memory costs nothing resident; what the input cannot need is
+    // never touched.
+    tree_->records_.reserve(inputBytes);
+    tree_->nodes_.reserve(expectedNodes + 1);
+}
+
+bool TreeBuilder::AddNode(NodeIndex parent, NodeKind kind) {
+    if (tree_->nodes_.size() >= Tree::kMaxNodes) return false;
+    tree_->nodes_.push_back(Tree::Node{parent | static_cast<std::uint32_t>(kind) << Tree::kKindShift,
+                                       static_cast<std::uint32_t>(tree_->records_.size())});
+    return true;
+}
+
+void TreeBuilder::PutNumber(std::size_t value) {
+    while (value >= kMoreBit) {
+        tree_->records_.push_back(static_cast<char>((value & ~std::size_t{kMoreBit}) | kMoreBit));
+        value >>= kNumberBits;
+    }
+    tree_->records_.push_back(static_cast<char>(value));
+}
+
+void TreeBuilder::PutText(std::string_view text) {
+    PutNumber(text.size());
+    tree_->records_.append(text);
+}
+
+bool TreeBuilder::AddElement(NodeIndex parent, std::uint32_t elementName, const std::vector<PendingAttribute>& attributes,
+                             std::string_view values, NodeIndex& added) {
+    constexpr std::size_t kNumberBytes = 5;
+    if (tree_->records_.size() + values.size() + (2 + 2 * attributes.size()) * kNumberBytes > Tree::kMaxRecordBytes)
+        return false;
+    added = tree_->NodeCount();
+    if (!AddNode(parent, NodeKind::Element)) return false;
+    PutNumber(elementName);
+    PutNumber(attributes.size());
+    for (const PendingAttribute& attribute : attributes) {
+        PutNumber(attribute.qualified);
+        PutText(values.substr(attribute.offset, attribute.length));
+    }
+    return true;
+}
+
+bool TreeBuilder::AddText(NodeIndex parent, NodeKind kind, std::string_view text) {
+    constexpr std::size_t kNumberBytes = 5;
+    if (tree_->records_.size() + text.size() + kNumberBytes > Tree::kMaxRecordBytes) return false;
+    if (!AddNode(parent, kind)) return false;
+    PutText(text);
+    return true;
+}
+
+bool TreeBuilder::AddProcessingInstruction(NodeIndex parent, std::string_view target, std::string_view data) {
+    constexpr std::size_t kNumberBytes = 5;
+    if (tree_->records_.size() + target.size() + data.size() + 2 * kNumberBytes > Tree::kMaxRecordBytes) return false;
+    if (!AddNode(parent, NodeKind::ProcessingInstruction)) return false;
+    PutText(target);
+    PutText(data);
+    return true;
+}
+
+void TreeBuilder::EndElement(NodeIndex element) {
+    // The text's record was written right after the element's, where a lone text is read.
+    auto& nodes = tree_->nodes_;
+    const NodeIndex text = element + 1;
+    if (nodes.size() != text + 1 || tree_->Kind(text) != NodeKind::Text) return;
+    nodes.pop_back();
+    nodes[element].head |= Tree::kLoneTextBit;
+}
+
+TreeRef TreeBuilder::Finish() { return TreeRef::Adopt(tree_.release()); }
+
+TreeRef EmptyTree() {
+    static const TreeRef empty = TreeRef::Adopt(std::make_unique<Tree>().release());
     return empty;
 }
 
-TreePtr ParseUtf8Tree(std::string_view text, ParseFailure& failure) {
-    if (TooLarge(text.size(), failure)) return nullptr;
-    auto tree = std::make_shared<Tree>();
-    const tinyxml2::XMLError error = tree->doc.Parse(text.data(), text.size());
-    if (error != tinyxml2::XML_SUCCESS) {
-        const char* detail = tree->doc.ErrorStr();
-        failure = {kParseErrorCode,
-                   error == tinyxml2::XML_ERROR_EMPTY_DOCUMENT ? std::string("The document is empty.")
-                                                                : std::string("The document is not well-formed XML: ") +
-                                                                      (detail ? detail : tree->doc.ErrorName()),
-                   tree->doc.ErrorLineNum()};
-        return nullptr;
-    }
-    if (!Tidy(tree->doc, failure)) return nullptr;
-    return tree;
+TreeRef ParseUtf8Tree(std::string_view text, ParseFailure& failure) {
+    if (TooLarge(text.size(), failure)) return {};
+    return ParseDocument(text, failure);
 }
 
-TreePtr ParseTree(std::string_view bytes, ParseFailure& failure) {
-    if (TooLarge(bytes.size(), failure)) return nullptr;
+TreeRef ParseTree(std::string_view bytes, ParseFailure& failure) {
+    if (TooLarge(bytes.size(), failure)) return {};
     if (bytes.size() >= 2) {
         const auto b0 = static_cast<unsigned char>(bytes[0]);
         const auto b1 = static_cast<unsigned char>(bytes[1]);
         if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
             const std::u16string units = Utf16FromBytes(bytes.substr(2), b0 == 0xFE);
-            return ParseUtf8Tree(platform::Utf16ToUtf8(units), failure);
+            return ParseDocument(platform::Utf16ToUtf8(units), failure);
         }
     }
-    return ParseUtf8Tree(bytes, failure);
+    return ParseDocument(bytes, failure);
 }
 
 }  // namespace platform::xml

@@ -27,11 +27,36 @@ std::string Unsupported(std::string_view text, std::size_t at) {
            std::to_string(at + 1) + "): only paths of element names joined by / and // are supported.";
 }
 
-bool Matches(const NameTest& test, const tinyxml2::XMLElement& element) {
+// A name test against one tree's names: numbers compared instead of texts.
+struct TreeTest {
+    bool never = false;  // names a local part or namespace the tree does not have
+    bool anyName = false;
+    bool anyNamespace = false;
+    std::uint32_t local = 0;
+    std::uint32_t namespaceId = 0;
+};
+
+TreeTest ForTree(const NameTest& test, const NameTable& names) {
+    TreeTest compiled;
+    compiled.anyName = test.anyName;
+    compiled.anyNamespace = test.anyNamespace;
+    if (test.anyNamespace) return compiled;
+    if (!test.anyName) {
+        const auto local = names.FindLocal(test.local);
+        compiled.never = !local;
+        compiled.local = local.value_or(0);
+    }
+    const auto uri = names.FindNamespace(test.namespaceUri);
+    compiled.never = compiled.never || !uri;
+    compiled.namespaceId = uri.value_or(0);
+    return compiled;
+}
+
+bool Matches(const TreeTest& test, const NameTable& names, std::uint32_t elementName) {
     if (test.anyNamespace) return true;
-    if (!test.anyName && LocalNameOf(element.Name()) != test.local) return false;
-    const auto ns = NamespaceOf(element);
-    return ns && *ns == test.namespaceUri;
+    if (test.never) return false;
+    if (!test.anyName && names.LocalOf(names.QualifiedOfElement(elementName)) != test.local) return false;
+    return names.NamespaceOfElement(elementName) == test.namespaceId;
 }
 
 }  // namespace
@@ -108,70 +133,64 @@ std::variant<Query, std::string> CompileQuery(std::string_view text, const Names
     return query;
 }
 
-std::vector<const tinyxml2::XMLNode*> RunQuery(const Query& query, const tinyxml2::XMLNode& context,
-                                               std::size_t limit) {
-    std::vector<const tinyxml2::XMLNode*> found;
-    const tinyxml2::XMLNode* start = query.absolute ? context.GetDocument() : &context;
+std::vector<NodeRef> RunQuery(const Query& query, const Tree& tree, NodeRef context, std::size_t limit) {
+    std::vector<NodeRef> found;
     if (limit == 0) return found;
+    if (context.IsAttribute() && !query.absolute) return found;  // an attribute has no children, nor is it "."
     if (query.self) {
-        found.push_back(start);
+        found.push_back(query.absolute ? NodeRef{} : context);
         return found;
     }
-    const std::size_t m = query.steps.size();
-    // Per depth j (1 = a child of start): matched[i] says step i matches the element at depth
-    // j with steps before it matching its ancestors; reached[i] says step i matched at depth j
-    // or above. Keeping these per depth makes each element cost O(steps).
-    std::vector<std::uint8_t> matched(m);   // row j-1 on entry, row j after the visit
-    std::vector<std::uint8_t> reached(m);
-    std::vector<std::uint8_t> rows;         // saved (matched, reached) rows of the ancestors
-    auto prerequisite = [&](std::size_t i, std::size_t depth) -> bool {
-        const bool desc = query.steps[i].descendant;
-        if (i == 0) return desc || depth == 1;
-        return desc ? reached[i - 1] != 0 : matched[i - 1] != 0;
+    const NodeIndex start = query.absolute ? 0 : context.node;
+    // Only elements and the document have element children.
+    const NodeKind kind = tree.Kind(start);
+    if (context.part != NodeRef::kSelf && !query.absolute) return found;
+    if (kind != NodeKind::Element && kind != NodeKind::Document) return found;
+
+    const NameTable& names = tree.Names();
+    std::vector<TreeTest> tests;
+    for (const NameTest& step : query.steps) tests.push_back(ForTree(step, names));
+    const std::size_t m = tests.size();
+    // Per depth (0 = start): matched[i] says step i matches the element at that depth with the
+    // steps before it matching its ancestors; reached[i] says step i matched there or above.
+    // Each element's row is made from its parent's, so each costs O(steps).
+    std::vector<std::uint8_t> rows(2 * m, 0);
+    std::vector<NodeIndex> path{start};  // the elements whose rows are kept, start first
+    auto prerequisite = [&](std::size_t i, std::size_t depth, const std::uint8_t* parentRow) -> bool {
+        if (i == 0) return query.steps[0].descendant || depth == 1;
+        return query.steps[i].descendant ? parentRow[m + i - 1] != 0 : parentRow[i - 1] != 0;
     };
 
-    const tinyxml2::XMLElement* element = start->FirstChildElement();
-    std::size_t depth = 1;
-    std::fill(matched.begin(), matched.end(), 0);
-    std::fill(reached.begin(), reached.end(), 0);
-    while (element) {
-        // The parent's row, which this element's row replaces until the next sibling.
-        const std::size_t base = (depth - 1) * 2 * m;
-        if (rows.size() < base + 2 * m) rows.resize(base + 2 * m);
-        std::copy(matched.begin(), matched.end(), rows.begin() + base);
-        std::copy(reached.begin(), reached.end(), rows.begin() + base + m);
-        for (std::size_t i = m; i-- > 0;) {
-            // Step i uses step i-1's parent row, so go from the last step down.
-            const bool hit = prerequisite(i, depth) && Matches(query.steps[i], *element);
-            matched[i] = hit;
-            reached[i] = reached[i] || hit;
+    const NodeIndex count = tree.NodeCount();
+    for (NodeIndex at = start + 1; at < count;) {
+        const NodeIndex parent = tree.ParentIndex(at);
+        if (parent < start) break;  // past the start's subtree
+        if (tree.Kind(at) != NodeKind::Element) {
+            ++at;
+            continue;
         }
-        if (matched[m - 1]) {
-            found.push_back(element);
+        while (path.back() != parent) path.pop_back();
+        const std::size_t depth = path.size();
+        rows.resize(2 * m * (depth + 1));
+        const std::uint8_t* parentRow = rows.data() + 2 * m * (depth - 1);
+        std::uint8_t* row = rows.data() + 2 * m * depth;
+        const std::uint32_t name = tree.ElementName(at);
+        for (std::size_t i = 0; i < m; ++i) {
+            const bool hit = prerequisite(i, depth, parentRow) && Matches(tests[i], names, name);
+            row[i] = hit;
+            row[m + i] = parentRow[m + i] || hit;
+        }
+        if (row[m - 1]) {
+            found.push_back(NodeRef{at});
             if (found.size() >= limit) return found;
         }
         bool descend = false;
-        for (std::size_t i = 0; i < m && !descend; ++i) descend = prerequisite(i, depth + 1);
-        const tinyxml2::XMLElement* child = descend ? element->FirstChildElement() : nullptr;
-        if (child) {
-            element = child;
-            ++depth;
-            continue;
-        }
-        // Next sibling, or climb until an ancestor has one; restore that level's parent row.
-        for (;;) {
-            const std::size_t parentRow = (depth - 1) * 2 * m;
-            std::copy(rows.begin() + parentRow, rows.begin() + parentRow + m, matched.begin());
-            std::copy(rows.begin() + parentRow + m, rows.begin() + parentRow + 2 * m, reached.begin());
-            if (const tinyxml2::XMLElement* sibling = element->NextSiblingElement()) {
-                element = sibling;
-                break;
-            }
-            if (depth == 1) return found;
-            const tinyxml2::XMLNode* up = element->Parent();
-            element = up ? up->ToElement() : nullptr;
-            if (!element) return found;
-            --depth;
+        for (std::size_t i = 0; i < m && !descend; ++i) descend = prerequisite(i, depth + 1, row);
+        if (descend) {
+            path.push_back(at);
+            ++at;
+        } else {
+            at = tree.SubtreeEnd(at);
         }
     }
     return found;

@@ -9,9 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include <tinyxml2.h>
-
 #include "names.h"
+#include "tree.h"
 
 namespace platform::xml {
 
@@ -32,8 +31,7 @@ struct Query {
 // The compiled query, or a message saying what is wrong with it.
 std::variant<Query, std::string> CompileQuery(std::string_view text, const NamespaceBindings& namespaces);
 
-// Runs the query from context (an element or the document); at most limit nodes.
-std::vector<const tinyxml2::XMLNode*> RunQuery(const Query& query, const tinyxml2::XMLNode& context,
-                                               std::size_t limit);
+// Runs the query from context; at most limit nodes.
+std::vector<NodeRef> RunQuery(const Query& query, const Tree& tree, NodeRef context, std::size_t limit);
 
 }  // namespace platform::xml

@@ -1,0 +1,218 @@
+// What the parser makes of a document: a table of inputs and the tree each reads as (through
+// the document's xml, which writes every node back), and a table of inputs XML does not allow
+// with the reason and place each is refused for.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dom_test_util.h"
+
+namespace {
+
+using domtest::Name;
+using domtest::Text;
+
+std::u16string XmlOf(IXMLDOMNode* node) {
+    BSTR xml = nullptr;
+    EXPECT_EQ(S_OK, node->get_xml(&xml));
+    std::u16string result(xml ? xml : u"", SysStringLen(xml));
+    SysFreeString(xml);
+    return result;
+}
+
+IXMLDOMDocument2Ptr LoadBytes(const std::string& bytes, VARIANT_BOOL& ok) {
+    IXMLDOMDocument2Ptr doc = domtest::NewDocument();
+    ok = VARIANT_FALSE;
+    platform::LoadXmlFromBytes(doc, bytes.data(), bytes.size(), &ok);
+    return doc;
+}
+
+struct ReadAs {
+    const char* label;
+    std::string input;
+    std::u16string xml;  // the document written back
+};
+
+class ParsedDocument : public ::testing::TestWithParam<ReadAs> {};
+
+TEST_P(ParsedDocument, ReadsAsExpected) {
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    IXMLDOMDocument2Ptr doc = LoadBytes(GetParam().input, ok);
+    ASSERT_EQ(VARIANT_TRUE, ok) << GetParam().label;
+    const std::u16string xml = XmlOf(doc);
+    EXPECT_EQ(GetParam().xml, xml) << GetParam().label;
+    // What is written back reads as the same tree.
+    VARIANT_BOOL again = VARIANT_FALSE;
+    IXMLDOMDocument2Ptr reread = LoadBytes(platform::Utf16ToUtf8(xml), again);
+    ASSERT_EQ(VARIANT_TRUE, again) << GetParam().label;
+    EXPECT_EQ(xml, XmlOf(reread)) << GetParam().label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ParsedDocument,
+    ::testing::Values(
+        ReadAs{"every kind of node",
+               "<?xml version=\"1.0\"?>\n<!--top-->\n<r a=\"x&amp;&lt;&gt;&quot;&apos;y\" b='q\"'>t&amp;&lt;&gt;&quot;"
+               "&apos;<e/><f></f><![CDATA[c<>&]]><?app run  fast ?></r>\n<!--after-->\n",
+               u"<?xml version=\"1.0\"?><!--top--><r a=\"x&amp;&lt;&gt;&quot;'y\" b=\"q&quot;\">t&amp;&lt;&gt;\"'<e/>"
+               u"<f/><![CDATA[c<>&]]><?app run  fast ?></r><!--after-->"},
+        ReadAs{"line ends become line feeds", "<r>a\r\nb\rc<![CDATA[d\r\ne]]><!--f\rg--></r>",
+               u"<r>a\nb\nc<![CDATA[d\ne]]><!--f\ng--></r>"},
+        ReadAs{"white space in attribute values reads as spaces, references keep theirs",
+               "<r a=\"1\r\n2\t3\n4\" b=\"&#9;&#10;&#13;\"/>", u"<r a=\"1 2 3 4\" b=\"&#9;&#10;&#13;\"/>"},
+        ReadAs{"character references", "<r>&#65;&#x42;&#xe9;&#x20AC;&#x1F600;&#13;</r>",
+               u"<r>AB\u00e9\u20ac\U0001F600&#13;</r>"},
+        ReadAs{"white space only text makes no node, other text keeps all of it",
+               "<r>\n  <a> </a>&#32;<b>&#9;</b>\n  <c> x </c>\n</r>", u"<r><a/><b/><c> x </c></r>"},
+        ReadAs{"byte-order mark", "\xEF\xBB\xBF<r>caf\xC3\xA9</r>", u"<r>caf\u00e9</r>"},
+        ReadAs{"brackets and quotes in text", "<r>a]]b]>\"'</r>", u"<r>a]]b]&gt;\"'</r>"},
+        ReadAs{"mixed content around a value element", "<r>a<v>1</v>b<v/>c</r>", u"<r>a<v>1</v>b<v/>c</r>"},
+        ReadAs{"names with every kind of name character",
+               "<_a.b-c:d1 xmlns:_a.b-c='u' \xC3\xA9t\xC3\xA9='1'/>", u"<_a.b-c:d1 xmlns:_a.b-c=\"u\" \u00e9t\u00e9=\"1\"/>"},
+        ReadAs{"blanks inside tags", "<r  a = 'b'\n\tc=\"d\" ></r >", u"<r a=\"b\" c=\"d\"/>"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+struct Refused {
+    const char* input;
+    const char* reason;  // part of the reason
+    long line;
+    long column;
+};
+
+class RefusedDocument : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedDocument, SaysWhyAndWhere) {
+    VARIANT_BOOL ok = VARIANT_TRUE;
+    IXMLDOMDocument2Ptr doc = LoadBytes(GetParam().input, ok);
+    EXPECT_EQ(VARIANT_FALSE, ok) << GetParam().input;
+    IXMLDOMParseErrorPtr error;
+    ASSERT_EQ(S_OK, doc->get_parseError(&error));
+    long code = 0, line = 0, column = 0;
+    error->get_errorCode(&code);
+    error->get_line(&line);
+    error->get_linepos(&column);
+    BSTR reason = nullptr;
+    error->get_reason(&reason);
+    const std::string text = platform::Utf16ToUtf8(std::u16string_view(reason, SysStringLen(reason)));
+    SysFreeString(reason);
+    EXPECT_EQ(E_FAIL, code) << GetParam().input;
+    EXPECT_NE(std::string::npos, text.find(GetParam().reason)) << GetParam().input << ": " << text;
+    EXPECT_EQ(GetParam().line, line) << GetParam().input;
+    EXPECT_EQ(GetParam().column, column) << GetParam().input;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, RefusedDocument,
+    ::testing::Values(
+        Refused{"<r>&unknown;</r>", "the entity &unknown; is not defined", 1, 4},
+        Refused{"<r>\n a & b</r>", "a '&' that starts no reference", 2, 4},
+        Refused{"<r>&#65</r>", "a character reference must be", 1, 4},
+        Refused{"<r>&#0;</r>", "names a character XML does not allow", 1, 4},
+        Refused{"<r>&#xD800;</r>", "names a character XML does not allow", 1, 4},
+        Refused{"<r>\x01</r>", "the control character U+0001", 1, 4},
+        Refused{"<r>]]></r>", "']]>' is not allowed in text", 1, 4},
+        Refused{"<r a='<'/>", "'<' is not allowed in an attribute value", 1, 7},
+        Refused{"<r a='1' a='2'/>", "the attribute a appears twice", 1, 10},
+        Refused{"<r a=1/>", "must be in quotes", 1, 6},
+        Refused{"<r a='1'b='2'/>", "attributes must be separated by white space", 1, 9},
+        Refused{"<r/ >", "a '/' in a start tag", 1, 3},
+        Refused{"<r><!-- a -- b --></r>", "'--' is not allowed inside a comment", 1, 11},
+        Refused{"<r><!-- a </r>", "the comment is not closed", 1, 4},
+        Refused{"<r><![CDATA[x</r>", "the CDATA section is not closed", 1, 4},
+        Refused{"<?xml version='1.0'?><?xml version='1.0'?><r/>", "may only come first", 1, 22},
+        Refused{" <?xml version='1.0'?><r/>", "may only come first", 1, 2},
+        Refused{"<r><?XML x?></r>", "may only come first", 1, 4},
+        Refused{"<r><? x?></r>", "must start with a name", 1, 4},
+        Refused{"<r><?a?b?></r>", "must be followed by white space or ?>", 1, 7},
+        Refused{"<r>\n\n<a>\n</b></r>", "the end tag </b> does not match the start tag <a>", 4, 1},
+        Refused{"<r>\n<a>x</a>", "the element <r> is not closed", 1, 1},
+        Refused{"<r", "the start tag <r> is not closed", 1, 1},
+        Refused{"<r></r></r>", "has no start tag", 1, 8},
+        Refused{"<1a/>", "a '<' that starts no tag", 1, 1},
+        Refused{"<r>a < b</r>", "a '<' that starts no tag", 1, 6},
+        Refused{"<r>x</r\n>y", "Text is not allowed outside the top-level element.", 2, 2},
+        Refused{"<![CDATA[x]]><r/>", "Text is not allowed outside the top-level element.", 1, 1},
+        Refused{"<a/>\n<b/>", "Only one top-level element is allowed in a document.", 2, 1},
+        Refused{"<r>\n<!ELEMENT r ANY></r>", "DOCTYPE or another DTD declaration", 2, 1}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// A value element's text is a node of its own to every member that walks the tree.
+TEST(ParsedTree, ValueElementTextIsAChildNode) {
+    auto doc = domtest::Parse(u"<r xml:lang='en'><v>1</v><m>a<b/>c</m><e/></r>");
+    IXMLDOMNodePtr v = domtest::SelectOne(doc, u"r/v");
+    ASSERT_TRUE(v);
+    IXMLDOMNodePtr first, last, none;
+    ASSERT_EQ(S_OK, v->get_firstChild(&first));
+    ASSERT_EQ(S_OK, v->get_lastChild(&last));
+    DOMNodeType type = NODE_INVALID;
+    first->get_nodeType(&type);
+    EXPECT_EQ(NODE_TEXT, type);
+    last->get_nodeType(&type);
+    EXPECT_EQ(NODE_TEXT, type);
+    EXPECT_EQ(u"1", Text(last));
+    EXPECT_EQ(u"#text", Name(first));
+    EXPECT_EQ(u"1", Text(first));
+    EXPECT_EQ(u"1", XmlOf(first));
+    EXPECT_EQ(S_FALSE, first->get_nextSibling(&none));
+    EXPECT_EQ(S_FALSE, first->get_previousSibling(&none));
+    EXPECT_EQ(S_FALSE, first->get_firstChild(&none));
+    IXMLDOMNodePtr parent;
+    ASSERT_EQ(S_OK, first->get_parentNode(&parent));
+    EXPECT_EQ(u"v", Name(parent));
+    EXPECT_EQ(u"<v>1</v>", XmlOf(parent));
+    IXMLDOMNodeListPtr children;
+    ASSERT_EQ(S_OK, v->get_childNodes(&children));
+    long length = 0;
+    children->get_length(&length);
+    EXPECT_EQ(1, length);
+    EXPECT_EQ(0u, domtest::SelectTexts(first, u"*").size());
+    EXPECT_EQ(u"1", Text(domtest::SelectOne(first, u".")));
+
+    // Mixed content keeps its text nodes in order on both sides of the element.
+    IXMLDOMNodePtr b = domtest::SelectOne(doc, u"r/m/b");
+    ASSERT_TRUE(b);
+    IXMLDOMNodePtr before, after;
+    ASSERT_EQ(S_OK, b->get_previousSibling(&before));
+    ASSERT_EQ(S_OK, b->get_nextSibling(&after));
+    EXPECT_EQ(u"a", Text(before));
+    EXPECT_EQ(u"c", Text(after));
+    IXMLDOMNodePtr m = domtest::SelectOne(doc, u"r/m");
+    ASSERT_EQ(S_OK, m->get_lastChild(&last));
+    EXPECT_EQ(u"c", Text(last));
+    EXPECT_EQ(u"1ac", Text(doc));
+
+    VARIANT_BOOL has = VARIANT_TRUE;
+    EXPECT_EQ(S_FALSE, domtest::SelectOne(doc, u"r/e")->hasChildNodes(&has));
+    EXPECT_EQ(VARIANT_FALSE, has);
+
+    // The xml prefix is bound without a declaration, for attributes as for elements.
+    IXMLDOMElementPtr root;
+    ASSERT_EQ(S_OK, doc->get_documentElement(&root));
+    IXMLDOMAttributePtr lang;
+    ASSERT_EQ(S_OK, root->getAttributeNode(_bstr_t(u"xml:lang"), &lang));
+    BSTR uri = nullptr;
+    ASSERT_EQ(S_OK, lang->get_namespaceURI(&uri));
+    EXPECT_EQ(std::u16string(u"http://www.w3.org/XML/1998/namespace"), uri);
+    SysFreeString(uri);
+}
+
+// Nesting is limited by the input's size only: nothing walks the tree by recursion.
+TEST(ParsedTree, DeepNestingReadsAndWritesBack) {
+    constexpr int kDepth = 200000;
+    std::string deep;
+    for (int i = 0; i < kDepth; ++i) deep += "<a>";
+    deep += "x";
+    for (int i = 0; i < kDepth; ++i) deep += "</a>";
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    IXMLDOMDocument2Ptr doc = LoadBytes(deep, ok);
+    ASSERT_EQ(VARIANT_TRUE, ok);
+    EXPECT_EQ(platform::Utf8ToUtf16(deep), XmlOf(doc));
+    EXPECT_EQ(u"x", Text(doc));
+    IXMLDOMNodeListPtr all;
+    ASSERT_EQ(S_OK, doc->selectNodes(_bstr_t(u"//a"), &all));
+    long count = 0;
+    all->get_length(&count);
+    EXPECT_EQ(kDepth, count);
+}
+
+}  // namespace
