@@ -31,6 +31,7 @@
 #include "picklist_peer/picklist_peer.h"
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
+#include "uitest/message_boxes.h"
 #include "utf.h"
 #include "wintext.h"
 
@@ -88,13 +89,8 @@ struct Setting {
         const std::string site = "http://127.0.0.1:" + std::to_string(backend->Server().HttpPort());
         logdesk::EstablishSession(_bstr_t(platform::Utf8ToUtf16(site).c_str()), _bstr_t(u"reviewer"),
                                   _bstr_t(u"demo-password"));
-        platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view, UINT) {
-            boxes.emplace_back(text);
-            return IDOK;
-        });
     }
     ~Setting() {
-        platform::SetMessageBoxHook(nullptr);
         logdesk::DetachServiceContext();
         context.reset();
         spot.reset();
@@ -108,7 +104,7 @@ struct Setting {
     std::unique_ptr<picklistpeer::PickListPeer> music;
     std::unique_ptr<picklistpeer::PickListPeer> spot;
     logdesk::SoapContextOwner context;
-    std::vector<std::u16string> boxes;
+    uitest::MessageBoxRecorder boxes;
 };
 
 CLogdeskDlg* g_window = nullptr;
@@ -360,7 +356,7 @@ int main(int argc, char** argv) {
         window.DestroyWindow();
     }
     for (const auto& box : setting.boxes) {
-        std::fprintf(stderr, "unexpected message box: %s\n", platform::Utf16ToUtf8(box).c_str());
+        std::fprintf(stderr, "unexpected message box: %s\n", platform::Utf16ToUtf8(box.text).c_str());
         status = 1;
     }
     benchmark::Shutdown();

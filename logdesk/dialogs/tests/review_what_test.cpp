@@ -9,6 +9,7 @@
 #include "logdesk/dialogs/ReviewWhatDlg.h"
 #include "dialog_test_support.h"
 #include "ui_platform.h"
+#include "uitest/message_boxes.h"
 
 namespace {
 
@@ -18,14 +19,6 @@ struct Rights {
 
 class ReviewSetup : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view, UINT type) {
-            boxes.push_back({std::u16string(text), type});
-            return IDOK;
-        });
-    }
-    void TearDown() override { platform::SetMessageBoxHook(nullptr); }
-
     // Opens the dialog, runs `drive` when it is up, and returns the end code.
     INT_PTR Run(CReviewWhatDlg& dialog, std::function<void(CReviewWhatDlg&)> drive) {
         platform::RunWhenIdle([&dialog, drive] { drive(dialog); });
@@ -35,11 +28,7 @@ protected:
         return CReviewWhatDlg(r.programming, r.spots, r.junk, r.verify, r.forceMultimode, formats, markets, mediaSets);
     }
 
-    struct Box {
-        std::u16string text;
-        UINT type;
-    };
-    std::vector<Box> boxes;
+    uitest::MessageBoxRecorder boxes;
     std::vector<logdesk::ChoiceEntry> formats{{0, _bstr_t(u"ALL"), true}, {4, _bstr_t(u"Country"), false}};
     std::vector<logdesk::ChoiceEntry> markets{{0, _bstr_t(u"ALL"), true}, {9, _bstr_t(u"Boston"), false}};
     std::vector<logdesk::ChoiceEntry> mediaSets{{-1, _bstr_t(u"All media"), true}, {3, _bstr_t(), false}};

@@ -9,6 +9,7 @@
 #include "logdesk/dialogs/SmallPrompts.h"
 #include "dialog_test_support.h"
 #include "ui_platform.h"
+#include "uitest/message_boxes.h"
 
 namespace {
 
@@ -141,11 +142,7 @@ TEST(MetaTitleIdSelect, DigitsOnlyAndTheNumberAfterOk) {
         }
         {
             // A number past 32 bits is refused with the field's message; the dialog stays open.
-            std::vector<std::u16string> boxes;
-            platform::SetMessageBoxHook([&](HWND, std::u16string_view text, std::u16string_view, UINT) {
-                boxes.emplace_back(text);
-                return IDOK;
-            });
+            uitest::MessageBoxRecorder boxes;
             CMetaTitleIDSelectDlg dialog;
             bool stayed = false;
             platform::RunWhenIdle([] { platform::TypeText(u"99999999999"); });
@@ -155,10 +152,9 @@ TEST(MetaTitleIdSelect, DigitsOnlyAndTheNumberAfterOk) {
                 dialog.EndDialog(IDCANCEL);
             });
             EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-            platform::SetMessageBoxHook(nullptr);
             EXPECT_TRUE(stayed);
             ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0], u"Enter an integer.");
+            EXPECT_EQ(boxes[0].text, u"Enter an integer.");
         }
     });
 }

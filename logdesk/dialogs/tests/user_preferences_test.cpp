@@ -10,6 +10,7 @@
 #include "logdesk/dialogs/PasswordRules.h"
 #include "logdesk/dialogs/UserPreferencesDlg.h"
 #include "ui_platform.h"
+#include "uitest/message_boxes.h"
 
 namespace {
 
@@ -46,18 +47,7 @@ TEST(PasswordRules, BrokenRuleInOrder) {
 
 class PasswordDialog : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
-            boxes.push_back({std::u16string(text), std::u16string(caption), type});
-            return IDOK;
-        });
-    }
-    void TearDown() override { platform::SetMessageBoxHook(nullptr); }
-    struct Box {
-        std::u16string text, caption;
-        UINT type;
-    };
-    std::vector<Box> boxes;
+    uitest::MessageBoxRecorder boxes;
 };
 
 std::u16string Text(HWND dialog, int id) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "logdesk/mainwindow/InactivityTimer.h"
-#include "ui_platform.h"
+#include "uitest/message_boxes.h"
 #include "wintime.h"
 
 namespace {
@@ -23,16 +23,13 @@ protected:
         });
         window_ = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         timer_.SetWindow(window_);
-        platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view, UINT type) {
-            prompts_.push_back(std::u16string(text));
-            EXPECT_EQ(type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+        prompts_.OnShown([this](const uitest::ShownBox& box) {
+            EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
             Advance(600);  // the reviewer is away for ten minutes
             if (onPrompt_) onPrompt_();
-            return IDOK;
         });
     }
     void TearDown() override {
-        platform::SetMessageBoxHook(nullptr);
         DestroyWindow(window_);
         platform::ResetClockForTesting();
         platform::ResetSteadyClockForTesting();
@@ -59,7 +56,7 @@ protected:
     ULONGLONG wall_ = 133'000'000'000'000'000ULL;
     HWND window_ = nullptr;
     InactivityTimer timer_;
-    std::vector<std::u16string> prompts_;
+    uitest::MessageBoxRecorder prompts_;
     std::function<void()> onPrompt_;
 };
 
@@ -72,7 +69,7 @@ TEST_F(Inactivity, PromptsAfterThePeriodAndLeavesTheAbsenceOut) {
     Advance(1);
     EXPECT_TRUE(DeliverTick());
     ASSERT_EQ(prompts_.size(), 1u);
-    EXPECT_EQ(prompts_[0], u"Press OK to resume use of Logdesk.\r\n");
+    EXPECT_EQ(prompts_[0].text, u"Press OK to resume use of Logdesk.\r\n");
     EXPECT_TRUE(timer_.IsArmed());
     Advance(100);
     timer_.StopMeasuring();

@@ -44,13 +44,6 @@ void ServiceDialogTest::SetUp() {
     context = logdesk::CreateServiceContext();
     const std::string site = "http://127.0.0.1:" + std::to_string(backend->Server().HttpPort());
     logdesk::EstablishSession(_bstr_t(platform::Utf8ToUtf16(site).c_str()), _bstr_t(u"reviewer"), _bstr_t(u"demo-password"));
-    platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
-        boxes.push_back({std::u16string(text), std::u16string(caption), type});
-        if (answers.empty()) return IDOK;
-        const int answer = answers.front();
-        answers.pop_front();
-        return answer;
-    });
     logdesk::SetErrorBoxPresenter([this](const std::u16string& text) {
         errorBoxes.push_back(text);
         return IDOK;
@@ -63,7 +56,6 @@ void ServiceDialogTest::SetUp() {
 }
 
 void ServiceDialogTest::TearDown() {
-    platform::SetMessageBoxHook(nullptr);
     logdesk::SetErrorBoxPresenter({});
     logdesk::DetachServiceContext();
     context.reset();

@@ -15,14 +15,11 @@
 #include "logdesk/model/Records.h"
 #include "logdesk/session/ServiceSession.h"
 #include "recording_main_window.h"
+#include "uitest/message_boxes.h"
 
 namespace dialogtest {
 
-struct Box {
-    std::u16string text;
-    std::u16string caption;
-    UINT type;
-};
+using Box = uitest::ShownBox;
 
 class ServiceDialogTest : public ::testing::Test {
 protected:
@@ -46,8 +43,8 @@ protected:
     std::unique_ptr<backendtest::BackendFixture> backend;
     logdesk::SoapContextOwner context;
     RecordingMainWindow main;
-    std::vector<Box> boxes;
-    std::deque<int> answers;
+    uitest::MessageBoxRecorder boxes;
+    uitest::MessageBoxRecorder::Answers& answers = boxes.answers;
     std::vector<std::u16string> errorBoxes;
 
 private:

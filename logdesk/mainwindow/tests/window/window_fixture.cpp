@@ -69,13 +69,6 @@ void WindowTest::SetUp() {
     comInitialized_ = true;
     context_ = logdesk::CreateServiceContext();
     logdesk::EstablishSession(_bstr_t(platform::Utf8ToUtf16(BackEndSite()).c_str()), _bstr_t(u"reviewer"), _bstr_t(u"demo-password"));
-    platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
-        boxes.push_back({std::u16string(text), std::u16string(caption), type});
-        if (answers.empty()) return (type & 0xF) == MB_YESNO || (type & 0xF) == MB_YESNOCANCEL ? IDYES : IDOK;
-        const int answer = answers.front();
-        answers.pop_front();
-        return answer;
-    });
     logdesk::SetErrorBoxPresenter([this](const std::u16string& text) {
         errorBoxes.push_back(text);
         return IDOK;
@@ -84,7 +77,6 @@ void WindowTest::SetUp() {
 }
 
 void WindowTest::TearDown() {
-    platform::SetMessageBoxHook(nullptr);
     logdesk::SetErrorBoxPresenter({});
     logdesk::DetachServiceContext();
     context_.reset();

@@ -1,7 +1,7 @@
 #pragma once
 // The main window against the back-end peer on loopback, with the day-view stand-in registered
-// in the test's platform root. Message boxes are answered by the layer's hook from a queue of
-// answers (IDOK when it is empty) and recorded.
+// in the test's platform root. Message boxes are answered from a queue of answers (Yes to a
+// question and OK to anything else when it is empty) and recorded.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -14,17 +14,14 @@
 #include "logdesk/mainwindow/LogdeskDlg.h"
 #include "logdesk/session/ServiceSession.h"
 #include "picklist_peer/picklist_peer.h"
+#include "uitest/message_boxes.h"
 #include "utf.h"
 
 struct ISonitrakDayViewTesting;
 
 namespace windowtest {
 
-struct Box {
-    std::u16string text;
-    std::u16string caption;
-    UINT type;
-};
+using Box = uitest::ShownBox;
 
 // Registers the day-view stand-in module with regsvr; false when it is not built.
 bool RegisterDayView();
@@ -72,8 +69,8 @@ public:
     std::unique_ptr<picklistpeer::PickListPeer> music;
     std::unique_ptr<picklistpeer::PickListPeer> spot;
     logdesk::SoapContextOwner context_;
-    std::vector<Box> boxes;
-    std::deque<int> answers;
+    uitest::MessageBoxRecorder boxes{uitest::MessageBoxRecorder::Unscripted::YesToQuestions};
+    uitest::MessageBoxRecorder::Answers& answers = boxes.answers;
     std::vector<std::u16string> errorBoxes;
     std::vector<std::function<void()>> pending_;
     bool comInitialized_ = false;
