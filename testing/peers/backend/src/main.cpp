@@ -15,9 +15,7 @@
 #include <thread>
 
 #include "server.h"
-#ifdef SONITRAK_BACKEND_SPOT_SEARCH
 #include "spot_search_peer.h"
-#endif
 
 namespace {
 
@@ -80,14 +78,12 @@ int main(int argc, char** argv) {
         std::signal(SIGINT, OnSignal);
         std::signal(SIGTERM, OnSignal);
         backend::BackendServer server(options);
-#ifdef SONITRAK_BACKEND_SPOT_SEARCH
         std::unique_ptr<spotsearchpeer::SpotSearchPeer> spotSearch;
         if (const char* address = Option(argc, argv, "--spot-search", nullptr)) {
             spotSearch = std::make_unique<spotsearchpeer::SpotSearchPeer>(
                 address, std::make_shared<spotsearchpeer::SqliteTitles>(db));
             std::printf("spot-search %s:%d\n", address, spotSearch->port());
         }
-#endif
         std::printf("http %d\n", server.HttpPort());
         if (options.httpsPort >= 0) std::printf("https %d\n", server.HttpsPort());
         std::fflush(stdout);
