@@ -9,6 +9,7 @@
 #include "../core/internal.h"
 #include "../gdi/image_list.h"
 #include "commctrl.h"
+#include "item_texts.h"
 #include "paint_helpers.h"
 
 namespace platform::ui {
@@ -24,7 +25,7 @@ constexpr int kNoImage = I_IMAGENONE;  // a sub-item shows no image unless given
 constexpr int kDragDistance = 4;  // pixels a pressed header moves before it is dragged
 
 struct Item {
-    std::vector<std::u16string> texts;  // by sub-item
+    ItemTexts texts;                    // by sub-item
     std::vector<int> subImages;         // by sub-item (index 0 unused: the item's own image)
     LPARAM data = 0;
     UINT state = 0;
@@ -157,8 +158,7 @@ std::u16string TextOf(HWND hwnd, int index, int sub) {
     auto* d = Data(hwnd);
     if (index < 0 || index >= Count(hwnd)) return {};
     if (!OwnerData(hwnd)) {
-        const auto& texts = d->items[static_cast<std::size_t>(index)].texts;
-        return static_cast<std::size_t>(sub) < texts.size() ? texts[static_cast<std::size_t>(sub)] : std::u16string();
+        return std::u16string(d->items[static_cast<std::size_t>(index)].texts.At(static_cast<std::size_t>(sub)));
     }
     char16_t buffer[1024] = {};
     return TextFrom(AskParent(hwnd, index, sub, LVIF_TEXT, buffer, 1024));
@@ -663,7 +663,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         int place = (c->mask & LVCF_ORDER) ? c->iOrder : at;
         d->order.insert(d->order.begin() + std::clamp(place, 0, static_cast<int>(d->order.size())), at);
         for (auto& item : d->items) {
-            if (item.texts.size() > static_cast<std::size_t>(at)) item.texts.insert(item.texts.begin() + at, std::u16string());
+            item.texts.InsertEmptyBefore(static_cast<std::size_t>(at));
             // The item's own image stays with the first column whatever moves beside it.
             std::size_t sub = static_cast<std::size_t>(std::max(at, 1));
             if (item.subImages.size() > sub) item.subImages.insert(item.subImages.begin() + static_cast<std::ptrdiff_t>(sub), kNoImage);
@@ -679,7 +679,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         for (int& o : d->order)
             if (o > static_cast<int>(at)) --o;
         for (auto& item : d->items) {
-            if (item.texts.size() > at) item.texts.erase(item.texts.begin() + static_cast<std::ptrdiff_t>(at));
+            item.texts.Erase(at);
             std::size_t sub = std::max<std::size_t>(at, 1);
             if (item.subImages.size() > sub) item.subImages.erase(item.subImages.begin() + static_cast<std::ptrdiff_t>(sub));
         }
@@ -732,8 +732,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         if (!it || OwnerData(hwnd)) return -1;
         int at = std::clamp<int>(it->iItem, 0, static_cast<int>(d->items.size()));
         Item item;
-        item.texts.resize(std::max<std::size_t>(d->columns.size(), 1));
-        if ((it->mask & LVIF_TEXT) && it->pszText && it->pszText != LPSTR_TEXTCALLBACKW) item.texts[0] = it->pszText;
+        const bool given = (it->mask & LVIF_TEXT) && it->pszText && it->pszText != LPSTR_TEXTCALLBACKW;
+        item.texts.Reset(std::max<std::size_t>(d->columns.size(), 1), given ? std::u16string_view(it->pszText) : std::u16string_view());
         if (it->mask & LVIF_PARAM) item.data = it->lParam;
         if (it->mask & LVIF_IMAGE) item.image = it->iImage;
         if (it->mask & LVIF_STATE) item.state = it->state & it->stateMask;
@@ -752,8 +752,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         Item& item = d->items[static_cast<std::size_t>(index)];
         bool text = message == LVM_SETITEMTEXTW || (it->mask & LVIF_TEXT);
         if (text && it->iSubItem >= 0) {
-            if (item.texts.size() <= static_cast<std::size_t>(it->iSubItem)) item.texts.resize(static_cast<std::size_t>(it->iSubItem) + 1);
-            item.texts[static_cast<std::size_t>(it->iSubItem)] = it->pszText && it->pszText != LPSTR_TEXTCALLBACKW ? it->pszText : u"";
+            const bool given = it->pszText && it->pszText != LPSTR_TEXTCALLBACKW;
+            item.texts.Set(static_cast<std::size_t>(it->iSubItem), given ? std::u16string_view(it->pszText) : std::u16string_view());
         }
         if (message == LVM_SETITEMW) {
             if (it->mask & LVIF_PARAM) item.data = it->lParam;

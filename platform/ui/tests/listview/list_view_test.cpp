@@ -116,6 +116,42 @@ TEST_F(ListViewTest, SortItemsComparesItemDataAndDataFollowsItsItem) {
     EXPECT_EQ(SendMessageW(parent.list, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)), 2);
 }
 
+TEST_F(ListViewTest, SubItemTextsKeepTheirPlacesThroughEditsAndColumnChanges) {
+    Make(0);
+    auto setText = [&](int row, int sub, const char16_t* text) {
+        LVITEMW item{};
+        item.iSubItem = sub;
+        item.pszText = const_cast<LPWSTR>(text);
+        SendMessageW(parent.list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    };
+    auto insertColumn = [&](int at) {
+        LVCOLUMNW col{LVCF_WIDTH, 0, 50, nullptr, 0, 0, 0, 0};
+        SendMessageW(parent.list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&col));
+    };
+    auto texts = [&](int row, int count) {
+        std::vector<std::u16string> all;
+        for (int sub = 0; sub < count; ++sub) all.push_back(Text(row, sub));
+        return all;
+    };
+    Add(u"a0", 1);
+    Add(u"", 2);
+    setText(0, 1, u"a1");
+    setText(0, 3, u"a3");  // past the last column: the sub-item between stays empty
+    EXPECT_EQ(texts(0, 5), (std::vector<std::u16string>{u"a0", u"a1", u"", u"a3", u""}));
+    EXPECT_EQ(texts(1, 3), (std::vector<std::u16string>{u"", u"", u""}));
+    setText(0, 1, u"a much longer text");
+    setText(0, 0, u"A");
+    EXPECT_EQ(texts(0, 4), (std::vector<std::u16string>{u"A", u"a much longer text", u"", u"a3"}));
+    insertColumn(1);  // texts from column 1 on move up one
+    EXPECT_EQ(texts(0, 5), (std::vector<std::u16string>{u"A", u"", u"a much longer text", u"", u"a3"}));
+    insertColumn(3);  // past the second row's texts: they stay as they were
+    EXPECT_EQ(texts(1, 4), (std::vector<std::u16string>{u"", u"", u"", u""}));
+    SendMessageW(parent.list, LVM_DELETECOLUMN, 0, 0);
+    setText(0, 0, nullptr);
+    setText(0, 1, LPSTR_TEXTCALLBACKW);
+    EXPECT_EQ(texts(0, 6), (std::vector<std::u16string>{u"", u"", u"", u"", u"a3", u""}));
+}
+
 TEST_F(ListViewTest, SetItemStateNotifiesAsAClickAndSingleSelectionClearsTheOther) {
     Make(LVS_SINGLESEL);
     Add(u"a", 10);
