@@ -1,5 +1,7 @@
 #include "picklists/common/ListViewRows.h"
 
+#include <limits>
+
 namespace picklists {
 
 void AddListColumn(HWND list, int index, const std::u16string& heading, int width) {
@@ -22,18 +24,20 @@ void SetListColumnWidth(HWND list, int index, int width) {
 }
 
 void AppendListRow(HWND list, LPARAM row, const std::vector<const std::u16string*>& cells) {
-    std::u16string first = cells.empty() ? std::u16string() : *cells[0];
+    // The list copies the texts it is given and never writes through pszText on insert, so the
+    // cells go in as they are, without a copy of each; an index past the end appends.
+    constexpr int kAtEnd = std::numeric_limits<int>::max();
+    static const std::u16string kNoText;
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = ListItemCount(list);
-    item.pszText = first.data();
+    item.iItem = kAtEnd;
+    item.pszText = const_cast<LPWSTR>((cells.empty() ? kNoText : *cells[0]).c_str());
     item.lParam = row;
     int at = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     for (std::size_t c = 1; c < cells.size(); ++c) {
-        std::u16string text = *cells[c];
         LVITEMW sub{};
         sub.iSubItem = static_cast<int>(c);
-        sub.pszText = text.data();
+        sub.pszText = const_cast<LPWSTR>(cells[c]->c_str());
         SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&sub));
     }
 }

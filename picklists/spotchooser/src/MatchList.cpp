@@ -1,9 +1,9 @@
 #include "MatchList.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "picklists/common/ListViewRows.h"
+#include "picklists/common/TextOrder.h"
 
 namespace spotchooser {
 namespace {
@@ -17,15 +17,20 @@ const std::u16string& Cell(const spotsearch::SpotSearchRow& row, int column) {
     }
 }
 
-// The first code units of a text, the first in the highest bits and missing ones as zero, so that
-// comparing two prefixes orders the texts as comparing them code unit by code unit would, or ties.
-std::uint64_t PrefixOf(const std::u16string& text) {
-    constexpr std::size_t kUnits = sizeof(std::uint64_t) / sizeof(char16_t);
-    constexpr int kUnitBits = 16;
-    std::uint64_t prefix = 0;
-    for (std::size_t i = 0; i < kUnits; ++i)
-        prefix = (prefix << kUnitBits) | (i < text.size() ? static_cast<std::uint16_t>(text[i]) : 0U);
-    return prefix;
+constexpr int kColumns = 4;
+
+// After a sort the rows and their texts lie scattered in memory: asking for the next ones a few
+// rows ahead lets their loads overlap instead of each waiting in turn.
+constexpr std::size_t kPrefetchAhead = 8;
+constexpr std::size_t kCacheLine = 64;
+
+void PrefetchRow(const spotsearch::SpotSearchRow& row) {
+    const char* at = reinterpret_cast<const char*>(&row);
+    for (std::size_t offset = 0; offset < sizeof row; offset += kCacheLine) __builtin_prefetch(at + offset);
+}
+
+void PrefetchTexts(const spotsearch::SpotSearchRow& row) {
+    for (int column = 0; column < kColumns; ++column) __builtin_prefetch(Cell(row, column).data());
 }
 
 }  // namespace
@@ -50,29 +55,24 @@ void AddMatchColumns(HWND list) {
 
 void FillMatches(HWND list, const std::vector<spotsearch::SpotSearchRow>& rows) {
     ::SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
-    for (std::size_t i = 0; i < rows.size(); ++i)
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + kPrefetchAhead < rows.size()) PrefetchTexts(rows[i + kPrefetchAhead]);
         picklists::AppendListRow(list, static_cast<LPARAM>(i),
                       {&rows[i].account, &rows[i].parent, &rows[i].className, &rows[i].availability});
+    }
 }
 
 void SortAndFillMatches(HWND list, std::vector<spotsearch::SpotSearchRow>& rows, const MatchSortState& sort) {
-    // Sort small keys, not rows: a row is four strings on the heap, and a merge sort of 100,000 of
-    // them spends its time moving rows and missing the cache. The first code units of the column,
-    // packed in order, settle most comparisons; only equal prefixes compare the whole texts.
-    struct Key {
-        std::uint64_t prefix;
-        std::size_t row;
-    };
-    std::vector<Key> keys(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) keys[i] = {PrefixOf(Cell(rows[i], sort.column)), i};
-    std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        int c = a.prefix < b.prefix ? -1 : (a.prefix > b.prefix ? 1 : 0);
-        if (c == 0) c = picklists::CompareCodeUnits(Cell(rows[a.row], sort.column), Cell(rows[b.row], sort.column));
-        return sort.ascending ? c < 0 : c > 0;
-    });
+    // The order comes from the column's texts alone; the rows then move once, each to its place.
+    std::vector<const std::u16string*> texts(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) texts[i] = &Cell(rows[i], sort.column);
+    const std::vector<std::uint32_t> order = picklists::StableTextOrder(texts, sort.ascending);
     std::vector<spotsearch::SpotSearchRow> sorted;
     sorted.reserve(rows.size());
-    for (const Key& key : keys) sorted.push_back(std::move(rows[key.row]));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + kPrefetchAhead < order.size()) PrefetchRow(rows[order[i + kPrefetchAhead]]);
+        sorted.push_back(std::move(rows[order[i]]));
+    }
     rows = std::move(sorted);
     FillMatches(list, rows);
 }
