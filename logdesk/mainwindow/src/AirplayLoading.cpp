@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ServiceCall.h"
+#include "ReviewTitles.h"
 #include "WindowHelpers.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 #include "logdesk/service/ServiceCalls.h"
@@ -126,8 +127,8 @@ bool CLogdeskDlg::LoadLongestAirplay(int stid, int titleId) {
     logdesk::AirplayRow row;
     bool found = false;
     bool audioExists = false;
-    if (m_verifyVerifier && m_currentVerifier > 0) {
-        found = FetchVerifierAirplay(stid, m_currentVerifier, row);
+    if (m_verifyVerifier && m_reviewTitles->CurrentVerifier() > 0) {
+        found = FetchVerifierAirplay(stid, m_reviewTitles->CurrentVerifier(), row);
         audioExists = found;
     } else {
         found = FetchLongestAirplay(stid, row, audioExists);

@@ -31,7 +31,7 @@ CLogdeskDlg::CLogdeskDlg(CWnd* parent) : CDialog(IDD_LOGDESK_DIALOG, parent) {
     m_hAccel = ::LoadAcceleratorsW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_ACCELERATOR));
     m_dayList = std::make_unique<logdesk::DayListBuilder>(&m_dayView);
     m_waitDlg = std::make_unique<CWaitDlg>(this);
-    m_reviewTitles = std::make_unique<CReviewTitles>(*this, m_verifyVerifierSequence, m_currentVerifier);
+    m_reviewTitles = std::make_unique<CReviewTitles>(*this);
 }
 
 CLogdeskDlg::~CLogdeskDlg() {
@@ -371,7 +371,7 @@ void CLogdeskDlg::RecordSessionEvent(bool starting, bool verifierSession) {
 
 void CLogdeskDlg::InsertProductivityItem4(const logdesk::ProductivityRecord& record) {
     try {
-        backend::InsertProductivityItem4(record, m_rights.user_id, m_verifyVerifierSequence);
+        backend::InsertProductivityItem4(record, m_rights.user_id, VerifyVerifierSequence());
     } catch (const backend::ShownCallError& failure) {
         AfxMessageBox(Wide(std::string(failure.what())).c_str(), MB_OK | MB_ICONERROR);
     }

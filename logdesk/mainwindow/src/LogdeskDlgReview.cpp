@@ -2,6 +2,7 @@
 // shading, the buttons that follow the selection and the copy of a list to the clipboard.
 #include <optional>
 
+#include "ReviewTitles.h"
 #include "WindowHelpers.h"
 #include "logdesk/dialogs/ListText.h"
 #include "logdesk/dialogs/ReviewWhatDlg.h"
@@ -75,7 +76,7 @@ void CLogdeskDlg::OnReview() {
         if (!EndReviewSession()) return;
         shown.Keep();
         m_reviewChoice = choice;
-        m_verifyVerifierSequence = 0;
+        m_reviewTitles->ForgetVerifyVerifierSequence();
         m_verifyVerifier = choice.verifyVerifier;
         ClearReviewList();
         wait.emplace();

@@ -18,6 +18,11 @@ bool CLogdeskDlg::LoadTitleAirplay(int stid, int titleId, bool& found, int segme
     return MessageBox(question.GetString(), nullptr, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDNO;
 }
 
+bool CLogdeskDlg::AllReviewRowsVisited() const {
+    return std::all_of(m_reviewEntries.begin(), m_reviewEntries.end(),
+                       [](const logdesk::ReviewListEntry& entry) { return entry.visited; });
+}
+
 logdesk::ReviewListEntry* CLogdeskDlg::ListedEntry(int entryIndex) {
     if (entryIndex < 0 || static_cast<std::size_t>(entryIndex) >= m_reviewEntries.size()) return nullptr;
     return &m_reviewEntries[static_cast<std::size_t>(entryIndex)];

@@ -16,12 +16,20 @@ void CLogdeskDlg::ClearReviewSessionFlags() {
     m_reviewChoice.verifyVerifier = false;
     m_reviewChoice.verifyAI = false;
     m_verifyVerifier = false;
-    m_verifyVerifierSequence = 0;
+    m_reviewTitles->ForgetVerifyVerifierSequence();
 }
 
 bool CLogdeskDlg::IsVerifyVerifierSessionRunning() const { return m_reviewTitles->IsVerifierSession(); }
 
 const CReviewTitles& CLogdeskDlg::ReviewSession() const { return *m_reviewTitles; }
+
+int CLogdeskDlg::VerifyVerifierSequence() const { return m_reviewTitles->VerifyVerifierSequence(); }
+
+void CLogdeskDlg::ShowVerifierName(const std::u16string& name) {
+    if (CWnd* edit = GetDlgItem(IDC_VERIFIER_TEXT)) edit->SetWindowText(name.c_str());
+}
+
+int CLogdeskDlg::ShowSessionMessage(const char16_t* text, UINT type) { return MessageBox(text, nullptr, type); }
 
 void CLogdeskDlg::OnNext() {
     // A session that a declined end kept running still takes its next batch.

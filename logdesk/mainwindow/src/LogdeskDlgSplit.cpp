@@ -250,7 +250,7 @@ void CLogdeskDlg::ReCrossCheckRelated(int stid, std::vector<int>& stids) {
     request.sonitrak_id = stid;
     request.user_id = m_rights.user_id;
     request.application_name = const_cast<char*>("LogdeskSoap");
-    request.verifyVerifierSequence = m_verifyVerifierSequence;
+    request.verifyVerifierSequence = VerifyVerifierSequence();
     _ns1__ReCrossCheckRelated2Response response;
     const int result = soap_call___ns1__ReCrossCheckRelated2(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
     if (result != 0) {
@@ -287,14 +287,14 @@ int CLogdeskDlg::DiscoverySplit(const logdesk::AirplayRow& oldRow, const logdesk
                                 std::vector<logdesk::AirplayRow>& rows) {
     return SendSplit<_ns1__DiscoverySplit, _ns1__DiscoverySplitResponse>(
         soap_call___ns1__DiscoverySplit, &_ns1__DiscoverySplitResponse::DiscoverySplitResult, oldRow, newRow, userId,
-        m_verifyVerifierSequence, rows);
+        VerifyVerifierSequence(), rows);
 }
 
 int CLogdeskDlg::DiscoverySplitOldMethod(const logdesk::AirplayRow& oldRow, const logdesk::AirplayRow& newRow, int userId,
                                          std::vector<logdesk::AirplayRow>& rows) {
     return SendSplit<_ns1__DiscoverySplitOldMethod, _ns1__DiscoverySplitOldMethodResponse>(
         soap_call___ns1__DiscoverySplitOldMethod, &_ns1__DiscoverySplitOldMethodResponse::DiscoverySplitOldMethodResult, oldRow,
-        newRow, userId, m_verifyVerifierSequence, rows);
+        newRow, userId, VerifyVerifierSequence(), rows);
 }
 
 void CLogdeskDlg::AddSplitFingerprints(const logdesk::AirplayRow& current, const std::vector<logdesk::AirplayRow>& rows) {

@@ -1,16 +1,13 @@
 #include "ReviewTitles.h"
 
-#include <algorithm>
-
+#include "afxwin.h"
 #include "logdesk/backend/ReviewBatches.h"
-#include "logdesk/mainwindow/LogdeskDlg.h"
 
 namespace backend = logdesk::backend;
 using logdesk::kSegmentJunkReview;
 using logdesk::kSegmentUnknown;
 
-CReviewTitles::CReviewTitles(CLogdeskDlg& owner, int& verifyVerifierSequence, int& currentVerifier)
-    : m_owner(owner), m_currentVerifier(currentVerifier), m_sequence(verifyVerifierSequence) {
+CReviewTitles::CReviewTitles(logdesk::ReviewSessionView& view) : m_view(view) {
     m_choice.segmentType = kSegmentUnknown;
 }
 
@@ -68,7 +65,7 @@ void CReviewTitles::NextTitle() {
     FinishItem();
     while (true) {
         if (m_titleCursor >= m_titleIds.size()) {
-            m_owner.ClearReviewList();
+            m_view.ClearReviewList();
             Inform(u"There are no more titles to review.\r\n");
             return;
         }
@@ -78,8 +75,8 @@ void CReviewTitles::NextTitle() {
         if (!rows.empty()) {
             m_currentTitle = title;
             m_hasItem = true;
-            m_owner.ClearReviewList();
-            m_owner.ShowReviewRows(rows);
+            m_view.ClearReviewList();
+            m_view.ShowReviewRows(rows);
             RecordSessionStart();
             return;
         }
@@ -91,13 +88,13 @@ void CReviewTitles::NextJunk() {
     if (!m_active) return;
     std::vector<logdesk::ReviewRow> rows;
     if (!FetchJunkPacket(rows)) {
-        m_owner.ClearReviewList();
+        m_view.ClearReviewList();
         Inform(u"There are no more junk items to review.\r\n");
         return;
     }
     m_hasItem = true;
-    m_owner.ClearReviewList();
-    m_owner.ShowReviewRows(rows);
+    m_view.ClearReviewList();
+    m_view.ShowReviewRows(rows);
     RecordSessionStart();
 }
 
@@ -114,14 +111,14 @@ bool CReviewTitles::NextVerifier() {
         const VerifierRecord& verifier = m_verifiers[m_verifierCursor++];
         found = VerifierItems(verifier, rows);
     }
-    m_owner.ClearReviewList();
+    m_view.ClearReviewList();
     if (found) {
-        m_owner.ShowReviewRows(rows);
+        m_view.ShowReviewRows(rows);
         StartVerifierCheck();
         m_verifierFound = true;
         return true;
     }
-    ShowVerifierName(u"");
+    m_view.ShowVerifierName(u"");
     if (m_verifierFound) {
         Inform(u"There are no more verifiers to verify.\r\n");
     } else {
@@ -136,18 +133,18 @@ bool CReviewTitles::NextVerifier() {
 
 bool CReviewTitles::SelectVerifier() {
     try {
-        VerifierSelectDlg select(m_verifiers, &m_owner);
+        VerifierSelectDlg select(m_verifiers, m_view.Window());
         if (select.DoModal() != IDOK) return false;
         if (!FinishItem()) return false;
         CWaitCursor wait;
         std::vector<logdesk::ReviewRow> rows;
         const bool found = VerifierItems(VerifierRecord{select.m_chosenId, select.m_chosenName}, rows);
-        m_owner.ClearReviewList();
+        m_view.ClearReviewList();
         if (!found) {
             Inform(u"This verifier cannot be verified at this time.");
             return false;
         }
-        m_owner.ShowReviewRows(rows);
+        m_view.ShowReviewRows(rows);
         StartVerifierCheck();
         return true;
     } catch (CException* e) {
@@ -180,9 +177,7 @@ bool CReviewTitles::FinishItem() {
             m_currentTitle = 0;
         }
     } else if (m_currentVerifier != 0) {
-        const auto& entries = m_owner.ReviewEntries();
-        const bool completed =
-            std::all_of(entries.begin(), entries.end(), [](const logdesk::ReviewListEntry& entry) { return entry.visited; });
+        const bool completed = m_view.AllReviewRowsVisited();
         if (!completed) {
             CStringW question;
             question.Format(u"The Verify Verifier session for %s is not completed. Do you wish to end it?",
@@ -230,7 +225,7 @@ bool CReviewTitles::FetchJunkPacket(std::vector<logdesk::ReviewRow>& rows) {
 }
 
 bool CReviewTitles::VerifierItems(const VerifierRecord& verifier, std::vector<logdesk::ReviewRow>& rows) {
-    ShowVerifierName(verifier.loginName.GetString());
+    m_view.ShowVerifierName(verifier.loginName.GetString());
     // The name shows before the fetch blocks the window.
     MSG paint;
     while (::PeekMessageW(&paint, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) ::DispatchMessageW(&paint);
@@ -264,11 +259,7 @@ void CReviewTitles::RecordSessionStart() {
     record.new_title_id = record.old_title_id = m_currentTitle;
     record.change_info = logdesk::kChangeSessionStarted;
     record.start_time = record.end_time = COleDateTime::GetCurrentTime();
-    m_owner.InsertProductivityItem4(record);
+    m_view.InsertProductivityItem4(record);
 }
 
-void CReviewTitles::ShowVerifierName(const std::u16string& name) {
-    if (CWnd* edit = m_owner.GetDlgItem(IDC_VERIFIER_TEXT)) edit->SetWindowText(name.c_str());
-}
-
-int CReviewTitles::Inform(const char16_t* text, UINT type) { return m_owner.MessageBox(text, nullptr, type); }
+int CReviewTitles::Inform(const char16_t* text, UINT type) { return m_view.ShowSessionMessage(text, type); }

@@ -7,15 +7,12 @@
 #include <vector>
 
 #include "logdesk/dialogs/SmallPrompts.h"
+#include "logdesk/mainwindow/ReviewSessionView.h"
 #include "logdesk/model/Records.h"
-
-class CLogdeskDlg;
 
 class CReviewTitles {
 public:
-    // The verify-verifier sequence and the current verifier live in the window, which sends them
-    // with its reviewed-state and title writes and reads the verifier's airplays by them.
-    CReviewTitles(CLogdeskDlg& owner, int& verifyVerifierSequence, int& currentVerifier);
+    explicit CReviewTitles(logdesk::ReviewSessionView& view);
     CReviewTitles(const CReviewTitles&) = delete;
     CReviewTitles& operator=(const CReviewTitles&) = delete;
 
@@ -35,6 +32,12 @@ public:
     int CurrentTitle() const { return m_currentTitle; }
     const std::u16string& CurrentVerifierName() const { return m_currentVerifierName; }
     const std::vector<int>& JunkPacketIds() const { return m_junkPacketIds; }
+    // The running verifier check's sequence, which the window's writes carry (0 outside one), and
+    // the verifier whose work is shown (0 for none).
+    int VerifyVerifierSequence() const { return m_sequence; }
+    int CurrentVerifier() const { return m_currentVerifier; }
+    // Whatever replaces the review list forgets the check's sequence.
+    void ForgetVerifyVerifierSequence() { m_sequence = 0; }
 
 private:
     void NextTitle();
@@ -48,13 +51,12 @@ private:
     bool FetchJunkPacket(std::vector<logdesk::ReviewRow>& rows);
     void StartVerifierCheck();
     void RecordSessionStart();
-    void ShowVerifierName(const std::u16string& name);
     int Inform(const char16_t* text, UINT type = MB_OK | MB_ICONINFORMATION);
     // Puts the session back to "nothing shown, not running" after a failed end, so that the
     // window can still be closed or reviewed anew.
     void Abandon();
 
-    CLogdeskDlg& m_owner;
+    logdesk::ReviewSessionView& m_view;
     // The reviewer's setup; its segment type is forgotten when a failed end abandons the session.
     logdesk::ReviewChoice m_choice;
     int m_userId = 0;
@@ -65,9 +67,9 @@ private:
     bool m_hasItem = false;
     std::vector<VerifierRecord> m_verifiers;
     std::size_t m_verifierCursor = 0;
-    int& m_currentVerifier;
+    int m_currentVerifier = 0;
     std::u16string m_currentVerifierName;
-    int& m_sequence;
+    int m_sequence = 0;
     int m_minimumReviewed = 0;
     int m_itemsPerVerifier = 0;
     bool m_verifierFound = false;

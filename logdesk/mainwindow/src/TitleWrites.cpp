@@ -23,7 +23,7 @@ void ShowServiceFailure(CWnd* owner, const char* words, int code, const char16_t
 }  // namespace
 
 backend::Reviewer CLogdeskDlg::ReviewWriter() const {
-    return {m_rights.user_id, m_verifyVerifier, m_verifyVerifierSequence};
+    return {m_rights.user_id, m_verifyVerifier, VerifyVerifierSequence()};
 }
 
 backend::ReviewTimes CLogdeskDlg::ReviewWriteTimes(DATE start, DATE end) const {
@@ -68,7 +68,7 @@ int CLogdeskDlg::SendChangeSTIDTypeTitle(int newSegmentType, int newTitleId, int
 
 void CLogdeskDlg::InsertProductivityItem5(const logdesk::ProductivityRecord& record) {
     try {
-        backend::InsertProductivityItem5(record, m_rights.user_id, m_verifyVerifierSequence);
+        backend::InsertProductivityItem5(record, m_rights.user_id, VerifyVerifierSequence());
     } catch (const backend::ShownCallError& failure) {
         AfxMessageBox(Wide(std::string(failure.what())).c_str(), MB_OK | MB_ICONERROR);
     }

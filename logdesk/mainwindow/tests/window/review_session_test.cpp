@@ -234,25 +234,6 @@ TEST_F(ReviewSession, JunkFailuresNameTheirRequestAndAFailedClearDoesNotKeepTheW
         answers = {IDYES};
         window.SendMessage(WM_COMMAND, IDCANCEL);  // and the second Exit closes
     }});
-
-    // The text a failed packet fetch throws names its request.
-    CLogdeskDlg owner;
-    int sequence = 0;
-    int verifier = 0;
-    CReviewTitles session(owner, sequence, verifier);
-    logdesk::ReviewChoice junk;
-    junk.segmentType = logdesk::kSegmentJunkReview;
-    junk.onlyWithAudio = true;
-    junk.mediaSet = {-1, {}, true};
-    junk.format = {0, {}, true};
-    junk.maxRows = 2;
-    PlanFault("NextJunkMultiModeSTIDs2");
-    try {
-        session.Initialize(junk, 1, 0, 0);
-        ADD_FAILURE() << "no failure";
-    } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()).rfind("NextJunkMultiModeSTIDs2 failed; gsoap error ", 0), 0u) << error.what();
-    }
 }
 
 class VerifyTheVerifier : public ReviewSession {

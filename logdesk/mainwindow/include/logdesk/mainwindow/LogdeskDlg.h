@@ -21,6 +21,7 @@
 #include "logdesk/mainwindow/PickList.h"
 #include "logdesk/mainwindow/PickListPair.h"
 #include "logdesk/mainwindow/PositionTimer.h"
+#include "logdesk/mainwindow/ReviewSessionView.h"
 #include "logdesk/model/Records.h"
 #include "logdesk/mainwindow/SonitrakDayView.h"
 #include "logdesk/resources/resource.h"
@@ -35,7 +36,10 @@ namespace logdesk {
 std::u16string PadLabel(const std::u16string& text);
 }  // namespace logdesk
 
-class CLogdeskDlg : public CDialog, public logdesk::MainWindowLink, public logdesk::backend::RowProgress {
+class CLogdeskDlg : public CDialog,
+                    public logdesk::MainWindowLink,
+                    public logdesk::backend::RowProgress,
+                    public logdesk::ReviewSessionView {
 public:
     explicit CLogdeskDlg(CWnd* parent = nullptr);
     ~CLogdeskDlg() override;
@@ -48,7 +52,7 @@ public:
     // session runs.
     void RecordSessionEvent(bool starting);
     // The record form without reviewed states: set_reviewed goes as 0.
-    void InsertProductivityItem4(const logdesk::ProductivityRecord& record);
+    void InsertProductivityItem4(const logdesk::ProductivityRecord& record) override;
 
     bool FindStationByID(int id, logdesk::StationRecord& station) const override;
     bool FindStationByName(const _bstr_t& name, logdesk::StationRecord& station) const;
@@ -118,8 +122,11 @@ public:
     // ---- Review list (LogdeskDlgReview.cpp, ReviewQueries.cpp) ----
     // What the reviewer chose in the review setup.
     using ReviewChoice = logdesk::ReviewChoice;
-    void ClearReviewList();
-    void ShowReviewRows(const std::vector<logdesk::ReviewRow>& rows);
+    void ClearReviewList() override;
+    void ShowReviewRows(const std::vector<logdesk::ReviewRow>& rows) override;
+    bool AllReviewRowsVisited() const override;
+    void ShowVerifierName(const std::u16string& name) override;
+    int ShowSessionMessage(const char16_t* text, UINT type) override;
     bool BuildReviewEntries(const logdesk::PickList& pickList, const std::vector<logdesk::ReviewRow>& rows);
     void RefreshReviewList();
     void EnableAuditButton();
@@ -353,6 +360,8 @@ private:
     void MoveItemSide(bool atEnd);
     int OriginalMarketOf(int stationId) const;
     void PlayForTitling(const COleDateTime& dayStart, const COleDateTime& start, const COleDateTime& end, int station);
+    // The running verifier check's sequence (0 outside one), which the writes carry.
+    int VerifyVerifierSequence() const;
     int SendChangeSTIDTypeTitle(int newSegmentType, int newTitleId, int newFormatId, int changedStid, bool titleInfoChanged,
                                 DATE start, DATE end);
     // Who writes a review now, and the times its write carries.
@@ -470,10 +479,8 @@ private:
     bool m_junkListMode = false;
     bool m_isImport = false;
     bool m_titleWriteSucceeded = false;
-    // Set by the review-session controller (review mode); false and 0 outside it.
+    // Set by the review setup (review mode); false outside it.
     bool m_verifyVerifier = false;
-    int m_verifyVerifierSequence = 0;
-    int m_currentVerifier = 0;
     // Review list state.
     ReviewChoice m_reviewChoice;
     std::vector<logdesk::ReviewListEntry> m_reviewEntries;
