@@ -1,5 +1,5 @@
 // A document loaded by the DOM (bytes as a file or a reply would hand them over), then walked by
-// the forms the system uses.
+// the forms the system uses and written back.
 #include "fuzz_support.h"
 #include "msxml2.h"
 #include "objbase.h"
@@ -17,9 +17,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (loaded == VARIANT_TRUE) {
         BSTR text = nullptr;
         if (SUCCEEDED(document->get_xml(&text))) SysFreeString(text);
+        if (SUCCEEDED(document->get_text(&text))) SysFreeString(text);
         IXMLDOMNodeList* nodes = nullptr;
         BSTR query = SysAllocString(u"//*");
-        if (SUCCEEDED(document->selectNodes(query, &nodes)) && nodes) nodes->Release();
+        if (SUCCEEDED(document->selectNodes(query, &nodes)) && nodes) {
+            // The first elements each once through the members that walk from a node.
+            constexpr long kWalked = 32;
+            IXMLDOMNode* node = nullptr;
+            for (long i = 0; i < kWalked && nodes->nextNode(&node) == S_OK && node; ++i) {
+                IXMLDOMNode* other = nullptr;
+                for (HRESULT (STDMETHODCALLTYPE IXMLDOMNode::*step)(IXMLDOMNode**) :
+                     {&IXMLDOMNode::get_firstChild, &IXMLDOMNode::get_lastChild, &IXMLDOMNode::get_previousSibling,
+                      &IXMLDOMNode::get_nextSibling, &IXMLDOMNode::get_parentNode}) {
+                    if ((node->*step)(&other) == S_OK && other) {
+                        if (SUCCEEDED(other->get_text(&text))) SysFreeString(text);
+                        other->Release();
+                    }
+                }
+                IXMLDOMNamedNodeMap* attributes = nullptr;
+                if (node->get_attributes(&attributes) == S_OK && attributes) {
+                    if (attributes->get_item(0, &other) == S_OK && other) {
+                        if (SUCCEEDED(other->get_namespaceURI(&text))) SysFreeString(text);
+                        if (SUCCEEDED(other->get_xml(&text))) SysFreeString(text);
+                        other->Release();
+                    }
+                    attributes->Release();
+                }
+                if (SUCCEEDED(node->get_namespaceURI(&text))) SysFreeString(text);
+                node->Release();
+                node = nullptr;
+            }
+            nodes->Release();
+        }
         SysFreeString(query);
     }
     document->Release();

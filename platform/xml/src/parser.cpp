@@ -233,7 +233,7 @@ bool Parser::Attribute(const char* nameStart, std::string_view name) {
     // Namespace declarations bind for this element and its content.
     const std::string_view value = std::string_view(values_).substr(offset);
     if (name == "xmlns") bindings_.push_back({noPrefix_, names.InternNamespace(value)});
-    else if (PrefixOf(name) == "xmlns") bindings_.push_back({names.LocalOf(qualified), names.InternNamespace(value)});
+    else if (PrefixOf(name) == "xmlns" && !LocalNameOf(name).empty()) bindings_.push_back({names.LocalOf(qualified), names.InternNamespace(value)});
     return true;
 }
 

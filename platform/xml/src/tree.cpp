@@ -107,11 +107,17 @@ std::string_view Tree::QualifiedName(NodeIndex element) const {
     return names_.Qualified(names_.QualifiedOfElement(ElementName(element)));
 }
 
-std::vector<AttributeView> Tree::Attributes(NodeIndex element) const {
-    std::vector<AttributeView> attributes;
+std::size_t Tree::AttributesOf(NodeIndex element, std::uint32_t& count) const {
     std::size_t at = nodes_[element].place;
     ReadNumber(records_, at);
-    const std::uint32_t count = ReadNumber(records_, at);
+    count = nodes_[element].head & kAttributesBit ? ReadNumber(records_, at) : 0;
+    return at;
+}
+
+std::vector<AttributeView> Tree::Attributes(NodeIndex element) const {
+    std::vector<AttributeView> attributes;
+    std::uint32_t count = 0;
+    std::size_t at = AttributesOf(element, count);
     attributes.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         const auto offset = static_cast<std::uint32_t>(at);
@@ -122,9 +128,8 @@ std::vector<AttributeView> Tree::Attributes(NodeIndex element) const {
 }
 
 std::optional<AttributeView> Tree::FindAttribute(NodeIndex element, std::string_view qualifiedName) const {
-    std::size_t at = nodes_[element].place;
-    ReadNumber(records_, at);
-    const std::uint32_t count = ReadNumber(records_, at);
+    std::uint32_t count = 0;
+    std::size_t at = AttributesOf(element, count);
     for (std::uint32_t i = 0; i < count; ++i) {
         const AttributeView attribute = Attribute(NodeRef{element, NodeRef::kFirstAttribute + static_cast<std::uint32_t>(at)});
         if (names_.Qualified(attribute.qualified) == qualifiedName) return attribute;
@@ -143,9 +148,8 @@ AttributeView Tree::Attribute(NodeRef ref) const {
 }
 
 std::size_t Tree::AfterAttributes(NodeIndex element) const {
-    std::size_t at = nodes_[element].place;
-    ReadNumber(records_, at);
-    const std::uint32_t count = ReadNumber(records_, at);
+    std::uint32_t count = 0;
+    std::size_t at = AttributesOf(element, count);
     for (std::uint32_t i = 0; i < count; ++i) {
         ReadNumber(records_, at);
         at += ReadNumber(records_, at);
@@ -222,7 +226,10 @@ bool TreeBuilder::AddElement(NodeIndex parent, std::uint32_t elementName, const 
     added = tree_->NodeCount();
     if (!AddNode(parent, NodeKind::Element)) return false;
     PutNumber(elementName);
-    PutNumber(attributes.size());
+    if (!attributes.empty()) {
+        tree_->nodes_.back().head |= Tree::kAttributesBit;
+        PutNumber(attributes.size());
+    }
     for (const PendingAttribute& attribute : attributes) {
         PutNumber(attribute.qualified);
         PutText(values.substr(attribute.offset, attribute.length));

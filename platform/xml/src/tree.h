@@ -47,8 +47,9 @@ struct AttributeView {
 
 class Tree {
 public:
-    // The most nodes a tree holds: the parent's number shares a word with the kind.
-    static constexpr NodeIndex kMaxNodes = NodeIndex{1} << 28;
+    // The most nodes a tree holds: the parent's number shares a word with the kind and two
+    // flags. The size cap on input keeps documents well below it.
+    static constexpr NodeIndex kMaxNodes = NodeIndex{1} << 27;
     // The most bytes of records: attributes are named by where their record starts.
     static constexpr std::size_t kMaxRecordBytes = UINT32_MAX - NodeRef::kFirstAttribute;
 
@@ -96,16 +97,19 @@ public:
 private:
     friend class TreeBuilder;
 
-    static constexpr unsigned kKindShift = 28;
+    static constexpr unsigned kKindShift = 27;
     static constexpr std::uint32_t kKindMask = 0x7;
+    static constexpr std::uint32_t kAttributesBit = 0x40000000u;  // the record counts attributes
     static constexpr std::uint32_t kLoneTextBit = 0x80000000u;
     static constexpr std::uint32_t kParentMask = kMaxNodes - 1;
 
     struct Node {
-        std::uint32_t head;   // parent | kind << kKindShift | kLoneTextBit
+        std::uint32_t head;   // parent | kind << kKindShift | kAttributesBit | kLoneTextBit
         std::uint32_t place;  // where the node's record starts
     };
 
+    // Where the element's attributes start in its record, and how many it has.
+    std::size_t AttributesOf(NodeIndex element, std::uint32_t& count) const;
     // The element's record past its attributes (where a lone text's record starts).
     std::size_t AfterAttributes(NodeIndex element) const;
     std::string_view TextAt(std::size_t place) const;

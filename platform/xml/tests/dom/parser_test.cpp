@@ -196,6 +196,12 @@ TEST(ParsedTree, ValueElementTextIsAChildNode) {
     SysFreeString(uri);
 }
 
+// "xmlns:" with nothing after the colon declares no prefix, least of all the default one.
+TEST(ParsedTree, XmlnsColonAloneDeclaresNothing) {
+    auto doc = domtest::Parse(u"<r xmlns:='urn:x'><a/></r>");
+    EXPECT_EQ(1u, domtest::SelectTexts(doc, u"/r/a").size());
+}
+
 // Nesting is limited by the input's size only: nothing walks the tree by recursion.
 TEST(ParsedTree, DeepNestingReadsAndWritesBack) {
     constexpr int kDepth = 200000;
