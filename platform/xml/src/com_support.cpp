@@ -1,9 +1,67 @@
 #include "com_support.h"
 
+#include <atomic>
+#include <new>
+
 #include "atlcomcli.h"
 #include "utf.h"
 
 namespace platform::xml {
+
+namespace {
+
+class ErrorInfoSupport final : public ISupportErrorInfo {
+public:
+    explicit ErrorInfoSupport(IUnknown* object) : object_(object) { object_->AddRef(); }
+
+    // Every other interface is the object's own, so identity stays with it.
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        if (riid != IID_ISupportErrorInfo) return object_->QueryInterface(riid, ppv);
+        *ppv = static_cast<ISupportErrorInfo*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override {
+        static const IID* const kDomInterfaces[] = {&IID_IXMLDOMNode, &IID_IXMLDOMElement, &IID_IXMLDOMAttribute,
+                                                    &IID_IXMLDOMDocument, &IID_IXMLDOMDocument2};
+        for (const IID* iid : kDomInterfaces) {
+            if (riid != *iid) continue;
+            IUnknown* answer = nullptr;
+            if (FAILED(object_->QueryInterface(riid, reinterpret_cast<void**>(&answer))) || !answer) return S_FALSE;
+            answer->Release();
+            return S_OK;
+        }
+        return S_FALSE;
+    }
+
+private:
+    ~ErrorInfoSupport() { object_->Release(); }
+
+    IUnknown* object_;
+    std::atomic<ULONG> refs_{1};
+};
+
+}  // namespace
+
+HRESULT MakeErrorInfoSupport(IUnknown* object, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    ErrorInfoSupport* support = nullptr;
+    try {
+        support = new (std::nothrow) ErrorInfoSupport(object);
+    } catch (...) {
+    }
+    if (!support) return E_OUTOFMEMORY;
+    *out = static_cast<ISupportErrorInfo*>(support);  // takes over the initial reference
+    return S_OK;
+}
 
 HRESULT MakeBstr(std::string_view utf8, BSTR* out) {
     if (!out) return E_INVALIDARG;

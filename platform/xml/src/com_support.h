@@ -19,6 +19,11 @@ std::string Utf8Of(BSTR text);
 // Sets the thread's error information (source: the DOM class) and returns hr.
 HRESULT ReportError(const std::string& description, REFIID iid, HRESULT hr);
 
+// ISupportErrorInfo for a DOM object, made when it is asked for (a tear-off): the interfaces
+// of the DOM family that the object answers report errors. Keeping it out of the objects
+// themselves keeps the many node objects of a data set small.
+HRESULT MakeErrorInfoSupport(IUnknown* object, void** out);
+
 // Hands out a new reference to the object as riid.
 template <class Object>
 HRESULT Hand(Object* object, REFIID riid, void** out) {

@@ -135,7 +135,7 @@ HRESULT DomDocument::LoadPath(const std::string& path, VARIANT_BOOL* isSuccessfu
     }
     std::string bytes;
     if (!ReadFile(path, bytes, failure)) return Finish({}, failure, path, isSuccessful);
-    TreeRef tree = ParseTree(bytes, failure);
+    TreeRef tree = ParseTree(bytes, this, failure);
     return Finish(std::move(tree), failure, path, isSuccessful);
 }
 
@@ -156,7 +156,7 @@ HRESULT STDMETHODCALLTYPE DomDocument::load(VARIANT xmlSource, VARIANT_BOOL* isS
                 failure = {E_INVALIDARG, "The byte array cannot be read.", 0};
                 hr = Finish({}, failure, {}, isSuccessful);
             } else {
-                hr = Finish(ParseTree(bytes, failure), failure, {}, isSuccessful);
+                hr = Finish(ParseTree(bytes, this, failure), failure, {}, isSuccessful);
             }
         } else if ((source.vt == VT_UNKNOWN || source.vt == VT_DISPATCH) && source.punkVal) {
             hr = ReadStream(source.punkVal, bytes);
@@ -164,7 +164,7 @@ HRESULT STDMETHODCALLTYPE DomDocument::load(VARIANT xmlSource, VARIANT_BOOL* isS
                 failure = {hr, hr == E_NOINTERFACE ? "The object given to load is not a stream." : "The stream could not be read.", 0};
                 hr = Finish({}, failure, {}, isSuccessful);
             } else {
-                hr = Finish(ParseTree(bytes, failure), failure, {}, isSuccessful);
+                hr = Finish(ParseTree(bytes, this, failure), failure, {}, isSuccessful);
             }
         }
         VariantClear(&source);
@@ -188,7 +188,7 @@ HRESULT STDMETHODCALLTYPE DomDocument::loadXML(BSTR xml, VARIANT_BOOL* isSuccess
                        0};
             return Finish({}, failure, {}, isSuccessful);
         }
-        return Finish(ParseUtf8Tree(Utf8Of(xml), failure), failure, {}, isSuccessful);
+        return Finish(ParseUtf8Tree(Utf8Of(xml), this, failure), failure, {}, isSuccessful);
     } catch (...) {
         return E_OUTOFMEMORY;
     }
@@ -200,7 +200,7 @@ HRESULT STDMETHODCALLTYPE DomDocument::LoadBytes(const void* data, std::size_t s
     if (!data && size) return E_INVALIDARG;
     try {
         ParseFailure failure;
-        return Finish(ParseTree(std::string_view(static_cast<const char*>(data), size), failure), failure, {},
+        return Finish(ParseTree(std::string_view(static_cast<const char*>(data), size), this, failure), failure, {},
                       isSuccessful);
     } catch (...) {
         return E_OUTOFMEMORY;

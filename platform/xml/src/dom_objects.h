@@ -53,7 +53,7 @@ HRESULT BaseName(const NodeView& v, BSTR* out);
 // Reference counting, QueryInterface and the IXMLDOMNode members over View(). Interface is
 // IXMLDOMNode or an interface derived from it.
 template <class Interface>
-class NodeObject : public Interface, public ISupportErrorInfo {
+class NodeObject : public Interface {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
         if (!ppv) return E_POINTER;
@@ -61,7 +61,7 @@ public:
         if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IXMLDOMNode) {
             *ppv = static_cast<Interface*>(this);
         } else if (riid == IID_ISupportErrorInfo) {
-            *ppv = static_cast<ISupportErrorInfo*>(this);
+            return MakeErrorInfoSupport(static_cast<Interface*>(this), ppv);
         } else if (Answers(riid)) {
             *ppv = static_cast<Interface*>(this);
         } else {
@@ -75,9 +75,6 @@ public:
         const ULONG left = --refs_;
         if (left == 0) delete this;
         return left;
-    }
-    HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override {
-        return riid == IID_IXMLDOMNode || Answers(riid) ? S_OK : S_FALSE;
     }
     XML_DISPATCH_WITHOUT_TABLE()
 

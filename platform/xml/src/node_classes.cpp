@@ -8,26 +8,26 @@ namespace platform::xml {
 
 namespace {
 
-// Holds the document and the tree for the node object's lifetime.
+// Holds the tree and its document for the node object's lifetime; the tree knows its
+// document, so the object holds no pointer of its own to it.
 template <class Interface>
 class TreeNode : public NodeObject<Interface> {
 protected:
-    TreeNode(DomDocument* owner, TreeRef tree, NodeIndex node) : node_(node), owner_(owner), tree_(std::move(tree)) {
-        owner_->AddRef();
-    }
-    ~TreeNode() override { owner_->Release(); }
+    TreeNode(TreeRef tree, NodeIndex node) : node_(node), tree_(std::move(tree)) { Owner()->AddRef(); }
+    ~TreeNode() override { Owner()->Release(); }
+
+    DomDocument* Owner() const { return tree_->Owner(); }
 
     NodeIndex node_;
-    DomDocument* owner_;
     TreeRef tree_;
 };
 
 class PlainNode final : public TreeNode<IXMLDOMNode> {
 public:
-    PlainNode(DomDocument* owner, TreeRef tree, NodeRef ref) : TreeNode(owner, std::move(tree), ref.node), part_(ref.part) {}
+    PlainNode(TreeRef tree, NodeRef ref) : TreeNode(std::move(tree), ref.node), part_(ref.part) {}
 
 protected:
-    NodeView View() override { return {owner_, tree_, NodeRef{node_, part_}}; }
+    NodeView View() override { return {Owner(), tree_, NodeRef{node_, part_}}; }
     bool Answers(REFIID) const override { return false; }
 
 private:
@@ -36,7 +36,7 @@ private:
 
 class ElementNode final : public TreeNode<IXMLDOMElement> {
 public:
-    ElementNode(DomDocument* owner, TreeRef tree, NodeRef ref) : TreeNode(owner, std::move(tree), ref.node) {}
+    ElementNode(TreeRef tree, NodeRef ref) : TreeNode(std::move(tree), ref.node) {}
 
     HRESULT STDMETHODCALLTYPE get_tagName(BSTR* tagName) override { return MakeBstr(tree_->QualifiedName(node_), tagName); }
     HRESULT STDMETHODCALLTYPE getAttribute(BSTR name, VARIANT* value) override {
@@ -66,7 +66,7 @@ public:
             return E_OUTOFMEMORY;
         }
         if (!attribute) return S_FALSE;
-        return MakeNode(owner_, tree_, attribute->ref, IID_IXMLDOMAttribute, reinterpret_cast<void**>(attributeNode));
+        return MakeNode(Owner(), tree_, attribute->ref, IID_IXMLDOMAttribute, reinterpret_cast<void**>(attributeNode));
     }
     HRESULT STDMETHODCALLTYPE setAttributeNode(IXMLDOMAttribute*, IXMLDOMAttribute**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE removeAttributeNode(IXMLDOMAttribute*, IXMLDOMAttribute**) override { return E_NOTIMPL; }
@@ -74,14 +74,13 @@ public:
     HRESULT STDMETHODCALLTYPE normalize() override { return E_NOTIMPL; }
 
 protected:
-    NodeView View() override { return {owner_, tree_, NodeRef{node_}}; }
+    NodeView View() override { return {Owner(), tree_, NodeRef{node_}}; }
     bool Answers(REFIID riid) const override { return riid == IID_IXMLDOMElement; }
 };
 
 class AttributeNode final : public TreeNode<IXMLDOMAttribute> {
 public:
-    AttributeNode(DomDocument* owner, TreeRef tree, NodeRef ref)
-        : TreeNode(owner, std::move(tree), ref.node), part_(ref.part) {}
+    AttributeNode(TreeRef tree, NodeRef ref) : TreeNode(std::move(tree), ref.node), part_(ref.part) {}
 
     HRESULT STDMETHODCALLTYPE get_name(BSTR* name) override {
         return MakeBstr(tree_->Names().Qualified(Attribute().qualified), name);
@@ -90,7 +89,7 @@ public:
     HRESULT STDMETHODCALLTYPE put_value(VARIANT) override { return E_NOTIMPL; }
 
 protected:
-    NodeView View() override { return {owner_, tree_, NodeRef{node_, part_}}; }
+    NodeView View() override { return {Owner(), tree_, NodeRef{node_, part_}}; }
     bool Answers(REFIID riid) const override { return riid == IID_IXMLDOMAttribute; }
 
 private:
@@ -100,10 +99,10 @@ private:
 };
 
 template <class Object>
-HRESULT Create(DomDocument* owner, const TreeRef& tree, NodeRef ref, REFIID riid, void** out) {
+HRESULT Create(const TreeRef& tree, NodeRef ref, REFIID riid, void** out) {
     Object* object = nullptr;
     try {
-        object = new (std::nothrow) Object(owner, tree, ref);
+        object = new (std::nothrow) Object(tree, ref);
     } catch (...) {
     }
     if (!object) return E_OUTOFMEMORY;
@@ -117,15 +116,16 @@ HRESULT Create(DomDocument* owner, const TreeRef& tree, NodeRef ref, REFIID riid
 HRESULT MakeNode(DomDocument* owner, const TreeRef& tree, NodeRef ref, REFIID riid, void** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    if (ref.IsAttribute()) return Create<AttributeNode>(owner, tree, ref, riid, out);
-    switch (tree->KindOf(ref)) {
-    case NodeKind::Element: return Create<ElementNode>(owner, tree, ref, riid, out);
-    case NodeKind::Document:
+    if (!ref.IsAttribute() && tree->KindOf(ref) == NodeKind::Document) {
         // The document node is the document object, as long as this is still its tree.
         if (owner->CurrentTree().get() != tree.get()) return S_FALSE;
         return Hand(static_cast<IXMLDOMDocument2*>(owner), riid, out);
-    default: return Create<PlainNode>(owner, tree, ref, riid, out);
     }
+    // Only trees that a document loaded have other nodes, and they hold that document.
+    if (tree->Owner() != owner) return E_UNEXPECTED;
+    if (ref.IsAttribute()) return Create<AttributeNode>(tree, ref, riid, out);
+    if (tree->KindOf(ref) == NodeKind::Element) return Create<ElementNode>(tree, ref, riid, out);
+    return Create<PlainNode>(tree, ref, riid, out);
 }
 
 }  // namespace platform::xml

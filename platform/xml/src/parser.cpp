@@ -33,9 +33,9 @@ struct Binding {
 
 class Parser {
 public:
-    explicit Parser(std::string_view text)
+    Parser(std::string_view text, DomDocument* owner)
         : begin_(text.data()), end_(text.data() + text.size()), at_(begin_),
-          builder_(text.size(), static_cast<std::size_t>(std::count(text.begin(), text.end(), '<'))) {}
+          builder_(owner, text.size(), static_cast<std::size_t>(std::count(text.begin(), text.end(), '<'))) {}
 
     TreeRef Run(ParseFailure& failure);
 
@@ -346,8 +346,8 @@ bool Parser::TooBig() {
 
 }  // namespace
 
-TreeRef ParseDocument(std::string_view text, ParseFailure& failure) {
-    Parser parser(text);
+TreeRef ParseDocument(std::string_view text, DomDocument* owner, ParseFailure& failure) {
+    Parser parser(text, owner);
     return parser.Run(failure);
 }
 

@@ -9,6 +9,6 @@ namespace platform::xml {
 // The tree of a well-formed document that has no DTD and one top-level element; otherwise no
 // tree and the failure. Whitespace-only text is left out; references are expanded and line
 // ends normalized as XML says.
-TreeRef ParseDocument(std::string_view text, ParseFailure& failure);
+TreeRef ParseDocument(std::string_view text, DomDocument* owner, ParseFailure& failure);
 
 }  // namespace platform::xml

@@ -43,7 +43,7 @@ std::u16string Utf16FromBytes(std::string_view bytes, bool bigEndian) {
 
 }  // namespace
 
-Tree::Tree() : nodes_{Node{static_cast<std::uint32_t>(NodeKind::Document) << kKindShift, 0}} {}
+Tree::Tree(DomDocument* owner) : owner_(owner), nodes_{Node{static_cast<std::uint32_t>(NodeKind::Document) << kKindShift, 0}} {}
 
 void Tree::Release() const {
     if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
@@ -191,7 +191,8 @@ std::string Tree::DescendantText(NodeRef ref) const {
     return text;
 }
 
-TreeBuilder::TreeBuilder(std::size_t inputBytes, std::size_t expectedNodes) : tree_(std::make_unique<Tree>()) {
+TreeBuilder::TreeBuilder(DomDocument* owner, std::size_t inputBytes, std::size_t expectedNodes)
+    : tree_(std::make_unique<Tree>(owner)) {
     // Reserved but untouched memory costs nothing resident; what the input cannot need is
     // never touched.
     tree_->records_.reserve(inputBytes);
@@ -270,22 +271,22 @@ TreeRef EmptyTree() {
     return empty;
 }
 
-TreeRef ParseUtf8Tree(std::string_view text, ParseFailure& failure) {
+TreeRef ParseUtf8Tree(std::string_view text, DomDocument* owner, ParseFailure& failure) {
     if (TooLarge(text.size(), failure)) return {};
-    return ParseDocument(text, failure);
+    return ParseDocument(text, owner, failure);
 }
 
-TreeRef ParseTree(std::string_view bytes, ParseFailure& failure) {
+TreeRef ParseTree(std::string_view bytes, DomDocument* owner, ParseFailure& failure) {
     if (TooLarge(bytes.size(), failure)) return {};
     if (bytes.size() >= 2) {
         const auto b0 = static_cast<unsigned char>(bytes[0]);
         const auto b1 = static_cast<unsigned char>(bytes[1]);
         if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
             const std::u16string units = Utf16FromBytes(bytes.substr(2), b0 == 0xFE);
-            return ParseDocument(platform::Utf16ToUtf8(units), failure);
+            return ParseDocument(platform::Utf16ToUtf8(units), owner, failure);
         }
     }
-    return ParseDocument(bytes, failure);
+    return ParseDocument(bytes, owner, failure);
 }
 
 }  // namespace platform::xml

@@ -20,6 +20,8 @@
 
 namespace platform::xml {
 
+class DomDocument;
+
 enum class NodeKind : std::uint8_t { Document, Element, Text, CData, Comment, ProcessingInstruction };
 
 using NodeIndex = std::uint32_t;
@@ -53,8 +55,12 @@ public:
     // The most bytes of records: attributes are named by where their record starts.
     static constexpr std::size_t kMaxRecordBytes = UINT32_MAX - NodeRef::kFirstAttribute;
 
-    Tree();
+    // An empty tree of the document (nullptr for none).
+    explicit Tree(DomDocument* owner = nullptr);
     ~Tree() = default;
+
+    // The document whose load made the tree: node objects hold it through their tree.
+    DomDocument* Owner() const { return owner_; }
 
     // Trees are shared by their document and the node objects and lists taken from it.
     void AddRef() const { refs_.fetch_add(1, std::memory_order_relaxed); }
@@ -114,6 +120,7 @@ private:
     std::size_t AfterAttributes(NodeIndex element) const;
     std::string_view TextAt(std::size_t place) const;
 
+    DomDocument* const owner_;
     std::vector<Node> nodes_;
     std::string records_;
     NameTable names_;
@@ -162,12 +169,12 @@ struct ParseFailure {
 // An empty document (no children), as before the first load and after a failed one.
 TreeRef EmptyTree();
 
-// Parses input bytes (UTF-8, or UTF-16 with a byte-order mark) into a tree; no tree and the
-// failure when the input is too large, not well-formed, has a DOCTYPE, or no single top-level
-// element.
-TreeRef ParseTree(std::string_view bytes, ParseFailure& failure);
+// Parses input bytes (UTF-8, or UTF-16 with a byte-order mark) into a tree of the document;
+// no tree and the failure when the input is too large, not well-formed, has a DOCTYPE, or no
+// single top-level element.
+TreeRef ParseTree(std::string_view bytes, DomDocument* owner, ParseFailure& failure);
 
 // The same for text that is already UTF-8 (loadXML).
-TreeRef ParseUtf8Tree(std::string_view text, ParseFailure& failure);
+TreeRef ParseUtf8Tree(std::string_view text, DomDocument* owner, ParseFailure& failure);
 
 }  // namespace platform::xml

@@ -20,7 +20,7 @@ class TreeBuilder {
 public:
     // Reserves for a document of that many bytes and about that many nodes: records rarely
     // need more bytes than the input.
-    TreeBuilder(std::size_t inputBytes, std::size_t expectedNodes);
+    TreeBuilder(DomDocument* owner, std::size_t inputBytes, std::size_t expectedNodes);
 
     NameTable& Names() { return tree_->names_; }
 

@@ -60,6 +60,36 @@ TEST(DocumentClass, NodesAnswerTheirInterfacesAndKeepTheirTreeAfterAReload) {
     EXPECT_TRUE(owner == doc);
 }
 
+// Error information support is answered for the node's own DOM interfaces, keeping its identity.
+TEST(DocumentClass, NodesSupportErrorInfoForTheirInterfaces) {
+    auto doc = domtest::Parse(u"<root a=\"1\"/>");
+    IXMLDOMElementPtr root;
+    ASSERT_EQ(S_OK, doc->get_documentElement(&root));
+    for (IUnknown* object : {static_cast<IUnknown*>(root), static_cast<IUnknown*>(doc)}) {
+        ISupportErrorInfo* support = nullptr;
+        ASSERT_EQ(S_OK, object->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&support)));
+        EXPECT_EQ(S_OK, support->InterfaceSupportsErrorInfo(IID_IXMLDOMNode));
+        EXPECT_EQ(S_FALSE, support->InterfaceSupportsErrorInfo(IID_IXMLDOMAttribute));
+        EXPECT_EQ(S_FALSE, support->InterfaceSupportsErrorInfo(IID_IDispatch));
+        IUnknown* identity = nullptr;
+        IUnknown* expected = nullptr;
+        ASSERT_EQ(S_OK, support->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)));
+        ASSERT_EQ(S_OK, object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&expected)));
+        EXPECT_EQ(expected, identity);
+        identity->Release();
+        expected->Release();
+        support->Release();
+    }
+    ISupportErrorInfo* support = nullptr;
+    ASSERT_EQ(S_OK, root->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&support)));
+    EXPECT_EQ(S_OK, support->InterfaceSupportsErrorInfo(IID_IXMLDOMElement));
+    support->Release();
+    ASSERT_EQ(S_OK, doc->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&support)));
+    EXPECT_EQ(S_OK, support->InterfaceSupportsErrorInfo(IID_IXMLDOMDocument2));
+    EXPECT_EQ(S_FALSE, support->InterfaceSupportsErrorInfo(IID_IXMLDOMElement));
+    support->Release();
+}
+
 // A reply stream that answers only ISequentialStream and reads in small pieces.
 class ReplyStream final : public ISequentialStream {
 public:
