@@ -50,7 +50,7 @@ struct AttributeView {
 class Tree {
 public:
     // The most nodes a tree holds: the parent's number shares a word with the kind and two
-    // flags. The size cap on input keeps documents well below it.
+    // flags. The size cap on input keeps documents below it.
     static constexpr NodeIndex kMaxNodes = NodeIndex{1} << 27;
     // The most bytes of records: attributes are named by where their record starts.
     static constexpr std::size_t kMaxRecordBytes = UINT32_MAX - NodeRef::kFirstAttribute;
