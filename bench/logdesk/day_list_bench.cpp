@@ -82,7 +82,7 @@ void BM_DayListBuild(benchmark::State& state) {
     const COleDateTime day(2024, 3, 5, 0, 0, 0);
     for (auto _ : state) {
         _ns1__get_airplay_with_titles2Response response;
-        const auto fetched = logdesk::ReadDayAirplays(101, Decode(transport, response));
+        const auto fetched = logdesk::backend::ReadDayAirplays(101, Decode(transport, response));
         logdesk::DayListBuilder builder(nullptr);
         builder.SetSkipSeconds(10);
         builder.BuildFrom(101, day, fetched);

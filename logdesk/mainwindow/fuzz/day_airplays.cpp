@@ -5,7 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string xml = fuzzing::Text(data, size);
-    const std::vector<logdesk::AirplayRow> rows = logdesk::ReadDayAirplays(101, xml.c_str());
+    const std::vector<logdesk::AirplayRow> rows = logdesk::backend::ReadDayAirplays(101, xml.c_str());
     logdesk::DayListBuilder builder(nullptr);
     builder.SetSkipSeconds(size > 0 ? data[0] : 10);
     const COleDateTime day(2024, 3, 5, 0, 0, 0);

@@ -1,14 +1,9 @@
 // Station and day selection, View Day, the record box and the day view's mouse events.
-#include <ctime>
-
-#include "ServiceCall.h"
 #include "WindowHelpers.h"
+#include "logdesk/backend/DayAirplays.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
-#include "logdesk/service/ServiceCalls.h"
-#include "logdesk/session/ServiceErrors.h"
 #include "logdesk/session/ServiceSession.h"
 
-using logdesk::window::Narrow;
 using logdesk::window::Wide;
 
 namespace {
@@ -17,24 +12,6 @@ namespace {
 const COleDateTime kNoPoint(1900, 1, 1, 1, 1, 1);
 // An item whose start and end lie before this moment has no times to show.
 const COleDateTime kNoTimes(2000, 1, 1, 1, 1, 1);
-
-// The service's time, read as the local wall-clock time of the computer (as data-set times are).
-COleDateTime LocalWallClock(time_t time) {
-    std::tm fields{};
-    localtime_r(&time, &fields);
-    return COleDateTime(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min,
-                        fields.tm_sec);
-}
-
-template <class Request, class Response, class Call>
-COleDateTime StartTimeForStation(int station, const char* words, Call call, time_t Response::*result) {
-    Request request;
-    logdesk::SetCredentials(request);
-    request.station_id = station;
-    Response response;
-    logdesk::window::CallOrThrow(call, request, response, words);
-    return LocalWallClock(response.*result);
-}
 
 }  // namespace
 
@@ -112,12 +89,8 @@ void CLogdeskDlg::OnGothere() {
 void CLogdeskDlg::ReadViewDayLimits(COleDateTime& earliest, COleDateTime& last, COleDateTime& oldest) {
     const int station = m_currentStation.station_id;
     try {
-        earliest = StartTimeForStation<_ns1__GetEarliestStartTimeForStation, _ns1__GetEarliestStartTimeForStationResponse>(
-            station, "Could not retrieve earliest start time for station", soap_call___ns1__GetEarliestStartTimeForStation,
-            &_ns1__GetEarliestStartTimeForStationResponse::GetEarliestStartTimeForStationResult);
-        last = StartTimeForStation<_ns1__GetLastStartTimeForStation, _ns1__GetLastStartTimeForStationResponse>(
-            station, "Could not retrieve last start time for station", soap_call___ns1__GetLastStartTimeForStation,
-            &_ns1__GetLastStartTimeForStationResponse::GetLastStartTimeForStationResult);
+        earliest = logdesk::backend::GetEarliestStartTimeForStation(station);
+        last = logdesk::backend::GetLastStartTimeForStation(station);
         oldest = COleDateTime(m_dayView.GetEarliestMedia(station));
     } catch (const _com_error&) {
     } catch (CException* e) {

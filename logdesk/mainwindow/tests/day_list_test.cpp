@@ -173,27 +173,4 @@ TEST(DayList, RowsInRangeAndClassifyPoint) {
     }
 }
 
-TEST(DayList, ReadsTheDataSet) {
-    const char* dataSet =
-        "<d><NewDataSet>"
-        "<Table><start_time>2024-03-05T06:00:00-05:00</start_time><end_time>2024-03-05T06:03:20.5-05:00</end_time>"
-        "<sonitrak_id>1001</sonitrak_id><segment_type_id>17</segment_type_id><title_id>4</title_id><source_id>3</source_id></Table>"
-        "<Table><start_time>garbage</start_time><sonitrak_id>abc</sonitrak_id></Table>"
-        "</NewDataSet></d>";
-    const std::vector<AirplayRow> rows = logdesk::ReadDayAirplays(101, dataSet);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].start, COleDateTime(2024, 3, 5, 6, 0, 0));
-    EXPECT_EQ(rows[0].end, COleDateTime(2024, 3, 5, 6, 3, 20));
-    EXPECT_EQ(rows[0].sonitrak_id, 1001);
-    EXPECT_EQ(rows[0].segment_type_id, 17);
-    EXPECT_EQ(rows[0].title_id, 4);
-    EXPECT_EQ(rows[0].source_id, 3);
-    EXPECT_EQ(rows[1].start.GetStatus(), COleDateTime::invalid);  // unreadable
-    EXPECT_EQ(rows[1].end.GetStatus(), COleDateTime::valid);      // missing: the default
-    EXPECT_EQ(rows[1].sonitrak_id, 0);                            // not a number
-    EXPECT_EQ(rows[1].segment_type_id, 2);
-    EXPECT_EQ(rows[1].source_id, 1);
-    EXPECT_TRUE(logdesk::ReadDayAirplays(101, "<not xml").empty());
-}
-
 }  // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "logdesk/backend/DayAirplays.h"
 #include "logdesk/model/Records.h"
 
 namespace logdesk {
@@ -21,15 +22,9 @@ public:
 // The station's airplays whose start lies between the two times, in the order received.
 using AirplayFetch = std::function<std::vector<AirplayRow>(int station, const COleDateTime& from, const COleDateTime& to)>;
 
-// Asks the service (get_airplay_with_titles2) through the session; a failed call throws
-// std::runtime_error "get_airplay_with_titles2 failed; gsoap error ...".
-std::vector<AirplayRow> FetchDayAirplays(int station, const COleDateTime& from, const COleDateTime& to);
-// Reads the rows of that reply's data set (also what the benchmark measures).
-std::vector<AirplayRow> ReadDayAirplays(int station, const char* dataSet);
-
 class DayListBuilder {
 public:
-    explicit DayListBuilder(DayViewDaySource* control, AirplayFetch fetch = FetchDayAirplays);
+    explicit DayListBuilder(DayViewDaySource* control, AirplayFetch fetch = backend::FetchDayAirplays);
 
     // "DayViewSkipMinUnknownSeconds": gaps up to this long make no row. Enables the builder.
     void SetSkipSeconds(int seconds);
