@@ -1,6 +1,5 @@
 #include "logdesk/backend/DayAirplays.h"
 
-#include <stdexcept>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -65,27 +64,12 @@ TEST_F(DayAirplaysTest, TheDayIsTheStationsAirplaysStartingWithinTheTimes) {
 }
 
 TEST_F(DayAirplaysTest, AFailedReadThrowsWithItsOwnWords) {
-    const struct {
-        const char* operation;
-        void (*read)();
-        const char* words;
-    } cases[] = {
-        {"get_airplay_with_titles2", [] { calls::FetchDayAirplays(101, COleDateTime(0.0), COleDateTime(1.0)); },
-         "get_airplay_with_titles2 failed; gsoap error"},
-        {"GetEarliestStartTimeForStation", [] { calls::GetEarliestStartTimeForStation(101); },
-         "Could not retrieve earliest start time for station; gsoap error"},
-        {"GetLastStartTimeForStation", [] { calls::GetLastStartTimeForStation(101); },
-         "Could not retrieve last start time for station; gsoap error"},
-    };
-    for (const auto& c : cases) {
-        backend->PlanFault(c.operation, "database is down");
-        try {
-            c.read();
-            ADD_FAILURE() << c.operation << ": the fault was not reported";
-        } catch (const std::runtime_error& error) {
-            EXPECT_THAT(error.what(), ::testing::HasSubstr(c.words));
-        }
-    }
+    ExpectFailure("get_airplay_with_titles2", [] { calls::FetchDayAirplays(101, COleDateTime(0.0), COleDateTime(1.0)); },
+                  false, "get_airplay_with_titles2 failed; gsoap error");
+    ExpectFailure("GetEarliestStartTimeForStation", [] { calls::GetEarliestStartTimeForStation(101); }, false,
+                  "Could not retrieve earliest start time for station; gsoap error");
+    ExpectFailure("GetLastStartTimeForStation", [] { calls::GetLastStartTimeForStation(101); }, false,
+                  "Could not retrieve last start time for station; gsoap error");
 }
 
 }  // namespace

@@ -1,20 +1,16 @@
 #include "logdesk/backend/StartupLoads.h"
 
-#include <functional>
-#include <stdexcept>
 #include <string>
 
 #include <gmock/gmock.h>
 
 #include "backend_calls_fixture.h"
-#include "logdesk/backend/Call.h"
 #include "logdesk/backend/ProductivityRecords.h"
 
 namespace backendcalls {
 namespace {
 
 namespace calls = logdesk::backend;
-using ::testing::HasSubstr;
 
 std::string Narrowed(const _bstr_t& text) { return platform::Utf16ToUtf8(calls::Wide(text)); }
 
@@ -80,38 +76,15 @@ TEST_F(StartupLoadsTest, TheLoginsStandingRightsAndVersionsAreRead) {
 }
 
 TEST_F(StartupLoadsTest, AFailedLoadSaysWhichAndHowItIsToBeShown) {
-    struct Case {
-        const char* operation;
-        std::function<void()> load;
-        bool shownAtOnce;
-        const char* words;
-    };
-    const Case cases[] = {
-        {"get_all_stations_with_markets3", [] { calls::GetAllStationsWithMarkets3(); }, false,
-         "Could not retrieve all stations with markets (3); gsoap error"},
-        {"GetMediaSets", [] { calls::GetMediaSets(); }, false, "Could not retrieve media sets; gsoap error"},
-        {"GetApplicationVersion", [] { calls::GetApplicationVersion(); }, true,
-         "Could not retrieve application version\r\ngsoap error"},
-        {"get_user_info", [] { calls::GetUserInfo(); }, true, "Could not retrieve user info\r\ngsoap error"},
-        {"Verify", [] { calls::Verify(); }, true, "Verify failed\r\ngsoap error"},
-        {"insert_productivity_item4", [] { calls::InsertProductivityItem4({}, 1, 0); }, true,
-         "Insert productivity item (4)\r\ngsoap error"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.operation);
-        backend->PlanFault(c.operation, "database is down");
-        try {
-            c.load();
-            ADD_FAILURE() << "the fault was not reported";
-        } catch (const calls::ShownCallError& error) {
-            EXPECT_TRUE(c.shownAtOnce);
-            EXPECT_THAT(error.what(), HasSubstr(c.words));
-            EXPECT_THAT(error.what(), HasSubstr("\r\nEndpoint:\r\nhttp://127.0.0.1:"));
-        } catch (const std::runtime_error& error) {
-            EXPECT_FALSE(c.shownAtOnce);
-            EXPECT_THAT(error.what(), HasSubstr(c.words));
-        }
-    }
+    ExpectFailure("get_all_stations_with_markets3", [] { calls::GetAllStationsWithMarkets3(); }, false,
+                  "Could not retrieve all stations with markets (3); gsoap error");
+    ExpectFailure("GetMediaSets", [] { calls::GetMediaSets(); }, false, "Could not retrieve media sets; gsoap error");
+    ExpectFailure("GetApplicationVersion", [] { calls::GetApplicationVersion(); }, true,
+                  "Could not retrieve application version\r\ngsoap error");
+    ExpectFailure("get_user_info", [] { calls::GetUserInfo(); }, true, "Could not retrieve user info\r\ngsoap error");
+    ExpectFailure("Verify", [] { calls::Verify(); }, true, "Verify failed\r\ngsoap error");
+    ExpectFailure("insert_productivity_item4", [] { calls::InsertProductivityItem4({}, 1, 0); }, true,
+                  "Insert productivity item (4)\r\ngsoap error");
 }
 
 TEST_F(StartupLoadsTest, AProductivityRecordCarriesItsTimesUserAndSequence) {
