@@ -3,12 +3,8 @@
 #include <algorithm>
 
 #include "ServiceCall.h"
-#include "WindowHelpers.h"
+#include "logdesk/backend/ItemAirplays.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
-#include "logdesk/service/ServiceCalls.h"
-#include "logdesk/session/ServiceErrors.h"
-
-using logdesk::window::Wide;
 
 // The types whose titles have fields in the record box: fully or partly titled songs and spots.
 using logdesk::IsTitledProgramming;
@@ -46,22 +42,7 @@ void CLogdeskDlg::ShowTitleFieldTexts(int segmentType, const logdesk::FieldTexts
 }
 
 bool CLogdeskDlg::GetSourceNameString(int stid, std::u16string& sourceName, std::u16string& titler) {
-    _ns1__GetSourceNameString2 request;
-    logdesk::SetCredentials(request);
-    request.sonitrak_id = stid;
-    _ns1__GetSourceNameString2Response response;
-    const int result =
-        soap_call___ns1__GetSourceNameString2(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
-    if (result != 0) {
-        MessageBox(Wide(logdesk::ServiceCallShownText("Get source name string (2) failed", result,
-                                                      logdesk::window::EndpointText()))
-                       .c_str(),
-                   nullptr, MB_OK | MB_ICONERROR);
-        return false;
-    }
-    const auto rows = logdesk::window::RowsOf(response.GetSourceNameString2Result);
-    if (rows.empty()) return false;
-    if (rows[0].Find("SourceNameString")) sourceName = Wide(rows[0].Text("SourceNameString").value_or(std::string()));
-    if (rows[0].Find("TitlerString")) titler = Wide(rows[0].Text("TitlerString").value_or(std::string()));
-    return true;
+    bool found = false;
+    logdesk::window::ShowingFailure(this, [&] { found = logdesk::backend::GetSourceNameString(stid, sourceName, titler); });
+    return found;
 }
