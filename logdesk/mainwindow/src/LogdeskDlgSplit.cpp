@@ -3,21 +3,14 @@
 #include <stdexcept>
 
 #include "ServiceCall.h"
-#include "WindowHelpers.h"
+#include "logdesk/backend/Split.h"
 #include "logdesk/dialogs/SmallPrompts.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
-#include "logdesk/service/ServiceCalls.h"
 #include "logdesk/session/ErrorBox.h"
-#include "logdesk/session/ServiceErrors.h"
-#include "logdesk/session/ServiceSession.h"
 
-using logdesk::window::Narrow;
-using logdesk::window::RowsOf;
-using logdesk::SetCredentials;
 using logdesk::window::SameTime;
-using logdesk::window::ServiceTime;
 using logdesk::window::Wide;
-namespace service = logdesk::service;
+namespace backend = logdesk::backend;
 
 namespace {
 
@@ -25,51 +18,21 @@ bool Moved(const logdesk::AirplayRow& current, const logdesk::AirplayRow& saved)
     return !SameTime(current.start, saved.start) || !SameTime(current.end, saved.end);
 }
 
-// A split's rows: the item itself (its "main" is not 0) gives the result, the others the rows.
-int ReadSplitRows(const char* literal, std::vector<logdesk::AirplayRow>& rows) {
-    int stid = 0;
-    for (const auto& row : service::ReadDataSetRows(literal)) {
-        logdesk::AirplayRow airplay;
-        logdesk::window::ReadInt(row, "station_id", airplay.station_id);
-        if (row.Find("start_time")) airplay.start = logdesk::ParseXsdDateTime(row.Text("start_time").value_or("").c_str());
-        if (row.Find("end_time")) airplay.end = logdesk::ParseXsdDateTime(row.Text("end_time").value_or("").c_str());
-        logdesk::window::ReadInt(row, "sonitrak_id", airplay.sonitrak_id);
-        logdesk::window::ReadInt(row, "segment_type_id", airplay.segment_type_id);
-        logdesk::window::ReadInt(row, "source_id", airplay.source_id);
-        logdesk::window::ReadInt(row, "frequency", airplay.frequency);
-        if (row.Find("main") && row.Long("main") != 0)
-            stid = airplay.sonitrak_id;
-        else
-            rows.push_back(airplay);
-    }
-    return stid;
-}
-
-template <class Request, class Response, class Call, class Result>
-int SendSplit(Call call, Result result, const logdesk::AirplayRow& oldRow, const logdesk::AirplayRow& newRow, int userId,
-              int sequence, std::vector<logdesk::AirplayRow>& rows) {
+// Runs a split on the back end with the wait cursor: the item's identifier, 0 when the split
+// failed (and was shown) or named no item row.
+template <class Split>
+int RunSplit(Split split, const logdesk::AirplayRow& oldRow, const logdesk::AirplayRow& newRow, int userId, int sequence,
+             std::vector<logdesk::AirplayRow>& rows) {
     rows.clear();
     CWaitCursor wait;
-    std::string times[4] = {ServiceTime(oldRow.start), ServiceTime(oldRow.end), ServiceTime(newRow.start),
-                            ServiceTime(newRow.end)};
-    Request request;
-    SetCredentials(request);
-    request.sonitrakID = oldRow.sonitrak_id;
-    request.stationID = oldRow.station_id;
-    request.oldStartTimeString = times[0].data();
-    request.oldEndTimeString = times[1].data();
-    request.newStartTimeString = times[2].data();
-    request.newEndTimeString = times[3].data();
-    request.userID = userId;
-    request.sourceID = logdesk::kSourceWindow;
-    request.verifyVerifierSequence = sequence;
-    Response response;
-    if (call(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response) != 0) {
-        logdesk::ShowErrorBox(u"Error changing times of suspect in Airplay database table.\r\n");
+    try {
+        logdesk::backend::SplitResult result = split(oldRow, newRow, userId, sequence);
+        rows = std::move(result.rows);
+        return result.stid;
+    } catch (const logdesk::backend::ShownCallError& failure) {
+        logdesk::ShowErrorBox(Wide(std::string(failure.what())).c_str());
         return 0;
     }
-    const auto* data = response.*result;
-    return ReadSplitRows(data ? data->__any : nullptr, rows);
 }
 
 }  // namespace
@@ -245,39 +208,15 @@ int CLogdeskDlg::ApplyPendingSplit(int titleId, bool changed, std::vector<int>& 
 void CLogdeskDlg::ReCrossCheckRelated(int stid, std::vector<int>& stids) {
     stids.clear();
     CWaitCursor wait;
-    _ns1__ReCrossCheckRelated2 request;
-    SetCredentials(request);
-    request.sonitrak_id = stid;
-    request.user_id = m_rights.user_id;
-    request.application_name = const_cast<char*>("LogdeskSoap");
-    request.verifyVerifierSequence = VerifyVerifierSequence();
-    _ns1__ReCrossCheckRelated2Response response;
-    const int result = soap_call___ns1__ReCrossCheckRelated2(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
-    if (result != 0) {
-        MessageBox(Wide(logdesk::ServiceCallShownText("Error setting items to be recrosschecked.", result,
-                                                      logdesk::window::EndpointText()))
-                       .c_str(),
-                   nullptr, MB_OK | MB_ICONERROR);
-        return;
-    }
-    for (const auto& row : RowsOf(response.ReCrossCheckRelated2Result)) {
-        int related = 0;
-        logdesk::window::ReadInt(row, "sonitrak_id", related);
-        stids.push_back(related);
-    }
+    logdesk::window::ShowingFailure(
+        this, [&] { stids = backend::ReCrossCheckRelated2(stid, m_rights.user_id, VerifyVerifierSequence()); });
 }
 
 void CLogdeskDlg::ClearFingerprints(int stid) {
-    _ns1__SonitrakFingerprint_RemoveFromAllStations request;
-    SetCredentials(request);
-    request.sonitrakID = stid;
-    _ns1__SonitrakFingerprint_RemoveFromAllStationsResponse response;
-    const int result = soap_call___ns1__SonitrakFingerprint_RemoveFromAllStations(g_pSoap, logdesk::window::Endpoint(), nullptr,
-                                                                                  &request, response);
-    if (result != 0) {
-        const std::string text = logdesk::ServiceCallShownText("Error clearing Sonitrak Fingerprint object", result,
-                                                               logdesk::window::EndpointText()) +
-                                 "\r\n";
+    try {
+        backend::RemoveFingerprintFromAllStations(stid);
+    } catch (const backend::ShownCallError& failure) {
+        const std::string text = std::string(failure.what()) + "\r\n";
         logdesk::ShowErrorBox(Wide(text).c_str());
         throw std::runtime_error(text);
     }
@@ -285,16 +224,12 @@ void CLogdeskDlg::ClearFingerprints(int stid) {
 
 int CLogdeskDlg::DiscoverySplit(const logdesk::AirplayRow& oldRow, const logdesk::AirplayRow& newRow, int userId,
                                 std::vector<logdesk::AirplayRow>& rows) {
-    return SendSplit<_ns1__DiscoverySplit, _ns1__DiscoverySplitResponse>(
-        soap_call___ns1__DiscoverySplit, &_ns1__DiscoverySplitResponse::DiscoverySplitResult, oldRow, newRow, userId,
-        VerifyVerifierSequence(), rows);
+    return RunSplit(backend::DiscoverySplit, oldRow, newRow, userId, VerifyVerifierSequence(), rows);
 }
 
 int CLogdeskDlg::DiscoverySplitOldMethod(const logdesk::AirplayRow& oldRow, const logdesk::AirplayRow& newRow, int userId,
                                          std::vector<logdesk::AirplayRow>& rows) {
-    return SendSplit<_ns1__DiscoverySplitOldMethod, _ns1__DiscoverySplitOldMethodResponse>(
-        soap_call___ns1__DiscoverySplitOldMethod, &_ns1__DiscoverySplitOldMethodResponse::DiscoverySplitOldMethodResult, oldRow,
-        newRow, userId, VerifyVerifierSequence(), rows);
+    return RunSplit(backend::DiscoverySplitOldMethod, oldRow, newRow, userId, VerifyVerifierSequence(), rows);
 }
 
 void CLogdeskDlg::AddSplitFingerprints(const logdesk::AirplayRow& current, const std::vector<logdesk::AirplayRow>& rows) {
