@@ -6,18 +6,13 @@
 
 #include "ServiceCall.h"
 #include "WindowHelpers.h"
+#include "logdesk/backend/DayViewTitling.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
-#include "logdesk/service/ServiceCalls.h"
-#include "logdesk/session/ServiceErrors.h"
 #include "logdesk/session/ServiceSession.h"
 
-using logdesk::window::CallOrThrow;
-using logdesk::window::RowsOf;
-using logdesk::window::Narrow;
-using logdesk::SetCredentials;
-using logdesk::window::ServiceTime;
 using logdesk::window::Wide;
 using namespace logdesk;  // the segment types and action codes
+namespace backend = logdesk::backend;
 
 namespace {
 
@@ -275,73 +270,23 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
 }
 
 bool CLogdeskDlg::RetitleStid(int stid, int titleId, int segmentType) {
-    _ns1__retitle_sonitrak_id5 request;
-    SetCredentials(request);
-    request.sonitrak_id = stid;
-    request.title_id = titleId;
-    request.segment_type = segmentType;
-    request.user_id = m_rights.user_id;
-    request.newFormatID = 0;
-    _ns1__retitle_sonitrak_id5Response response;
-    const int result = soap_call___ns1__retitle_sonitrak_id5(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
-    if (result != 0) {
-        MessageBox(Wide(logdesk::ServiceCallShownText("Error retitling sonitrak ID", result, logdesk::window::EndpointText()))
-                       .c_str(),
-                   nullptr, MB_OK | MB_ICONERROR);
-        return false;
-    }
-    const auto rows = RowsOf(response.retitle_sonitrak_id5Result);
-    if (rows.empty() || rows[0].columns.empty()) return false;
-    return logdesk::service::DecimalLong(rows[0].columns[0].value.value_or(std::string())) != 0;
+    bool retitled = false;
+    logdesk::window::ShowingFailure(
+        this, [&] { retitled = backend::RetitleSonitrakId5(stid, titleId, segmentType, m_rights.user_id); });
+    return retitled;
 }
 
 int CLogdeskDlg::InsertAirplay(int stationId, int segmentType, int titleId, const COleDateTime& start,
                                const COleDateTime& end) {
-    std::string startText = ServiceTime(start), endText = ServiceTime(end);
-    _ns1__InsertAirplayEntry2 request;
-    SetCredentials(request);
-    request.station_id = stationId;
-    request.start_time_string = startText.data();
-    request.end_time_string = endText.data();
-    request.segment_type_id = segmentType;
-    request.source_id = logdesk::kSourceWindow;
-    request.title_id = titleId;
-    _ns1__InsertAirplayEntry2Response response;
-    CallOrThrow(soap_call___ns1__InsertAirplayEntry2, request, response, "Could not insert airplay entry (2)");
-    return response.InsertAirplayEntry2Result;
+    return backend::InsertAirplayEntry2(stationId, segmentType, titleId, start, end);
 }
 
 int CLogdeskDlg::AddFingerprint(int stationId, int stid, int titleId, int segmentType, int sourceId,
                                 const COleDateTime& start, const COleDateTime& end) {
-    std::string startText = ServiceTime(start), endText = ServiceTime(end);
-    _ns1__SonitrakFingerprint_Add2 request;
-    SetCredentials(request);
-    request.sonitrakID = stid;
-    request.titleID = titleId;
-    request.segTypeID = segmentType;
-    request.sourceID = sourceId;
-    request.stationID = stationId;
-    request.startStr = startText.data();
-    request.endStr = endText.data();
-    _ns1__SonitrakFingerprint_Add2Response response;
-    const int result =
-        soap_call___ns1__SonitrakFingerprint_Add2(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
-    if (result != 0) {
-        MessageBox(Wide(logdesk::ServiceCallShownText("Sonitrak Fingerprint Add (2) failed", result,
-                                                      logdesk::window::EndpointText()))
-                       .c_str(),
-                   nullptr, MB_OK | MB_ICONERROR);
-        return 0;
-    }
-    return response.SonitrakFingerprint_Add2Result;
+    int added = 0;
+    logdesk::window::ShowingFailure(
+        this, [&] { added = backend::AddFingerprint2(stationId, stid, titleId, segmentType, sourceId, start, end); });
+    return added;
 }
 
-int CLogdeskDlg::GetNumNewspaperSpots(int titleId) {
-    _ns1__GetNumNewspaperSpotsWithTitle request;
-    SetCredentials(request);
-    request.titleID = titleId;
-    _ns1__GetNumNewspaperSpotsWithTitleResponse response;
-    CallOrThrow(soap_call___ns1__GetNumNewspaperSpotsWithTitle, request, response,
-                "Could not retrieve number of newspaper spots with title");
-    return response.GetNumNewspaperSpotsWithTitleResult;
-}
+int CLogdeskDlg::GetNumNewspaperSpots(int titleId) { return backend::GetNumNewspaperSpotsWithTitle(titleId); }
