@@ -4,19 +4,15 @@
 
 #include "ServiceCall.h"
 #include "WindowHelpers.h"
+#include "logdesk/backend/PickListWrites.h"
 #include "logdesk/dialogs/WaitDlg.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
-#include "logdesk/service/ServiceCalls.h"
 #include "logdesk/session/ServiceErrors.h"
 #include "logdesk/session/ServiceSession.h"
 
-using logdesk::window::CallOrThrow;
-using logdesk::window::RowsOf;
-using logdesk::window::Narrow;
-using logdesk::SetCredentials;
-using logdesk::window::ServiceTime;
 using logdesk::window::Wide;
 using namespace logdesk;  // the segment types and action codes
+namespace backend = logdesk::backend;
 
 namespace {
 
@@ -118,43 +114,14 @@ bool CLogdeskDlg::GetElementFields(ISonitrakPickList* pickList, int titleId, log
     return false;
 }
 
-int CLogdeskDlg::FetchAudioTrackMapId(int stid) {
-    _ns1__GetAudioTrackMapIDForSonitrakID request;
-    SetCredentials(request);
-    request.sonitrakID = stid;
-    _ns1__GetAudioTrackMapIDForSonitrakIDResponse response;
-    CallOrThrow(soap_call___ns1__GetAudioTrackMapIDForSonitrakID, request, response,
-                "Could not retrieve audio track map ID for sonitrak ID");
-    return response.GetAudioTrackMapIDForSonitrakIDResult;
-}
+int CLogdeskDlg::FetchAudioTrackMapId(int stid) { return backend::GetAudioTrackMapIdForSonitrakId(stid); }
 
-void CLogdeskDlg::SendAudioTrackMapId(int stid, int trackMap) {
-    _ns1__SetAudioTrackMapIDForSonitrakID request;
-    SetCredentials(request);
-    request.sonitrakID = stid;
-    request.audioTrackMapID = trackMap;
-    _ns1__SetAudioTrackMapIDForSonitrakIDResponse response;
-    CallOrThrow(soap_call___ns1__SetAudioTrackMapIDForSonitrakID, request, response,
-                "Set audio track map ID for sonitrak ID failed");
-}
+void CLogdeskDlg::SendAudioTrackMapId(int stid, int trackMap) { backend::SetAudioTrackMapIdForSonitrakId(stid, trackMap); }
 
 void CLogdeskDlg::SetIsDR(int stid, int isDR) {
     CWaitCursor wait;
-    const std::string now = ServiceTime(COleDateTime::GetCurrentTime());
-    _ns1__SetIsDRForSonitrakIDWithProductivity request;
-    SetCredentials(request);
-    request.sonitrakID = stid;
-    request.isDR = isDR;
-    request.user_id = m_rights.user_id;
-    request.dtStartProcessStr = const_cast<char*>(now.c_str());
-    request.dtEndProcessStr = const_cast<char*>(now.c_str());
-    request.application_name = const_cast<char*>("LogdeskSoap");
-    _ns1__SetIsDRForSonitrakIDWithProductivityResponse response;
-    const int result = soap_call___ns1__SetIsDRForSonitrakIDWithProductivity(g_pSoap, logdesk::window::Endpoint(), nullptr,
-                                                                            &request, response);
-    if (result != 0)
-        MessageBox(Wide(logdesk::ServiceCallShownText("Error setting DR data", result, logdesk::window::EndpointText())).c_str(),
-                   nullptr, MB_OK | MB_ICONERROR);
+    logdesk::window::ShowingFailure(this,
+                                    [&] { backend::SetIsDRForSonitrakIdWithProductivity(stid, isDR, m_rights.user_id); });
 }
 
 void CLogdeskDlg::RunPickListDialog(PickListRun& run, int pickListType, AirplayRow& current, bool formatAllowed) {
@@ -350,49 +317,18 @@ void CLogdeskDlg::ChangeTypeTitle(int newSegmentType, PickListRun& run) {
 }
 
 int CLogdeskDlg::GetNumStidsForTitle(int titleId, int segmentType1, int segmentType2) {
-    _ns1__get_num_sonitrak_ids_for_title_id request;
-    SetCredentials(request);
-    request.title_id = titleId;
-    request.segment_type1 = segmentType1;
-    request.segment_type2 = segmentType2;
-    _ns1__get_num_sonitrak_ids_for_title_idResponse response;
-    const int result =
-        soap_call___ns1__get_num_sonitrak_ids_for_title_id(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
-    if (result != 0) {
-        MessageBox(Wide(logdesk::ServiceCallShownText("Error getting number of fingerprints for title", result,
-                                                      logdesk::window::EndpointText()))
-                       .c_str(),
-                   nullptr, MB_OK | MB_ICONERROR);
-        return -1;
-    }
-    const auto rows = RowsOf(response.get_num_sonitrak_ids_for_title_idResult);
-    if (rows.empty() || rows[0].columns.empty()) return -1;
-    return static_cast<int>(logdesk::service::DecimalLong(rows[0].columns[0].value.value_or(std::string())));
+    int count = -1;
+    logdesk::window::ShowingFailure(
+        this, [&] { count = backend::GetNumSonitrakIdsForTitleId(titleId, segmentType1, segmentType2); });
+    return count;
 }
 
 bool CLogdeskDlg::ChangeTitleForStid(int oldId, int segmentType1, int segmentType2, int newId, bool newspaper,
                                      bool deleteTitle) {
-    _ns1__ChangeTitleForSonitrakID2 request;
-    SetCredentials(request);
-    request.oldID = oldId;
-    request.segment_type1 = segmentType1;
-    request.segment_type2 = segmentType2;
-    request.newID = newId;
-    request.user_id = m_rights.user_id;
-    request.application_name = const_cast<char*>("LogdeskSoap");
-    request.newspaper = newspaper;
-    request.delete_title = deleteTitle;
-    _ns1__ChangeTitleForSonitrakID2Response response;
-    const int result =
-        soap_call___ns1__ChangeTitleForSonitrakID2(g_pSoap, logdesk::window::Endpoint(), nullptr, &request, response);
-    if (result != 0) {
-        MessageBox(Wide(logdesk::ServiceCallShownText("Change Title ID for Sonitrak ID failed", result,
-                                                      logdesk::window::EndpointText()))
-                       .c_str(),
-                   nullptr, MB_OK | MB_ICONERROR);
-        return false;
-    }
-    return true;
+    return logdesk::window::ShowingFailure(this, [&] {
+        backend::ChangeTitleForSonitrakId2(oldId, segmentType1, segmentType2, newId, newspaper, deleteTitle,
+                                           m_rights.user_id);
+    });
 }
 
 void CLogdeskDlg::StopPlayback() {

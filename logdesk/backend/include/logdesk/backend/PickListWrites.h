@@ -1,0 +1,22 @@
+#pragma once
+// The service calls around a pick-list run: an item's audio track map and DR flag, the number of
+// items a title has, and moving a title's items to another title.
+namespace logdesk::backend {
+
+// A failed call throws std::runtime_error.
+int GetAudioTrackMapIdForSonitrakId(int stid);
+void SetAudioTrackMapIdForSonitrakId(int stid, int trackMap);
+
+// Sets the item's DR flag with a productivity record stamped now. A failed call throws
+// ShownCallError.
+void SetIsDRForSonitrakIdWithProductivity(int stid, int isDR, int userId);
+
+// The number of items of the title under either type; -1 when the answer has none. A failed call
+// throws ShownCallError.
+int GetNumSonitrakIdsForTitleId(int titleId, int segmentType1, int segmentType2);
+
+// Moves the items of title `oldId` to `newId`. A failed call throws ShownCallError.
+void ChangeTitleForSonitrakId2(int oldId, int segmentType1, int segmentType2, int newId, bool newspaper, bool deleteTitle,
+                               int userId);
+
+}  // namespace logdesk::backend

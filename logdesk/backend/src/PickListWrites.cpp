@@ -1,0 +1,71 @@
+#include "logdesk/backend/PickListWrites.h"
+
+#include "logdesk/backend/Call.h"
+
+namespace logdesk::backend {
+
+int GetAudioTrackMapIdForSonitrakId(int stid) {
+    _ns1__GetAudioTrackMapIDForSonitrakID request;
+    SetCredentials(request);
+    request.sonitrakID = stid;
+    _ns1__GetAudioTrackMapIDForSonitrakIDResponse response;
+    CallOrThrow(soap_call___ns1__GetAudioTrackMapIDForSonitrakID, request, response,
+                "Could not retrieve audio track map ID for sonitrak ID");
+    return response.GetAudioTrackMapIDForSonitrakIDResult;
+}
+
+void SetAudioTrackMapIdForSonitrakId(int stid, int trackMap) {
+    _ns1__SetAudioTrackMapIDForSonitrakID request;
+    SetCredentials(request);
+    request.sonitrakID = stid;
+    request.audioTrackMapID = trackMap;
+    _ns1__SetAudioTrackMapIDForSonitrakIDResponse response;
+    CallOrThrow(soap_call___ns1__SetAudioTrackMapIDForSonitrakID, request, response,
+                "Set audio track map ID for sonitrak ID failed");
+}
+
+void SetIsDRForSonitrakIdWithProductivity(int stid, int isDR, int userId) {
+    std::string now = ServiceTime(COleDateTime::GetCurrentTime());
+    _ns1__SetIsDRForSonitrakIDWithProductivity request;
+    SetCredentials(request);
+    request.sonitrakID = stid;
+    request.isDR = isDR;
+    request.user_id = userId;
+    request.dtStartProcessStr = now.data();
+    request.dtEndProcessStr = now.data();
+    request.application_name = ApplicationName();
+    _ns1__SetIsDRForSonitrakIDWithProductivityResponse response;
+    CallOrShow(soap_call___ns1__SetIsDRForSonitrakIDWithProductivity, request, response, "Error setting DR data");
+}
+
+int GetNumSonitrakIdsForTitleId(int titleId, int segmentType1, int segmentType2) {
+    _ns1__get_num_sonitrak_ids_for_title_id request;
+    SetCredentials(request);
+    request.title_id = titleId;
+    request.segment_type1 = segmentType1;
+    request.segment_type2 = segmentType2;
+    _ns1__get_num_sonitrak_ids_for_title_idResponse response;
+    CallOrShow(soap_call___ns1__get_num_sonitrak_ids_for_title_id, request, response,
+               "Error getting number of fingerprints for title");
+    const auto rows = RowsOf(response.get_num_sonitrak_ids_for_title_idResult);
+    if (rows.empty() || rows[0].columns.empty()) return -1;
+    return static_cast<int>(service::DecimalLong(rows[0].columns[0].value.value_or(std::string())));
+}
+
+void ChangeTitleForSonitrakId2(int oldId, int segmentType1, int segmentType2, int newId, bool newspaper, bool deleteTitle,
+                               int userId) {
+    _ns1__ChangeTitleForSonitrakID2 request;
+    SetCredentials(request);
+    request.oldID = oldId;
+    request.segment_type1 = segmentType1;
+    request.segment_type2 = segmentType2;
+    request.newID = newId;
+    request.user_id = userId;
+    request.application_name = ApplicationName();
+    request.newspaper = newspaper;
+    request.delete_title = deleteTitle;
+    _ns1__ChangeTitleForSonitrakID2Response response;
+    CallOrShow(soap_call___ns1__ChangeTitleForSonitrakID2, request, response, "Change Title ID for Sonitrak ID failed");
+}
+
+}  // namespace logdesk::backend
