@@ -1,14 +1,12 @@
 // The commands that open other dialogs: Audit and User Preferences (Meta-Audit is with the row review).
-#include "WindowHelpers.h"
+#include "ServiceCall.h"
+#include "logdesk/backend/Account.h"
 #include "logdesk/dialogs/AirPlayListDialog.h"
 #include "logdesk/dialogs/UserPreferencesDlg.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
-#include "logdesk/service/ServiceCalls.h"
 #include "logdesk/session/ErrorBox.h"
-#include "logdesk/session/ServiceErrors.h"
 #include "logdesk/session/ServiceSession.h"
 
-using logdesk::window::Narrow;
 using logdesk::window::Wide;
 
 void CLogdeskDlg::OnAudit() {
@@ -54,16 +52,10 @@ void CLogdeskDlg::OnUserPreferences() {
 }
 
 bool CLogdeskDlg::ApplyNewPassword(const _bstr_t& newPassword) {
-    _ns1__ChangeUserPassword request;
-    logdesk::SetCredentials(request);
-    request.newPassword = Narrow(newPassword);
-    _ns1__ChangeUserPasswordResponse response;
-    const char* endpoint = g_bstrEndpoint;
-    const int result = soap_call___ns1__ChangeUserPassword(g_pSoap, endpoint, nullptr, &request, response);
-    if (result != 0) {
-        const std::string text =
-            logdesk::ServiceCallShownText("Error changing the user preferences", result, endpoint ? endpoint : "") + "\r\n";
-        logdesk::ShowErrorBox(Wide(text).c_str());
+    try {
+        logdesk::backend::ChangeUserPassword(newPassword);
+    } catch (const logdesk::backend::ShownCallError& failure) {
+        logdesk::ShowErrorBox(Wide(std::string(failure.what()) + "\r\n").c_str());
         return false;
     }
     logdesk::ReplaceSessionPassword(newPassword);
