@@ -101,7 +101,7 @@ HRESULT CStreamtapAudioPin::FetchLocked() {
     const Playlist& list = filter_->playlist();
     const long k = filter_->currentSegment();
     connection_.Release();
-    requested_ = 0;
+    asked_.Clear();
     askFailed_ = S_OK;
     closing_ = false;
     // Past the playlist there is nothing to fetch: the stream ends at once.
@@ -182,15 +182,12 @@ HRESULT CStreamtapAudioPin::FillBuffer(IMediaSample* pSample) {
             if (n > 0) {
                 IRWSocketPtr socket = connection_.Get();
                 if (!socket) _com_issue_error(E_ABORT);
-                if (requested_ == 0) {
-                    StreamingChunkRequest chunk{static_cast<int32_t>(n)};
-                    ThrowIfFailed(socket->Write(reinterpret_cast<BYTE*>(&chunk), sizeof chunk), socket);
-                    requested_ = n;
-                }
-                // A chunk asked for ahead is read whole (it never exceeds a sample); what lies past
-                // a stop moved nearer meanwhile is dropped.
-                const LONGLONG arriving = requested_;
-                requested_ = 0;
+                if (asked_.Empty()) AskAhead(socket, streamPosition_ + filled, filled, size);
+                // A chunk asked for ahead is read whole (it fills at most the rest of its sample);
+                // what lies past a stop moved nearer meanwhile is dropped.
+                const LONGLONG arriving = asked_.Front();
+                if (arriving > size - filled) _com_issue_error(E_UNEXPECTED);
+                asked_.PopFront();
                 ThrowIfFailed(socket->Read(data + filled, static_cast<LONG>(arriving)), socket);
                 filled += static_cast<long>(std::min(n, arriving));
             }
@@ -208,15 +205,16 @@ HRESULT CStreamtapAudioPin::FillBuffer(IMediaSample* pSample) {
     } catch (const _com_error& error) {
         return EndCutShort(FAILED(error.Error()) ? error.Error() : E_FAIL);
     }
-    // Ask for the next sample's chunk now (a chunk never spans two segments); this sample goes
+    // Ask for the next samples' chunks now (a chunk never spans two segments); this sample goes
     // out whatever the asking gives.
-    const LONGLONG next = std::min<LONGLONG>(size, segmentEnd_ - (streamPosition_ + filled));
-    if (result == S_OK && !ended && requested_ == 0 && next > 0) {
-        IRWSocketPtr socket = connection_.Get();
-        StreamingChunkRequest chunk{static_cast<int32_t>(next)};
-        const HRESULT asked = socket ? socket->Write(reinterpret_cast<BYTE*>(&chunk), sizeof chunk) : E_ABORT;
-        if (SUCCEEDED(asked)) requested_ = next;
-        else askFailed_ = asked;
+    if (result == S_OK && !ended) {
+        try {
+            IRWSocketPtr socket = connection_.Get();
+            if (!socket) _com_issue_error(E_ABORT);
+            AskAhead(socket, streamPosition_ + filled, 0, size);
+        } catch (const _com_error& error) {
+            askFailed_ = FAILED(error.Error()) ? error.Error() : E_FAIL;
+        }
     }
 
     pSample->SetActualDataLength(filled);
@@ -238,6 +236,13 @@ HRESULT CStreamtapAudioPin::FillBuffer(IMediaSample* pSample) {
     return result;
 }
 
+void CStreamtapAudioPin::AskAhead(const IRWSocketPtr& socket, LONGLONG position, LONGLONG inSample, LONGLONG sampleBytes) {
+    std::vector<StreamingChunkRequest> asks = asked_.Plan(position, inSample, sampleBytes, segmentEnd_);
+    if (asks.empty()) return;
+    ThrowIfFailed(socket->Write(reinterpret_cast<BYTE*>(asks.data()), static_cast<LONG>(asks.size() * sizeof asks[0])), socket);
+    asked_.Add(asks);
+}
+
 HRESULT CStreamtapAudioPin::EndCutShort(HRESULT failure) {
     // Stop or a seek closed the connection: a quiet end. Otherwise the recording was cut short,
     // which a save must be able to tell from a whole one. The abort goes out ahead of the end of
@@ -245,7 +250,7 @@ HRESULT CStreamtapAudioPin::EndCutShort(HRESULT failure) {
     askFailed_ = S_OK;
     if (closing_) return S_FALSE;
     connection_.Release();
-    requested_ = 0;
+    asked_.Clear();
     filter_->NotifyEvent(EC_ERRORABORT, failure, 0);
     return S_FALSE;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chunk_window.h"
 #include "connection.h"
 #include "media/streamtap.h"
 #include "streams.h"
@@ -62,10 +63,13 @@ private:
     LONGLONG segmentEnd_ = 0;
     LONGLONG segmentOffset_ = 0;  // units into the current segment the next fetch starts at
     bool firstFetch_ = true;      // the next fetch may begin late (skip)
-    // Bytes asked of the current connection and not read yet: the next sample's chunk is asked
-    // for before this one goes downstream, so the server works while the decoder does.
-    LONGLONG requested_ = 0;
+    // Chunks asked of the current connection and not read yet: the next samples' chunks are
+    // asked for before this one goes downstream, so the server works while the decoder does.
+    streamtap::ChunkWindow asked_;
     HRESULT askFailed_ = S_OK;  // asking ahead failed: reported when the next sample is due
+    // Asks for the chunks the window plans from the read position; a failed write is thrown and
+    // asks for nothing.
+    void AskAhead(const IRWSocketPtr& socket, LONGLONG position, LONGLONG inSample, LONGLONG sampleBytes);
     // Reports a cut-short stream (unless Stop or a seek closed it) and lets the connection go.
     HRESULT EndCutShort(HRESULT failure);
 };
