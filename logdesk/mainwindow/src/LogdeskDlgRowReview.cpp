@@ -46,7 +46,7 @@ void CLogdeskDlg::RunRowReview(int row, const char16_t* caption, Body&& body) {
     logdesk::window::Guarded(this, caption, u"Unknown error", u"Error", [&] {
         if (row < 0 || row >= m_reviewList.GetItemCount()) return;
         entryIndex = static_cast<int>(m_reviewList.GetItemData(row));
-        const logdesk::ReviewListEntry* entry = ListedEntry(entryIndex);
+        const logdesk::ReviewListEntry* entry = m_review.Entry(entryIndex);
         if (!entry || entry->removed) {
             entryIndex = -1;
             return;
@@ -61,7 +61,7 @@ void CLogdeskDlg::RunRowReview(int row, const char16_t* caption, Body&& body) {
         visited = body(under);
     });
     if (visited) {
-        if (logdesk::ReviewListEntry* entry = ListedEntry(entryIndex)) entry->visited = true;
+        if (logdesk::ReviewListEntry* entry = m_review.Entry(entryIndex)) entry->visited = true;
     }
     m_busy = false;
     m_reviewList.EnableWindow(TRUE);
@@ -142,7 +142,7 @@ void CLogdeskDlg::OnActivateReviewing(NMHDR*, LRESULT* result) {
 
 void CLogdeskDlg::ReviewImport(int row, int entryIndex, const logdesk::ImportInfo& info, bool readFieldsFirst, DATE start,
                                DATE end) {
-    const logdesk::ReviewListEntry entry = *ListedEntry(entryIndex);
+    const logdesk::ReviewListEntry entry = *m_review.Entry(entryIndex);
     const bool music = entry.segmentType == logdesk::kSegmentProgrammingTitled;
     logdesk::PickList pickList = music ? m_musicPickList : m_spotPickList;
     if (readFieldsFirst) {
@@ -185,14 +185,11 @@ void CLogdeskDlg::ApplyDRStep(int entryIndex, int metaTitleId, int flagBefore) {
         }
         return;
     }
-    logdesk::ReviewListEntry* entry = ListedEntry(entryIndex);
-    if (!entry || entry->removed) return;
-    entry->isDR = flag;
-    if (const int row = RowOfEntry(entryIndex); row >= 0) m_reviewList.SetItemText(row, 4, flag ? u"Yes" : u"");
+    m_review.SetEntryIsDR(entryIndex, flag);
 }
 
 void CLogdeskDlg::ReviewWithPickList(int row, int entryIndex, int titleId, int stid, int reviewed, bool playFirst) {
-    const logdesk::ReviewListEntry* entry = ListedEntry(entryIndex);
+    const logdesk::ReviewListEntry* entry = m_review.Entry(entryIndex);
     if (!entry) return;
     logdesk::PickListRun run;
     run.titleId = titleId;
@@ -211,11 +208,11 @@ void CLogdeskDlg::ReviewWithPickList(int row, int entryIndex, int titleId, int s
     if (!LastTitleWriteSucceeded()) {
         // The change was not written (its box was shown): the row and its state stay; only the
         // items a split already took away leave.
-        MarkRowsRemoved(run.removedStids);
+        m_review.MarkRowsRemoved(run.removedStids);
         if (!run.removedStids.empty()) RefreshReviewList();
         return;
     }
-    if (const logdesk::ReviewListEntry* still = ListedEntry(entryIndex))
+    if (const logdesk::ReviewListEntry* still = m_review.Entry(entryIndex))
         ShowCurrentAirplayWithFields(m_currentAirplay.station_id, m_currentAirplay.sonitrak_id,
                                      m_currentAirplay.segment_type_id, run.newTitleId, still->fieldNames, run.newValues,
                                      m_currentAirplay.start, m_currentAirplay.end);
@@ -224,39 +221,21 @@ void CLogdeskDlg::ReviewWithPickList(int row, int entryIndex, int titleId, int s
 }
 
 void CLogdeskDlg::SetRowReviewed(int row, int entryIndex, int state, DATE start, DATE end) {
-    logdesk::ReviewListEntry* entry = ListedEntry(entryIndex);
+    logdesk::ReviewListEntry* entry = m_review.Entry(entryIndex);
     if (!entry) return;  // nothing is sent for a row that does not exist
     std::vector<logdesk::StatusTriple> triples;
     SendSetReviewed3(entry->stid, state, true, triples, start, end);
     entry->reviewed = state;
-    SetRowsReviewedState(triples, state);
+    m_review.SetRowsReviewedState(triples, state);
     if (!triples.empty())
-        RedrawReviewRows();
+        m_review.RedrawRows();
     else if (row >= 0 && row < m_reviewList.GetItemCount())
         m_reviewList.Update(row);
 }
 
-void CLogdeskDlg::SetRowsIsDR(int metaTitleId, int flag) {
-    for (auto& entry : m_reviewEntries)
-        if (entry.metaTitleId == metaTitleId) entry.isDR = flag;
-}
+void CLogdeskDlg::SetRowsIsDR(int metaTitleId, int flag) { m_review.SetRowsIsDR(metaTitleId, flag); }
 
-void CLogdeskDlg::RefreshIsDRColumn(int metaTitleId) {
-    if (metaTitleId == 0) return;
-    const int count = m_reviewList.GetItemCount();
-    for (int item = 0; item < count; ++item) {
-        const logdesk::ReviewListEntry* entry = ListedEntry(static_cast<int>(m_reviewList.GetItemData(item)));
-        if (entry && !entry->removed && entry->metaTitleId == metaTitleId)
-            m_reviewList.SetItemText(item, 4, entry->isDR ? u"Yes" : u"");
-    }
-}
-
-int CLogdeskDlg::RowOfEntry(int entryIndex) const {
-    LVFINDINFOW find{};
-    find.flags = LVFI_PARAM;
-    find.lParam = entryIndex;
-    return m_reviewList.FindItem(&find, -1);
-}
+void CLogdeskDlg::RefreshIsDRColumn(int metaTitleId) { m_review.RefreshIsDRColumn(metaTitleId); }
 
 void CLogdeskDlg::ShowCurrentRecord() {
     ShowCurrentAirplay(m_currentAirplay.station_id, m_currentAirplay.sonitrak_id, m_currentAirplay.segment_type_id,
@@ -276,7 +255,7 @@ void CLogdeskDlg::OnUntitle() {
     try {
         const int row = m_reviewList.GetNextItem(-1, LVNI_SELECTED);
         const int entryIndex = row >= 0 ? static_cast<int>(m_reviewList.GetItemData(row)) : -1;
-        const logdesk::ReviewListEntry* entry = ListedEntry(entryIndex);
+        const logdesk::ReviewListEntry* entry = m_review.Entry(entryIndex);
         const bool listed = entry && !entry->removed;
         const int stid = listed ? entry->stid : 0;
         const int metaTitleId = listed ? entry->metaTitleId : 0;
@@ -290,7 +269,7 @@ void CLogdeskDlg::OnUntitle() {
         question.Format(u"Are you sure you wish to untitle sonitrak_id %d ", stid);
         if (MessageBox(question.GetString(), nullptr, MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDOK) return;
         logdesk::backend::ReCrossCheckSonitrakId(stid, ReviewWriter());
-        RemoveReviewRow(row, entryIndex);
+        m_review.RemoveRow(row, entryIndex);
     } catch (const std::runtime_error& error) {
         MessageBox(Wide(std::string(error.what())).c_str(), u"Error untitling sonitrak_id", MB_OK | MB_ICONERROR);
     } catch (const _com_error& error) {
@@ -309,7 +288,7 @@ void CLogdeskDlg::AuditReviewRow() {
     const int row = m_reviewList.GetNextItem(-1, LVNI_SELECTED);
     if (row < 0) return;
     const int entryIndex = static_cast<int>(m_reviewList.GetItemData(row));
-    logdesk::ReviewListEntry* entry = ListedEntry(entryIndex);
+    logdesk::ReviewListEntry* entry = m_review.Entry(entryIndex);
     if (!entry || entry->removed) return;
     if (entry->stid == 0) {
         MessageBox(u"It is not permitted to bring up the Audit dialog for sonitrak_id 0.", nullptr, MB_OK | MB_ICONINFORMATION);
@@ -329,14 +308,13 @@ void CLogdeskDlg::AuditReviewRow() {
     if (list.DoModal() != IDOK) return;
     int segmentType = 0, titleId = 0, isDR = 0;
     GetTitleIdAndType(stid, segmentType, titleId, isDR);
-    entry = ListedEntry(entryIndex);
+    entry = m_review.Entry(entryIndex);
     if (!entry || entry->removed) return;
     // A junk review covers recurring junk too.
     const bool stillReviewed = segmentType == reviewedType || (reviewedType == logdesk::kSegmentJunkReview && segmentType == logdesk::kSegmentJunk);
-    const int shownRow = RowOfEntry(entryIndex);
+    const int shownRow = m_review.RowOfEntry(entryIndex);
     if (!stillReviewed) {
-        if (const auto found = m_reviewIndex.find(entry->stid); found != m_reviewIndex.end()) found->second = -1;
-        entry->removed = true;
+        m_review.MarkRemoved(entryIndex);
         if (shownRow >= 0) m_reviewList.DeleteItem(shownRow);
         return;
     }
@@ -344,7 +322,7 @@ void CLogdeskDlg::AuditReviewRow() {
     if (m_junkListMode) return;
     for (std::size_t f = 0; f < entry->fieldValues.size(); ++f)
         entry->fieldValues[f] = m_currentPickList.GetElementFieldValue(titleId, static_cast<LONG>(f));
-    RewriteRowFields(shownRow, *entry);
+    m_review.RewriteRowFields(shownRow, *entry);
 }
 
 // Audit in the cleanup panel: the airplays of the selected title.
@@ -358,7 +336,7 @@ void CLogdeskDlg::AuditCleanupRow() {
 
 void CLogdeskDlg::OnMetaAudit() {
     logdesk::SwallowExceptions([&] {
-        const logdesk::ReviewListEntry* entry = m_viewMode == logdesk::kViewModeReviewList ? SelectedReviewEntry() : nullptr;
+        const logdesk::ReviewListEntry* entry = m_viewMode == logdesk::kViewModeReviewList ? m_review.SelectedEntry() : nullptr;
         if (!entry) return;
         const int metaTitleId = entry->metaTitleId;
         LoadLongestAirplay(entry->stid, entry->titleId);

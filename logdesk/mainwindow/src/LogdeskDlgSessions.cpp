@@ -6,15 +6,15 @@
 void CLogdeskDlg::StartReviewSession() {
     const int minimumReviewed = m_parameters ? m_parameters->GetInt(u"min_reviewed_verify_verifier") : 0;
     const int itemsPerVerifier = m_parameters ? m_parameters->GetInt(u"number_verify_verified") : 0;
-    m_reviewTitles->Initialize(m_reviewChoice, m_rights.user_id, minimumReviewed, itemsPerVerifier);
+    m_reviewTitles->Initialize(m_review.Choice(), m_rights.user_id, minimumReviewed, itemsPerVerifier);
 }
 
 bool CLogdeskDlg::EndReviewSession() { return m_reviewTitles->End(); }
 
 void CLogdeskDlg::ClearReviewSessionFlags() {
-    m_reviewChoice.multimode = false;
-    m_reviewChoice.verifyVerifier = false;
-    m_reviewChoice.verifyAI = false;
+    m_review.Choice().multimode = false;
+    m_review.Choice().verifyVerifier = false;
+    m_review.Choice().verifyAI = false;
     m_verifyVerifier = false;
     m_reviewTitles->ForgetVerifyVerifierSequence();
 }
@@ -33,7 +33,7 @@ int CLogdeskDlg::ShowSessionMessage(const char16_t* text, UINT type) { return Me
 
 void CLogdeskDlg::OnNext() {
     // A session that a declined end kept running still takes its next batch.
-    if (!(m_reviewChoice.multimode || m_reviewChoice.verifyVerifier || m_reviewTitles->IsActive())) return;
+    if (!(m_review.Choice().multimode || m_review.Choice().verifyVerifier || m_reviewTitles->IsActive())) return;
     try {
         m_reviewTitles->Next();
     } catch (CException* e) {
@@ -43,7 +43,7 @@ void CLogdeskDlg::OnNext() {
 }
 
 void CLogdeskDlg::OnSelectVerifier() {
-    if (m_reviewChoice.verifyVerifier || m_reviewTitles->IsVerifierSession()) m_reviewTitles->SelectVerifier();
+    if (m_review.Choice().verifyVerifier || m_reviewTitles->IsVerifierSession()) m_reviewTitles->SelectVerifier();
 }
 
 void CLogdeskDlg::ShowReviewSessionControls() {

@@ -5,22 +5,22 @@
 
 namespace backend = logdesk::backend;
 
-void CLogdeskDlg::SendInsertReviewSessions() { backend::InsertReviewSessions(m_reviewChoice, m_rights.user_id); }
+void CLogdeskDlg::SendInsertReviewSessions() { backend::InsertReviewSessions(m_review.Choice(), m_rights.user_id); }
 
 void CLogdeskDlg::GetSongsInFormatForReview5(std::vector<logdesk::ReviewRow>& rows) {
-    rows = backend::GetSongsInFormatForReview5(m_reviewChoice, m_rights.user_id, *this);
+    rows = backend::GetSongsInFormatForReview5(m_review.Choice(), m_rights.user_id, *this);
 }
 
 void CLogdeskDlg::GetSongsInFormatForReview6(std::vector<logdesk::ReviewRow>& rows) {
-    rows = backend::GetSongsInFormatForReview6(m_reviewChoice, m_rights.user_id, *this);
+    rows = backend::GetSongsInFormatForReview6(m_review.Choice(), m_rights.user_id, *this);
 }
 
 void CLogdeskDlg::GetSpotsInMarketForReview5(std::vector<logdesk::ReviewRow>& rows) {
-    rows = backend::GetSpotsInMarketForReview5(m_reviewChoice, m_rights.user_id, *this);
+    rows = backend::GetSpotsInMarketForReview5(m_review.Choice(), m_rights.user_id, *this);
 }
 
 void CLogdeskDlg::GetSonitrakIdsForReview7(std::vector<logdesk::ReviewRow>& rows) {
-    rows = backend::GetSonitrakIdsForReview7(m_reviewChoice, m_rights.user_id, *this);
+    rows = backend::GetSonitrakIdsForReview7(m_review.Choice(), m_rights.user_id, *this);
 }
 
 void CLogdeskDlg::GetOneSonitrakIdForReview2(int stid, std::vector<logdesk::ReviewRow>& rows) {

@@ -21,6 +21,7 @@
 #include "logdesk/mainwindow/PickList.h"
 #include "logdesk/mainwindow/PickListPair.h"
 #include "logdesk/mainwindow/PositionTimer.h"
+#include "logdesk/mainwindow/ReviewList.h"
 #include "logdesk/mainwindow/ReviewSessionView.h"
 #include "logdesk/model/Records.h"
 #include "logdesk/mainwindow/SonitrakDayView.h"
@@ -39,7 +40,8 @@ std::u16string PadLabel(const std::u16string& text);
 class CLogdeskDlg : public CDialog,
                     public logdesk::MainWindowLink,
                     public logdesk::backend::RowProgress,
-                    public logdesk::ReviewSessionView {
+                    public logdesk::ReviewSessionView,
+                    public logdesk::ReviewListHost {
 public:
     explicit CLogdeskDlg(CWnd* parent = nullptr);
     ~CLogdeskDlg() override;
@@ -109,6 +111,8 @@ public:
     ISonitrakPickList* MusicPickList() override { return m_musicPickList.Get(); }
     ISonitrakPickList* SpotPickList() override { return m_spotPickList.Get(); }
     bool JunkListMode() const override { return m_junkListMode; }
+    logdesk::PickList& ReviewPickList() override;
+    int ReviewPickListType() const override;
     // The review list's members (LogdeskDlgReviewList.cpp): seams the review mode fills in.
     bool LoadTitleAirplay(int stid, int titleId, bool& found, int segmentType) override;
     void SetReviewedAndUpdateList(int stid, int state, DATE start, DATE end,
@@ -129,6 +133,10 @@ public:
     int ShowSessionMessage(const char16_t* text, UINT type) override;
     bool BuildReviewEntries(const logdesk::PickList& pickList, const std::vector<logdesk::ReviewRow>& rows);
     void RefreshReviewList();
+    void MarkRowsRemoved(const std::vector<int>& stids) { m_review.MarkRowsRemoved(stids); }
+    void SetRowsReviewedState(const std::vector<logdesk::StatusTriple>& triples, int state) {
+        m_review.SetRowsReviewedState(triples, state);
+    }
     void EnableAuditButton();
     void CopyListToClipboard(const CListCtrl& list);
     void GetSonitrakIdsForReview7(std::vector<logdesk::ReviewRow>& rows);
@@ -136,17 +144,17 @@ public:
     void GetSongsInFormatForReview6(std::vector<logdesk::ReviewRow>& rows);
     void GetSpotsInMarketForReview5(std::vector<logdesk::ReviewRow>& rows);
     void GetOneSonitrakIdForReview2(int stid, std::vector<logdesk::ReviewRow>& rows);
-    const ReviewChoice& ChosenReview() const { return m_reviewChoice; }
-    const std::vector<logdesk::ReviewListEntry>& ReviewEntries() const { return m_reviewEntries; }
-    const std::map<int, int>& ReviewIndex() const { return m_reviewIndex; }
+    const ReviewChoice& ChosenReview() const { return m_review.Choice(); }
+    const std::vector<logdesk::ReviewListEntry>& ReviewEntries() const { return m_review.Entries(); }
+    const std::map<int, int>& ReviewIndex() const { return m_review.Index(); }
     // ---- Review sessions (LogdeskDlgSessions.cpp, ReviewTitles.cpp) ----
     // Ends the running review session; false when the reviewer chose to keep it.
     bool EndReviewSession();
     bool IsVerifyVerifierSessionRunning() const;
     const CReviewTitles& ReviewSession() const;
     CListCtrl& ReviewList() { return m_reviewList; }
-    int SortColumn() const { return m_sortColumn; }
-    bool SortAscending() const { return m_sortAscending; }
+    int SortColumn() const { return m_review.SortColumn(); }
+    bool SortAscending() const { return m_review.SortAscending(); }
 
     // ---- Review of a row (LogdeskDlgRowReview.cpp) and the item search (LogdeskDlgItemSearch.cpp) ----
     void Review(int row);
@@ -217,7 +225,7 @@ public:
 
     // ---- Title writes (TitleWrites.cpp) ----
     void SendSetReviewed3(int stid, int reviewed, bool productivity, std::vector<logdesk::StatusTriple>& triples,
-                          DATE start, DATE end);
+                          DATE start, DATE end) override;
     int SendSetReviewed4(int stid, bool productivity, DATE start, DATE end) override;
     void SendChangeTypeTitle(int newSegmentType, int newTitleId, bool titleInfoChanged, DATE start, DATE end,
                              std::vector<int>& splitData);
@@ -376,18 +384,6 @@ private:
     // Opens the meta-title dialog for a meta title; its titling leaves the review's pick list.
     void RunMetaTitleDialog(int metaTitleId);
     void SendInsertReviewSessions();
-    void InsertReviewColumns();
-    void FillReviewList();
-    void SortReviewList();
-    // The selected row's entry; null without a selection or for a removed entry.
-    const logdesk::ReviewListEntry* SelectedReviewEntry() const;
-    // The entry at an index of the list's item data; null outside the entries.
-    logdesk::ReviewListEntry* ListedEntry(int entryIndex);
-    void RemoveReviewRow(int row, int entryIndex);
-    void RewriteRowFields(int row, const logdesk::ReviewListEntry& entry);
-    void SetRowsReviewedState(const std::vector<logdesk::StatusTriple>& triples, int state);
-    void MarkRowsRemoved(const std::vector<int>& stids);
-    void RedrawReviewRows();
     // Row review: the shared frame of a click and of Review, the import branch, the DR step.
     template <class Body>
     void RunRowReview(int row, const char16_t* caption, Body&& body);
@@ -395,7 +391,6 @@ private:
     void ApplyDRStep(int entryIndex, int metaTitleId, int flagBefore);
     void ShowCurrentRecord();
     void ShowCurrentRecordWithFields(const logdesk::FieldTexts& names, const logdesk::FieldTexts& values);
-    int RowOfEntry(int entryIndex) const;
     void AuditReviewRow();
     void AuditCleanupRow();
     void ShowRecordTexts(int stationId, int stid, int titleId, const COleDateTime& start, const COleDateTime& end,
@@ -481,14 +476,6 @@ private:
     bool m_titleWriteSucceeded = false;
     // Set by the review setup (review mode); false outside it.
     bool m_verifyVerifier = false;
-    // Review list state.
-    ReviewChoice m_reviewChoice;
-    std::vector<logdesk::ReviewListEntry> m_reviewEntries;
-    std::map<int, int> m_reviewIndex;
-    // The plug-in's error when the last entries could not be built for listed rows.
-    std::u16string m_reviewEntriesFailure;
-    int m_sortColumn = 1;
-    bool m_sortAscending = true;
 
     std::unique_ptr<CReviewTitles> m_reviewTitles;
 
@@ -525,4 +512,9 @@ private:
     CStringW m_durationText;
     CStringW m_stationText;
     CStringW m_sourceTitlerText;
+
+    // The review list: its entries and sort state, on the list control above.
+    logdesk::ReviewList m_review{m_reviewList, *this, *this};
+    // The cleanup panel sorts with the review list's direction flag.
+    bool& m_sortAscending = m_review.SortAscendingFlag();
 };

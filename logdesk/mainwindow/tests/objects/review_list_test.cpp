@@ -1,0 +1,176 @@
+// The review list without the main window: its entries built from the scripted pick list, the
+// rows of a bare list control kept in step with them, the sort, and a titling's result taken in.
+#include "logdesk/mainwindow/ReviewList.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "commctrl.h"
+#include "picklist_peer/picklist_peer.h"
+#include "uitest/test_window.h"
+
+namespace objecttest {
+namespace {
+
+// The window's side as the review list uses it, recorded.
+class FakeHost : public logdesk::ReviewListHost, public logdesk::backend::RowProgress {
+public:
+    int ViewMode() const override { return viewMode; }
+    logdesk::PickList& ReviewPickList() override { return pickList; }
+    int ReviewPickListType() const override { return logdesk::kSegmentProgrammingTitled; }
+    bool JunkListMode() const override { return junkListMode; }
+    logdesk::AirplayRow& CurrentAirplay() override { return current; }
+    bool GetElementFields(ISonitrakPickList*, int titleId, logdesk::FieldTexts& values, logdesk::FieldTexts&) override {
+        values = {u"Fields of " + std::u16string(1, static_cast<char16_t>(u'0' + titleId))};
+        return true;
+    }
+    void SendSetReviewed3(int stid, int reviewed, bool, std::vector<logdesk::StatusTriple>& triples, DATE, DATE) override {
+        sent.push_back(stid * 10 + reviewed);
+        triples = answer;
+    }
+    void SetProgressRange(int count) override { range = count; }
+    void ResetProgress() override {}
+    void StepProgress() override { ++steps; }
+
+    int viewMode = logdesk::kViewModeReviewList;
+    logdesk::PickList pickList;
+    bool junkListMode = false;
+    logdesk::AirplayRow current;
+    std::vector<int> sent;
+    std::vector<logdesk::StatusTriple> answer;
+    int range = -1;
+    int steps = 0;
+};
+
+class ReviewListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+        music = std::make_unique<picklistpeer::PickListPeer>(picklistpeer::Side::Music);
+        music->SetCaptions({u"Artist", u"Title"});
+        music->SetFields(1, {u"Queen", u"Bohemian Rhapsody"});
+        music->SetFields(2, {u"ABBA", u"Waterloo"});
+        music->SetFields(3, {u"abba", u"SOS"});
+        ASSERT_TRUE(SUCCEEDED(host.pickList.Create(u"Orvix.SonitrakMusicPickListSoap")));
+        parent = std::make_unique<uitest::RecordingWindow>();
+        list.Attach(CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 600, 200, parent->hwnd,
+                                    nullptr, nullptr, nullptr));
+        review = std::make_unique<logdesk::ReviewList>(list, host, host);
+        review->InsertColumns();
+    }
+    void TearDown() override {
+        review.reset();
+        DestroyWindow(list.Detach());
+        parent.reset();
+        host.pickList = logdesk::PickList();
+        music.reset();
+        CoUninitialize();
+    }
+    static logdesk::ReviewRow Row(int stid, int titleId, int hits) {
+        logdesk::ReviewRow row;
+        row.sonitrak_id = stid;
+        row.title_id = titleId;
+        row.frequency = hits;
+        row.segment_type_id = logdesk::kSegmentProgrammingTitled;
+        return row;
+    }
+    void ShowThree() {
+        ASSERT_TRUE(review->BuildEntries(host.pickList, {Row(7001, 1, 5), Row(7002, 2, 9), Row(7003, 3, 5)}));
+        review->Fill();
+        review->Sort();
+    }
+    // The rows as "stid:column 5" from the top.
+    std::string Rows() {
+        std::string rows;
+        for (int item = 0; item < list.GetItemCount(); ++item) {
+            if (!rows.empty()) rows += ' ';
+            rows += platform::Utf16ToUtf8(std::u16string(list.GetItemText(item, 2).GetString())) + ':' +
+                    platform::Utf16ToUtf8(std::u16string(list.GetItemText(item, 5).GetString()));
+        }
+        return rows;
+    }
+
+    FakeHost host;
+    std::unique_ptr<picklistpeer::PickListPeer> music;
+    std::unique_ptr<uitest::RecordingWindow> parent;
+    CListCtrl list;
+    std::unique_ptr<logdesk::ReviewList> review;
+};
+
+TEST_F(ReviewListTest, EntriesCarryTheirFieldsAndTheRowsFollowTheClickedColumnAndTheRemovals) {
+    ShowThree();
+    EXPECT_EQ(list.GetHeaderCtrl()->GetItemCount(), 7);
+    EXPECT_EQ(host.range, 3);
+    EXPECT_EQ(host.steps, 6);  // the entries built, then the rows filled
+    EXPECT_EQ(review->Entries()[1].fieldValues, (logdesk::FieldTexts{u"ABBA", u"Waterloo"}));
+    EXPECT_EQ(review->Index().at(7003), 2);
+    // Column 1: hits descending, then the fields without regard to case.
+    EXPECT_EQ(Rows(), "7002:ABBA 7003:abba 7001:Queen");
+    review->ClickColumn(2);
+    review->Sort();
+    EXPECT_EQ(Rows(), "7001:Queen 7002:ABBA 7003:abba");
+    review->ClickColumn(2);
+    review->Sort();
+    EXPECT_EQ(Rows(), "7003:abba 7002:ABBA 7001:Queen");
+    EXPECT_FALSE(review->SortAscending());
+
+    // The selected entry stays selected when the list is filled again without a removed one.
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    review->MarkRowsRemoved({7003, 4242});
+    review->Refresh();
+    EXPECT_EQ(Rows(), "7002:ABBA 7001:Queen");
+    ASSERT_NE(review->SelectedEntry(), nullptr);
+    EXPECT_EQ(review->SelectedEntry()->stid, 7002);
+}
+
+TEST_F(ReviewListTest, ATitlingsResultGoesIntoItsRowAndTheItemsTheServiceChangedFollow) {
+    ShowThree();
+    int row = -1;
+    int entryIndex = -1;
+    ASSERT_TRUE(review->FindRow(7001, row, entryIndex));
+    EXPECT_EQ(entryIndex, 0);
+    // The split gave the item a new identifier; the service set 7003's state with it.
+    host.current.sonitrak_id = 7100;
+    host.current.IsDR = 1;
+    review->UpdateRow(row, entryIndex, false, logdesk::kReviewedHeard, 3, {u"Dusty", u"Open Road"},
+                      {{7003, 0, 2}}, {});
+    EXPECT_EQ(Rows(), "7002:ABBA 7003:abba 7100:Dusty");
+    EXPECT_EQ(review->Entries()[0].reviewed, logdesk::kReviewedHeard);
+    EXPECT_EQ(review->Entries()[0].titleId, 3);
+    EXPECT_EQ(review->Entries()[0].isDR, 1);
+    EXPECT_EQ(review->Entries()[2].reviewed, logdesk::kReviewedHeard);
+
+    // A row that leaves the list gives its selection to the next one.
+    review->UpdateRow(0, 1, true, 0, 2, {}, {}, {});
+    EXPECT_EQ(Rows(), "7003:abba 7100:Dusty");
+    EXPECT_EQ(review->Index().at(7002), -1);
+    EXPECT_EQ(review->SelectedEntry()->stid, 7003);
+
+    // Outside review mode the reviewed state is only written.
+    host.viewMode = logdesk::kViewModeDay;
+    std::vector<logdesk::StatusTriple> triples;
+    review->SetReviewedAndUpdate(7003, logdesk::kReviewed, 0, 0, triples);
+    EXPECT_EQ(host.sent, std::vector<int>{70031});
+    EXPECT_EQ(review->Entries()[2].reviewed, logdesk::kReviewedHeard);
+    host.viewMode = logdesk::kViewModeReviewList;
+    review->SetReviewedAndUpdate(7003, logdesk::kReviewed, 0, 0, triples);
+    EXPECT_EQ(review->Entries()[2].reviewed, logdesk::kReviewed);
+    EXPECT_FALSE(review->AllVisited());
+}
+
+TEST_F(ReviewListTest, AFailedFieldReadLeavesNoEntriesAndKeepsThePlugInsWordsOnlyWhenRowsWereListed) {
+    music->FailNext("GetFieldsOfMultipleElements", E_FAIL, u"Database lookup failure");
+    EXPECT_FALSE(review->BuildEntries(host.pickList, {Row(7001, 1, 5)}));
+    EXPECT_TRUE(review->Entries().empty());
+    EXPECT_TRUE(review->Index().empty());
+    EXPECT_NE(review->EntriesFailure().find(u"Database lookup failure"), std::u16string::npos);
+    music->FailNext("GetFieldsOfMultipleElements", E_FAIL, u"Database lookup failure");
+    EXPECT_FALSE(review->BuildEntries(host.pickList, {}));
+    EXPECT_TRUE(review->EntriesFailure().empty());
+}
+
+}  // namespace
+}  // namespace objecttest
