@@ -1,7 +1,5 @@
 #include "parser.h"
 
-#include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "markup_text.h"
@@ -31,11 +29,31 @@ struct Binding {
     std::uint32_t namespaceId;
 };
 
+// The number of '<' in the text, which bounds the nodes that are not text. Eight bytes at a
+// time: this pass over the whole input must cost little beside the parse itself.
+std::size_t CountMarkup(std::string_view text) {
+    constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+    constexpr std::uint64_t kLow7 = 0x7F * kEveryByte;
+    constexpr std::uint64_t kOpen = '<' * kEveryByte;
+    std::size_t count = 0;
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        word ^= kOpen;  // a '<' is now a zero byte
+        // The high bit of each zero byte, and of no other byte.
+        const std::uint64_t zeros = ~(((word & kLow7) + kLow7) | word | kLow7);
+        count += ((zeros >> 7) * kEveryByte) >> 56;
+    }
+    for (; at < text.size(); ++at) count += text[at] == '<';
+    return count;
+}
+
 class Parser {
 public:
     Parser(std::string_view text, DomDocument* owner)
         : begin_(text.data()), end_(text.data() + text.size()), at_(begin_),
-          builder_(owner, text.size(), static_cast<std::size_t>(std::count(text.begin(), text.end(), '<'))) {}
+          builder_(owner, text.size(), CountMarkup(text)) {}
 
     TreeRef Run(ParseFailure& failure);
 
