@@ -52,17 +52,17 @@ void Quietly(Step&& step) {
 
 }  // namespace
 
-CAirPlayListDialog::CAirPlayListDialog(logdesk::MainWindowLink& main, int stid, int titleId, int segmentType,
+CAirPlayListDialog::CAirPlayListDialog(const logdesk::AirPlayListLinks& links, int stid, int titleId, int segmentType,
                                        bool editable, bool dayViewFlag)
-    : CDialog(IDD_AIRPLAY_LIST, main.Window()),
-      m_main(main),
+    : CDialog(IDD_AIRPLAY_LIST, links.window.Window()),
+      m_links(links),
       m_byTitle(false),
       m_stid(stid),
       m_titleId(titleId),
       m_segmentType(segmentType),
       m_editable(editable),
       m_dayViewFlag(dayViewFlag) {
-    m_main.StopPlayback();
+    m_links.playback.StopPlayback();
     m_accelerators = ::LoadAcceleratorsW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_ACCELERATOR));
     try {
         FetchTitlerVerifier();
@@ -72,16 +72,16 @@ CAirPlayListDialog::CAirPlayListDialog(logdesk::MainWindowLink& main, int stid, 
     }
 }
 
-CAirPlayListDialog::CAirPlayListDialog(logdesk::MainWindowLink& main, int titleId, int segmentType)
-    : CDialog(IDD_AIRPLAY_LIST, main.Window()),
-      m_main(main),
+CAirPlayListDialog::CAirPlayListDialog(const logdesk::AirPlayListLinks& links, int titleId, int segmentType)
+    : CDialog(IDD_AIRPLAY_LIST, links.window.Window()),
+      m_links(links),
       m_byTitle(true),
       m_stid(-1),
       m_titleId(titleId),
       m_segmentType(segmentType),
       m_editable(false),
       m_dayViewFlag(false) {
-    m_main.StopPlayback();
+    m_links.playback.StopPlayback();
     m_accelerators = ::LoadAcceleratorsW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_ACCELERATOR));
     try {
         FetchCounts();
@@ -91,7 +91,7 @@ CAirPlayListDialog::CAirPlayListDialog(logdesk::MainWindowLink& main, int titleI
 }
 
 CAirPlayListDialog::~CAirPlayListDialog() {
-    Quietly([&] { m_main.StopPlayback(); });
+    Quietly([&] { m_links.playback.StopPlayback(); });
 }
 
 BEGIN_MESSAGE_MAP(CAirPlayListDialog, CDialog)
@@ -174,12 +174,12 @@ void CAirPlayListDialog::LoadRowsByTitle(bool onlyWithAudio) {
 
 void CAirPlayListDialog::ReadRows(const char* dataSet, bool titleMode) {
     const auto rows = logdesk::service::ReadDataSetRows(dataSet);
-    m_main.SetProgressRange(static_cast<int>(rows.size()));
-    m_main.ResetProgress();
+    m_links.waitBox.SetProgressRange(static_cast<int>(rows.size()));
+    m_links.waitBox.ResetProgress();
     m_rows.reserve(rows.size());
     for (const auto& row : rows) {
         m_rows.push_back(logdesk::ReadAirPlayListRow(row, titleMode));
-        m_main.StepProgress();
+        m_links.waitBox.StepProgress();
     }
 }
 
@@ -227,7 +227,7 @@ BOOL CAirPlayListDialog::OnInitDialog() {
         m_list.InsertColumn(logdesk::kDurationColumn, u"Duration", LVCFMT_RIGHT, 60);
         m_dayViewResumed = false;
         FillList();
-        m_main.ShowWaitBox(false);
+        m_links.waitBox.ShowWaitBox(false);
         m_list.SetFocus();
         m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         UpdateButtons();
@@ -242,7 +242,7 @@ BOOL CAirPlayListDialog::OnInitDialog() {
 
 std::u16string CAirPlayListDialog::StationText(const logdesk::AirPlayListRow& row) const {
     logdesk::StationRecord station;
-    if (m_main.FindStationByID(row.airplay.station_id, station))
+    if (m_links.lookup.FindStationByID(row.airplay.station_id, station))
         return Wide(station.station) + u" / " + Wide(station.format) + u" / " + Wide(station.market);
     return row.stationName;
 }
@@ -252,7 +252,7 @@ void CAirPlayListDialog::FillList() {
     const bool mostRecentOnly = IsDlgButtonChecked(IDC_MOST_RECENT_ONLY) == BST_CHECKED;
     const bool audioOnly = IsDlgButtonChecked(IDC_WITH_AUDIO_ONLY) == BST_CHECKED;
     bool marketWithStation = false;
-    if (const auto* parameters = m_main.Parameters())
+    if (const auto* parameters = m_links.lookup.Parameters())
         Quietly([&] { marketWithStation = parameters->GetBool(u"display_market_with_station"); });
     logdesk::FillAirPlayList(m_list, m_rows, mostRecentOnly, audioOnly, [&](const logdesk::AirPlayListRow& row) {
         return marketWithStation ? StationText(row) : row.stationName;
@@ -323,28 +323,28 @@ void CAirPlayListDialog::DoPicklist(int item) {
                 const logdesk::AirplayRow airplay(row.airplay.station_id, row.airplay.sonitrak_id,
                                                   row.airplay.segment_type_id, row.airplay.source_id, m_titleId,
                                                   row.airplay.start, row.airplay.end);
-                m_main.CurrentAirplay() = airplay;
-                m_main.SavedAirplay() = airplay;
+                m_links.record.CurrentAirplay() = airplay;
+                m_links.record.SavedAirplay() = airplay;
                 std::vector<int> reported;
-                if (m_main.DoDayViewPickList(airplay.sonitrak_id, airplay.station_id, airplay.start, airplay.end,
+                if (m_links.titling.DoDayViewPickList(airplay.sonitrak_id, airplay.station_id, airplay.start, airplay.end,
                                              m_dayViewFlag, nullptr, reported))
                     m_changed = true;
-                if (m_main.ViewMode() == logdesk::kViewModeReviewList) {
+                if (m_links.window.ViewMode() == logdesk::kViewModeReviewList) {
                     int reviewRow = -1, entry = -1;
-                    if (m_main.FindReviewRow(airplay.sonitrak_id, reviewRow, entry))
-                        m_main.UpdateReviewRowFields(reviewRow, entry, m_main.CurrentAirplay().title_id, {});
+                    if (m_links.reviewList.FindReviewRow(airplay.sonitrak_id, reviewRow, entry))
+                        m_links.reviewList.UpdateReviewRowFields(reviewRow, entry, m_links.record.CurrentAirplay().title_id, {});
                 }
             } else {
                 logdesk::ImportInfo info;
-                if (!m_main.GetImportInfo(row.airplay.sonitrak_id, info)) {
+                if (!m_links.lookup.GetImportInfo(row.airplay.sonitrak_id, info)) {
                     logdesk::ShowErrorBox(u"Audio not found for this item.");
                 } else if (openImportPlayback) {
                     const logdesk::ImportPlaybackResult result = openImportPlayback(logdesk::ReviewImportRequest(
-                        row.airplay.sonitrak_id, info, m_main.Rights().EnableImportEdit, m_main.UserId(), this));
+                        row.airplay.sonitrak_id, info, m_links.lookup.Rights().EnableImportEdit, m_links.lookup.UserId(), this));
                     if (result.end == IDOK && result.changed) {
                         m_changed = true;
                         const DATE now = COleDateTime::GetCurrentTime();
-                        m_main.SendSetReviewed4(row.airplay.sonitrak_id, true, now, now);
+                        m_links.titling.SendSetReviewed4(row.airplay.sonitrak_id, true, now, now);
                     }
                 }
             }
@@ -381,10 +381,10 @@ BOOL CAirPlayListDialog::PreTranslateMessage(MSG* msg) {
 void CAirPlayListDialog::OnVkSpace() {
     Quietly([&] {
         if (m_dayViewResumed) {
-            m_main.PausePlayback();
+            m_links.playback.PausePlayback();
             m_dayViewResumed = false;
         } else {
-            m_main.ResumePlayback();
+            m_links.playback.ResumePlayback();
             m_dayViewResumed = true;
         }
     });
@@ -431,7 +431,7 @@ void CAirPlayListDialog::RemoveAirplay() {
     m_rows = std::move(kept);
     bool deleted = false;
     try {
-        deleted = m_main.RemoveAirplays(removed);
+        deleted = m_links.titling.RemoveAirplays(removed);
     } catch (...) {
     }
     // A deletion that did not happen puts the rows back, still checked, in their places.
@@ -449,7 +449,7 @@ void CAirPlayListDialog::OnRetitle() {
 }
 
 void CAirPlayListDialog::Retitle() {
-    ISonitrakPickList* music = m_main.MusicPickList();
+    ISonitrakPickList* music = m_links.plugIns.MusicPickList();
     if (!music) return;
     music->AddRef();
     struct Release {
@@ -480,7 +480,7 @@ int CAirPlayListDialog::CreateNewSTIDForRetitles(int segmentType, int newTitle) 
     request.segment_type_id = segmentType;
     request.title_id = newTitle;
     request.old_sonitrak_id = m_stid;
-    request.user_id = m_main.UserId();
+    request.user_id = m_links.lookup.UserId();
     request.application_name = const_cast<char*>(kApplicationName);
     _ns1__CreateNewSTIDForRetitlesResponse response;
     const int code = soap_call___ns1__CreateNewSTIDForRetitles(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
@@ -499,7 +499,7 @@ bool CAirPlayListDialog::RetitleAirplay(const logdesk::AirPlayListRow& row, int 
     request.dtStartTimeStr = const_cast<char*>(start.c_str());
     request.old_sonitrak_id = row.airplay.sonitrak_id;
     request.new_sonitrak_id = newStid;
-    request.user_id = m_main.UserId();
+    request.user_id = m_links.lookup.UserId();
     request.application_name = const_cast<char*>(kApplicationName);
     _ns1__ChangeAirplaySTIDResponse response;
     const int code = soap_call___ns1__ChangeAirplaySTID(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
@@ -518,7 +518,7 @@ void CAirPlayListDialog::OnCancel() { EndDialog(m_changed ? IDOK : IDCANCEL); }
 LRESULT CAirPlayListDialog::OnMouseActivate(WPARAM, LPARAM) {
     if (!m_busy) return MA_ACTIVATE;
     // A pick list or playback opened from here runs: the reviewer belongs on the main window.
-    if (CWnd* main = m_main.Window(); main && main->m_hWnd) {
+    if (CWnd* main = m_links.window.Window(); main && main->m_hWnd) {
         ::SetForegroundWindow(main->m_hWnd);
         ::SetFocus(main->m_hWnd);
     }

@@ -67,10 +67,10 @@ void Guarded(HWND owner, const std::u16string& caption, Work&& work) {
 
 }  // namespace
 
-CMetaTitleDlg::CMetaTitleDlg(logdesk::MainWindowLink& main, int metaTitleId, ISonitrakPickList* music,
+CMetaTitleDlg::CMetaTitleDlg(const logdesk::MetaTitleLinks& links, int metaTitleId, ISonitrakPickList* music,
                              ISonitrakPickList* spot, bool untitleRight)
-    : CDialog(IDD_META_TITLE, main.Window()),
-      m_main(main),
+    : CDialog(IDD_META_TITLE, links.window.Window()),
+      m_links(links),
       m_metaTitleId(metaTitleId),
       m_music(music),
       m_spot(spot),
@@ -203,7 +203,7 @@ logdesk::MetaTitleRow* CMetaTitleDlg::SelectedRow() {
 // ---- Selection actions ------------------------------------------------------------------------------
 
 void CMetaTitleDlg::ShowItem(const logdesk::MetaTitleRow& row) {
-    const logdesk::AirplayRow& current = m_main.CurrentAirplay();
+    const logdesk::AirplayRow& current = m_links.record.CurrentAirplay();
     SetDlgItemTextW(IDC_META_STID, Decimal(row.sonitrak_id).c_str());
     SetDlgItemTextW(IDC_META_TITLE_TITLE_ID, Decimal(row.title_id).c_str());
     SetDlgItemTextW(IDC_META_STATION, row.station.value_or(u"").c_str());
@@ -220,7 +220,7 @@ void CMetaTitleDlg::OnClickSonitrakIDList(NMHDR*, LRESULT*) {
         logdesk::MetaTitleRow* row = SelectedRow();
         if (!row) return;
         bool found = false;
-        if (m_main.LoadTitleAirplay(row->sonitrak_id, row->title_id, found, row->segment_type_id)) ShowItem(*row);
+        if (m_links.titling.LoadTitleAirplay(row->sonitrak_id, row->title_id, found, row->segment_type_id)) ShowItem(*row);
     });
 }
 
@@ -243,56 +243,56 @@ void CMetaTitleDlg::OpenForTitling(const char* handler) {
 void CMetaTitleDlg::TitleItem(logdesk::MetaTitleRow& row) {
     const int stid = row.sonitrak_id, titleId = row.title_id;
     bool found = false;
-    if (!m_main.LoadTitleAirplay(stid, titleId, found, row.segment_type_id)) return;
+    if (!m_links.titling.LoadTitleAirplay(stid, titleId, found, row.segment_type_id)) return;
     ShowItem(row);
     const DATE started = COleDateTime::GetCurrentTime();
     int newTitle = titleId, state = row.review_state;
     bool requery = false;
     logdesk::ImportInfo info;
-    if (m_main.GetImportInfo(stid, info)) {
+    if (m_links.lookup.GetImportInfo(stid, info)) {
         if (!openImportPlayback) return;
         const logdesk::ImportPlaybackResult result =
-            openImportPlayback(logdesk::ReviewImportRequest(stid, info, m_untitleRight, m_main.UserId(), this));
+            openImportPlayback(logdesk::ReviewImportRequest(stid, info, m_untitleRight, m_links.lookup.UserId(), this));
         if (result.end != IDOK) return;
-        m_main.CurrentAirplay().IsDR = result.isDR;
+        m_links.record.CurrentAirplay().IsDR = result.isDR;
         // An import edited in its dialog is no longer reviewed and leaves the review list; one
         // only looked at counts as reviewed through the dialog.
         state = result.changed ? logdesk::kNotReviewed : logdesk::kReviewedHeard;
         if (result.changed) {
             newTitle = result.titleId;
-            m_main.CurrentAirplay().title_id = newTitle;
+            m_links.record.CurrentAirplay().title_id = newTitle;
         }
         std::vector<logdesk::StatusTriple> triples;
-        m_main.SetReviewedAndUpdateList(stid, state, started, COleDateTime::GetCurrentTime(), triples);
+        m_links.reviewList.SetReviewedAndUpdateList(stid, state, started, COleDateTime::GetCurrentTime(), triples);
         int reviewRow = -1, entry = -1;
-        if (result.changed && m_main.ViewMode() == logdesk::kViewModeReviewList && m_main.FindReviewRow(stid, reviewRow, entry))
-            m_main.UpdateReviewRow(reviewRow, entry, true, logdesk::kNotReviewed, newTitle, {}, triples, {});
+        if (result.changed && m_links.window.ViewMode() == logdesk::kViewModeReviewList && m_links.reviewList.FindReviewRow(stid, reviewRow, entry))
+            m_links.reviewList.UpdateReviewRow(reviewRow, entry, true, logdesk::kNotReviewed, newTitle, {}, triples, {});
     } else {
-        if (!m_main.SelectPickList(row.segment_type_id)) return;
+        if (!m_links.pickList.SelectPickList(row.segment_type_id)) return;
         ISonitrakPickList* pickList = PickListFor(row.segment_type_id);
         logdesk::PickListRun run;
         logdesk::FieldTexts captions;
-        m_main.GetElementFields(pickList, titleId, run.oldValues, captions);
+        m_links.pickList.GetElementFields(pickList, titleId, run.oldValues, captions);
         run.newValues = run.oldValues;
         run.titleId = titleId;
         run.stid = stid;
         run.playFirst = found;
-        run.junkListMode = m_main.JunkListMode();
+        run.junkListMode = m_links.pickList.JunkListMode();
         run.reviewedState = state;
         run.newTitleId = newTitle;
-        const int action = m_main.DoPickList(run);
+        const int action = m_links.pickList.DoPickList(run);
         state = run.reviewedState;
         newTitle = run.newTitleId;
-        if (!m_main.LastTitleWriteSucceeded()) {
+        if (!m_links.pickList.LastTitleWriteSucceeded()) {
             // Nothing was written; only the items a split already took away are gone.
             state = row.review_state;
             newTitle = titleId;
-        } else if (m_main.ViewMode() == logdesk::kViewModeReviewList) {
+        } else if (m_links.window.ViewMode() == logdesk::kViewModeReviewList) {
             // The review list shows this item too: bring its row in step, as reviewing it there would.
-            const bool sameStid = m_main.CurrentAirplay().sonitrak_id == m_main.SavedAirplay().sonitrak_id;
+            const bool sameStid = m_links.record.CurrentAirplay().sonitrak_id == m_links.record.SavedAirplay().sonitrak_id;
             int reviewRow = -1, entry = -1;
-            if (m_main.FindReviewRow(stid, reviewRow, entry))
-                m_main.UpdateReviewRow(reviewRow, entry,
+            if (m_links.reviewList.FindReviewRow(stid, reviewRow, entry))
+                m_links.reviewList.UpdateReviewRow(reviewRow, entry,
                                        logdesk::PickListRowLeaves(action, run.junkListMode, sameStid,
                                                                   newTitle != titleId || run.titleInfoChanged),
                                        state, newTitle, run.newValues, run.triples, run.removedStids);
@@ -305,7 +305,7 @@ void CMetaTitleDlg::TitleItem(logdesk::MetaTitleRow& row) {
     }
     row.review_state = state;
     row.title_id = newTitle;
-    row.IsDR = m_main.CurrentAirplay().IsDR;
+    row.IsDR = m_links.record.CurrentAirplay().IsDR;
     const int item = m_list.GetNextItem(-1, LVNI_SELECTED);
     for (int c = 1; c < logdesk::kMetaTitleColumnCount && item >= 0; ++c)
         m_list.SetItemText(item, c, logdesk::MetaTitleColumnText(row, c).c_str());
@@ -355,7 +355,7 @@ void CMetaTitleDlg::Untitle(const logdesk::MetaTitleRow& row) {
     _ns1__UntitleSonitrakIDAndDescendants2 request;
     logdesk::SetCredentials(request);
     request.sonitrakID = row.sonitrak_id;
-    request.user_id = m_main.UserId();
+    request.user_id = m_links.lookup.UserId();
     request.application_name = const_cast<char*>(kApplicationName);
     _ns1__UntitleSonitrakIDAndDescendants2Response response;
     const int code = soap_call___ns1__UntitleSonitrakIDAndDescendants2(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
@@ -393,7 +393,7 @@ void CMetaTitleDlg::Retitle(const logdesk::MetaTitleRow& row) {
         }
     }
     const COleDateTime ended = COleDateTime::GetCurrentTime();
-    const logdesk::AirplayRow& current = m_main.CurrentAirplay();
+    const logdesk::AirplayRow& current = m_links.record.CurrentAirplay();
     const std::string start = RequestTime(started), end = RequestTime(ended);
     const std::string audioStart = RequestTime(current.start), audioEnd = RequestTime(current.end);
     _ns1__RetitleSonitrakIDAndDescendants request;
@@ -406,7 +406,7 @@ void CMetaTitleDlg::Retitle(const logdesk::MetaTitleRow& row) {
     request.audioStationID = current.station_id;
     request.dtAudioStart = const_cast<char*>(audioStart.c_str());
     request.dtAudioEnd = const_cast<char*>(audioEnd.c_str());
-    request.user_id = m_main.UserId();
+    request.user_id = m_links.lookup.UserId();
     request.application_name = const_cast<char*>(kApplicationName);
     _ns1__RetitleSonitrakIDAndDescendantsResponse response;
     const int code = soap_call___ns1__RetitleSonitrakIDAndDescendants(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
@@ -421,14 +421,14 @@ void CMetaTitleDlg::Retitle(const logdesk::MetaTitleRow& row) {
 }
 
 void CMetaTitleDlg::UpdateRetitledReviewRow(int stid, int newType, int newTitle) {
-    logdesk::AirplayRow& current = m_main.CurrentAirplay();
+    logdesk::AirplayRow& current = m_links.record.CurrentAirplay();
     // The review row takes the current record's item id: only the record of this very item may
     // write it.
-    if (m_main.ViewMode() != logdesk::kViewModeReviewList || current.sonitrak_id != stid) return;
+    if (m_links.window.ViewMode() != logdesk::kViewModeReviewList || current.sonitrak_id != stid) return;
     current.segment_type_id = newType;
     current.title_id = newTitle;
     int reviewRow = -1, entry = -1;
-    if (m_main.FindReviewRow(stid, reviewRow, entry)) m_main.UpdateReviewRowFields(reviewRow, entry, newTitle, {});
+    if (m_links.reviewList.FindReviewRow(stid, reviewRow, entry)) m_links.reviewList.UpdateReviewRowFields(reviewRow, entry, newTitle, {});
 }
 
 // ---- Keys and size ----------------------------------------------------------------------------------

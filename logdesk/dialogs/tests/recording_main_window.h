@@ -1,6 +1,6 @@
 #pragma once
-// A main window for dialog tests: records every call it gets as one line of text and answers
-// from fields the test sets.
+// A main window for dialog tests: gives every link the dialogs take, records every call it gets
+// as one line of text and answers from fields the test sets.
 
 #include <cstdio>
 #include <functional>
@@ -8,9 +8,25 @@
 #include <vector>
 
 #include "afxwin.h"
-#include "logdesk/dialogs/MainWindowLink.h"
+#include "logdesk/dialogs/CurrentRecordLink.h"
+#include "logdesk/dialogs/LookupLink.h"
+#include "logdesk/dialogs/PickListLink.h"
+#include "logdesk/dialogs/PlaybackLink.h"
+#include "logdesk/dialogs/PlugInLink.h"
+#include "logdesk/dialogs/ReviewListLink.h"
+#include "logdesk/dialogs/TitlingLink.h"
+#include "logdesk/dialogs/WaitBoxLink.h"
+#include "logdesk/dialogs/WindowLink.h"
 
-class RecordingMainWindow : public logdesk::MainWindowLink {
+class RecordingMainWindow : public logdesk::WindowLink,
+                            public logdesk::PlaybackLink,
+                            public logdesk::WaitBoxLink,
+                            public logdesk::CurrentRecordLink,
+                            public logdesk::LookupLink,
+                            public logdesk::ReviewListLink,
+                            public logdesk::TitlingLink,
+                            public logdesk::PickListLink,
+                            public logdesk::PlugInLink {
 public:
     // Answers.
     CWnd* window = nullptr;

@@ -3,6 +3,7 @@
 // filters, column sorts, the pick list or import playback for a row, and, for an item opened for
 // editing, removal of checked airplays or their move to a new item with another title.
 
+#include <concepts>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,7 +12,14 @@
 #include "afxwin.h"
 #include "logdesk/dialogs/AirPlayListRows.h"
 #include "logdesk/dialogs/ImportPlaybackOpener.h"
-#include "logdesk/dialogs/MainWindowLink.h"
+#include "logdesk/dialogs/CurrentRecordLink.h"
+#include "logdesk/dialogs/LookupLink.h"
+#include "logdesk/dialogs/PlaybackLink.h"
+#include "logdesk/dialogs/PlugInLink.h"
+#include "logdesk/dialogs/ReviewListLink.h"
+#include "logdesk/dialogs/TitlingLink.h"
+#include "logdesk/dialogs/WaitBoxLink.h"
+#include "logdesk/dialogs/WindowLink.h"
 
 #define IDD_AIRPLAY_LIST 131
 #define IDC_AIRPLAY_ROWS 1010
@@ -30,13 +38,41 @@
 #define IDS_TITLE_COUNTS_QUESTION 122
 #define IDS_DELETE_AIRPLAYS_QUESTION 129
 
+namespace logdesk {
+
+// What the airplay list uses of the workstation.
+struct AirPlayListLinks {
+    WindowLink& window;
+    PlaybackLink& playback;
+    WaitBoxLink& waitBox;
+    CurrentRecordLink& record;
+    LookupLink& lookup;
+    ReviewListLink& reviewList;
+    TitlingLink& titling;
+    PlugInLink& plugIns;
+
+    AirPlayListLinks(WindowLink& window, PlaybackLink& playback, WaitBoxLink& waitBox, CurrentRecordLink& record,
+                     LookupLink& lookup, ReviewListLink& reviewList, TitlingLink& titling, PlugInLink& plugIns)
+        : window(window), playback(playback), waitBox(waitBox), record(record), lookup(lookup),
+          reviewList(reviewList), titling(titling), plugIns(plugIns) {}
+    // One object that gives them all.
+    template <class All>
+        requires std::derived_from<All, WindowLink> && std::derived_from<All, PlaybackLink> &&
+                 std::derived_from<All, WaitBoxLink> && std::derived_from<All, CurrentRecordLink> &&
+                 std::derived_from<All, LookupLink> && std::derived_from<All, ReviewListLink> &&
+                 std::derived_from<All, TitlingLink> && std::derived_from<All, PlugInLink>
+    AirPlayListLinks(All& all) : AirPlayListLinks(all, all, all, all, all, all, all, all) {}
+};
+
+}  // namespace logdesk
+
 class CAirPlayListDialog : public CDialog {
 public:
     // By item: fetches the titler, the verifier and the item's airplays.
-    CAirPlayListDialog(logdesk::MainWindowLink& main, int stid, int titleId, int segmentType, bool editable,
+    CAirPlayListDialog(const logdesk::AirPlayListLinks& links, int stid, int titleId, int segmentType, bool editable,
                        bool dayViewFlag);
     // By title: fetches the three counts.
-    CAirPlayListDialog(logdesk::MainWindowLink& main, int titleId, int segmentType);
+    CAirPlayListDialog(const logdesk::AirPlayListLinks& links, int titleId, int segmentType);
     ~CAirPlayListDialog() override;
 
     BOOL OnInitDialog() override;
@@ -87,7 +123,7 @@ private:
     bool RetitleAirplay(const logdesk::AirPlayListRow& row, int newStid);
     void CopyList();
 
-    logdesk::MainWindowLink& m_main;
+    logdesk::AirPlayListLinks m_links;
     bool m_byTitle;
     int m_stid;
     int m_titleId;

@@ -2,13 +2,19 @@
 // The meta-title dialog: every item of one meta title, how each was titled, by whom and when;
 // play and retitle them, untitle an item with the items titled from it, copy the list.
 
+#include <concepts>
 #include <map>
 #include <vector>
 
 #include "afxcmn.h"
 #include "afxwin.h"
 #include "logdesk/dialogs/ImportPlaybackOpener.h"
-#include "logdesk/dialogs/MainWindowLink.h"
+#include "logdesk/dialogs/CurrentRecordLink.h"
+#include "logdesk/dialogs/LookupLink.h"
+#include "logdesk/dialogs/PickListLink.h"
+#include "logdesk/dialogs/ReviewListLink.h"
+#include "logdesk/dialogs/TitlingLink.h"
+#include "logdesk/dialogs/WindowLink.h"
 #include "logdesk/dialogs/MetaTitleRows.h"
 
 #define IDD_META_TITLE 143
@@ -22,11 +28,36 @@
 #define IDC_META_END 1082
 #define IDC_META_DURATION 1083
 
+namespace logdesk {
+
+// What the meta-title dialog uses of the workstation.
+struct MetaTitleLinks {
+    WindowLink& window;
+    CurrentRecordLink& record;
+    LookupLink& lookup;
+    ReviewListLink& reviewList;
+    TitlingLink& titling;
+    PickListLink& pickList;
+
+    MetaTitleLinks(WindowLink& window, CurrentRecordLink& record, LookupLink& lookup, ReviewListLink& reviewList,
+                   TitlingLink& titling, PickListLink& pickList)
+        : window(window), record(record), lookup(lookup), reviewList(reviewList), titling(titling),
+          pickList(pickList) {}
+    // One object that gives them all.
+    template <class All>
+        requires std::derived_from<All, WindowLink> && std::derived_from<All, CurrentRecordLink> &&
+                 std::derived_from<All, LookupLink> && std::derived_from<All, ReviewListLink> &&
+                 std::derived_from<All, TitlingLink> && std::derived_from<All, PickListLink>
+    MetaTitleLinks(All& all) : MetaTitleLinks(all, all, all, all, all, all) {}
+};
+
+}  // namespace logdesk
+
 class CMetaTitleDlg : public CDialog {
 public:
     // Holds one reference to each plug-in given (either may be null) while it lives;
     // `untitleRight` is the right that allows untitling (and editing imports).
-    CMetaTitleDlg(logdesk::MainWindowLink& main, int metaTitleId, ISonitrakPickList* music, ISonitrakPickList* spot,
+    CMetaTitleDlg(const logdesk::MetaTitleLinks& links, int metaTitleId, ISonitrakPickList* music, ISonitrakPickList* spot,
                   bool untitleRight);
     ~CMetaTitleDlg() override;
 
@@ -65,7 +96,7 @@ private:
     void UpdateRetitledReviewRow(int stid, int newType, int newTitle);
     ISonitrakPickList* PickListFor(int segmentType) const;
 
-    logdesk::MainWindowLink& m_main;
+    logdesk::MetaTitleLinks m_links;
     int m_metaTitleId;
     ISonitrakPickList* m_music;
     ISonitrakPickList* m_spot;

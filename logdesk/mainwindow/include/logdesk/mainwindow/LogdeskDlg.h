@@ -15,7 +15,15 @@
 #include "logdesk/mainwindow/DayListBuilder.h"
 #include "logdesk/mainwindow/DayViewPlayback.h"
 #include "logdesk/dialogs/ImportPlaybackOpener.h"
-#include "logdesk/dialogs/MainWindowLink.h"
+#include "logdesk/dialogs/CurrentRecordLink.h"
+#include "logdesk/dialogs/LookupLink.h"
+#include "logdesk/dialogs/PickListLink.h"
+#include "logdesk/dialogs/PlaybackLink.h"
+#include "logdesk/dialogs/PlugInLink.h"
+#include "logdesk/dialogs/ReviewListLink.h"
+#include "logdesk/dialogs/TitlingLink.h"
+#include "logdesk/dialogs/WaitBoxLink.h"
+#include "logdesk/dialogs/WindowLink.h"
 #include "logdesk/dialogs/MergeDialogs.h"
 #include "logdesk/mainwindow/InactivityTimer.h"
 #include "logdesk/mainwindow/PickList.h"
@@ -37,9 +45,17 @@ namespace logdesk {
 std::u16string PadLabel(const std::u16string& text);
 }  // namespace logdesk
 
+// The window gives the dialogs every link they take.
 class CLogdeskDlg : public CDialog,
-                    public logdesk::MainWindowLink,
-                    public logdesk::backend::RowProgress,
+                    public logdesk::WindowLink,
+                    public logdesk::PlaybackLink,
+                    public logdesk::WaitBoxLink,
+                    public logdesk::CurrentRecordLink,
+                    public logdesk::LookupLink,
+                    public logdesk::ReviewListLink,
+                    public logdesk::TitlingLink,
+                    public logdesk::PickListLink,
+                    public logdesk::PlugInLink,
                     public logdesk::ReviewSessionView,
                     public logdesk::ReviewListHost {
 public:

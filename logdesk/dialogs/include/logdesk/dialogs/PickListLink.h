@@ -1,0 +1,23 @@
+#pragma once
+// The pick-list run over an item: choose the plug-in for a segment type, read a title's fields,
+// run it and write what it chose.
+
+#include "logdesk/dialogs/PickListRun.h"
+
+struct ISonitrakPickList;
+
+namespace logdesk {
+
+class PickListLink {
+public:
+    virtual ~PickListLink() = default;
+    virtual bool SelectPickList(int segmentType) = 0;
+    virtual bool JunkListMode() const = 0;
+    virtual bool GetElementFields(ISonitrakPickList* pickList, int titleId, FieldTexts& values, FieldTexts& captions) = 0;
+    // Runs the current pick list over the item and writes the result; returns the action code.
+    virtual int DoPickList(PickListRun& run) = 0;
+    // False when the last type-and-title change was refused (its box was shown).
+    virtual bool LastTitleWriteSucceeded() const = 0;
+};
+
+}  // namespace logdesk

@@ -1,0 +1,24 @@
+#pragma once
+// Titling one item: in the day view, or from its longest airplay made the current record; the
+// reviewed-state write and the removal of airplays that go with it.
+
+#include <vector>
+
+#include "logdesk/model/Records.h"
+#include "oledatetime.h"
+
+namespace logdesk {
+
+class TitlingLink {
+public:
+    virtual ~TitlingLink() = default;
+    // action is filled when given.
+    virtual bool DoDayViewPickList(int stid, int stationId, const COleDateTime& start, const COleDateTime& end,
+                                   bool dayViewFlag, int* action, std::vector<int>& removedStids) = 0;
+    // Makes the longest airplay of the item the current record; false when the reviewer gave up.
+    virtual bool LoadTitleAirplay(int stid, int titleId, bool& found, int segmentType) = 0;
+    virtual int SendSetReviewed4(int stid, bool productivity, DATE start, DATE end) = 0;
+    virtual bool RemoveAirplays(const std::vector<AirplayRow>& airplays) = 0;
+};
+
+}  // namespace logdesk
