@@ -17,6 +17,7 @@
 #include "secret_text.h"
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
+#include "uitest/message_boxes.h"
 #include "utf.h"
 
 namespace fs = std::filesystem;
@@ -62,14 +63,6 @@ std::u16string Text(int id) {
 // Runs the dialog as a person would use it: each step once the previous one has been handled.
 class ChooserconfTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view, UINT type) {
-            boxes.emplace_back(text);
-            boxTypes.push_back(type);
-            return IDOK;
-        });
-    }
-    void TearDown() override { platform::SetMessageBoxHook(nullptr); }
     void Then(std::function<void()> step) { platform::RunWhenIdle(std::move(step)); }
     INT_PTR Run() {
         CChooserconfDlg dialog;
@@ -82,8 +75,7 @@ protected:
             platform::TypeText(text);
         });
     }
-    std::vector<std::u16string> boxes;
-    std::vector<UINT> boxTypes;
+    uitest::MessageBoxRecorder boxes;
 };
 
 // The element as written: attributes in place, the host as text, CR LF at the end. Gives the
@@ -227,7 +219,7 @@ TEST_F(ChooserconfTest, ASealedPasswordThatCannotBeUnsealedIsNeverShownAndIsKept
         EXPECT_EQ(Run(), IDOK);
         EXPECT_EQ(shown, u"");
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_NE(boxes[0].find(u"cannot be read"), std::u16string::npos) << platform::Utf16ToUtf8(boxes[0]);
+        EXPECT_NE(boxes[0].text.find(u"cannot be read"), std::u16string::npos) << platform::Utf16ToUtf8(boxes[0].text);
         // The other edits are saved; the stored password stays as it was.
         EXPECT_EQ(ReadFile(ConfigFile()), head + "other.lan</SpotSearchServer>\r\n");
     }
@@ -250,8 +242,8 @@ TEST_F(ChooserconfTest, APasswordThatCannotBeSealedKeepsTheDialogOpenAndWritesNo
     EXPECT_EQ(Run(), IDCANCEL);  // still open after OK: the Escape closed it
     EXPECT_EQ(hostAfterOk, u"new.host");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find(u"could not be sealed"), std::u16string::npos) << platform::Utf16ToUtf8(boxes[0]);
-    EXPECT_EQ(boxTypes[0] & MB_ICONMASK, MB_ICONERROR);
+    EXPECT_NE(boxes[0].text.find(u"could not be sealed"), std::u16string::npos) << platform::Utf16ToUtf8(boxes[0].text);
+    EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONERROR);
     EXPECT_EQ(ReadFile(ConfigFile()), stored);
 }
 
@@ -283,8 +275,8 @@ TEST_F(ChooserconfTest, AFolderThatCannotBeMadeIsReportedAndTheStartingDirectory
     Then([] { platform::PressKey(VK_RETURN); });
     EXPECT_EQ(Run(), IDOK);
     fs::permissions(Folder().parent_path(), fs::perms::owner_all);
-    EXPECT_EQ(boxes, (std::vector<std::u16string>{u"CreateDirectory Error 5"}));
-    EXPECT_EQ(boxTypes[0] & MB_ICONMASK, MB_ICONERROR);
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::u16string>{u"CreateDirectory Error 5"}));
+    EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONERROR);
     EXPECT_TRUE(fs::exists(start.path() / "SpotPickList.config"));
 }
 

@@ -10,6 +10,7 @@
 #include "media/clipkeeper.h"
 #include "objsafe.h"
 #include "ui_platform.h"
+#include "uitest/message_boxes.h"
 #include "utf.h"
 #include "vfwmsgs.h"
 #include "wineventlog.h"
@@ -219,13 +220,7 @@ TEST_F(ClipkeeperRequests, ConvertingAFileThatIsNoUsableWavSaysWhichFile) {
 }
 
 TEST_F(ClipkeeperRequests, DisplayErrorsShowsOneErrorBoxPerReportedError) {
-    std::vector<std::u16string> boxes;
-    UINT lastType = 0;
-    platform::SetMessageBoxHook([&](HWND, std::u16string_view text, std::u16string_view, UINT type) {
-        boxes.emplace_back(text);
-        lastType = type;
-        return IDOK;
-    });
+    uitest::MessageBoxRecorder boxes;
     const std::vector<Arg> refused{Arg::Text(u""), Arg::Long(7), Arg::Date(DateOf(kFrom)),
                                    Arg::Date(DateOf(kFrom + 10 * kSecond)), Arg::Text(Path("a.wav"))};
     Call(u"SaveAs", refused);
@@ -236,12 +231,11 @@ TEST_F(ClipkeeperRequests, DisplayErrorsShowsOneErrorBoxPerReportedError) {
     EXPECT_EQ(shown, VARIANT_TRUE);
     Call(u"SaveAs", refused);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], u"Invalid server");
-    EXPECT_EQ(lastType, static_cast<UINT>(MB_ICONERROR | MB_OK));
+    EXPECT_EQ(boxes[0].text, u"Invalid server");
+    EXPECT_EQ(boxes.back().type, static_cast<UINT>(MB_ICONERROR | MB_OK));
     ASSERT_EQ(PutDisplayErrors(false), S_OK);
     Call(u"SaveAs", refused);
     EXPECT_EQ(boxes.size(), 1u);
-    platform::SetMessageBoxHook(nullptr);
 }
 
 TEST_F(ClipkeeperRequests, AnUntrustedCallerSavesOnlyInsideTheSaveFolder) {

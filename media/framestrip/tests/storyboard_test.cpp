@@ -7,10 +7,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 
 #include "exe_module.h"
 #include "framestrip_object.h"
@@ -23,6 +21,7 @@
 #include "testsupport/temp_root.h"
 #include "testsupport/waits.h"
 #include "ui_platform.h"
+#include "uitest/message_boxes.h"
 #include "utf.h"
 #include "winreg.h"
 
@@ -79,19 +78,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(sockettest::RegisterModule());
         RegisterDecoder();
-        platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view, UINT type) {
-            std::lock_guard lock(boxesLock_);
-            boxes_.push_back(platform::Utf16ToUtf8(std::u16string(text)));
-            boxTypes_.push_back(type);
-            boxShown_.notify_all();
-            return IDOK;
-        });
         ASSERT_EQ(CComObject<CFramestrip>::CreateInstance(&object_), S_OK);
         object_->AddRef();
     }
     void TearDown() override {
         if (object_) testsupport::RunWithin(20s, "releasing the storyboard", [&] { object_->Release(); });
-        platform::SetMessageBoxHook(nullptr);
     }
 
     static void RegisterDecoder() {
@@ -125,20 +116,16 @@ protected:
         CComBSTR r(recorder), s(station);
         return object_->SetSource(recorder ? r.m_str : nullptr, station ? s.m_str : nullptr);
     }
+    // The storyboard's window thread shows the boxes.
     std::vector<std::string> Boxes() {
-        std::lock_guard lock(boxesLock_);
-        return boxes_;
+        std::vector<std::string> texts;
+        for (const auto& text : boxes_.Texts()) texts.push_back(platform::Utf16ToUtf8(text));
+        return texts;
     }
-    bool WaitForBox() {
-        std::unique_lock lock(boxesLock_);
-        return boxShown_.wait_for(lock, 20s, [&] { return !boxes_.empty(); });
-    }
+    bool WaitForBox() { return boxes_.WaitForCount(1, 20s); }
 
     CComObject<CFramestrip>* object_ = nullptr;
-    std::mutex boxesLock_;
-    std::condition_variable boxShown_;
-    std::vector<std::string> boxes_;
-    std::vector<UINT> boxTypes_;
+    uitest::MessageBoxRecorder boxes_;
 };
 
 TEST_F(Storyboard, MemoryStillsFillTheGridAroundTheTimeAndMoveAlongByAppending) {
@@ -388,7 +375,7 @@ TEST_F(Storyboard, WithoutAJpegDecoderTheThreadEndsAndTheNextSourceTriesAgain) {
     ASSERT_EQ(SetMemory(Sequence(0, 2, kSecond)), S_OK);
     ASSERT_TRUE(WaitForBox());
     EXPECT_EQ(Boxes().front(), "JPEG decoder not found!");
-    EXPECT_TRUE(boxTypes_.front() & MB_ICONERROR);
+    EXPECT_TRUE(boxes_.Shown().front().type & MB_ICONERROR);
     EXPECT_EQ(object_->Display(kSecond), S_OK);
     EXPECT_EQ(object_->Storyboard().window, nullptr);
 

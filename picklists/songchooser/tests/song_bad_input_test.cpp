@@ -71,7 +71,7 @@ TEST_F(SongBadInput, BrokenRepliesFindNothingAndShowNoBox) {
         EXPECT_EQ(upper, c.upper);
         EXPECT_EQ(lower, c.lower);
     }
-    EXPECT_TRUE(boxes_.shown.empty());
+    EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(SongBadInput, TypedQuotesWildcardsAndPastedLongTextAreSentAsTyped) {
@@ -92,7 +92,7 @@ TEST_F(SongBadInput, TypedQuotesWildcardsAndPastedLongTextAreSentAsTyped) {
     EXPECT_EQ(end, IDOK);
     EXPECT_EQ(Sent("GetSongsLike", "artistName"), "%O'Brien &quot;Live&quot; [[]Remix] 100[%][_][-]%");
     EXPECT_EQ(dialog.CurrentArtist(), quoted);
-    EXPECT_TRUE(boxes_.shown.empty());
+    EXPECT_TRUE(boxes_.empty());
 }
 
 }  // namespace

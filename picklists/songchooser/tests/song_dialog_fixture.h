@@ -4,14 +4,14 @@
 // while the modal loop idles, message boxes answered and recorded, texts of the open dialog.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "SongDialogResources.h"
-#include "uitest/modal_steps.h"
 #include "song_object_fixture.h"
+#include "uitest/message_boxes.h"
+#include "uitest/modal_steps.h"
 #include "uitest/test_window.h"
 #include "ui_platform.h"
 #include "utf.h"
@@ -19,11 +19,6 @@
 namespace songtest {
 
 using Steps = std::vector<std::function<void()>>;
-
-struct ShownBox {
-    std::string text, caption;
-    UINT type;
-};
 
 inline std::string TextOf(HWND window) {
     std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, u'\0');
@@ -51,25 +46,6 @@ inline std::pair<int, int> Selection(int id) {
     return {static_cast<int>(start), static_cast<int>(end)};
 }
 
-// Answers every message box (from a queue, else Yes or OK) and records what each one showed.
-struct MessageBoxes {
-    std::vector<ShownBox> shown;
-    std::deque<int> answers;
-    MessageBoxes() {
-        platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
-            shown.push_back({platform::Utf16ToUtf8(text), platform::Utf16ToUtf8(caption), type});
-            if (!answers.empty()) {
-                const int answer = answers.front();
-                answers.pop_front();
-                return answer;
-            }
-            return (type & 0xF) == MB_YESNO || (type & 0xF) == MB_YESNOCANCEL ? IDYES : IDOK;
-        });
-    }
-    ~MessageBoxes() { platform::SetMessageBoxHook(nullptr); }
-    MessageBoxes(const MessageBoxes&) = delete;
-    MessageBoxes& operator=(const MessageBoxes&) = delete;
-};
 
 // Runs a modal call with the steps; a dialog (or a list over it) still open afterwards is ended
 // with -1, so a dialog that ignores its steps fails the test at once.
@@ -137,7 +113,8 @@ protected:
     size_t Count(const std::string& operation) { return songtest::Count(peer_, operation); }
 
     uitest::RecordingWindow host_;
-    MessageBoxes boxes_;
+    // Every message box answered (from a queue, else Yes or OK) and recorded.
+    uitest::MessageBoxRecorder boxes_{uitest::MessageBoxRecorder::Unscripted::YesToQuestions};
 };
 
 }  // namespace songtest

@@ -105,7 +105,7 @@ TEST_F(SongDialogLive, AStoppedServiceLeavesTheDialogUsableWithoutABox) {
                             [] { Press(IDCANCEL); }});
     EXPECT_EQ(hr, S_OK);
     EXPECT_EQ(action, -1);
-    EXPECT_TRUE(boxes_.shown.empty());
+    EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(SongDialogLive, BothPlugInsKeepTheirOwnTemplates) {

@@ -51,7 +51,8 @@ protected:
     songchooser::WebServiceProxy service_;
     std::vector<songchooser::FormatEntry> formats_ = {{"News/Talk", 2}, {"Adult Contemporary", 1}, {"Country", 3}};
     uitest::RecordingWindow host_;
-    MessageBoxes boxes_;
+    // Every message box answered (from a queue, else Yes or OK) and recorded.
+    uitest::MessageBoxRecorder boxes_{uitest::MessageBoxRecorder::Unscripted::YesToQuestions};
 };
 
 }  // namespace songtest

@@ -55,8 +55,8 @@ TEST_F(SongOkRules, EachRuleEndsOrExplains) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        boxes_.shown.clear();
-        boxes_.answers.assign(c.answers.begin(), c.answers.end());
+        boxes_.clear();
+        boxes_.answers = std::deque<int>(c.answers.begin(), c.answers.end());
         peer_.ForgetCalls();
         auto in = Inputs(c.givenArtist, c.givenTitle);
         in.fieldEdit = c.fieldEdit;
@@ -71,7 +71,7 @@ TEST_F(SongOkRules, EachRuleEndsOrExplains) {
                                          [] { Press(IDOK); }});
         EXPECT_EQ(end, c.end);
         std::vector<std::string> texts;
-        for (const auto& box : boxes_.shown) texts.push_back(box.text);
+        for (const auto& box : boxes_) texts.push_back(platform::Utf16ToUtf8(box.text));
         EXPECT_EQ(texts, c.boxes);
         EXPECT_EQ(dialog.CurrentArtist(), c.storedArtist);
         EXPECT_EQ(Count("GetSongsLike2"), c.exactSearches);
@@ -91,15 +91,15 @@ TEST_F(SongOkRules, ARenameWhoseDuplicateCheckCannotRunIsRefusedWithTheSearchsEr
                                      [] { Press(IDOK); }});
     EXPECT_EQ(end, -1);  // still open: nothing is renamed
     EXPECT_EQ(Count("GetSongsLike2"), 1u);
-    ASSERT_EQ(boxes_.shown.size(), 1u);
-    const std::string& text = boxes_.shown[0].text;
+    ASSERT_EQ(boxes_.size(), 1u);
+    const std::string text = platform::Utf16ToUtf8(boxes_[0].text);
     EXPECT_EQ(text.rfind("The song was not renamed: whether another song already has this artist and title could not be "
                          "checked.\n\n",
                          0),
               0u)
         << text;
     EXPECT_NE(text.find("Database lookup failure"), std::string::npos) << text;
-    EXPECT_EQ(boxes_.shown[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(boxes_[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
 }
 
 TEST_F(SongOkRules, TheExactSearchEscapesWhatItSends) {
@@ -324,11 +324,8 @@ TEST_F(SongUnknownDialog, EnterEndsWithAFingerprintAndWithoutFpWithout) {
 TEST_F(SongUnknownDialog, JunkPausesTheHostBeforeAskingAndCancelKeepsTheDialog) {
     CPickListUnknownDlg dialog(service_, In(true, true));
     bool pausedBeforeTheQuestion = false;
-    platform::SetMessageBoxHook([&](HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
-        pausedBeforeTheQuestion = !host_.Messages(WM_APP + 6, WM_APP + 6).empty();
-        boxes_.shown.push_back({platform::Utf16ToUtf8(text), platform::Utf16ToUtf8(caption), type});
-        return boxes_.shown.size() == 1 ? IDCANCEL : IDOK;
-    });
+    boxes_.OnShown([&](const uitest::ShownBox&) { pausedBeforeTheQuestion = !host_.Messages(WM_APP + 6, WM_APP + 6).empty(); });
+    boxes_.answers = {IDCANCEL, IDOK};
     bool openAfterCancel = false;
     const INT_PTR end = Run(dialog, {[] { Press(IDC_JUNK); },
                                      [&] {
@@ -338,9 +335,9 @@ TEST_F(SongUnknownDialog, JunkPausesTheHostBeforeAskingAndCancelKeepsTheDialog) 
     EXPECT_EQ(end, IDC_JUNK);
     EXPECT_TRUE(pausedBeforeTheQuestion);
     EXPECT_TRUE(openAfterCancel);
-    ASSERT_EQ(boxes_.shown.size(), 2u);
-    EXPECT_EQ(boxes_.shown[0].text, "Are you sure you wish to junk this piece?");
-    EXPECT_EQ(boxes_.shown[0].caption, "Confirmation");
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(platform::Utf16ToUtf8(boxes_[0].text), "Are you sure you wish to junk this piece?");
+    EXPECT_EQ(platform::Utf16ToUtf8(boxes_[0].caption), "Confirmation");
 }
 
 TEST_F(SongUnknownDialog, WithoutPermissionNamesAreRefusedAndNothingIsTheUntitledSuspect) {
@@ -352,8 +349,8 @@ TEST_F(SongUnknownDialog, WithoutPermissionNamesAreRefusedAndNothingIsTheUntitle
                             },
                             [] { Press(IDC_OK_CREATE_FP); }}),
               -1);
-    ASSERT_EQ(boxes_.shown.size(), 1u);
-    EXPECT_EQ(boxes_.shown[0].text,
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(platform::Utf16ToUtf8(boxes_[0].text),
               "Permission to create new titles is needed to title music unknowns. You may create an untitled suspect.");
     CPickListUnknownDlg suspect(service_, In(false));
     EXPECT_EQ(Run(suspect, {[] { Press(IDC_OK_CREATE_FP); }}), IDOK);

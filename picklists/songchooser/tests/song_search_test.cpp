@@ -166,7 +166,7 @@ TEST_F(SongSearch, AFailedCodeLookUpFlashesTheCaptionOnce) {
                      PostMessageW(window, WM_COMMAND, IDOK, 0);
                  },
                  [&] { EXPECT_EQ(platform::FlashCount(window), 1u); }, [] { Press(IDCANCEL); }});
-    EXPECT_TRUE(boxes_.shown.empty());
+    EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(SongSearch, ContainsSearchFillsOneMatchAndACancelledListKeepsTheNames) {

@@ -7,6 +7,7 @@
 #include "spot_steps.h"
 #include "msxml2.h"
 #include "objbase.h"
+#include "uitest/message_boxes.h"
 #include "xml_dom.h"
 #include "spot_service_fixture.h"
 
@@ -21,14 +22,7 @@ class AuthorizationDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterSpotDialogTemplates();
-        platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
-            boxes.push_back(std::u16string(text));
-            captions.push_back(std::u16string(caption));
-            types.push_back(type);
-            return IDOK;
-        });
     }
-    void TearDown() override { platform::SetMessageBoxHook(nullptr); }
 
     static std::function<void()> Type(int id, std::u16string text) {
         return [id, text] {
@@ -38,8 +32,7 @@ protected:
     }
 
     spotstest::SpotServiceFixture service;
-    std::vector<std::u16string> boxes, captions;
-    std::vector<UINT> types;
+    uitest::MessageBoxRecorder boxes;
 };
 
 struct CredentialsCase {
@@ -71,9 +64,9 @@ TEST_F(AuthorizationDialogTest, OnlyAUserWithTheRightGrants) {
             // Refused: the box, and the dialog stayed open until Cancel.
             EXPECT_EQ(result, IDCANCEL);
             ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0], kNotAuthorizedText);
-            EXPECT_EQ(captions[0], u"");
-            EXPECT_EQ(types[0] & 0xF, static_cast<UINT>(MB_OK));
+            EXPECT_EQ(boxes[0].text, kNotAuthorizedText);
+            EXPECT_EQ(boxes[0].caption, u"");
+            EXPECT_EQ(boxes[0].type & 0xF, static_cast<UINT>(MB_OK));
         }
     }
 }

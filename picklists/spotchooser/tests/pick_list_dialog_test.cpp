@@ -16,6 +16,7 @@
 #include "database.h"
 #include "spot_steps.h"
 #include "spot_service_fixture.h"
+#include "uitest/message_boxes.h"
 
 using namespace spotchooser;
 using platform::Click;
@@ -32,17 +33,7 @@ class PickListDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterSpotDialogTemplates();
-        platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
-            boxes.push_back(std::u16string(text));
-            captions.push_back(std::u16string(caption));
-            types.push_back(type);
-            if (answers.empty()) return IDOK;
-            const int answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
     }
-    void TearDown() override { platform::SetMessageBoxHook(nullptr); }
 
     PickListDialogInputs Inputs() {
         PickListDialogInputs in;
@@ -64,9 +55,8 @@ protected:
     static std::u16string Text(int id) { return picklists::WindowText(Item(id)); }
 
     spotstest::SpotServiceFixture service;
-    std::vector<std::u16string> boxes, captions;
-    std::vector<UINT> types;
-    std::deque<int> answers;
+    uitest::MessageBoxRecorder boxes;
+    uitest::MessageBoxRecorder::Answers& answers = boxes.answers;
 };
 
 struct OkCase {
@@ -144,7 +134,7 @@ TEST_F(PickListDialogTest, OkCheckTable) {
         steps.insert(steps.end(), c.more.begin(), c.more.end());
         steps.push_back(Press(IDCANCEL));
         EXPECT_EQ(RunModal([&] { return dialog.DoModal(nullptr); }, steps), c.code);
-        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(boxes.Texts(), c.boxes);
         if (c.code == IDOK) {
             EXPECT_EQ(dialog.Account(), NormalizeTitle(c.account));
         }
@@ -164,13 +154,13 @@ TEST_F(PickListDialogTest, MessagesCarryTheirCaptionsButtonsAndIcons) {
              {Enter(u"", u"City Bank", u"Banking"), Press(IDC_PICK_OK), Enter(u"Sunrise Foods Breakfast", u"City Bank", u"Banking"),
               Press(IDC_PICK_OK), Enter(u"City Bank Savings", u"City Bank", u"*Banking"), Press(IDC_PICK_OK), Press(IDCANCEL)});
     ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(captions[0], u"");
-    EXPECT_EQ(types[0], static_cast<UINT>(MB_OK));
-    EXPECT_EQ(captions[1], u"Error");
-    EXPECT_EQ(types[1], static_cast<UINT>(MB_OK | MB_ICONERROR));
-    EXPECT_EQ(boxes[2], kNonTypicalText);
-    EXPECT_EQ(captions[2], u"Warning");
-    EXPECT_EQ(types[2], static_cast<UINT>(MB_YESNO | MB_ICONWARNING));
+    EXPECT_EQ(boxes[0].caption, u"");
+    EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK));
+    EXPECT_EQ(boxes[1].caption, u"Error");
+    EXPECT_EQ(boxes[1].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(boxes[2].text, kNonTypicalText);
+    EXPECT_EQ(boxes[2].caption, u"Warning");
+    EXPECT_EQ(boxes[2].type, static_cast<UINT>(MB_YESNO | MB_ICONWARNING));
 }
 
 TEST_F(PickListDialogTest, MergedAccountYesRefillsAndASecondOkValidatesIt) {
@@ -183,8 +173,8 @@ TEST_F(PickListDialogTest, MergedAccountYesRefillsAndASecondOkValidatesIt) {
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(accountAfterYes, u"Harbour Motors — Winter Sale");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], MergedText(u"Harbour Motors — Winter Sale", u"Harbour Motors", u"Automotive"));
-    EXPECT_EQ(types[0] & 0xF, static_cast<UINT>(MB_YESNOCANCEL));
+    EXPECT_EQ(boxes[0].text, MergedText(u"Harbour Motors — Winter Sale", u"Harbour Motors", u"Automotive"));
+    EXPECT_EQ(boxes[0].type & 0xF, static_cast<UINT>(MB_YESNOCANCEL));
     EXPECT_EQ(dialog.Account(), u"Harbour Motors — Winter Sale");
 }
 
@@ -209,9 +199,9 @@ TEST_F(PickListDialogTest, DirectResponseQuestion) {
         auto result = RunModal([&] { return dialog.DoModal(nullptr); },
                                {Enter(u"Call Now Knives", u"Blade Direct", u"Direct Response"), Press(IDC_PICK_OK), Press(IDCANCEL)});
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0], kDirectResponseText);
-        EXPECT_EQ(captions[0], u"Error");
-        EXPECT_EQ(types[0], static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
+        EXPECT_EQ(boxes[0].text, kDirectResponseText);
+        EXPECT_EQ(boxes[0].caption, u"Error");
+        EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
         EXPECT_EQ(result, answer == IDCANCEL ? IDCANCEL : IDOK);
         if (answer != IDCANCEL) {
             EXPECT_EQ(dialog.IsDR(), answer == IDYES);

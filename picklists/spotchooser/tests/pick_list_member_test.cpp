@@ -20,6 +20,7 @@
 #include "spot_plugin_setup.h"
 #include "spot_service_fixture.h"
 #include "spots/spot_service.h"
+#include "uitest/message_boxes.h"
 #include "uitest/test_window.h"
 #include "wintime.h"
 
@@ -36,19 +37,11 @@ protected:
     void SetUp() override {
         setenv("SONITRAK_NO_SYSLOG", "1", 1);
         platform::SetProxySettingsForTesting(platform::ProxySettings{});
-        platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view, UINT) {
-            boxes.push_back(std::u16string(text));
-            if (answers.empty()) return IDOK;
-            const int answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
         ASSERT_NO_FATAL_FAILURE(spotdlgtest::CreateSpotPlugIn(service, plugIn));
         Init();
     }
     void TearDown() override {
         plugIn.Release();
-        platform::SetMessageBoxHook(nullptr);
         platform::ResetSteadyClockForTesting();
         platform::SetProxySettingsForTesting(std::nullopt);
     }
@@ -86,8 +79,8 @@ protected:
     spotstest::SpotServiceFixture service;
     uitest::RecordingWindow host;
     CComPtr<ISonitrakPickList> plugIn;
-    std::vector<std::u16string> boxes;
-    std::deque<int> answers;
+    uitest::MessageBoxRecorder boxes;
+    uitest::MessageBoxRecorder::Answers& answers = boxes.answers;
 };
 
 TEST_F(PickListMember, EndToAction) {
@@ -230,7 +223,7 @@ TEST_F(PickListMember, IsDRAndTheRectangleAreTakenBack) {
     VARIANT_BOOL isDR = VARIANT_FALSE;
     ASSERT_EQ(plugIn->get_IsDR(&isDR), S_OK);
     EXPECT_NE(isDR, VARIANT_FALSE);
-    EXPECT_EQ(boxes, std::vector<std::u16string>{u"Is this a Direct Response Spot?"});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::u16string>{u"Is this a Direct Response Spot?"});
     Outcome again = Edit(0, {[&] { GetWindowRect(spotdlgtest::Active(), &second); }, Press(IDC_JUNK)});
     EXPECT_EQ(again.action, 1);
     EXPECT_EQ(second.left, first.left);

@@ -11,6 +11,7 @@
 #include "TitleText.h"
 #include "spot_steps.h"
 #include "spot_service_fixture.h"
+#include "uitest/message_boxes.h"
 
 using namespace spotchooser;
 using picklists::ElementTimeLabel;
@@ -20,24 +21,11 @@ using spotdlgtest::RunModal;
 
 namespace {
 
-struct Box {
-    std::u16string text, caption;
-    UINT type;
-};
-
 class UnknownDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterSpotDialogTemplates();
-        platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
-            boxes.push_back({std::u16string(text), std::u16string(caption), type});
-            if (answers.empty()) return IDOK;
-            int answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
     }
-    void TearDown() override { platform::SetMessageBoxHook(nullptr); }
 
     UnknownDialogInputs Inputs() {
         UnknownDialogInputs in;
@@ -54,8 +42,8 @@ protected:
     static std::function<void()> Press(int id) { return spotdlgtest::Press(id); }
 
     spotstest::SpotServiceFixture service;
-    std::vector<Box> boxes;
-    std::deque<int> answers;
+    uitest::MessageBoxRecorder boxes;
+    uitest::MessageBoxRecorder::Answers& answers = boxes.answers;
 };
 
 TEST_F(UnknownDialogTest, EndButtonsGiveTheirCodes) {

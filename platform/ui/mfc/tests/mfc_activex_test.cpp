@@ -14,6 +14,7 @@
 #include "test_control.h"
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
+#include "uitest/message_boxes.h"
 
 namespace {
 
@@ -265,12 +266,8 @@ TEST_F(ActiveXTest, EventsReachTheSinkMapWithTheirParameters) {
 }
 
 TEST_F(ActiveXTest, AnExceptionFromAnEventHandlerIsShownAndStopsAtTheControlsCall) {
-    std::vector<std::u16string> boxes;
-    platform::SetMessageBoxHook([&](HWND, std::u16string_view text, std::u16string_view, UINT type) {
-        boxes.emplace_back(text);
-        EXPECT_NE(type & MB_ICONERROR, 0u);
-        return IDOK;
-    });
+    uitest::MessageBoxRecorder boxes;
+    boxes.OnShown([](const uitest::ShownBox& box) { EXPECT_NE(box.type & MB_ICONERROR, 0u); });
     CHostDlg dialog;
     dialog.m_answer = -1;
     RunWith(dialog, [&] {
@@ -280,8 +277,7 @@ TEST_F(ActiveXTest, AnExceptionFromAnEventHandlerIsShownAndStopsAtTheControlsCal
         dialog.m_dayView.GetProperty(kDispValue, VT_I4, &value);
         EXPECT_EQ(value, 0);  // nothing was written back
     });
-    platform::SetMessageBoxHook(nullptr);
-    EXPECT_EQ(boxes, std::vector<std::u16string>{u"The answer is lost."});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::u16string>{u"The answer is lost."});
 }
 
 TEST_F(ActiveXTest, CreateControlHostsByProgIdAndRoutesEventsByItsId) {

@@ -5,27 +5,15 @@
 
 #include "afxdisp.h"
 #include "ui_platform.h"
+#include "uitest/message_boxes.h"
 #include "winerror.h"
 
 namespace {
 
-struct Box {
-    std::u16string text;
-    std::u16string caption;
-    UINT type;
-};
-
 class CExceptionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::SetApplicationName(u"Reporter");
-        platform::SetMessageBoxHook([this](HWND, std::u16string_view text, std::u16string_view caption, UINT type) {
-            boxes.push_back({std::u16string(text), std::u16string(caption), type});
-            return IDOK;
-        });
-    }
-    void TearDown() override { platform::SetMessageBoxHook(nullptr); }
-    std::vector<Box> boxes;
+    void SetUp() override { platform::SetApplicationName(u"Reporter"); }
+    uitest::MessageBoxRecorder boxes;
 };
 
 TEST_F(CExceptionTest, ThrownByPointerCaughtAsCExceptionAndReportedInTheErrorBox) {

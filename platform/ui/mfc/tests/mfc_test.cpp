@@ -8,6 +8,7 @@
 
 #include "afxwin.h"
 #include "ui_platform.h"
+#include "uitest/message_boxes.h"
 
 namespace {
 
@@ -171,14 +172,9 @@ TEST(ProgramStartUpTest, AWriteToAClosedConnectionFailsInsteadOfEndingTheProgram
 
 TEST(AfxMessageBoxTest, IsCaptionedWithTheApplicationName) {
     CTestApp app;
-    std::u16string caption;
-    platform::SetMessageBoxHook([&](HWND, std::u16string_view, std::u16string_view c, UINT) {
-        caption = c;
-        return IDOK;
-    });
+    uitest::MessageBoxRecorder boxes;
     AfxMessageBox(u"text", MB_ICONERROR);
-    EXPECT_EQ(caption, u"TestApp");
-    platform::SetMessageBoxHook(nullptr);
+    EXPECT_EQ(boxes.back().caption, u"TestApp");
 }
 
 TEST(AfxMessageBoxTest, IsOwnedByTheDialogOverTheMainWindowSoItHoldsThatDialog) {
@@ -186,14 +182,10 @@ TEST(AfxMessageBoxTest, IsOwnedByTheDialogOverTheMainWindowSoItHoldsThatDialog) 
     CWnd main;
     main.Attach(CreateWindowExW(0, WC_STATICW, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr));
     app.m_pMainWnd = &main;
-    HWND owner = nullptr;
-    platform::SetMessageBoxHook([&](HWND o, std::u16string_view, std::u16string_view, UINT) {
-        owner = o;
-        return IDOK;
-    });
+    uitest::MessageBoxRecorder boxes;
     SetActiveWindow(main.m_hWnd);
     AfxMessageBox(u"from the main window");
-    EXPECT_EQ(owner, main.m_hWnd);
+    EXPECT_EQ(boxes.back().owner, main.m_hWnd);
 
     CMapDlg dialog;
     HWND dialogWindow = nullptr;
@@ -204,9 +196,8 @@ TEST(AfxMessageBoxTest, IsOwnedByTheDialogOverTheMainWindowSoItHoldsThatDialog) 
     });
     dialog.DoModal();
     EXPECT_NE(dialogWindow, main.m_hWnd);
-    EXPECT_EQ(owner, dialogWindow);
+    EXPECT_EQ(boxes.back().owner, dialogWindow);
 
-    platform::SetMessageBoxHook(nullptr);
     app.m_pMainWnd = nullptr;
     ::DestroyWindow(main.Detach());
 }

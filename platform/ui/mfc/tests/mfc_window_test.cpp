@@ -5,6 +5,7 @@
 #include "afxwin.h"
 #include "icon_resource.h"
 #include "ui_platform.h"
+#include "uitest/message_boxes.h"
 
 namespace {
 
@@ -55,29 +56,22 @@ TEST(ModuleStateTest, ManageStateSwitchesForTheScopeOnThisThreadOnly) {
 
 TEST(ModuleStateTest, TheErrorBoxCaptionComesFromTheCurrentState) {
     CReviewApp app;
-    std::u16string caption;
-    UINT type = 0;
-    platform::SetMessageBoxHook([&](HWND, std::u16string_view, std::u16string_view c, UINT t) {
-        caption = c;
-        type = t;
-        return IDOK;
-    });
+    uitest::MessageBoxRecorder boxes;
     auto showErrorBox = [](const char16_t* text) {
         return MessageBoxW(nullptr, text, AfxGetModuleState()->m_lpszCurrentAppNameW, MB_TASKMODAL | MB_ICONERROR);
     };
     showErrorBox(u"failed");
-    EXPECT_EQ(caption, u"Review");
-    EXPECT_EQ(type, 0x2010u);
+    EXPECT_EQ(boxes.back().caption, u"Review");
+    EXPECT_EQ(boxes.back().type, 0x2010u);
     {
         AFX_MANAGE_STATE(LibraryState());
         showErrorBox(u"failed");
-        EXPECT_EQ(caption, u"platform-ui");
+        EXPECT_EQ(boxes.back().caption, u"platform-ui");
         AfxMessageBox(u"from the library");  // the framework's boxes follow the module too
-        EXPECT_EQ(caption, u"platform-ui");
+        EXPECT_EQ(boxes.back().caption, u"platform-ui");
     }
     AfxMessageBox(u"from the program");
-    EXPECT_EQ(caption, u"Review");
-    platform::SetMessageBoxHook(nullptr);
+    EXPECT_EQ(boxes.back().caption, u"Review");
 }
 
 // ---- CMenu and the system menu of a dialog ---------------------------------------------------

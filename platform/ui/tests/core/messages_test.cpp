@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "incoming_send.h"
+#include "uitest/message_boxes.h"
 #include "uitest/test_window.h"
 #include "testsupport/bounded.h"
 #include "ui_platform.h"
@@ -275,18 +276,11 @@ TEST(Dispatch, AnExceptionFromAHandlerIsShownInTheErrorBoxAndGoesNoFurther) {
         if (m == WM_APP) throw std::runtime_error("handler failed");
         return false;
     };
-    std::u16string text;
-    UINT type = 0;
     platform::SetApplicationName(u"UiTests");
-    std::u16string caption;
-    platform::SetMessageBoxHook([&](HWND, std::u16string_view t, std::u16string_view c, UINT ty) {
-        text = t, caption = c, type = ty;
-        return IDOK;
-    });
+    uitest::MessageBoxRecorder boxes;
     PostMessageW(w.hwnd, WM_APP, 0, 0);
     EXPECT_NO_THROW(Pump());
-    EXPECT_EQ(text, u"handler failed");
-    EXPECT_EQ(caption, u"UiTests");
-    EXPECT_EQ(type & MB_ICONMASK, MB_ICONERROR);
-    platform::SetMessageBoxHook(nullptr);
+    EXPECT_EQ(boxes.back().text, u"handler failed");
+    EXPECT_EQ(boxes.back().caption, u"UiTests");
+    EXPECT_EQ(boxes.back().type & MB_ICONMASK, MB_ICONERROR);
 }
