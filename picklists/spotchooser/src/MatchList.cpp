@@ -17,11 +17,9 @@ const std::u16string& Cell(const spotsearch::SpotSearchRow& row, int column) {
     }
 }
 
-constexpr int kColumns = 4;
-
 // After a sort the rows and their texts lie scattered in memory: asking for the next ones a few
 // rows ahead lets their loads overlap instead of each waiting in turn.
-constexpr std::size_t kPrefetchAhead = 8;
+constexpr std::size_t kPrefetchAhead = 16;
 constexpr std::size_t kCacheLine = 64;
 
 void PrefetchRow(const spotsearch::SpotSearchRow& row) {
@@ -29,8 +27,12 @@ void PrefetchRow(const spotsearch::SpotSearchRow& row) {
     for (std::size_t offset = 0; offset < sizeof row; offset += kCacheLine) __builtin_prefetch(at + offset);
 }
 
+// Each text by name: GCC drops the prefetches of a loop over Cell.
 void PrefetchTexts(const spotsearch::SpotSearchRow& row) {
-    for (int column = 0; column < kColumns; ++column) __builtin_prefetch(Cell(row, column).data());
+    __builtin_prefetch(row.account.data());
+    __builtin_prefetch(row.parent.data());
+    __builtin_prefetch(row.className.data());
+    __builtin_prefetch(row.availability.data());
 }
 
 }  // namespace
