@@ -19,7 +19,7 @@ void CLogdeskDlg::OnAudit() {
             // Open for editing: a removal or move there is what the day is read again for. A row
             // played from it gets the window around its own start: its airplays lie on any day,
             // not only the one shown.
-            CAirPlayListDialog list(*this, m_currentAirplay.sonitrak_id, m_currentAirplay.title_id,
+            CAirPlayListDialog list(AirPlayLinks(), m_currentAirplay.sonitrak_id, m_currentAirplay.title_id,
                                     m_currentAirplay.segment_type_id, true, false);
             if (list.DoModal() == IDOK) {
                 // The item's airplays changed: the day shows them as they now are.

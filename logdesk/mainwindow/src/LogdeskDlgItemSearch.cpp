@@ -59,6 +59,6 @@ void CLogdeskDlg::RunMetaTitleDialog(int metaTitleId) {
     // Titling an item there switches to the pick list of its kind; the review list's rows are
     // reviewed with their own again once the dialog is done.
     PickListKeeper shown(*this);
-    CMetaTitleDlg dialog(*this, metaTitleId, m_musicPickList.Get(), m_spotPickList.Get(), m_rights.EnableCleanupTitles);
+    CMetaTitleDlg dialog(MetaTitleDialogLinks(), metaTitleId, m_musicPickList.Get(), m_spotPickList.Get(), m_rights.EnableCleanupTitles);
     dialog.DoModal();
 }

@@ -1,6 +1,8 @@
 // The review list's side of the main-window link and the window's view of the list: the members
 // forward to the review list, which keeps the entries and the rows.
 #include "WindowHelpers.h"
+#include "logdesk/dialogs/AirPlayListDialog.h"
+#include "logdesk/dialogs/MetaTitleDlg.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 
 bool CLogdeskDlg::LoadTitleAirplay(int stid, int titleId, bool& found, int segmentType) {
@@ -10,6 +12,12 @@ bool CLogdeskDlg::LoadTitleAirplay(int stid, int titleId, bool& found, int segme
     return MessageBox(question.GetString(), nullptr, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDNO;
 }
 
+logdesk::AirPlayListLinks CLogdeskDlg::AirPlayLinks() {
+    return {*this, *this, *this, *this, *this, m_review, *this, *this};
+}
+
+logdesk::MetaTitleLinks CLogdeskDlg::MetaTitleDialogLinks() { return {*this, *this, *this, m_review, *this, *this}; }
+
 bool CLogdeskDlg::AllReviewRowsVisited() const { return m_review.AllVisited(); }
 
 logdesk::PickList& CLogdeskDlg::ReviewPickList() { return m_currentPickList; }
@@ -18,19 +26,19 @@ int CLogdeskDlg::ReviewPickListType() const { return m_pickListType; }
 
 void CLogdeskDlg::SetReviewedAndUpdateList(int stid, int state, DATE start, DATE end,
                                            std::vector<logdesk::StatusTriple>& triples) {
-    m_review.SetReviewedAndUpdate(stid, state, start, end, triples);
+    m_review.SetReviewedAndUpdateList(stid, state, start, end, triples);
 }
 
-bool CLogdeskDlg::FindReviewRow(int stid, int& row, int& entryIndex) { return m_review.FindRow(stid, row, entryIndex); }
+bool CLogdeskDlg::FindReviewRow(int stid, int& row, int& entryIndex) { return m_review.FindReviewRow(stid, row, entryIndex); }
 
 void CLogdeskDlg::UpdateReviewRow(int row, int entryIndex, bool remove, int state, int titleId,
                                   const logdesk::FieldTexts& values, const std::vector<logdesk::StatusTriple>& triples,
                                   const std::vector<int>& removedStids) {
-    m_review.UpdateRow(row, entryIndex, remove, state, titleId, values, triples, removedStids);
+    m_review.UpdateReviewRow(row, entryIndex, remove, state, titleId, values, triples, removedStids);
 }
 
 void CLogdeskDlg::UpdateReviewRowFields(int row, int entryIndex, int titleId, const std::vector<int>& removedStids) {
-    m_review.UpdateRowFields(row, entryIndex, titleId, removedStids);
+    m_review.UpdateReviewRowFields(row, entryIndex, titleId, removedStids);
 }
 
 void CLogdeskDlg::ReplaceTitleFields(int oldTitleId, int newTitleId, const logdesk::FieldTexts& values) {

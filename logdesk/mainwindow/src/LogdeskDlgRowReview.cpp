@@ -304,7 +304,7 @@ void CLogdeskDlg::AuditReviewRow() {
         MessageBox(u"It is not permitted to bring up the Audit dialog for imports.", nullptr, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    CAirPlayListDialog list(*this, stid, entry->titleId, reviewedType, isImport, false);
+    CAirPlayListDialog list(AirPlayLinks(), stid, entry->titleId, reviewedType, isImport, false);
     if (list.DoModal() != IDOK) return;
     int segmentType = 0, titleId = 0, isDR = 0;
     GetTitleIdAndType(stid, segmentType, titleId, isDR);
@@ -330,7 +330,7 @@ void CLogdeskDlg::AuditCleanupRow() {
     int row = -1;
     std::size_t index = 0;
     if (!SelectedCleanupEntry(row, index)) return;
-    CAirPlayListDialog list(*this, m_cleanupEntries[index].titleId, CleanupSegmentType());
+    CAirPlayListDialog list(AirPlayLinks(), m_cleanupEntries[index].titleId, CleanupSegmentType());
     list.DoModal();
 }
 

@@ -208,7 +208,7 @@ bool ReviewList::ShadeOf(std::size_t entryIndex, COLORREF& colour) const {
     return true;
 }
 
-bool ReviewList::FindRow(int stid, int& row, int& entryIndex) {
+bool ReviewList::FindReviewRow(int stid, int& row, int& entryIndex) {
     row = entryIndex = -1;
     const int count = m_list.m_hWnd ? m_list.GetItemCount() : 0;
     for (int item = 0; item < count; ++item) {
@@ -241,12 +241,13 @@ void ReviewList::RemoveRow(int row, int entryIndex) {
     }
 }
 
-void ReviewList::SetReviewedAndUpdate(int stid, int state, DATE start, DATE end, std::vector<StatusTriple>& triples) {
+void ReviewList::SetReviewedAndUpdateList(int stid, int state, DATE start, DATE end,
+                                          std::vector<StatusTriple>& triples) {
     m_host.SendSetReviewed3(stid, state, true, triples, start, end);
     if (m_host.ViewMode() != kViewModeReviewList) return;
     int row = -1;
     int entryIndex = -1;
-    if (FindRow(stid, row, entryIndex)) {
+    if (FindReviewRow(stid, row, entryIndex)) {
         Entry(entryIndex)->reviewed = state;
         m_list.Update(row);
     }
@@ -256,8 +257,8 @@ void ReviewList::SetReviewedAndUpdate(int stid, int state, DATE start, DATE end,
     }
 }
 
-void ReviewList::UpdateRow(int row, int entryIndex, bool remove, int state, int titleId, const FieldTexts& values,
-                           const std::vector<StatusTriple>& triples, const std::vector<int>& removedStids) {
+void ReviewList::UpdateReviewRow(int row, int entryIndex, bool remove, int state, int titleId, const FieldTexts& values,
+                                 const std::vector<StatusTriple>& triples, const std::vector<int>& removedStids) {
     ReviewListEntry* entry = Entry(entryIndex);
     if (!entry) return;  // nothing is written for a row that does not exist
     if (remove) {
@@ -287,7 +288,7 @@ void ReviewList::UpdateRow(int row, int entryIndex, bool remove, int state, int 
         m_list.Update(row);
 }
 
-void ReviewList::UpdateRowFields(int row, int entryIndex, int titleId, const std::vector<int>& removedStids) {
+void ReviewList::UpdateReviewRowFields(int row, int entryIndex, int titleId, const std::vector<int>& removedStids) {
     ReviewListEntry* entry = Entry(entryIndex);
     if (!entry) return;
     entry->titleId = titleId;

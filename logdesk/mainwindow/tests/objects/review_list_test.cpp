@@ -130,13 +130,13 @@ TEST_F(ReviewListTest, ATitlingsResultGoesIntoItsRowAndTheItemsTheServiceChanged
     ShowThree();
     int row = -1;
     int entryIndex = -1;
-    ASSERT_TRUE(review->FindRow(7001, row, entryIndex));
+    ASSERT_TRUE(review->FindReviewRow(7001, row, entryIndex));
     EXPECT_EQ(entryIndex, 0);
     // The split gave the item a new identifier; the service set 7003's state with it.
     host.current.sonitrak_id = 7100;
     host.current.IsDR = 1;
-    review->UpdateRow(row, entryIndex, false, logdesk::kReviewedHeard, 3, {u"Dusty", u"Open Road"},
-                      {{7003, 0, 2}}, {});
+    review->UpdateReviewRow(row, entryIndex, false, logdesk::kReviewedHeard, 3, {u"Dusty", u"Open Road"},
+                            {{7003, 0, 2}}, {});
     EXPECT_EQ(Rows(), "7002:ABBA 7003:abba 7100:Dusty");
     EXPECT_EQ(review->Entries()[0].reviewed, logdesk::kReviewedHeard);
     EXPECT_EQ(review->Entries()[0].titleId, 3);
@@ -144,7 +144,7 @@ TEST_F(ReviewListTest, ATitlingsResultGoesIntoItsRowAndTheItemsTheServiceChanged
     EXPECT_EQ(review->Entries()[2].reviewed, logdesk::kReviewedHeard);
 
     // A row that leaves the list gives its selection to the next one.
-    review->UpdateRow(0, 1, true, 0, 2, {}, {}, {});
+    review->UpdateReviewRow(0, 1, true, 0, 2, {}, {}, {});
     EXPECT_EQ(Rows(), "7003:abba 7100:Dusty");
     EXPECT_EQ(review->Index().at(7002), -1);
     EXPECT_EQ(review->SelectedEntry()->stid, 7003);
@@ -152,11 +152,11 @@ TEST_F(ReviewListTest, ATitlingsResultGoesIntoItsRowAndTheItemsTheServiceChanged
     // Outside review mode the reviewed state is only written.
     host.viewMode = logdesk::kViewModeDay;
     std::vector<logdesk::StatusTriple> triples;
-    review->SetReviewedAndUpdate(7003, logdesk::kReviewed, 0, 0, triples);
+    review->SetReviewedAndUpdateList(7003, logdesk::kReviewed, 0, 0, triples);
     EXPECT_EQ(host.sent, std::vector<int>{70031});
     EXPECT_EQ(review->Entries()[2].reviewed, logdesk::kReviewedHeard);
     host.viewMode = logdesk::kViewModeReviewList;
-    review->SetReviewedAndUpdate(7003, logdesk::kReviewed, 0, 0, triples);
+    review->SetReviewedAndUpdateList(7003, logdesk::kReviewed, 0, 0, triples);
     EXPECT_EQ(review->Entries()[2].reviewed, logdesk::kReviewed);
     EXPECT_FALSE(review->AllVisited());
 }

@@ -41,18 +41,20 @@ class CWaitDlg;
 class CReviewTitles;
 
 namespace logdesk {
+struct AirPlayListLinks;
+struct MetaTitleLinks;
 // "text" padded with blanks to 15 characters; longer texts come back unchanged.
 std::u16string PadLabel(const std::u16string& text);
 }  // namespace logdesk
 
-// The window gives the dialogs every link they take.
+// The window gives the dialogs the links they take, but the review list's, which the review list
+// gives itself.
 class CLogdeskDlg : public CDialog,
                     public logdesk::WindowLink,
                     public logdesk::PlaybackLink,
                     public logdesk::WaitBoxLink,
                     public logdesk::CurrentRecordLink,
                     public logdesk::LookupLink,
-                    public logdesk::ReviewListLink,
                     public logdesk::TitlingLink,
                     public logdesk::PickListLink,
                     public logdesk::PlugInLink,
@@ -129,14 +131,13 @@ public:
     bool JunkListMode() const override { return m_junkListMode; }
     logdesk::PickList& ReviewPickList() override;
     int ReviewPickListType() const override;
-    // The review list's members (LogdeskDlgReviewList.cpp): seams the review mode fills in.
     bool LoadTitleAirplay(int stid, int titleId, bool& found, int segmentType) override;
-    void SetReviewedAndUpdateList(int stid, int state, DATE start, DATE end,
-                                  std::vector<logdesk::StatusTriple>& triples) override;
-    bool FindReviewRow(int stid, int& row, int& entryIndex) override;
+    // The review list's members (LogdeskDlgReviewList.cpp), forwarded to it.
+    void SetReviewedAndUpdateList(int stid, int state, DATE start, DATE end, std::vector<logdesk::StatusTriple>& triples);
+    bool FindReviewRow(int stid, int& row, int& entryIndex);
     void UpdateReviewRow(int row, int entryIndex, bool remove, int state, int titleId, const logdesk::FieldTexts& values,
-                         const std::vector<logdesk::StatusTriple>& triples, const std::vector<int>& removedStids) override;
-    void UpdateReviewRowFields(int row, int entryIndex, int titleId, const std::vector<int>& removedStids) override;
+                         const std::vector<logdesk::StatusTriple>& triples, const std::vector<int>& removedStids);
+    void UpdateReviewRowFields(int row, int entryIndex, int titleId, const std::vector<int>& removedStids);
     void ReplaceTitleFields(int oldTitleId, int newTitleId, const logdesk::FieldTexts& values);
 
     // ---- Review list (LogdeskDlgReview.cpp, ReviewQueries.cpp) ----
@@ -354,6 +355,10 @@ protected:
     DECLARE_EVENTSINK_MAP()
 
 private:
+    // The links the airplay list and the meta-title dialog take: the window's, and the review
+    // list's own.
+    logdesk::AirPlayListLinks AirPlayLinks();
+    logdesk::MetaTitleLinks MetaTitleDialogLinks();
     bool VerifyLogin();
     void ReadProgramVersion();
     void GetApplicationVersionRange(logdesk::VersionNumber& minimum, logdesk::VersionNumber& maximum);

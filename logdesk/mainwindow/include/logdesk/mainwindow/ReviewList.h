@@ -7,12 +7,11 @@
 
 #include "afxcmn.h"
 #include "logdesk/backend/RowProgress.h"
+#include "logdesk/dialogs/ReviewListLink.h"
 #include "logdesk/mainwindow/PickList.h"
 #include "logdesk/model/Records.h"
 
 namespace logdesk {
-
-using FieldTexts = std::vector<std::u16string>;
 
 // What the review list needs of the window it sits in.
 class ReviewListHost {
@@ -31,7 +30,8 @@ public:
                                   DATE end) = 0;
 };
 
-class ReviewList {
+// The review list is what the dialogs keep in step when they title an item.
+class ReviewList : public ReviewListLink {
 public:
     // The list control is the window's; `progress` counts the rows of a fill.
     ReviewList(CListCtrl& list, ReviewListHost& host, backend::RowProgress& progress);
@@ -75,16 +75,16 @@ public:
     // The shade of a cross-checked entry's row; false for an unshaded one.
     bool ShadeOf(std::size_t entryIndex, COLORREF& colour) const;
 
-    bool FindRow(int stid, int& row, int& entryIndex);
+    bool FindReviewRow(int stid, int& row, int& entryIndex) override;
     // The entry leaves the list (and the map); RemoveRow also deletes its row and selects the next.
     void MarkRemoved(int entryIndex);
     void RemoveRow(int row, int entryIndex);
     // A reviewed state written for an item, the list kept in step (in review mode).
-    void SetReviewedAndUpdate(int stid, int state, DATE start, DATE end, std::vector<StatusTriple>& triples);
+    void SetReviewedAndUpdateList(int stid, int state, DATE start, DATE end, std::vector<StatusTriple>& triples) override;
     // A titling's result taken into a row (or the row removed), with the items it changed.
-    void UpdateRow(int row, int entryIndex, bool remove, int state, int titleId, const FieldTexts& values,
-                   const std::vector<StatusTriple>& triples, const std::vector<int>& removedStids);
-    void UpdateRowFields(int row, int entryIndex, int titleId, const std::vector<int>& removedStids);
+    void UpdateReviewRow(int row, int entryIndex, bool remove, int state, int titleId, const FieldTexts& values,
+                         const std::vector<StatusTriple>& triples, const std::vector<int>& removedStids) override;
+    void UpdateReviewRowFields(int row, int entryIndex, int titleId, const std::vector<int>& removedStids) override;
     void ReplaceTitleFields(int oldTitleId, int newTitleId, const FieldTexts& values);
     void RewriteRowFields(int row, const ReviewListEntry& entry);
     void SetRowsReviewedState(const std::vector<StatusTriple>& triples, int state);
