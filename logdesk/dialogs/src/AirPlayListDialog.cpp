@@ -5,29 +5,23 @@
 #include <stdexcept>
 
 #include "comdef.h"
+#include "logdesk/backend/AirPlayList.h"
+#include "logdesk/backend/Call.h"
+#include "logdesk/backend/Values.h"
 #include "logdesk/dialogs/AirPlayListFill.h"
 #include "logdesk/dialogs/ListText.h"
 #include "logdesk/resources/resource.h"
-#include "logdesk/service/ServiceCalls.h"
 #include "logdesk/session/ErrorBox.h"
-#include "logdesk/session/ServiceErrors.h"
-#include "logdesk/session/ServiceSession.h"
 #include "nfutil/com_error_text.h"
 #include "picklist/picklist.h"
 #include "utf.h"
 
 namespace {
 
-constexpr char kApplicationName[] = "LogdeskSoap";
 constexpr int kCheckImage = 2;
 constexpr int kBlankImage = 0;
 
-std::string RequestTime(const COleDateTime& time) { return platform::Utf16ToUtf8(time.Format("%m/%d/%Y %H:%M:%S")); }
-
-std::u16string Wide(const _bstr_t& text) {
-    const char16_t* chars = text;
-    return chars ? chars : u"";
-}
+using logdesk::backend::Wide;
 
 std::u16string LoadText(UINT id) {
     CStringW text;
@@ -35,9 +29,8 @@ std::u16string LoadText(UINT id) {
     return std::u16string(static_cast<const char16_t*>(text));
 }
 
-void ShowCallFailure(const char* words, int code) {
-    const std::string text = logdesk::ServiceCallShownText(words, code, static_cast<const char*>(g_bstrEndpoint));
-    AfxMessageBox(platform::Utf8ToUtf16(text).c_str(), MB_ICONERROR);
+void ShowCallFailure(const logdesk::backend::ShownCallError& failure) {
+    AfxMessageBox(platform::Utf8ToUtf16(failure.what()).c_str(), MB_ICONERROR);
 }
 
 // Runs a step whose failures are caught and ignored, as the dialog's handlers do.
@@ -112,75 +105,26 @@ END_MESSAGE_MAP()
 // ---- Fetching ----------------------------------------------------------------------------------
 
 void CAirPlayListDialog::FetchTitlerVerifier() {
-    _ns1__GetTitlerVerifierForSonitrakID request;
-    logdesk::SetCredentials(request);
-    request.sonitrakID = m_stid;
-    _ns1__GetTitlerVerifierForSonitrakIDResponse response;
-    const int code = soap_call___ns1__GetTitlerVerifierForSonitrakID(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
-    if (code != 0) logdesk::ThrowServiceCallError("Could not retrieve titler and verifier for sonitrak ID", code);
-    const auto rows = logdesk::service::ReadDataSetRows(
-        response.GetTitlerVerifierForSonitrakIDResult ? response.GetTitlerVerifierForSonitrakIDResult->__any : nullptr);
-    if (rows.empty()) return;
-    if (auto titler = rows[0].Text("titlerName")) m_titler = platform::Utf8ToUtf16(*titler);
-    if (auto verifier = rows[0].Text("verifierName")) m_verifier = platform::Utf8ToUtf16(*verifier);
+    logdesk::backend::GetTitlerVerifierForSonitrakID(m_stid, m_titler, m_verifier);
 }
 
 void CAirPlayListDialog::FetchCounts() {
-    _ns1__GetCountAirplaysForTitle request;
-    logdesk::SetCredentials(request);
-    request.titleID = m_titleId;
-    request.segmentType = m_segmentType;
-    _ns1__GetCountAirplaysForTitleResponse response;
-    const int code = soap_call___ns1__GetCountAirplaysForTitle(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
-    if (code != 0) logdesk::ThrowServiceCallError("Could not retrieve airplay counts for title", code);
-    const auto rows = logdesk::service::ReadDataSetRows(
-        response.GetCountAirplaysForTitleResult ? response.GetCountAirplaysForTitleResult->__any : nullptr);
-    if (rows.empty()) return;
-    m_countWithAudio = static_cast<int>(rows[0].Long("countAirplaysWithAudio"));
-    m_countNoAudio = static_cast<int>(rows[0].Long("countAirplaysNoAudio"));
-    m_countImports = static_cast<int>(rows[0].Long("countImports"));
+    const auto counts = logdesk::backend::GetCountAirplaysForTitle(m_titleId, m_segmentType);
+    m_countWithAudio = counts.withAudio;
+    m_countNoAudio = counts.noAudio;
+    m_countImports = counts.imports;
 }
 
 void CAirPlayListDialog::LoadRowsByStid() {
     m_rows.clear();
-    _ns1__get_all_airplays_for_sonitrak_id_with_audio_indicator request;
-    logdesk::SetCredentials(request);
-    request.sonitrakID = m_stid;
-    _ns1__get_all_airplays_for_sonitrak_id_with_audio_indicatorResponse response;
-    const int code = soap_call___ns1__get_all_airplays_for_sonitrak_id_with_audio_indicator(g_pSoap, g_bstrEndpoint,
-                                                                                           nullptr, &request, response);
-    if (code != 0) logdesk::ThrowServiceCallError("get_all_airplays_for_sonitrak_id_with_audio_indicator failed", code);
-    const auto* result = response.get_all_airplays_for_sonitrak_id_with_audio_indicatorResult;
-    ReadRows(result ? result->__any : nullptr, false);
+    m_rows = logdesk::backend::GetAllAirplaysForSonitrakId(m_stid, m_links.waitBox);
     m_allLoaded = true;
 }
 
 void CAirPlayListDialog::LoadRowsByTitle(bool onlyWithAudio) {
     m_rows.clear();
-    _ns1__get_all_airplays_for_title_with_audio_indicator3 request;
-    logdesk::SetCredentials(request);
-    request.titleID = m_titleId;
-    request.segmentType = m_segmentType;
-    request.imports = 1;
-    request.onlyWithAudio = onlyWithAudio ? 1 : 0;
-    _ns1__get_all_airplays_for_title_with_audio_indicator3Response response;
-    const int code = soap_call___ns1__get_all_airplays_for_title_with_audio_indicator3(g_pSoap, g_bstrEndpoint, nullptr,
-                                                                                      &request, response);
-    if (code != 0) logdesk::ThrowServiceCallError("get_all_airplays_for_title_with_audio_indicator3 failed", code);
-    const auto* result = response.get_all_airplays_for_title_with_audio_indicator3Result;
-    ReadRows(result ? result->__any : nullptr, true);
+    m_rows = logdesk::backend::GetAllAirplaysForTitle(m_titleId, m_segmentType, onlyWithAudio, m_links.waitBox);
     m_allLoaded = !onlyWithAudio;
-}
-
-void CAirPlayListDialog::ReadRows(const char* dataSet, bool titleMode) {
-    const auto rows = logdesk::service::ReadDataSetRows(dataSet);
-    m_links.waitBox.SetProgressRange(static_cast<int>(rows.size()));
-    m_links.waitBox.ResetProgress();
-    m_rows.reserve(rows.size());
-    for (const auto& row : rows) {
-        m_rows.push_back(logdesk::ReadAirPlayListRow(row, titleMode));
-        m_links.waitBox.StepProgress();
-    }
 }
 
 // ---- Initialisation and the list -------------------------------------------------------------------
@@ -475,39 +419,22 @@ void CAirPlayListDialog::Retitle() {
 }
 
 int CAirPlayListDialog::CreateNewSTIDForRetitles(int segmentType, int newTitle) {
-    _ns1__CreateNewSTIDForRetitles request;
-    logdesk::SetCredentials(request);
-    request.segment_type_id = segmentType;
-    request.title_id = newTitle;
-    request.old_sonitrak_id = m_stid;
-    request.user_id = m_links.lookup.UserId();
-    request.application_name = const_cast<char*>(kApplicationName);
-    _ns1__CreateNewSTIDForRetitlesResponse response;
-    const int code = soap_call___ns1__CreateNewSTIDForRetitles(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
-    if (code != 0) {
-        ShowCallFailure("Create new sonitrak ID for retitles failed.", code);
+    try {
+        return logdesk::backend::CreateNewSTIDForRetitles(segmentType, newTitle, m_stid, m_links.lookup.UserId());
+    } catch (const logdesk::backend::ShownCallError& failure) {
+        ShowCallFailure(failure);
         return 0;
     }
-    return response.CreateNewSTIDForRetitlesResult;
 }
 
 bool CAirPlayListDialog::RetitleAirplay(const logdesk::AirPlayListRow& row, int newStid) {
-    const std::string start = RequestTime(row.airplay.start);
-    _ns1__ChangeAirplaySTID request;
-    logdesk::SetCredentials(request);
-    request.station_id = row.airplay.station_id;
-    request.dtStartTimeStr = const_cast<char*>(start.c_str());
-    request.old_sonitrak_id = row.airplay.sonitrak_id;
-    request.new_sonitrak_id = newStid;
-    request.user_id = m_links.lookup.UserId();
-    request.application_name = const_cast<char*>(kApplicationName);
-    _ns1__ChangeAirplaySTIDResponse response;
-    const int code = soap_call___ns1__ChangeAirplaySTID(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
-    if (code != 0) {
-        ShowCallFailure("Change airplay STID failed.", code);
+    try {
+        logdesk::backend::ChangeAirplaySTID(row.airplay, newStid, m_links.lookup.UserId());
+        return true;
+    } catch (const logdesk::backend::ShownCallError& failure) {
+        ShowCallFailure(failure);
         return false;
     }
-    return true;
 }
 
 // ---- Window ----------------------------------------------------------------------------------------

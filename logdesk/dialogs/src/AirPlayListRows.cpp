@@ -7,14 +7,6 @@
 namespace logdesk {
 namespace {
 
-void ReadInt(const service::DataSetRow& row, const char* column, int& field) {
-    if (row.Find(column)) field = static_cast<int>(row.Long(column));
-}
-
-void ReadTime(const service::DataSetRow& row, const char* column, COleDateTime& field) {
-    if (const auto* found = row.Find(column)) field = ParseXsdDateTime(found->value ? found->value->c_str() : "");
-}
-
 // Whole seconds between two times, rounded half away from zero.
 long long SecondsBetween(const COleDateTime& from, const COleDateTime& to) {
     return std::llround((static_cast<DATE>(to) - static_cast<DATE>(from)) * 86400.0);
@@ -39,20 +31,6 @@ int CommonOrder(const AirPlayListRow& a, const AirPlayListRow& b) {
 }
 
 }  // namespace
-
-AirPlayListRow ReadAirPlayListRow(const service::DataSetRow& columns, bool titleMode) {
-    AirPlayListRow row;
-    ReadInt(columns, "station_id", row.airplay.station_id);
-    ReadTime(columns, "start_time", row.airplay.start);
-    ReadTime(columns, "end_time", row.airplay.end);
-    ReadInt(columns, "sonitrak_id", row.airplay.sonitrak_id);
-    ReadInt(columns, "segment_type_id", row.airplay.segment_type_id);
-    ReadInt(columns, "source_id", row.airplay.source_id);
-    if (auto name = columns.Text("name")) row.stationName = platform::Utf8ToUtf16(*name);
-    if (auto audio = columns.Text("audioExists")) row.audioExists = *audio == "true";
-    if (titleMode) ReadTime(columns, "creation_date", row.creationDate);
-    return row;
-}
 
 bool IsListedAirPlay(const AirPlayListRow& row, bool mostRecentOnly, bool audioOnly, int& lastStid) {
     if (row.IsImport()) return true;

@@ -111,7 +111,6 @@ private:
     void FetchCounts();
     void LoadRowsByStid();
     void LoadRowsByTitle(bool onlyWithAudio);
-    void ReadRows(const char* dataSet, bool titleMode);
     void FillList();
     std::u16string StationText(const logdesk::AirPlayListRow& row) const;
     void UpdateButtons();

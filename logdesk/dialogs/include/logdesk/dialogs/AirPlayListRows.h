@@ -1,28 +1,18 @@
 #pragma once
-// The rows of the airplay list: read from the service's data sets, filtered, compared for the
-// column sorts, and the texts the list shows.
+// The rows of the airplay list: filtered, compared for the column sorts, and the texts the list
+// shows.
 
 #include <string>
 #include <vector>
 
+#include "logdesk/backend/AirPlayList.h"
 #include "logdesk/model/Records.h"
-#include "logdesk/service/DataSetReader.h"
 
 namespace logdesk {
 
-// One airplay or imported fingerprint (station 0) of the list.
-struct AirPlayListRow {
-    AirplayRow airplay;
-    std::u16string stationName;
-    bool audioExists = false;
-    COleDateTime creationDate{0.0};
-    bool checked = false;
-
-    bool IsImport() const { return airplay.station_id == 0; }
-};
-
-// One data-set row; creation_date only in title mode. A missing column leaves the default.
-AirPlayListRow ReadAirPlayListRow(const service::DataSetRow& columns, bool titleMode);
+// The rows, and their reading from the service's data sets, are the back end's.
+using backend::AirPlayListRow;
+using backend::ReadAirPlayListRow;
 
 // The filter walk: whether the row is listed, given the filters and the STID of the last listed
 // airplay (updated when an airplay is listed). Imports are always listed.
