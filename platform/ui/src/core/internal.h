@@ -28,6 +28,9 @@ LRESULT DefaultErase(HWND hwnd, HDC dc);
 
 // Dialog manager (dialog): WM_ERASEBKGND colour and the dialog's default handling.
 bool IsDialogWindow(HWND hwnd);
+// Dialog manager (dialog): the keyboard focus has moved to `focus`; in a dialog the default
+// button's look follows it.
+void ShowDefaultButtonFor(HWND focus);
 
 // Message boxes (dialog): runs the box as a modal dialog owned by `owner` and returns the id of
 // the button that ended it (0 when a quit message ended it).

@@ -412,6 +412,8 @@ HWND SetFocus(HWND hwnd) {
     q->focus = hwnd;
     if (old && IsWindow(old)) SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     if (hwnd && q->focus == hwnd) SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    // However the focus came (Tab, a click, a mnemonic, code), Enter's button shows it.
+    if (hwnd && q->focus == hwnd) ShowDefaultButtonFor(hwnd);
     return old;
 }
 

@@ -107,17 +107,34 @@ bool PressMnemonic(HWND dialog, const MSG& msg) {
     return false;
 }
 
+bool IsPushButton(HWND control) {
+    return control && (DialogCode(control, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
+}
+
+// The push button Enter would press shows the default look, and only it: the focus when it is a
+// push button, else the dialog's default. Owner-drawn buttons draw their own look and keep their
+// type.
+void ShowDefaultLook(HWND dialog, HWND focus) {
+    HWND chosen = focus && GetParent(focus) == dialog && IsPushButton(focus) ? focus : nullptr;
+    if (!chosen) {
+        const LRESULT def = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+        if (HIWORD(def) == DC_HASDEFID) chosen = GetDlgItem(dialog, LOWORD(def));
+    }
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        const UINT code = DialogCode(c, nullptr);
+        if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) continue;
+        if ((GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW) continue;
+        const bool shown = (code & DLGC_DEFPUSHBUTTON) != 0;
+        if (shown != (c == chosen)) SendMessageW(c, BM_SETSTYLE, c == chosen ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    }
+}
+
 void SetDefaultId(HWND dialog, int id) {
     auto* d = DataOf(dialog);
     if (!d) return;
-    int old = d->defaultId;
     d->defaultId = id;
-    auto restyle = [](HWND b, bool def) {
-        if (!b || !(DialogCode(b, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) return;
-        SendMessageW(b, BM_SETSTYLE, def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
-    };
-    if (old != id) restyle(GetDlgItem(dialog, old), false);
-    restyle(GetDlgItem(dialog, id), true);
+    HWND focus = CurrentQueue()->focus.load();
+    ShowDefaultLook(dialog, focus && IsChild(dialog, focus) ? focus : nullptr);
 }
 
 HFONT TemplateFont(const DialogTemplate& t, bool& own) {
@@ -135,6 +152,18 @@ HFONT TemplateFont(const DialogTemplate& t, bool& own) {
 }  // namespace
 
 bool IsDialogWindow(HWND hwnd) { return DataOf(hwnd) != nullptr; }
+
+void ShowDefaultButtonFor(HWND focus) {
+    // The nearest dialog holding the focus (a dialog inside another keeps its own default).
+    for (HWND w = focus; GetWindowLongW(w, GWL_STYLE) & WS_CHILD;) {
+        w = GetParent(w);
+        if (!w) return;
+        if (IsDialogWindow(w)) {
+            ShowDefaultLook(w, focus);
+            return;
+        }
+    }
+}
 
 LRESULT CALLBACK DialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE && t_creating) {
