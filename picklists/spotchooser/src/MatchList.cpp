@@ -35,6 +35,32 @@ void PrefetchTexts(const spotsearch::SpotSearchRow& row) {
     __builtin_prefetch(row.availability.data());
 }
 
+// Puts row from[j] at j for every j, in place, one cycle of the permutation at a time: no second
+// copy of the rows to allocate and fill. The rows a cycle moves next are asked for ahead.
+void MoveIntoOrder(std::vector<spotsearch::SpotSearchRow>& rows, std::vector<std::uint32_t> from) {
+    for (std::size_t start = 0; start < from.size(); ++start) {
+        if (from[start] == start) continue;
+        spotsearch::SpotSearchRow held = std::move(rows[start]);
+        std::size_t at = start, ahead = start;
+        for (std::size_t k = 0; k < kPrefetchAhead && from[ahead] != start; ++k) {
+            ahead = from[ahead];
+            PrefetchRow(rows[ahead]);
+        }
+        while (from[at] != start) {
+            const std::size_t next = from[at];
+            if (from[ahead] != start) {
+                ahead = from[ahead];
+                PrefetchRow(rows[ahead]);
+            }
+            rows[at] = std::move(rows[next]);
+            from[at] = static_cast<std::uint32_t>(at);  // placed
+            at = next;
+        }
+        rows[at] = std::move(held);
+        from[at] = static_cast<std::uint32_t>(at);
+    }
+}
+
 }  // namespace
 
 void MatchSortState::Click(int clicked) {
@@ -68,14 +94,7 @@ void SortAndFillMatches(HWND list, std::vector<spotsearch::SpotSearchRow>& rows,
     // The order comes from the column's texts alone; the rows then move once, each to its place.
     std::vector<const std::u16string*> texts(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) texts[i] = &Cell(rows[i], sort.column);
-    const std::vector<std::uint32_t> order = picklists::StableTextOrder(texts, sort.ascending);
-    std::vector<spotsearch::SpotSearchRow> sorted;
-    sorted.reserve(rows.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i + kPrefetchAhead < order.size()) PrefetchRow(rows[order[i + kPrefetchAhead]]);
-        sorted.push_back(std::move(rows[order[i]]));
-    }
-    rows = std::move(sorted);
+    MoveIntoOrder(rows, picklists::StableTextOrder(texts, sort.ascending));
     FillMatches(list, rows);
 }
 
