@@ -89,12 +89,25 @@ void PrintGrowth(const TimesReporter& reporter, const char* name) {
                 at(kLarge), at(kLarge) / at(kSmall), kSmall, kGoalLargeMs, kGoalGrowth);
 }
 
-void PrintMemory() {
+struct MemoryUse {
+    long dataKb = 0;
+    long listKb = 0;
+};
+
+// Measured before the timed runs: memory they freed would be reused without the resident size
+// growing, and both figures would read near zero.
+MemoryUse MeasureMemory() {
+    MemoryUse use;
     std::vector<spotsearch::SpotSearchRow> rows;
-    const long dataKb = benchsupport::PeakResidentGrowthKb([&] { rows = Rows(kLargest); });
+    use.dataKb = benchsupport::PeakResidentGrowthKb([&] { rows = Rows(kLargest); });
     HWND list = List();
-    const long listKb = benchsupport::PeakResidentGrowthKb([&] { spotchooser::FillMatches(list, rows); });
+    use.listKb = benchsupport::PeakResidentGrowthKb([&] { spotchooser::FillMatches(list, rows); });
     DestroyWindow(list);
+    return use;
+}
+
+void PrintMemory(const MemoryUse& use) {
+    const long dataKb = use.dataKb, listKb = use.listKb;
     if (dataKb <= 0) return;
     std::printf("match list fill of %ld rows: peak resident growth %ld kB, %.2fx the rows' own %ld kB (goal: at most %gx)\n",
                 kLargest, listKb, static_cast<double>(listKb) / static_cast<double>(dataKb), dataKb, kGoalMemoryRatio);
@@ -104,11 +117,12 @@ void PrintMemory() {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    const MemoryUse memory = MeasureMemory();
     TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintGrowth(reporter, "BM_MatchListFill");
     PrintGrowth(reporter, "BM_MatchListColumnSort");
-    PrintMemory();
+    PrintMemory(memory);
     benchmark::Shutdown();
     return 0;
 }
