@@ -26,18 +26,6 @@ bool CLogdeskDlg::FindStationByID(int id, logdesk::StationRecord& station) const
     return false;
 }
 
-bool CLogdeskDlg::FindStationByName(const _bstr_t& name, logdesk::StationRecord& station) const {
-    const std::u16string wanted = Wide(name);
-    if (wanted.empty()) return false;
-    for (const logdesk::StationRecord& candidate : m_stations) {
-        if (Wide(candidate.station) == wanted) {
-            station = candidate;
-            return true;
-        }
-    }
-    return false;
-}
-
 void CLogdeskDlg::OnSelchangeCombostation() {
     m_currentStationIndex = m_comboStation.GetCurSel();
     if (m_currentStationIndex >= 0 && m_currentStationIndex < static_cast<int>(m_stations.size())) {

@@ -75,7 +75,6 @@ public:
     void InsertProductivityItem4(const logdesk::ProductivityRecord& record) override;
 
     bool FindStationByID(int id, logdesk::StationRecord& station) const override;
-    bool FindStationByName(const _bstr_t& name, logdesk::StationRecord& station) const;
     static void BuildStationMap(const std::vector<logdesk::StationRecord>& stations, logdesk::StationMap& map);
     void EnableViewDay();
 
@@ -91,7 +90,6 @@ public:
 
     // Read by tests and by the later titling and review code.
     const logdesk::UserRights& Rights() const override { return m_rights; }
-    const std::vector<logdesk::StationRecord>& Stations() const { return m_stations; }
     const logdesk::StationRecord& CurrentStation() const { return m_currentStation; }
     int CurrentStationIndex() const { return m_currentStationIndex; }
     const logdesk::AirplayRow& CurrentAirplay() const { return m_currentAirplay; }
@@ -102,17 +100,10 @@ public:
     int ViewMode() const override { return m_viewMode; }
     const logdesk::DayListBuilder* DayList() const { return m_dayList.get(); }
     logdesk::CDayViewPlayback* Playback() const { return m_playback.get(); }
-    logdesk::InactivityTimer& Inactivity() { return m_inactivity; }
     const logdesk::PositionTimer& Position() const { return m_positionTimer; }
     const logdesk::AdminParameterSet* Parameters() const override { return m_parameters.get(); }
     CSonitrakDayView& DayView() { return m_dayView; }
-    const std::vector<logdesk::ChoiceEntry>& Formats() const { return m_formats; }
-    const std::vector<logdesk::ChoiceEntry>& Markets() const { return m_markets; }
-    const std::vector<logdesk::ChoiceEntry>& MediaSets() const { return m_mediaSets; }
-    const std::map<int, int>& AudioRetention() const { return m_audioRetention; }
     CWaitDlg* WaitBox() const { return m_waitDlg.get(); }
-    const logdesk::PickListPair& PickLists() const { return m_pickListPair; }
-    bool IsImport() const { return m_isImport; }
     // Whether the last pick-list run's type-and-title write went through.
     bool LastTitleWriteSucceeded() const override { return m_titleWriteSucceeded; }
 
@@ -171,7 +162,6 @@ public:
     const CReviewTitles& ReviewSession() const;
     CListCtrl& ReviewList() { return m_reviewList; }
     int SortColumn() const { return m_review.SortColumn(); }
-    bool SortAscending() const { return m_review.SortAscending(); }
 
     // ---- Review of a row (LogdeskDlgRowReview.cpp) and the item search (LogdeskDlgItemSearch.cpp) ----
     void Review(int row);
