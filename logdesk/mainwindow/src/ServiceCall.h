@@ -1,5 +1,5 @@
 #pragma once
-// The window's service calls use the back-end layer's call shape while they move there.
+// The back-end layer's call shape and failures as the window's members use them.
 #include "WindowHelpers.h"
 #include "logdesk/backend/Call.h"
 

@@ -88,7 +88,7 @@ public:
     // it, and on success makes it the session's, the plug-ins' and the day view's.
     bool ApplyNewPassword(const _bstr_t& newPassword);
 
-    // Read by tests and by the later titling and review code.
+    // The window's state as its links and its tests read it.
     const logdesk::UserRights& Rights() const override { return m_rights; }
     const logdesk::StationRecord& CurrentStation() const { return m_currentStation; }
     int CurrentStationIndex() const { return m_currentStationIndex; }
