@@ -222,13 +222,26 @@ struct ProcessInfo {
     bool zombie;
 };
 
+// A process's /proc file; "" once the process has gone (reading it then fails with ESRCH, which
+// the stream library throws as an exception).
+std::string ReadProcFile(const fs::path& file) {
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string text;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
+    close(fd);
+    return got < 0 ? std::string() : text;
+}
+
 // The live processes of a process group.
 std::vector<ProcessInfo> GroupMembers(pid_t group) {
     std::vector<ProcessInfo> members;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string pid = entry.path().filename();
         if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string stat = Read(entry.path() / "stat");
+        const std::string stat = ReadProcFile(entry.path() / "stat");
         const auto open = stat.find('('), close = stat.rfind(')');
         if (open == std::string::npos || close == std::string::npos) continue;
         std::istringstream rest(stat.substr(close + 1));
