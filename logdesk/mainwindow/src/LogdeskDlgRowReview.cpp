@@ -208,7 +208,7 @@ void CLogdeskDlg::ReviewWithPickList(int row, int entryIndex, int titleId, int s
     if (!LastTitleWriteSucceeded()) {
         // The change was not written (its box was shown): the row and its state stay; only the
         // items a split already took away leave.
-        m_review.MarkRowsRemoved(run.removedStids);
+        MarkRowsRemoved(run.removedStids);
         if (!run.removedStids.empty()) RefreshReviewList();
         return;
     }
@@ -226,7 +226,7 @@ void CLogdeskDlg::SetRowReviewed(int row, int entryIndex, int state, DATE start,
     std::vector<logdesk::StatusTriple> triples;
     SendSetReviewed3(entry->stid, state, true, triples, start, end);
     entry->reviewed = state;
-    m_review.SetRowsReviewedState(triples, state);
+    SetRowsReviewedState(triples, state);
     if (!triples.empty())
         m_review.RedrawRows();
     else if (row >= 0 && row < m_reviewList.GetItemCount())

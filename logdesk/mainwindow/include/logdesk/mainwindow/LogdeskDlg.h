@@ -141,10 +141,6 @@ public:
     int ShowSessionMessage(const char16_t* text, UINT type) override;
     bool BuildReviewEntries(const logdesk::PickList& pickList, const std::vector<logdesk::ReviewRow>& rows);
     void RefreshReviewList();
-    void MarkRowsRemoved(const std::vector<int>& stids) { m_review.MarkRowsRemoved(stids); }
-    void SetRowsReviewedState(const std::vector<logdesk::StatusTriple>& triples, int state) {
-        m_review.SetRowsReviewedState(triples, state);
-    }
     void EnableAuditButton();
     void CopyListToClipboard(const CListCtrl& list);
     void GetSonitrakIdsForReview7(std::vector<logdesk::ReviewRow>& rows);
@@ -395,6 +391,10 @@ private:
     // Opens the meta-title dialog for a meta title; its titling leaves the review's pick list.
     void RunMetaTitleDialog(int metaTitleId);
     void SendInsertReviewSessions();
+    void MarkRowsRemoved(const std::vector<int>& stids) { m_review.MarkRowsRemoved(stids); }
+    void SetRowsReviewedState(const std::vector<logdesk::StatusTriple>& triples, int state) {
+        m_review.SetRowsReviewedState(triples, state);
+    }
     // Row review: the shared frame of a click and of Review, the import branch, the DR step.
     template <class Body>
     void RunRowReview(int row, const char16_t* caption, Body&& body);
