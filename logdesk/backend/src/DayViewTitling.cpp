@@ -19,7 +19,8 @@ bool RetitleSonitrakId5(int stid, int titleId, int segmentType, int userId) {
     return service::DecimalLong(rows[0].columns[0].value.value_or(std::string())) != 0;
 }
 
-int InsertAirplayEntry2(int stationId, int segmentType, int titleId, const COleDateTime& start, const COleDateTime& end) {
+int InsertAirplayEntry2(int stationId, int segmentType, int titleId, const COleDateTime& start,
+                        const COleDateTime& end) {
     std::string startText = ServiceTime(start), endText = ServiceTime(end);
     _ns1__InsertAirplayEntry2 request;
     SetCredentials(request);

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include "logdesk/backend/Call.h"
 
@@ -30,15 +31,59 @@ void ReadAirplay(const service::DataSetRow& row, std::initializer_list<std::stri
     }
 }
 
-// The first row, when it is one the readers count: it has a "station_id".
-const service::DataSetRow* FirstAirplay(const std::vector<service::DataSetRow>& rows) {
-    return !rows.empty() && rows[0].Find("station_id") ? &rows[0] : nullptr;
+// Reads an answer's first row over `airplay` as ReadAirplay does; false (nothing read) when the
+// answer has no row the readers count: one with a "station_id".
+bool ReadFirstAirplay(const std::vector<service::DataSetRow>& rows, std::initializer_list<std::string_view> columns,
+                      AirplayRow& airplay, bool* audioExists = nullptr) {
+    if (rows.empty() || !rows[0].Find("station_id")) return false;
+    ReadAirplay(rows[0], columns, airplay, audioExists);
+    return true;
 }
 
 COleDateTime ReadTime(const service::DataSetRow& row, const char* column, const COleDateTime& otherwise) {
     if (!row.Find(column)) return otherwise;
     return ParseXsdDateTime(row.Text(column).value_or(std::string()).c_str());
 }
+
+// The imported item's columns, each read into the field named after it ("segment_type_id" into both
+// the number and its text).
+constexpr std::pair<const char*, int ImportInfo::*> kImportInts[] = {
+    {"sonitrak_id", &ImportInfo::sonitrak_id},
+    {"segment_type_id", &ImportInfo::segment_type_id},
+    {"source_id", &ImportInfo::source_id},
+    {"titler_id", &ImportInfo::titler_id},
+    {"spot_accountID", &ImportInfo::spot_accountID},
+    {"song_songID", &ImportInfo::song_songID},
+    {"song_AudioTrackMapID", &ImportInfo::song_AudioTrackMapID},
+    {"song_HL_song_id", &ImportInfo::song_HL_song_id},
+    {"IsDR", &ImportInfo::IsDR},
+};
+const std::pair<const char*, _bstr_t ImportInfo::*> kImportTexts[] = {
+    {"segment_type_id", &ImportInfo::segment_type_text},
+    {"source_type", &ImportInfo::source_type},
+    {"titler", &ImportInfo::titler},
+    {"spot_accountName", &ImportInfo::spot_accountName},
+    {"spot_parentName", &ImportInfo::spot_parentName},
+    {"spot_className", &ImportInfo::spot_className},
+    {"spot_net_isci_code", &ImportInfo::spot_net_isci_code},
+    {"spot_net_spot_title", &ImportInfo::spot_net_spot_title},
+    {"spot_net_advertiser_name", &ImportInfo::spot_net_advertiser_name},
+    {"spot_company_name", &ImportInfo::spot_company_name},
+    {"spot_creative_phrase", &ImportInfo::spot_creative_phrase},
+    {"song_artistName", &ImportInfo::song_artistName},
+    {"song_titleName", &ImportInfo::song_titleName},
+    {"song_HL_ExactArtist", &ImportInfo::song_HL_ExactArtist},
+    {"song_HL_ExactTitle", &ImportInfo::song_HL_ExactTitle},
+    {"song_CreatedBy", &ImportInfo::song_CreatedBy},
+    {"song_LastUpdatedBy", &ImportInfo::song_LastUpdatedBy},
+    {"song_HL_Artist", &ImportInfo::song_HL_Artist},
+    {"song_HL_Title", &ImportInfo::song_HL_Title},
+};
+const std::pair<const char*, COleDateTime ImportInfo::*> kImportTimes[] = {
+    {"spot_date_created", &ImportInfo::spot_date_created},
+    {"song_creation_date", &ImportInfo::song_creation_date},
+    {"song_HL_LastUpdated", &ImportInfo::song_HL_LastUpdated},
+};
 
 }  // namespace
 
@@ -49,14 +94,10 @@ bool FetchLongestAirplay(int stid, AirplayRow& row, bool& audioExists) {
     _ns1__get_longest_airplay_of_sonitrak_idResponse response;
     CallOrThrow(soap_call___ns1__get_longest_airplay_of_sonitrak_id, request, response,
                 "Could not retrieve longest airplay of sonitrak ID");
-    const auto rows = RowsOf(response.get_longest_airplay_of_sonitrak_idResult);
-    const service::DataSetRow* first = FirstAirplay(rows);
-    if (!first) return false;
-    ReadAirplay(*first,
-                {"station_id", "start_time", "end_time", "sonitrak_id", "segment_type_id", "source_id", "format_id", "IsDR",
-                 "audioExists"},
-                row, &audioExists);
-    return true;
+    return ReadFirstAirplay(RowsOf(response.get_longest_airplay_of_sonitrak_idResult),
+                            {"station_id", "start_time", "end_time", "sonitrak_id", "segment_type_id", "source_id",
+                             "format_id", "IsDR", "audioExists"},
+                            row, &audioExists);
 }
 
 bool FetchLongestAirplaySince(const COleDateTime& since, int stid, int titleId, AirplayRow& row) {
@@ -68,11 +109,11 @@ bool FetchLongestAirplaySince(const COleDateTime& since, int stid, int titleId, 
     _ns1__get_longest_airplay_of_sonitrak_id_since2Response response;
     CallOrThrow(soap_call___ns1__get_longest_airplay_of_sonitrak_id_since2, request, response,
                 "Could not retrieve longest airplay of title ID");
-    const auto rows = RowsOf(response.get_longest_airplay_of_sonitrak_id_since2Result);
-    const service::DataSetRow* first = FirstAirplay(rows);
-    if (!first) return false;
-    ReadAirplay(*first, {"station_id", "start_time", "end_time", "sonitrak_id", "segment_type_id", "source_id", "title_id", "IsDR"},
-                row);
+    if (!ReadFirstAirplay(RowsOf(response.get_longest_airplay_of_sonitrak_id_since2Result),
+                          {"station_id", "start_time", "end_time", "sonitrak_id", "segment_type_id", "source_id",
+                           "title_id", "IsDR"},
+                          row))
+        return false;
     if (titleId > 0) row.title_id = titleId;
     return true;
 }
@@ -84,11 +125,10 @@ bool FetchVerifierAirplay(int stid, int verifierId, AirplayRow& row) {
     request.verifierID = verifierId;
     _ns1__GetAirplayForVerifyVerifierResponse response;
     CallOrThrow(soap_call___ns1__GetAirplayForVerifyVerifier, request, response, "Could not retrieve airplay for verifier");
-    const auto rows = RowsOf(response.GetAirplayForVerifyVerifierResult);
-    const service::DataSetRow* first = FirstAirplay(rows);
-    if (!first) return false;
-    ReadAirplay(*first, {"station_id", "start_time", "end_time", "sonitrak_id", "segment_type_id", "source_id", "IsDR"}, row);
-    return true;
+    return ReadFirstAirplay(RowsOf(response.GetAirplayForVerifyVerifierResult),
+                            {"station_id", "start_time", "end_time", "sonitrak_id", "segment_type_id", "source_id",
+                             "IsDR"},
+                            row);
 }
 
 bool FetchLongestAirplayOfTitle(int titleId, int segmentType, AirplayRow& row, bool& audioExists) {
@@ -100,12 +140,10 @@ bool FetchLongestAirplayOfTitle(int titleId, int segmentType, AirplayRow& row, b
     _ns1__get_longest_airplay_of_title_id2Response response;
     CallOrThrow(soap_call___ns1__get_longest_airplay_of_title_id2, request, response,
                 "Could not retrieve longest airplay of title ID");
-    const auto rows = RowsOf(response.get_longest_airplay_of_title_id2Result);
-    const service::DataSetRow* first = FirstAirplay(rows);
-    if (!first) return false;
-    ReadAirplay(*first, {"station_id", "start_time", "end_time", "sonitrak_id", "segment_type_id", "source_id", "audioExists"},
-                row, &audioExists);
-    return true;
+    return ReadFirstAirplay(RowsOf(response.get_longest_airplay_of_title_id2Result),
+                            {"station_id", "start_time", "end_time", "sonitrak_id", "segment_type_id", "source_id",
+                             "audioExists"},
+                            row, &audioExists);
 }
 
 std::optional<ImportInfo> GetImportInfo(int stid) {
@@ -118,37 +156,9 @@ std::optional<ImportInfo> GetImportInfo(int stid) {
     if (rows.empty() || !rows[0].Find("sonitrak_id")) return std::nullopt;
     const service::DataSetRow& row = rows[0];
     ImportInfo info;
-    ReadInt(row, "sonitrak_id", info.sonitrak_id);
-    ReadInt(row, "segment_type_id", info.segment_type_id);
-    ReadText(row, "segment_type_id", info.segment_type_text);
-    ReadInt(row, "source_id", info.source_id);
-    ReadText(row, "source_type", info.source_type);
-    ReadInt(row, "titler_id", info.titler_id);
-    ReadText(row, "titler", info.titler);
-    ReadInt(row, "spot_accountID", info.spot_accountID);
-    ReadText(row, "spot_accountName", info.spot_accountName);
-    ReadText(row, "spot_parentName", info.spot_parentName);
-    ReadText(row, "spot_className", info.spot_className);
-    ReadText(row, "spot_net_isci_code", info.spot_net_isci_code);
-    ReadText(row, "spot_net_spot_title", info.spot_net_spot_title);
-    ReadText(row, "spot_net_advertiser_name", info.spot_net_advertiser_name);
-    info.spot_date_created = ReadTime(row, "spot_date_created", info.spot_date_created);
-    ReadText(row, "spot_company_name", info.spot_company_name);
-    ReadText(row, "spot_creative_phrase", info.spot_creative_phrase);
-    ReadInt(row, "song_songID", info.song_songID);
-    ReadText(row, "song_artistName", info.song_artistName);
-    ReadText(row, "song_titleName", info.song_titleName);
-    info.song_creation_date = ReadTime(row, "song_creation_date", info.song_creation_date);
-    ReadInt(row, "song_AudioTrackMapID", info.song_AudioTrackMapID);
-    ReadText(row, "song_HL_ExactArtist", info.song_HL_ExactArtist);
-    ReadText(row, "song_HL_ExactTitle", info.song_HL_ExactTitle);
-    ReadInt(row, "song_HL_song_id", info.song_HL_song_id);
-    ReadText(row, "song_CreatedBy", info.song_CreatedBy);
-    ReadText(row, "song_LastUpdatedBy", info.song_LastUpdatedBy);
-    info.song_HL_LastUpdated = ReadTime(row, "song_HL_LastUpdated", info.song_HL_LastUpdated);
-    ReadText(row, "song_HL_Artist", info.song_HL_Artist);
-    ReadText(row, "song_HL_Title", info.song_HL_Title);
-    ReadInt(row, "IsDR", info.IsDR);
+    for (const auto& [column, field] : kImportInts) ReadInt(row, column, info.*field);
+    for (const auto& [column, field] : kImportTexts) ReadText(row, column, info.*field);
+    for (const auto& [column, field] : kImportTimes) info.*field = ReadTime(row, column, info.*field);
     return info;
 }
 

@@ -52,8 +52,8 @@ int GetNumSonitrakIdsForTitleId(int titleId, int segmentType1, int segmentType2)
     return static_cast<int>(service::DecimalLong(rows[0].columns[0].value.value_or(std::string())));
 }
 
-void ChangeTitleForSonitrakId2(int oldId, int segmentType1, int segmentType2, int newId, bool newspaper, bool deleteTitle,
-                               int userId) {
+void ChangeTitleForSonitrakId2(int oldId, int segmentType1, int segmentType2, int newId, bool newspaper,
+                               bool deleteTitle, int userId) {
     _ns1__ChangeTitleForSonitrakID2 request;
     SetCredentials(request);
     request.oldID = oldId;

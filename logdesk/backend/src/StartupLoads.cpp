@@ -18,7 +18,18 @@ void ReadChoices(const std::vector<service::DataSetRow>& rows, const char* idCol
     }
 }
 
-ChoiceEntry AllEntry() { return ChoiceEntry{0, _bstr_t(u"ALL"), true}; }
+// A list the service answers, after an entry for all of them.
+template <class Request, class Response, class Result>
+std::vector<ChoiceEntry> ChoicesWithAll(int (*call)(struct soap*, const char*, const char*, Request*, Response&),
+                                        Request& request, Result* Response::*result, const char* failure,
+                                        const char* idColumn, const char* nameColumn) {
+    SetCredentials(request);
+    Response response;
+    CallOrThrow(call, request, response, failure);
+    std::vector<ChoiceEntry> entries{ChoiceEntry{0, _bstr_t(u"ALL"), true}};
+    ReadChoices(RowsOf(response.*result), idColumn, nameColumn, entries, false);
+    return entries;
+}
 
 }  // namespace
 
@@ -52,7 +63,8 @@ UserRights GetUserInfo() {
     _ns1__get_user_infoResponse response;
     const int result = soap_call___ns1__get_user_info(g_pSoap, Endpoint(), nullptr, &request, response);
     const auto rows = result == 0 ? RowsOf(response.get_user_infoResult) : std::vector<service::DataSetRow>();
-    if (rows.empty()) throw ShownCallError(ServiceCallShownText("Could not retrieve user info", result, EndpointText()));
+    if (rows.empty())
+        throw ShownCallError(ServiceCallShownText("Could not retrieve user info", result, EndpointText()));
     const service::DataSetRow& row = rows[0];
     UserRights rights;
     ReadInt(row, "user_id", rights.user_id);
@@ -102,23 +114,17 @@ std::vector<ChoiceEntry> GetAllFormats2() {
     // The subset of formats the workstation lists.
     constexpr int kListedFormats = 2;
     _ns1__get_all_formats2 request;
-    SetCredentials(request);
     request.subset = kListedFormats;
-    _ns1__get_all_formats2Response response;
-    CallOrThrow(soap_call___ns1__get_all_formats2, request, response, "Could not retrieve all formats (2)");
-    std::vector<ChoiceEntry> formats{AllEntry()};
-    ReadChoices(RowsOf(response.get_all_formats2Result), "format_id", "format", formats, false);
-    return formats;
+    return ChoicesWithAll(soap_call___ns1__get_all_formats2, request,
+                          &_ns1__get_all_formats2Response::get_all_formats2Result, "Could not retrieve all formats (2)",
+                          "format_id", "format");
 }
 
 std::vector<ChoiceEntry> GetAllMarkets() {
     _ns1__get_all_markets request;
-    SetCredentials(request);
-    _ns1__get_all_marketsResponse response;
-    CallOrThrow(soap_call___ns1__get_all_markets, request, response, "Could not retrieve all markets");
-    std::vector<ChoiceEntry> markets{AllEntry()};
-    ReadChoices(RowsOf(response.get_all_marketsResult), "market_id", "market", markets, false);
-    return markets;
+    return ChoicesWithAll(soap_call___ns1__get_all_markets, request,
+                          &_ns1__get_all_marketsResponse::get_all_marketsResult, "Could not retrieve all markets",
+                          "market_id", "market");
 }
 
 std::vector<ChoiceEntry> GetMediaSets() {

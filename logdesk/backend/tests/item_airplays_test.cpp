@@ -73,7 +73,11 @@ TEST_F(ItemAirplaysTest, WhatTheServiceKnowsOfTheItem) {
     ASSERT_TRUE(import.has_value());
     EXPECT_EQ(import->sonitrak_id, 5002);
     EXPECT_EQ(import->song_AudioTrackMapID, 12);
-    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(import->titler)), u"Demo Reviewer");
+    const auto text = [](const _bstr_t& field) { return std::u16string(static_cast<const char16_t*>(field)); };
+    EXPECT_EQ(text(import->titler), u"Demo Reviewer");
+    EXPECT_EQ(text(import->source_type), u"import");
+    EXPECT_EQ(text(import->segment_type_text), u"1");
+    EXPECT_EQ(text(import->song_titleName), u"Northern Lights");
     EXPECT_FALSE(calls::GetImportInfo(5001).has_value());
 
     int type = -1, title = -1, isDR = -1;
