@@ -30,7 +30,7 @@
 #include "testsupport/waits.h"
 #include "utf.h"
 #include "wineventlog.h"
-#include "x_tools.h"
+#include "xtools/x_tools.h"
 
 extern char** environ;
 

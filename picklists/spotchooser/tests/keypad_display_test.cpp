@@ -11,11 +11,11 @@
 
 #include "picklists/common/DialogText.h"
 #include "PickListDlg.h"
-#include "message_pump.h"
+#include "uitest/message_pump.h"
 #include "uitest/test_window.h"
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
-#include "x_tools.h"
+#include "xtools/x_tools.h"
 
 using namespace spotchooser;
 

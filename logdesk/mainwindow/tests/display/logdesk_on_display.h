@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "LogdeskApp.h"
-#include "message_pump.h"
-#include "real_input.h"
+#include "uitest/message_pump.h"
+#include "xtools/real_input.h"
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
 #include "window_fixture.h"

@@ -21,7 +21,7 @@
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
 #include "wineventlog.h"
-#include "x_tools.h"
+#include "xtools/x_tools.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <functional>
 #include <vector>
 
-#include "message_pump.h"
-#include "real_input.h"
+#include "uitest/message_pump.h"
+#include "xtools/real_input.h"
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
 #include "windows.h"
-#include "x_tools.h"
+#include "xtools/x_tools.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "message_pump.h"
+#include "uitest/message_pump.h"
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
 #include "windows.h"
-#include "x_tools.h"
+#include "xtools/x_tools.h"
 
 namespace {
 

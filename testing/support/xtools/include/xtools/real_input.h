@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "x_tools.h"
+#include "xtools/x_tools.h"
 
 namespace xtools {
 
