@@ -36,6 +36,10 @@ void ShowDefaultButtonFor(HWND focus);
 // the button that ended it (0 when a quit message ended it).
 int RunMessageBoxDialog(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type);
 
+// Input (core): posts keyboard input (a key, its text, the wheel) typed into the top-level window
+// `top` for the focus it finds there when it is taken from the queue.
+BOOL PostKeyboardInput(HWND top, UINT message, WPARAM wParam, LPARAM lParam);
+
 // Mouse activation (core): whether a press on an inactive window's top-level window is eaten,
 // after activating it as WM_MOUSEACTIVATE answers; the default answer.
 bool MouseActivationEatsPress(const MSG& msg);

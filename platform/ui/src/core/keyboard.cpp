@@ -90,7 +90,7 @@ BOOL TranslateMessage(const MSG* msg) {
     {
         std::lock_guard lock(q->lock);
         // The character comes next, before anything posted after the key.
-        q->posted.push_front(MSG{msg->hwnd, charMessage, c, msg->lParam, msg->time, msg->pt});
+        q->posted.push_front(Posted{MSG{msg->hwnd, charMessage, c, msg->lParam, msg->time, msg->pt}});
         q->version++;
     }
     return TRUE;

@@ -30,16 +30,23 @@ bool IsKeyMessage(UINT m) {
     return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP;
 }
 
-bool PostTo(ThreadQueue& q, const MSG& msg) {
+bool PostTo(ThreadQueue& q, const MSG& msg, bool toFocus = false) {
     {
         std::lock_guard lock(q.lock);
         if (!q.alive) return false;
-        q.posted.push_back(msg);
+        q.posted.push_back(Posted{msg, toFocus});
         q.postedArrived = true;
         q.version++;
     }
     q.wake.notify_all();
     return true;
+}
+
+// Where keyboard input typed into the top-level window `top` goes now: the focus when it is in
+// `top`, else `top`.
+HWND FocusTarget(ThreadQueue& q, HWND top) {
+    HWND focus = q.focus.load();
+    return focus && (focus == top || IsChild(top, focus)) ? focus : top;
 }
 
 bool Abandoning(ThreadQueue& q) {
@@ -84,8 +91,10 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
             std::lock_guard lock(q.lock);
             seen = q.version;
             for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-                if (!InRange(it->message, low, high) || !MatchesWindow(it->hwnd, filter)) continue;
-                msg = *it;
+                MSG candidate = it->msg;
+                if (it->toFocus) candidate.hwnd = FocusTarget(q, candidate.hwnd);
+                if (!InRange(candidate.message, low, high) || !MatchesWindow(candidate.hwnd, filter)) continue;
+                msg = candidate;
                 if (removing) q.posted.erase(it);
                 found = true;
                 break;
@@ -147,7 +156,8 @@ DWORD WaitingInput(ThreadQueue& q, std::uint64_t& seen) {
         seen = q.version;
         if (!q.sent.empty()) kinds |= QS_SENDMESSAGE;
         if (q.quit) kinds |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
-        for (const MSG& m : q.posted) {
+        for (const Posted& p : q.posted) {
+            const MSG& m = p.msg;
             if (IsKeyMessage(m.message) || m.message == WM_CHAR || m.message == WM_SYSCHAR)
                 kinds |= QS_KEY;
             else if (m.message == WM_MOUSEMOVE)
@@ -246,6 +256,16 @@ void ReportUnhandledException(const char* what) {
     std::u16string text = what && *what ? platform::Utf8ToUtf16(what) : std::u16string(u"Unhandled exception");
     std::u16string caption = ApplicationName();
     MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_ICONERROR | MB_TASKMODAL);
+}
+
+BOOL PostKeyboardInput(HWND top, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto w = FindWindowRecord(top);
+    auto q = w ? QueueOfThread(w->thread) : nullptr;
+    if (!q || !PostTo(*q, MSG{top, message, wParam, lParam, NowTicks(), {}}, true)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 }  // namespace platform::ui

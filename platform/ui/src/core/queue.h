@@ -36,6 +36,15 @@ struct Timer {
     ULONGLONG due = 0;  // on the tick clock tests can replace
 };
 
+// A posted message. Keyboard input from the display (keys, their text, the wheel) is queued for
+// the keyboard focus rather than for a window: it goes to the focus as it is when the message is
+// taken, so a click queued before a key moves the focus that key goes to, as one input queue per
+// thread does.
+struct Posted {
+    MSG msg;
+    bool toFocus = false;  // msg.hwnd is then the top-level window the input was typed into
+};
+
 struct Hook {
     HHOOK handle = nullptr;
     int type = 0;
@@ -48,7 +57,7 @@ struct ThreadQueue {
     // Shared with other threads.
     std::mutex lock;
     std::condition_variable wake;
-    std::deque<MSG> posted;
+    std::deque<Posted> posted;
     std::deque<std::shared_ptr<SentMessage>> sent;
     bool quit = false;
     int quitCode = 0;

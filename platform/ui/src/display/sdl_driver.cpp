@@ -107,12 +107,6 @@ HWND TopOfSdlWindow(Uint32 id) {
     return nullptr;
 }
 
-HWND KeyTarget(HWND top) {
-    auto q = QueueOfThread(GetWindowThreadProcessId(top, nullptr));
-    HWND focus = q ? q->focus.load() : nullptr;
-    return focus && (focus == top || IsChild(top, focus)) ? focus : top;
-}
-
 // The deepest visible, enabled window under a screen point.
 HWND HitTest(HWND hwnd, POINT screen) {
     for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -210,7 +204,7 @@ void HandleEvent(const SDL_Event& e) {
                          (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) || vk == VK_ADD || vk == VK_SUBTRACT;
         if (printable && !alt && !ctrl) data |= kTextPostedSeparately;
         UINT message = (alt || vk == VK_MENU) ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-        PostMessageW(KeyTarget(top), message, vk, data);
+        PostKeyboardInput(top, message, vk, data);
         return;
     }
     case SDL_TEXTINPUT: {
@@ -221,7 +215,7 @@ void HandleEvent(const SDL_Event& e) {
         const SDL_Keymod mod = SDL_GetModState();
         if ((mod & KMOD_LALT) && !(mod & (KMOD_RALT | KMOD_MODE))) return;
         // Marked as the text of the key before it, which goes with that key if a hook eats it.
-        for (char16_t c : Utf8ToUtf16(e.text.text)) PostMessageW(KeyTarget(top), WM_CHAR, c, 1 | kTextPostedSeparately);
+        for (char16_t c : Utf8ToUtf16(e.text.text)) PostKeyboardInput(top, WM_CHAR, c, 1 | kTextPostedSeparately);
         return;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -246,8 +240,8 @@ void HandleEvent(const SDL_Event& e) {
         RECT wr;
         GetWindowRect(top, &wr);
         const int delta = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * WHEEL_DELTA;
-        PostMessageW(KeyTarget(top), WM_MOUSEWHEEL, MAKEWPARAM(MouseKeyFlags(g_heldButtons), static_cast<WORD>(delta)),
-                     MAKELPARAM(wr.left + x, wr.top + y));
+        PostKeyboardInput(top, WM_MOUSEWHEEL, MAKEWPARAM(MouseKeyFlags(g_heldButtons), static_cast<WORD>(delta)),
+                          MAKELPARAM(wr.left + x, wr.top + y));
         return;
     }
     case SDL_WINDOWEVENT: {

@@ -14,6 +14,7 @@
 #include "uitest/message_pump.h"
 #include "xtools/real_input.h"
 #include "testsupport/temp_root.h"
+#include "testsupport/waits.h"
 #include "ui_platform.h"
 #include "windows.h"
 #include "xtools/x_tools.h"
@@ -109,6 +110,42 @@ TEST_F(RealKeyboard, AClickOnAWindowWithACaptionGivesItTheKeyboard) {
     input_.Run({{"key", "--delay", "30", "c"}});
     EXPECT_TRUE(Typed(left, u"c")) << "the key went to the window that had it before the click";
     EXPECT_TRUE(g_typed[right].empty());
+}
+
+std::u16string TextOf(HWND hwnd) {
+    char16_t buffer[64] = {};
+    GetWindowTextW(hwnd, buffer, 64);
+    return buffer;
+}
+
+TEST_F(RealKeyboard, AKeyTypedRightAfterAClickGoesToTheControlTheClickFocused) {
+    HWND main = Show(u"Key order", WS_OVERLAPPEDWINDOW, 0);
+    HWND first = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 120, 24, main, nullptr,
+                                 nullptr, nullptr);
+    HWND second = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 150, 10, 120, 24, main, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_TRUE(OnDisplay(main));
+    const std::string mainX = FindXWindow("Key order");
+    ASSERT_FALSE(mainX.empty());
+    ASSERT_TRUE(Ran({{"windowfocus", "--sync", mainX}}));
+    SetFocus(first);
+    RECT frame, target;
+    GetWindowRect(main, &frame);
+    GetWindowRect(second, &target);
+    const int x = (target.left + target.right) / 2 - frame.left, y = (target.top + target.bottom) / 2 - frame.top;
+    // The click and the key both come while this thread is busy: it answers the display's
+    // requests but handles no input until the key's text has arrived behind the click.
+    input_.Run({{"mousemove", "--window", mainX, std::to_string(x), std::to_string(y), "click", "1", "key", "b"}});
+    ASSERT_TRUE(testsupport::PollUntil(
+        [&] {
+            MSG typed;
+            return PeekMessageW(&typed, nullptr, WM_CHAR, WM_CHAR, PM_NOREMOVE) && input_.Idle();
+        },
+        kBound));
+    ASSERT_EQ(input_.Status(), 0);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !TextOf(first).empty() || !TextOf(second).empty(); }, kBound));
+    EXPECT_EQ(TextOf(second), u"b");
+    EXPECT_EQ(TextOf(first), u"") << "the key went to the control that had the focus before the click";
 }
 
 TEST_F(RealKeyboard, ALetterTypedWithAltIsASystemKeyNotText) {
