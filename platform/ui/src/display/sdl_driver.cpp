@@ -46,6 +46,7 @@ struct Shown {
     int height = 0;
     HICON icon = nullptr;    // the icon last given to the real window
     bool minimized = false;  // what the real window was last told
+    DWORD thread = 0;        // the window's thread, woken when the real window goes
 };
 
 struct Driver {
@@ -380,15 +381,22 @@ void PublishMonitors() {
     SetDisplayMonitors(std::move(monitors));
 }
 
+// Wakes a thread to look at what the display shows (DisplayWindowId, DisplayedWindowCount). A
+// message, not a bare wake: one that comes between the thread's last look and its next wait
+// still ends that wait.
+void WakeToLook(DWORD thread) { PostThreadMessageW(thread, WM_NULL, 0, 0); }
+
 void SyncWindows() {
     auto& d = TheDriver();
     std::vector<HWND> visible;
     for (HWND h : TopLevelWindows())
         if (IsWindowVisible(h)) visible.push_back(h);
     bool keyboardLost = false;
+    std::vector<DWORD> lostWindows;  // the threads of the windows whose real window went
     for (auto it = d.shown.begin(); it != d.shown.end();) {
         if (std::find(visible.begin(), visible.end(), it->first) == visible.end()) {
             keyboardLost |= SDL_GetKeyboardFocus() == it->second.window;
+            lostWindows.push_back(it->second.thread);
             SDL_DestroyWindow(it->second.window);
             it = d.shown.erase(it);
         } else {
@@ -403,6 +411,7 @@ void SyncWindows() {
             char16_t title[256];
             GetWindowTextW(h, title, 256);
             s.x = r.left, s.y = r.top;
+            s.thread = GetWindowThreadProcessId(h, nullptr);
             s.width = r.right - r.left;
             s.height = r.bottom - r.top;
             // Where the window is: a popup placed against another window (a drop-down list under
@@ -435,9 +444,9 @@ void SyncWindows() {
         for (auto& [hwnd, s] : d.shown) d.ids[hwnd] = SDL_GetWindowID(s.window);
         std::erase_if(d.pictures, [&](const auto& entry) { return !d.shown.count(entry.first); });
     }
-    // A thread waiting for its window to reach the display (DisplayWindowId) wakes to look.
-    for (HWND h : appeared)
-        if (auto q = QueueOfThread(GetWindowThreadProcessId(h, nullptr))) Poke(*q);
+    // A thread waiting for its window to reach the display, or to leave it, wakes to look.
+    for (HWND h : appeared) WakeToLook(d.shown[h].thread);
+    for (DWORD thread : lostWindows) WakeToLook(thread);
 }
 
 void Run() {
