@@ -7,19 +7,17 @@
 #include <string>
 
 #include "comdef.h"
+#include "logdesk/backend/Call.h"
+#include "logdesk/backend/MetaTitle.h"
 #include "logdesk/dialogs/ListText.h"
 #include "logdesk/dialogs/SmallPrompts.h"
 #include "logdesk/resources/resource.h"
-#include "logdesk/service/ServiceCalls.h"
-#include "logdesk/session/ServiceErrors.h"
-#include "logdesk/session/ServiceSession.h"
 #include "nfutil/com_error_text.h"
 #include "picklist/picklist.h"
 #include "utf.h"
 
 namespace {
 
-constexpr char kApplicationName[] = "LogdeskSoap";
 constexpr char16_t kRetitleCaption[] = u"Error retitling item.";
 
 struct Column {
@@ -41,7 +39,6 @@ constexpr Column kColumns[logdesk::kMetaTitleColumnCount] = {
     {u"DR", LVCFMT_LEFT, 100},
 };
 
-std::string RequestTime(const COleDateTime& time) { return platform::Utf16ToUtf8(time.Format("%m/%d/%Y %H:%M:%S")); }
 std::u16string Decimal(int value) { return platform::Utf8ToUtf16(std::to_string(value)); }
 std::u16string Wide(const std::string& text) { return platform::Utf8ToUtf16(text); }
 
@@ -125,21 +122,13 @@ BOOL CMetaTitleDlg::OnInitDialog() {
 void CMetaTitleDlg::Query() {
     m_rows.clear();
     m_positions.clear();
-    _ns1__GetSonitrakIDsForMetaTitle request;
-    logdesk::SetCredentials(request);
-    request.metaTitleID = m_metaTitleId;
-    request.verifier = m_verifier ? 1 : 0;
-    _ns1__GetSonitrakIDsForMetaTitleResponse response;
-    const int code = soap_call___ns1__GetSonitrakIDsForMetaTitle(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
-    if (code != 0) {
+    try {
+        m_rows = logdesk::backend::GetSonitrakIDsForMetaTitle(m_metaTitleId, m_verifier);
+    } catch (...) {
         FillList();
-        logdesk::ThrowServiceCallError("Could not retrieve the items of the meta title", code);
+        throw;
     }
-    const auto* result = response.GetSonitrakIDsForMetaTitleResult;
-    for (const auto& columns : logdesk::service::ReadDataSetRows(result ? result->__any : nullptr)) {
-        m_rows.push_back(logdesk::ReadMetaTitleRow(columns));
-        m_positions[m_rows.back().sonitrak_id] = m_rows.size() - 1;
-    }
+    for (size_t index = 0; index < m_rows.size(); ++index) m_positions[m_rows[index].sonitrak_id] = index;
     FillList();
 }
 
@@ -352,14 +341,7 @@ void CMetaTitleDlg::Untitle(const logdesk::MetaTitleRow& row) {
     CStringW question;
     question.Format(u"Are you sure you wish to untitle sonitrak_id %d and other sonitrak_ids titled from it?", row.sonitrak_id);
     if (AfxMessageBox(static_cast<const char16_t*>(question), MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDOK) return;
-    _ns1__UntitleSonitrakIDAndDescendants2 request;
-    logdesk::SetCredentials(request);
-    request.sonitrakID = row.sonitrak_id;
-    request.user_id = m_links.lookup.UserId();
-    request.application_name = const_cast<char*>(kApplicationName);
-    _ns1__UntitleSonitrakIDAndDescendants2Response response;
-    const int code = soap_call___ns1__UntitleSonitrakIDAndDescendants2(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
-    if (code != 0) logdesk::ThrowServiceCallError("Untitling item failed", code);
+    logdesk::backend::UntitleSonitrakIDAndDescendants2(row.sonitrak_id, m_links.lookup.UserId());
     Query();
 }
 
@@ -393,27 +375,11 @@ void CMetaTitleDlg::Retitle(const logdesk::MetaTitleRow& row) {
         }
     }
     const COleDateTime ended = COleDateTime::GetCurrentTime();
-    const logdesk::AirplayRow& current = m_links.record.CurrentAirplay();
-    const std::string start = RequestTime(started), end = RequestTime(ended);
-    const std::string audioStart = RequestTime(current.start), audioEnd = RequestTime(current.end);
-    _ns1__RetitleSonitrakIDAndDescendants request;
-    logdesk::SetCredentials(request);
-    request.sonitrakID = row.sonitrak_id;
-    request.newSegmentType = newType;
-    request.newTitleID = newTitle;
-    request.dtStartProcess = const_cast<char*>(start.c_str());
-    request.dtEndProcess = const_cast<char*>(end.c_str());
-    request.audioStationID = current.station_id;
-    request.dtAudioStart = const_cast<char*>(audioStart.c_str());
-    request.dtAudioEnd = const_cast<char*>(audioEnd.c_str());
-    request.user_id = m_links.lookup.UserId();
-    request.application_name = const_cast<char*>(kApplicationName);
-    _ns1__RetitleSonitrakIDAndDescendantsResponse response;
-    const int code = soap_call___ns1__RetitleSonitrakIDAndDescendants(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
-    if (code != 0) {
-        const std::string text =
-            logdesk::ServiceCallShownText("Re-titling item failed", code, static_cast<const char*>(g_bstrEndpoint));
-        ::MessageBoxW(m_hWnd, Wide(text).c_str(), kRetitleCaption, MB_ICONERROR);
+    try {
+        logdesk::backend::RetitleSonitrakIDAndDescendants(row.sonitrak_id, newType, newTitle, started, ended,
+                                                           m_links.record.CurrentAirplay(), m_links.lookup.UserId());
+    } catch (const logdesk::backend::ShownCallError& failure) {
+        ::MessageBoxW(m_hWnd, Wide(failure.what()).c_str(), kRetitleCaption, MB_ICONERROR);
         return;
     }
     UpdateRetitledReviewRow(row.sonitrak_id, newType, newTitle);

@@ -5,14 +5,6 @@
 namespace logdesk {
 namespace {
 
-void ReadInt(const service::DataSetRow& row, const char* column, int& field) {
-    if (row.Find(column)) field = static_cast<int>(row.Long(column));
-}
-
-void ReadText(const service::DataSetRow& row, const char* column, std::optional<std::u16string>& field) {
-    if (auto text = row.Text(column)) field = platform::Utf8ToUtf16(*text);
-}
-
 int Order(long long a, long long b) { return a < b ? -1 : a > b ? 1 : 0; }
 
 int Order(const std::optional<std::u16string>& a, const std::optional<std::u16string>& b) {
@@ -28,35 +20,6 @@ int Order(const COleDateTime& a, const COleDateTime& b) {
 std::u16string Decimal(int value) { return platform::Utf8ToUtf16(std::to_string(value)); }
 
 }  // namespace
-
-MetaTitleRow ReadMetaTitleRow(const service::DataSetRow& columns) {
-    MetaTitleRow row;
-    ReadInt(columns, "meta_title_id", row.meta_title_id);
-    ReadInt(columns, "review_state", row.review_state);
-    ReadInt(columns, "hits", row.hits);
-    ReadInt(columns, "sonitrak_id", row.sonitrak_id);
-    ReadText(columns, "station", row.station);
-    ReadText(columns, "reported_format", row.reported_format);
-    ReadText(columns, "source_type", row.source_type);
-    ReadInt(columns, "segment_type_id", row.segment_type_id);
-    ReadText(columns, "segment_type", row.segment_type);
-    ReadInt(columns, "title_id", row.title_id);
-    ReadText(columns, "artistAccount", row.artistAccount);
-    ReadText(columns, "titleParent", row.titleParent);
-    ReadText(columns, "class", row.className);
-    ReadText(columns, "titler", row.titler);
-    ReadText(columns, "verifier", row.verifier);
-    if (const auto* found = columns.Find("creation_date"))
-        row.creation_date = ParseXsdDateTime(found->value ? found->value->c_str() : "");
-    ReadInt(columns, "fpSeconds", row.fpSeconds);
-    ReadInt(columns, "minAirplaySeconds", row.minAirplaySeconds);
-    ReadInt(columns, "maxAirplaySeconds", row.maxAirplaySeconds);
-    ReadInt(columns, "audioAvailable", row.audioAvailable);
-    ReadText(columns, "alternate_format", row.alternate_format);
-    ReadInt(columns, "title_ancestor", row.title_ancestor);
-    ReadInt(columns, "IsDR", row.IsDR);
-    return row;
-}
 
 int CompareMetaTitleRows(const MetaTitleRow& a, const MetaTitleRow& b, int column) {
     switch (column) {
