@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "atlbase.h"
-#include "client_process.h"
+#include "localservertest/client_process.h"
 #include "media/framestrip.h"
 #include "sockettest/com_helpers.h"
 #include "testsupport/bounded.h"

@@ -3,7 +3,7 @@
 // the player and every other client have let it go.
 #include <gtest/gtest.h>
 
-#include "client_process.h"
+#include "localservertest/client_process.h"
 #include "media/framestrip.h"
 #include "media/recording_servers.h"
 #include "netlisten_fixture.h"

@@ -23,9 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include "localservertest/client_process.h"
 #include "objbase.h"
 #include "oleauto.h"
-#include "client_process.h"
 #include "test_strip.h"
 #include "testsupport/bounded.h"
 #include "testsupport/temp_root.h"
