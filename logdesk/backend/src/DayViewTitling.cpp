@@ -5,6 +5,10 @@
 namespace logdesk::backend {
 
 bool RetitleSonitrakId5(int stid, int titleId, int segmentType, int userId) {
+    return RetitleSonitrakId5(stid, titleId, segmentType, userId, "Error retitling sonitrak ID");
+}
+
+bool RetitleSonitrakId5(int stid, int titleId, int segmentType, int userId, const char* failure) {
     _ns1__retitle_sonitrak_id5 request;
     SetCredentials(request);
     request.sonitrak_id = stid;
@@ -13,7 +17,7 @@ bool RetitleSonitrakId5(int stid, int titleId, int segmentType, int userId) {
     request.user_id = userId;
     request.newFormatID = 0;
     _ns1__retitle_sonitrak_id5Response response;
-    CallOrShow(soap_call___ns1__retitle_sonitrak_id5, request, response, "Error retitling sonitrak ID");
+    CallOrShow(soap_call___ns1__retitle_sonitrak_id5, request, response, failure);
     const auto rows = RowsOf(response.retitle_sonitrak_id5Result);
     if (rows.empty() || rows[0].columns.empty()) return false;
     return service::DecimalLong(rows[0].columns[0].value.value_or(std::string())) != 0;

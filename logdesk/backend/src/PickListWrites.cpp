@@ -5,27 +5,39 @@
 namespace logdesk::backend {
 
 int GetAudioTrackMapIdForSonitrakId(int stid) {
+    return GetAudioTrackMapIdForSonitrakId(stid, "Could not retrieve audio track map ID for sonitrak ID");
+}
+
+int GetAudioTrackMapIdForSonitrakId(int stid, const char* failure) {
     _ns1__GetAudioTrackMapIDForSonitrakID request;
     SetCredentials(request);
     request.sonitrakID = stid;
     _ns1__GetAudioTrackMapIDForSonitrakIDResponse response;
-    CallOrThrow(soap_call___ns1__GetAudioTrackMapIDForSonitrakID, request, response,
-                "Could not retrieve audio track map ID for sonitrak ID");
+    CallOrThrow(soap_call___ns1__GetAudioTrackMapIDForSonitrakID, request, response, failure);
     return response.GetAudioTrackMapIDForSonitrakIDResult;
 }
 
 void SetAudioTrackMapIdForSonitrakId(int stid, int trackMap) {
+    SetAudioTrackMapIdForSonitrakId(stid, trackMap, "Set audio track map ID for sonitrak ID failed");
+}
+
+void SetAudioTrackMapIdForSonitrakId(int stid, int trackMap, const char* failure) {
     _ns1__SetAudioTrackMapIDForSonitrakID request;
     SetCredentials(request);
     request.sonitrakID = stid;
     request.audioTrackMapID = trackMap;
     _ns1__SetAudioTrackMapIDForSonitrakIDResponse response;
-    CallOrThrow(soap_call___ns1__SetAudioTrackMapIDForSonitrakID, request, response,
-                "Set audio track map ID for sonitrak ID failed");
+    CallOrThrow(soap_call___ns1__SetAudioTrackMapIDForSonitrakID, request, response, failure);
 }
 
 void SetIsDRForSonitrakIdWithProductivity(int stid, int isDR, int userId) {
+    SetIsDRForSonitrakIdWithProductivity(stid, isDR, userId, ApplicationName(), "Error setting DR data");
+}
+
+void SetIsDRForSonitrakIdWithProductivity(int stid, int isDR, int userId, const std::string& applicationName,
+                                          const char* failure) {
     std::string now = ServiceTime(COleDateTime::GetCurrentTime());
+    std::string application = applicationName;
     _ns1__SetIsDRForSonitrakIDWithProductivity request;
     SetCredentials(request);
     request.sonitrakID = stid;
@@ -33,9 +45,9 @@ void SetIsDRForSonitrakIdWithProductivity(int stid, int isDR, int userId) {
     request.user_id = userId;
     request.dtStartProcessStr = now.data();
     request.dtEndProcessStr = now.data();
-    request.application_name = ApplicationName();
+    request.application_name = application.data();
     _ns1__SetIsDRForSonitrakIDWithProductivityResponse response;
-    CallOrShow(soap_call___ns1__SetIsDRForSonitrakIDWithProductivity, request, response, "Error setting DR data");
+    CallOrShow(soap_call___ns1__SetIsDRForSonitrakIDWithProductivity, request, response, failure);
 }
 
 int GetNumSonitrakIdsForTitleId(int titleId, int segmentType1, int segmentType2) {

@@ -59,13 +59,20 @@ void InsertProductivityItem4(const ProductivityRecord& record, int userId, int v
 }
 
 void InsertProductivityItem5(const ProductivityRecord& record, int userId, int verifyVerifierSequence) {
+    InsertProductivityItem5(record, userId, verifyVerifierSequence, ApplicationName(), "Insert productivity item (5)");
+}
+
+void InsertProductivityItem5(const ProductivityRecord& record, int userId, int verifyVerifierSequence,
+                             const std::string& applicationName, const char* failure) {
     RecordTimes times(record);
+    std::string application = applicationName;
     _ns1__insert_productivity_item5 request;
     FillRecord(request, record, times, userId, verifyVerifierSequence);
+    request.application_name = application.data();
     request.set_reviewed = record.set_reviewed;
     request.old_review_status = record.old_review_status;
     request.new_review_status = record.new_review_status;
-    SendRecord(soap_send___ns1__insert_productivity_item5, request, "Insert productivity item (5)");
+    SendRecord(soap_send___ns1__insert_productivity_item5, request, failure);
 }
 
 }  // namespace logdesk::backend

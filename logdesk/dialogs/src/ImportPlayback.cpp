@@ -7,11 +7,10 @@
 #include <utility>
 
 #include "comdef.h"
+#include "logdesk/backend/ImportPlayback.h"
 #include "logdesk/dialogs/ImportPlaybackOpener.h"
 #include "logdesk/dialogs/ListText.h"
 #include "logdesk/resources/resource.h"
-#include "logdesk/service/ServiceCalls.h"
-#include "logdesk/session/ServiceErrors.h"
 #include "logdesk/session/ServiceSession.h"
 #include "nfutil/com_error_text.h"
 #include "utf.h"
@@ -22,7 +21,7 @@ namespace {
 constexpr VARIANT_BOOL kTrue = 1;
 
 // Audio of this many bytes or fewer counts as none.
-constexpr int kNoAudioBytes = 32;
+constexpr std::size_t kNoAudioBytes = 32;
 
 void Check(HRESULT hr, IUnknown* player) {
     if (FAILED(hr)) _com_issue_errorex(hr, player, IID_ISonitrakNetlisten);
@@ -122,24 +121,18 @@ void CImportPlayback::Initialise() {
 }
 
 void CImportPlayback::LoadAudio() {
-    _ns1__NR_Get_Audio_From_Fingerprints request;
-    logdesk::SetCredentials(request);
-    request.sonitrakID = m_stid;
-    _ns1__NR_Get_Audio_From_FingerprintsResponse response;
-    const int code = soap_call___ns1__NR_Get_Audio_From_Fingerprints(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
-    if (code != 0) logdesk::ThrowServiceCallError("NR_Get_Audio_From_Fingerprints failed", code);
-    const xsd__base64Binary* audio = response.NR_Get_Audio_From_FingerprintsResult;
-    if (!audio || !audio->__ptr || audio->__size <= kNoAudioBytes) {
+    const std::vector<unsigned char> audio = logdesk::backend::GetAudioFromFingerprints(m_stid);
+    if (audio.size() <= kNoAudioBytes) {
         m_heard = true;  // nothing to hear: OK at once
         return;
     }
-    SAFEARRAY* bytes = ::SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(audio->__size));
+    SAFEARRAY* bytes = ::SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(audio.size()));
     if (!bytes) _com_issue_error(E_OUTOFMEMORY);
     struct Destroy {
         SAFEARRAY* array;
         ~Destroy() { ::SafeArrayDestroy(array); }
     } destroy{bytes};
-    std::memcpy(bytes->pvData, audio->__ptr, static_cast<size_t>(audio->__size));
+    std::memcpy(bytes->pvData, audio.data(), audio.size());
     ISonitrakNetlistenPtr player;
     if (FAILED(player.CreateInstance(u"Orvix.SonitrakNetlisten"))) player = nullptr;
     if (!player) _com_issue_error(E_POINTER);

@@ -7,8 +7,10 @@
 
 #include "comdef.h"
 #include "logdesk/dialogs/ImportPlayback.h"
-#include "logdesk/service/ServiceCalls.h"
-#include "logdesk/session/ServiceErrors.h"
+#include "logdesk/backend/Call.h"
+#include "logdesk/backend/DayViewTitling.h"
+#include "logdesk/backend/PickListWrites.h"
+#include "logdesk/backend/ProductivityRecords.h"
 #include "logdesk/session/ServiceSession.h"
 #include "nfutil/com_error_text.h"
 #include "objbase.h"
@@ -16,11 +18,8 @@
 
 namespace {
 
-std::string RequestTime(const COleDateTime& time) { return platform::Utf16ToUtf8(time.Format("%m/%d/%Y %H:%M:%S")); }
-
-void ShowCallFailure(const char* words, int code) {
-    const std::string text = logdesk::ServiceCallShownText(words, code, static_cast<const char*>(g_bstrEndpoint));
-    AfxMessageBox(platform::Utf8ToUtf16(text).c_str(), MB_ICONERROR);
+void ShowCallFailure(const logdesk::backend::ShownCallError& failure) {
+    AfxMessageBox(platform::Utf8ToUtf16(failure.what()).c_str(), MB_ICONERROR);
 }
 
 int Ask(const char16_t* format, int value) {
@@ -75,13 +74,7 @@ void CImportPlayback::EditTitle() {
     const int oldType = song ? logdesk::kSegmentProgrammingTitled : logdesk::kSegmentSpotTitled;
     int trackMap = 0;
     if (song) {
-        _ns1__GetAudioTrackMapIDForSonitrakID request;
-        logdesk::SetCredentials(request);
-        request.sonitrakID = stid;
-        _ns1__GetAudioTrackMapIDForSonitrakIDResponse response;
-        const int code = soap_call___ns1__GetAudioTrackMapIDForSonitrakID(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
-        if (code != 0) logdesk::ThrowServiceCallError("GetAudioTrackMapIDForSonitrakID failed", code);
-        trackMap = response.GetAudioTrackMapIDForSonitrakIDResult;
+        trackMap = logdesk::backend::GetAudioTrackMapIdForSonitrakId(stid, "GetAudioTrackMapIDForSonitrakID failed");
         check(pickList->put_AudioTrackMapID(trackMap));
     } else {
         check(pickList->put_IsDR(m_info.IsDR != 0 ? 1 : 0));
@@ -110,13 +103,7 @@ void CImportPlayback::EditTitle() {
         check(pickList->get_AudioTrackMapID(&chosenMap));
         check(pickList->put_AudioTrackMapID(0));
         if (chosenMap != trackMap) {
-            _ns1__SetAudioTrackMapIDForSonitrakID request;
-            logdesk::SetCredentials(request);
-            request.sonitrakID = stid;
-            request.audioTrackMapID = chosenMap;
-            _ns1__SetAudioTrackMapIDForSonitrakIDResponse response;
-            const int code = soap_call___ns1__SetAudioTrackMapIDForSonitrakID(g_pSoap, g_bstrEndpoint, nullptr, &request, response);
-            if (code != 0) logdesk::ThrowServiceCallError("SetAudioTrackMapIDForSonitrakID failed", code);
+            logdesk::backend::SetAudioTrackMapIdForSonitrakId(stid, chosenMap, "SetAudioTrackMapIDForSonitrakID failed");
             m_info.song_AudioTrackMapID = chosenMap;
         }
     }
@@ -125,69 +112,40 @@ void CImportPlayback::EditTitle() {
 }
 
 bool CImportPlayback::RetitleWithProductivity(int stid, int oldTitle, int oldType, int newTitle, int newType) {
-    _ns1__retitle_sonitrak_id5 retitle;
-    logdesk::SetCredentials(retitle);
-    retitle.sonitrak_id = stid;
-    retitle.title_id = newTitle;
-    retitle.segment_type = newType;
-    retitle.user_id = m_userId;
-    retitle.newFormatID = 0;
-    _ns1__retitle_sonitrak_id5Response retitled;
-    if (const int code = soap_call___ns1__retitle_sonitrak_id5(g_pSoap, g_bstrEndpoint, nullptr, &retitle, retitled)) {
+    const std::string application = platform::Utf16ToUtf8(m_applicationName);
+    try {
+        logdesk::backend::RetitleSonitrakId5(stid, newTitle, newType, m_userId, "retitle_sonitrak_id5 failed");
+    } catch (const logdesk::backend::ShownCallError& failure) {
         // Nothing was retitled: no productivity is recorded for it and the edit ends.
-        ShowCallFailure("retitle_sonitrak_id5 failed", code);
+        ShowCallFailure(failure);
         return false;
     }
-    const std::string start = RequestTime(COleDateTime::GetCurrentTime());
-    const std::string end = RequestTime(COleDateTime::GetCurrentTime());
-    const std::string zero = RequestTime(COleDateTime(0.0));
-    const std::string application = platform::Utf16ToUtf8(m_applicationName);
-    _ns1__insert_productivity_item5 record;
-    logdesk::SetCredentials(record);
-    record.user_id = m_userId;
-    record.start_time_string = const_cast<char*>(start.c_str());
-    record.end_time_string = const_cast<char*>(end.c_str());
+    logdesk::ProductivityRecord record;
+    record.start_time = COleDateTime::GetCurrentTime();
+    record.end_time = COleDateTime::GetCurrentTime();
     record.sonitrak_id = stid;
     record.new_segment_type_id = newType;
     record.new_title_id = newTitle;
-    record.application_name = const_cast<char*>(application.c_str());
-    record.set_reviewed = 0;
-    record.processed_station_id = 0;
     record.old_segment_type_id = oldType;
     record.old_title_id = oldTitle;
     // A new title of an import counts as new field values too.
     record.change_info = (newType != oldType ? logdesk::kChangeType : 0) |
                          (newTitle != oldTitle ? logdesk::kChangeTitle | logdesk::kChangeFields : 0);
-    record.audio_station_id = 0;
-    record.old_audio_start_time_string = const_cast<char*>(zero.c_str());
-    record.old_audio_end_time_string = const_cast<char*>(zero.c_str());
-    record.new_audio_start_time_string = const_cast<char*>(zero.c_str());
-    record.new_audio_end_time_string = const_cast<char*>(zero.c_str());
-    record.changed_sonitrak_id = 0;
-    record.VerifyVerifierSequence = 0;
-    record.old_review_status = 0;
-    record.new_review_status = 0;
-    int code = soap_send___ns1__insert_productivity_item5(g_pSoap, g_bstrEndpoint, nullptr, &record);
-    if (code == 0) code = logdesk::service::ReceiveEmptyResponse(g_pSoap);
-    if (code != 0) ShowCallFailure("Insert productivity item (5) failed", code);
+    try {
+        logdesk::backend::InsertProductivityItem5(record, m_userId, 0, application, "Insert productivity item (5) failed");
+    } catch (const logdesk::backend::ShownCallError& failure) {
+        ShowCallFailure(failure);
+    }
     return true;
 }
 
 void CImportPlayback::SetIsDR(int stid, int value) {
-    const std::string now = RequestTime(COleDateTime::GetCurrentTime());
-    const std::string application = platform::Utf16ToUtf8(m_applicationName);
-    _ns1__SetIsDRForSonitrakIDWithProductivity request;
-    logdesk::SetCredentials(request);
-    request.sonitrakID = stid;
-    request.isDR = value;
-    request.user_id = m_userId;
-    request.dtStartProcessStr = const_cast<char*>(now.c_str());
-    request.dtEndProcessStr = const_cast<char*>(now.c_str());
-    request.application_name = const_cast<char*>(application.c_str());
-    _ns1__SetIsDRForSonitrakIDWithProductivityResponse response;
-    if (const int code = soap_call___ns1__SetIsDRForSonitrakIDWithProductivity(g_pSoap, g_bstrEndpoint, nullptr, &request,
-                                                                               response))
-        ShowCallFailure("SetIsDRForSonitrakIDWithProductivity failed", code);
+    try {
+        logdesk::backend::SetIsDRForSonitrakIdWithProductivity(stid, value, m_userId, platform::Utf16ToUtf8(m_applicationName),
+                                                               "SetIsDRForSonitrakIDWithProductivity failed");
+    } catch (const logdesk::backend::ShownCallError& failure) {
+        ShowCallFailure(failure);
+    }
 }
 
 void CImportPlayback::ReloadTitleFields(int segmentType, int titleId) {

@@ -5,8 +5,10 @@
 
 namespace logdesk::backend {
 
-// Whether the service retitled the item. A failed call throws ShownCallError.
+// Whether the service retitled the item. A failed call throws ShownCallError, worded by `failure`
+// where one is given.
 bool RetitleSonitrakId5(int stid, int titleId, int segmentType, int userId);
+bool RetitleSonitrakId5(int stid, int titleId, int segmentType, int userId, const char* failure);
 
 // The new item's identifier. A failed call throws std::runtime_error.
 int InsertAirplayEntry2(int stationId, int segmentType, int titleId, const COleDateTime& start, const COleDateTime& end);

@@ -1,15 +1,21 @@
 #pragma once
 // The service calls around a pick-list run: an item's audio track map and DR flag, the number of
 // items a title has, and moving a title's items to another title.
+#include <string>
+
 namespace logdesk::backend {
 
-// A failed call throws std::runtime_error.
+// A failed call throws std::runtime_error, its text starting with `failure` where one is given.
 int GetAudioTrackMapIdForSonitrakId(int stid);
+int GetAudioTrackMapIdForSonitrakId(int stid, const char* failure);
 void SetAudioTrackMapIdForSonitrakId(int stid, int trackMap);
+void SetAudioTrackMapIdForSonitrakId(int stid, int trackMap, const char* failure);
 
 // Sets the item's DR flag with a productivity record stamped now. A failed call throws
-// ShownCallError.
+// ShownCallError. The second form names the application the record is for and words the failure.
 void SetIsDRForSonitrakIdWithProductivity(int stid, int isDR, int userId);
+void SetIsDRForSonitrakIdWithProductivity(int stid, int isDR, int userId, const std::string& applicationName,
+                                          const char* failure);
 
 // The number of items of the title under either type; -1 when the answer has none. A failed call
 // throws ShownCallError.
