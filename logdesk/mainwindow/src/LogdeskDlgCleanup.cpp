@@ -2,7 +2,7 @@
 // plug-in, the result list with its merge marks, and its sort.
 #include <span>
 
-#include "CleanupPanel.h"
+#include "CleanupOperation.h"
 #include "WindowHelpers.h"
 #include "logdesk/dialogs/SmallPrompts.h"
 #include "logdesk/mainwindow/CleanupRows.h"
@@ -11,7 +11,6 @@
 
 using logdesk::cleanup::Beep;
 using logdesk::cleanup::kPartialTitle;
-using logdesk::cleanup::ValueAt;
 
 namespace {
 
@@ -52,31 +51,6 @@ std::u16string ControlText(const CWnd& window, int id) {
     return text;
 }
 
-struct CleanupSortContext {
-    const std::vector<MergeChoice>* entries;
-    int column;
-    bool ascending;
-};
-
-int CALLBACK CompareCleanupItems(LPARAM first, LPARAM second, LPARAM context) {
-    const auto& sort = *reinterpret_cast<const CleanupSortContext*>(context);
-    const auto size = static_cast<LPARAM>(sort.entries->size());
-    if (first < 0 || second < 0 || first >= size || second >= size) return 0;
-    const MergeChoice& a = (*sort.entries)[static_cast<std::size_t>(first)];
-    const MergeChoice& b = (*sort.entries)[static_cast<std::size_t>(second)];
-    int order = 0;
-    switch (sort.column) {
-    case 0: order = static_cast<int>(a.flag) - static_cast<int>(b.flag); break;
-    case 1: order = a.titleId < b.titleId ? -1 : (a.titleId > b.titleId ? 1 : 0); break;
-    case 2: order = a.itemCount < b.itemCount ? -1 : (a.itemCount > b.itemCount ? 1 : 0); break;
-    default: {
-        const auto index = static_cast<std::size_t>(sort.column - 3);
-        order = ::lstrcmpiW(ValueAt(a, index).GetString(), ValueAt(b, index).GetString());
-    }
-    }
-    return sort.ascending ? order : -order;
-}
-
 }  // namespace
 
 void CLogdeskDlg::OnBnClickedCleanuptitles() {
@@ -91,9 +65,9 @@ void CLogdeskDlg::OnBnClickedCleanuptitles() {
         // A running review session ends before the panel replaces its list; the reviewer may
         // keep an unfinished verifier check, and the review with it.
         if (!EndReviewSession()) return;
-        m_cleanupSpots = chosen == IDC_CLEANUP_SPOTS;
-        SetViewMode(logdesk::kViewModeCleanup, !m_cleanupSpots, m_cleanupSpots);
-        CleanupSortColumn() = -1;
+        m_cleanup.SetSpots(chosen == IDC_CLEANUP_SPOTS);
+        SetViewMode(logdesk::kViewModeCleanup, !m_cleanup.Spots(), m_cleanup.Spots());
+        m_cleanup.SortColumn() = -1;
         ClearReviewSessionFlags();
         m_viewMode = logdesk::kViewModeCleanup;
     } catch (CException* e) {
@@ -118,7 +92,7 @@ void CLogdeskDlg::DisplayCleanupTitlesControls(bool programming, bool spots) {
     if (programming) {
         label(IDC_CLEANUP_ARTIST_LABEL, m_musicPickList, 0);
         label(IDC_CLEANUP_TITLE_LABEL, m_musicPickList, 1);
-        logdesk::cleanup::CheckMergeKind(*this, m_mergeKind);
+        logdesk::cleanup::CheckMergeKind(*this, m_cleanup.MergeKind());
     }
     if (spots) {
         label(IDC_CLEANUP_ACCOUNT_LABEL, m_spotPickList, 0);
@@ -128,40 +102,23 @@ void CLogdeskDlg::DisplayCleanupTitlesControls(bool programming, bool spots) {
     show(IDC_CLEANUP_LIST, programming || spots);
     if (!programming && !spots) return;
 
-    m_cleanupList.DeleteAllItems();
-    m_cleanupEntries.clear();
-    while (m_cleanupList.DeleteColumn(0)) {
-    }
     m_currentPickList = spots ? m_spotPickList : m_musicPickList;
     m_pickListType = spots ? logdesk::kSegmentSpotTitled : logdesk::kSegmentProgrammingTitled;
-
-    m_cleanupList.InsertColumn(0, u"Merge?", LVCFMT_CENTER, 20);
-    m_cleanupList.InsertColumn(1, u"TitleID", LVCFMT_RIGHT, 55);
-    m_cleanupList.InsertColumn(2, u"# of STIDs", LVCFMT_RIGHT, 50);
-    CRect client;
-    m_cleanupList.GetClientRect(&client);
-    const LONG count = m_currentPickList.GetElementFieldCount();
-    const int width = count > 0 ? (client.Width() - 125) / count : 0;
-    m_cleanupFieldNames.clear();
-    for (LONG i = 0; i < count; ++i) {
-        const std::u16string name = m_currentPickList.GetElementFieldName(i);
-        m_cleanupList.InsertColumn(static_cast<int>(3 + i), name.c_str(), LVCFMT_LEFT, width);
-        m_cleanupFieldNames.emplace_back(std::u16string_view(name));
-    }
+    m_cleanup.ShowColumns(m_currentPickList);
     EnableDisplayButton();
     EnableMergeButton();
     if (CWnd* first = GetDlgItem(spots ? IDC_CLEANUP_SPOT_ID : IDC_CLEANUP_ID)) first->SetFocus();
 }
 
 bool CLogdeskDlg::CleanupEditsEmpty() const {
-    for (int id : FormOf(m_cleanupSpots).edits)
+    for (int id : FormOf(m_cleanup.Spots()).edits)
         if (!ControlText(*this, id).empty()) return false;
     return true;
 }
 
 void CLogdeskDlg::EnableDisplayButton() {
     logdesk::SwallowExceptions([&] {
-        if (CWnd* display = GetDlgItem(m_cleanupSpots ? IDC_CLEANUP_SPOT_DISPLAY : IDC_CLEANUP_DISPLAY))
+        if (CWnd* display = GetDlgItem(m_cleanup.Spots() ? IDC_CLEANUP_SPOT_DISPLAY : IDC_CLEANUP_DISPLAY))
             display->EnableWindow(!CleanupEditsEmpty());
     });
 }
@@ -173,15 +130,15 @@ void CLogdeskDlg::RunCleanupDisplay() {
     logdesk::cleanup::RunOperation(this, m_busy, u"Error getting cleanup titles", u"Unhandled Exception",
                                    u"Error getting cleanup titles", [&] {
                                        RunCleanupSearch();
-                                       int& column = CleanupSortColumn();
+                                       int& column = m_cleanup.SortColumn();
                                        if (column < 0) column = 3;
-                                       if (!m_cleanupSpots) m_sortAscending = true;
+                                       if (!m_cleanup.Spots()) m_cleanup.SortAscending() = true;
                                        SortCleanupList(column);
                                    });
 }
 
 void CLogdeskDlg::RunCleanupSearch() {
-    if (m_cleanupSpots)
+    if (m_cleanup.Spots())
         SearchSpotTitles();
     else
         SearchProgrammingTitles();
@@ -192,8 +149,7 @@ void CLogdeskDlg::SearchSpotTitles() { SearchCleanupTitles(true); }
 
 void CLogdeskDlg::SearchCleanupTitles(bool spots) {
     CWaitCursor wait;
-    m_cleanupEntries.clear();
-    m_cleanupList.DeleteAllItems();
+    m_cleanup.ClearRows();
     const CleanupForm& form = FormOf(spots);
     std::vector<std::u16string> edits;
     for (int id : form.edits) edits.push_back(ControlText(*this, id));
@@ -205,24 +161,9 @@ void CLogdeskDlg::SearchCleanupTitles(bool spots) {
 
 void CLogdeskDlg::ListCleanupResults(const std::vector<logdesk::CleanupRow>& rows, bool counted, int segmentType1,
                                      int segmentType2) {
-    m_cleanupEntries.reserve(rows.size());
-    for (const logdesk::CleanupRow& row : rows) {
-        MergeChoice entry;
-        entry.titleId = row.titleId;
-        entry.values.reserve(row.values.size());
-        for (const std::u16string& value : row.values) entry.values.emplace_back(std::u16string_view(value));
-        entry.names = m_cleanupFieldNames;
-        m_cleanupEntries.push_back(std::move(entry));
-    }
-    std::size_t next = 0;
     std::function<int(int)> countOf;
-    if (counted)
-        countOf = [&](int titleId) {
-            const int count = GetNumStidsForTitle(titleId, segmentType1, segmentType2);
-            m_cleanupEntries[next++].itemCount = count;
-            return count;
-        };
-    logdesk::ListCleanupRows(m_cleanupList, rows, countOf);
+    if (counted) countOf = [&](int titleId) { return GetNumStidsForTitle(titleId, segmentType1, segmentType2); };
+    m_cleanup.ListRows(rows, countOf);
     m_cleanupList.SetFocus();
     if (m_cleanupList.GetItemCount() == 0)
         MessageBox(kNoResults, nullptr, MB_OK | MB_ICONINFORMATION);
@@ -235,41 +176,15 @@ void CLogdeskDlg::OnLvnGetdispinfoListCleanuptitles(NMHDR* header, LRESULT* resu
     *result = 0;
     auto* info = reinterpret_cast<NMLVDISPINFOW*>(header);
     if (info->item.iSubItem != 0 || !(info->item.mask & LVIF_IMAGE)) return;
-    const LPARAM index = info->item.lParam;
-    const bool marked = index >= 0 && static_cast<std::size_t>(index) < m_cleanupEntries.size() &&
-                        m_cleanupEntries[static_cast<std::size_t>(index)].flag != 0;
-    info->item.iImage = marked ? 2 : 0;
-}
-
-bool CLogdeskDlg::SelectedCleanupEntry(int& row, std::size_t& index) const {
-    row = m_cleanupList.m_hWnd ? m_cleanupList.GetNextItem(-1, LVNI_SELECTED) : -1;
-    if (row < 0) return false;
-    index = static_cast<std::size_t>(m_cleanupList.GetItemData(row));
-    return index < m_cleanupEntries.size();
-}
-
-bool CLogdeskDlg::CleanupEntryComplete(const MergeChoice& entry) const {
-    std::vector<std::u16string_view> values;
-    values.reserve(entry.values.size());
-    for (const CStringW& value : entry.values) values.emplace_back(value.GetString(), static_cast<std::size_t>(value.GetLength()));
-    return logdesk::CleanupValuesComplete(values, m_cleanupSpots);
+    info->item.iImage = m_cleanup.ImageOf(info->item.lParam);
 }
 
 void CLogdeskDlg::ToggleCleanupMark() {
-    int row = -1;
-    std::size_t index = 0;
-    if (!SelectedCleanupEntry(row, index)) {
-        Beep();
-        return;
+    switch (m_cleanup.ToggleSelectedMark()) {
+    case logdesk::CleanupPanel::MarkResult::NoSelection: Beep(); return;
+    case logdesk::CleanupPanel::MarkResult::PartialTitle: MessageBox(kPartialTitle, u"", MB_OK | MB_ICONWARNING); return;
+    case logdesk::CleanupPanel::MarkResult::Toggled: EnableMergeButton(); return;
     }
-    MergeChoice& entry = m_cleanupEntries[index];
-    if (!CleanupEntryComplete(entry)) {
-        MessageBox(kPartialTitle, u"", MB_OK | MB_ICONWARNING);
-        return;
-    }
-    entry.flag = entry.flag ? 0 : 1;
-    m_cleanupList.RedrawItems(row, row);
-    EnableMergeButton();
 }
 
 void CLogdeskDlg::OnNMClickListCleanuptitles(NMHDR*, LRESULT* result) {
@@ -279,15 +194,12 @@ void CLogdeskDlg::OnNMClickListCleanuptitles(NMHDR*, LRESULT* result) {
 }
 
 void CLogdeskDlg::EnableMergeButton() {
-    int marked = 0;
-    for (const MergeChoice& entry : m_cleanupEntries) marked += entry.flag != 0;
-    if (CWnd* merge = GetDlgItem(m_cleanupSpots ? IDC_CLEANUP_SPOT_MERGE : IDC_CLEANUP_MERGE)) merge->EnableWindow(marked >= 2);
+    if (CWnd* merge = GetDlgItem(m_cleanup.Spots() ? IDC_CLEANUP_SPOT_MERGE : IDC_CLEANUP_MERGE))
+        merge->EnableWindow(m_cleanup.MarkedCount() >= 2);
 }
 
 void CLogdeskDlg::ClearCleanupMarks() {
-    for (MergeChoice& entry : m_cleanupEntries) entry.flag = 0;
-    const int count = m_cleanupList.GetItemCount();
-    if (count > 0) m_cleanupList.RedrawItems(0, count - 1);
+    m_cleanup.ClearMarks();
     m_cleanupList.SetFocus();
     EnableMergeButton();
 }
@@ -300,33 +212,11 @@ void CLogdeskDlg::OnLvnColumnclickListCleanuptitles(NMHDR* header, LRESULT* resu
     }
     m_busy = true;
     const int column = reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem;
-    int& sortColumn = CleanupSortColumn();
-    if (column == sortColumn) {
-        m_sortAscending = !m_sortAscending;
-    } else {
-        sortColumn = column;
-        m_sortAscending = true;
-    }
+    m_cleanup.ClickColumn(column);
     logdesk::SwallowExceptions([&] { SortCleanupList(column); });
     m_busy = false;
 }
 
-void CLogdeskDlg::SortCleanupList(int column) {
-    if (column < 0) return;
-    CleanupSortContext context{&m_cleanupEntries, column, m_sortAscending};
-    m_cleanupList.SortItems(&CompareCleanupItems, reinterpret_cast<DWORD_PTR>(&context));
-    const int selected = m_cleanupList.GetNextItem(-1, LVNI_SELECTED);
-    if (selected >= 0) m_cleanupList.EnsureVisible(selected, FALSE);
-}
+void CLogdeskDlg::SortCleanupList(int column) { m_cleanup.Sort(column); }
 
-void CLogdeskDlg::SelectCleanupTitle(int titleId) {
-    const int count = m_cleanupList.GetItemCount();
-    for (int row = 0; row < count; ++row) {
-        const auto index = static_cast<std::size_t>(m_cleanupList.GetItemData(row));
-        if (index < m_cleanupEntries.size() && m_cleanupEntries[index].titleId == titleId) {
-            m_cleanupList.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-            m_cleanupList.EnsureVisible(row, FALSE);
-            return;
-        }
-    }
-}
+void CLogdeskDlg::SelectCleanupTitle(int titleId) { m_cleanup.SelectTitle(titleId); }

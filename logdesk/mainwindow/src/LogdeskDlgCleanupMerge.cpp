@@ -1,13 +1,13 @@
 // The cleanup-titles panel's edits: merging the marked titles, the keys and right click of the
 // result list, creating, deleting and reviewing one title.
-#include "CleanupPanel.h"
+#include "CleanupOperation.h"
 #include "WindowHelpers.h"
 #include "logdesk/dialogs/ImportPlaybackOpener.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 
 using logdesk::cleanup::Beep;
 using logdesk::cleanup::kPartialTitle;
-using logdesk::cleanup::ValueAt;
+using logdesk::CleanupValueAt;
 
 namespace {
 
@@ -21,40 +21,27 @@ void CLogdeskDlg::OnMergeTitlesButton() {
         if (kept <= 0) return;
         RunCleanupSearch();
         SelectCleanupTitle(kept);
-        SortCleanupList(CleanupSortColumn());
+        SortCleanupList(m_cleanup.SortColumn());
     });
 }
 
 int CLogdeskDlg::MergeTitles() {
-    const bool spots = m_cleanupSpots;
-    int kind = 0;
-    if (!spots) kind = IsDlgButtonChecked(IDC_ARTIST_MERGE) == BST_CHECKED ? 1 : (IsDlgButtonChecked(IDC_TITLE_MERGE) == BST_CHECKED ? 2 : 0);
-    m_mergeKind = kind;
-    const bool artistMerge = kind == 1;
-    const bool titleMerge = kind == 2;
+    const bool spots = m_cleanup.Spots();
+    int kind = logdesk::kSongMerge;
+    if (!spots)
+        kind = IsDlgButtonChecked(IDC_ARTIST_MERGE) == BST_CHECKED  ? logdesk::kArtistMerge
+               : IsDlgButtonChecked(IDC_TITLE_MERGE) == BST_CHECKED ? logdesk::kTitleMerge
+                                                                    : logdesk::kSongMerge;
+    m_cleanup.SetMergeKind(kind);
+    const bool artistMerge = kind == logdesk::kArtistMerge;
+    const bool titleMerge = kind == logdesk::kTitleMerge;
 
-    // The marked titles in list order; an artist merge may not join two songs of one title, a
-    // title merge two of one artist.
     std::vector<MergeChoice> chosen;
-    const int count = m_cleanupList.GetItemCount();
-    for (int row = 0; row < count; ++row) {
-        const auto index = static_cast<std::size_t>(m_cleanupList.GetItemData(row));
-        if (index >= m_cleanupEntries.size() || !m_cleanupEntries[index].flag) continue;
-        const MergeChoice& entry = m_cleanupEntries[index];
-        if (artistMerge || titleMerge) {
-            const std::size_t shared = artistMerge ? 1 : 0;
-            for (const MergeChoice& earlier : chosen) {
-                if (ValueAt(earlier, shared) != ValueAt(entry, shared)) continue;
-                const CStringW text = CStringW(artistMerge ? u"Artist Merge would create duplicate title: "
-                                                           : u"Title Merge would create duplicate artist: ") +
-                                      ValueAt(entry, shared);
-                MessageBox(text.GetString(),
-                           artistMerge ? u"Error in selection for Artist Merge" : u"Error in selection for Title Merge",
-                           MB_OK | MB_ICONERROR);
-                return -1;
-            }
-        }
-        chosen.push_back(entry);
+    CStringW refusal;
+    const char16_t* refusalCaption = nullptr;
+    if (!m_cleanup.MarkedForMerge(kind, chosen, refusal, refusalCaption)) {
+        MessageBox(refusal.GetString(), refusalCaption, MB_OK | MB_ICONERROR);
+        return -1;
     }
 
     int kept = -1;
@@ -76,8 +63,8 @@ int CLogdeskDlg::MergeTitles() {
             deleteTitles = dialog.m_deleteChoice == 0;
             kept = dialog.m_keptNF.titleId;
             other = dialog.m_keptHL.titleId;
-            artist = ValueAt(dialog.m_keptNF, 0);
-            title = ValueAt(dialog.m_keptNF, 1);
+            artist = CleanupValueAt(dialog.m_keptNF, 0);
+            title = CleanupValueAt(dialog.m_keptNF, 1);
         }
     }
 
@@ -87,26 +74,26 @@ int CLogdeskDlg::MergeTitles() {
         CWaitCursor wait;
         // Each step reports its own failure; the steps after it still run.
         if (!spots && kept != other) ChangeMusicTitle(artistMerge, kept, other, deleteTitles);
-        const int segmentType = CleanupSegmentType();
+        const int segmentType = m_cleanup.SegmentType();
         for (const MergeChoice& entry : chosen) {
             if (entry.titleId == kept) continue;
             if (artistMerge || titleMerge) {
                 const std::size_t field = artistMerge ? 0 : 1;
                 const CStringW& wanted = artistMerge ? artist : title;
-                if (ValueAt(entry, field) == wanted) continue;
+                if (CleanupValueAt(entry, field) == wanted) continue;
                 static const CStringW noName;
                 const CStringW& name = field < entry.names.size() ? entry.names[field] : noName;
                 m_currentPickList.ChangeElementField(entry.titleId, BstrOf(name), BstrOf(wanted));
                 UnverifyTitle(entry.titleId, logdesk::kSegmentProgrammingPartlyTitled);
             } else {
-                ChangeTitleForStid(entry.titleId, segmentType, CleanupSecondSegmentType(), kept, segmentType == logdesk::kSegmentSpotTitled,
+                ChangeTitleForStid(entry.titleId, segmentType, m_cleanup.SecondSegmentType(), kept, segmentType == logdesk::kSegmentSpotTitled,
                                    deleteTitles);
             }
         }
     }
     if (!spots) {
-        m_mergeKind = 0;
-        logdesk::cleanup::CheckMergeKind(*this, m_mergeKind);
+        m_cleanup.SetMergeKind(logdesk::kSongMerge);
+        logdesk::cleanup::CheckMergeKind(*this, m_cleanup.MergeKind());
     }
     return kept;
 }
@@ -125,17 +112,17 @@ void CLogdeskDlg::OnLvnKeydownListCleanuptitles(NMHDR* header, LRESULT* result) 
             const bool search = !CleanupEditsEmpty();
             if (search) {
                 RunCleanupSearch();
-                m_sortAscending = true;
+                m_cleanup.SortAscending() = true;
             }
             SelectCleanupTitle(titleId);
-            if (search) SortCleanupList(CleanupSortColumn());
+            if (search) SortCleanupList(m_cleanup.SortColumn());
             break;
         }
         case VK_DELETE: {
             const int row = DeleteCleanupTitle();
             RunCleanupSearch();
-            m_sortAscending = true;
-            SortCleanupList(CleanupSortColumn());
+            m_cleanup.SortAscending() = true;
+            SortCleanupList(m_cleanup.SortColumn());
             if (row >= 0 && row < m_cleanupList.GetItemCount()) {
                 m_cleanupList.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
                 m_cleanupList.EnsureVisible(row, FALSE);
@@ -161,22 +148,20 @@ int CLogdeskDlg::CreateCleanupTitle() {
 int CLogdeskDlg::DeleteCleanupTitle() {
     int row = -1;
     std::size_t index = 0;
-    if (!SelectedCleanupEntry(row, index)) {
+    if (!m_cleanup.Selected(row, index)) {
         Beep();
         return -1;
     }
-    const MergeChoice entry = m_cleanupEntries[index];
-    CStringW data;
-    for (std::size_t i = 0; i < entry.names.size() && i < entry.values.size(); ++i)
-        data += entry.names[i] + CStringW(u"\t") + entry.values[i] + CStringW(u"\r\n");
+    const MergeChoice entry = m_cleanup.Entries()[index];
+    const CStringW data = logdesk::CleanupPanel::TitleData(entry);
     CStringW question;
     question.Format(u"The selected item has the following title data:\r\n%sAre you sure that you wish to delete this title?",
                     data.GetString());
     if (MessageBox(question.GetString(), nullptr, MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDOK) return row;
 
-    const int segmentType = CleanupSegmentType();
+    const int segmentType = m_cleanup.SegmentType();
     // A count that could not be read (-1) keeps the title.
-    const int count = GetNumStidsForTitle(entry.titleId, segmentType, CleanupSecondSegmentType());
+    const int count = GetNumStidsForTitle(entry.titleId, segmentType, m_cleanup.SecondSegmentType());
     const bool inUse = count != 0 || (segmentType == logdesk::kSegmentSpotTitled && GetNumNewspaperSpots(entry.titleId) > 0);
     if (inUse) {
         CStringW refusal;
@@ -203,14 +188,10 @@ void CLogdeskDlg::ShowCleanupRecord(int stid, int segmentType, int titleId, cons
                                  current.start, current.end);
 }
 
-void CLogdeskDlg::StoreCleanupFields(int row, MergeChoice& entry) {
+void CLogdeskDlg::StoreCleanupFields(int row, std::size_t index) {
     logdesk::FieldTexts values, captions;
-    GetElementFields(m_currentPickList.Get(), entry.titleId, values, captions);
-    entry.values.clear();
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        entry.values.emplace_back(std::u16string_view(values[i]));
-        m_cleanupList.SetItemText(row, static_cast<int>(3 + i), values[i].c_str());
-    }
+    GetElementFields(m_currentPickList.Get(), m_cleanup.Entries()[index].titleId, values, captions);
+    m_cleanup.StoreFields(row, index, values);
 }
 
 void CLogdeskDlg::PlayCurrentForCleanup(int stid, int titleId, const std::vector<CStringW>& values,
@@ -232,16 +213,16 @@ void CLogdeskDlg::ReviewCleanupTitle() {
     CWaitCursor wait;
     int row = -1;
     std::size_t index = 0;
-    if (!SelectedCleanupEntry(row, index)) {
+    if (!m_cleanup.Selected(row, index)) {
         Beep();
         return;
     }
-    if (!CleanupEntryComplete(m_cleanupEntries[index])) {
+    if (!m_cleanup.Complete(m_cleanup.Entries()[index])) {
         MessageBox(kPartialTitle, u"", MB_OK | MB_ICONWARNING);
         return;
     }
-    const int titleId = m_cleanupEntries[index].titleId;
-    const int segmentType = CleanupSegmentType();
+    const int titleId = m_cleanup.Entries()[index].titleId;
+    const int segmentType = m_cleanup.SegmentType();
     const CStringW noAudio = logdesk::window::LoadText(IDS_NO_AUDIO_EDIT_FIELDS);
     const auto editWithoutAudio = [&] {
         return MessageBox(noAudio.GetString(), nullptr, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
@@ -254,7 +235,7 @@ void CLogdeskDlg::ReviewCleanupTitle() {
             // The title's longest item is an imported one: it is heard and edited in its own dialog.
             logdesk::ImportInfo info;
             if (!GetImportInfo(stid, info)) return;
-            ShowCleanupRecord(stid, m_currentAirplay.segment_type_id, m_currentAirplay.title_id, m_cleanupEntries[index]);
+            ShowCleanupRecord(stid, m_currentAirplay.segment_type_id, m_currentAirplay.title_id, m_cleanup.Entries()[index]);
             logdesk::ImportPlaybackRequest request;
             request.stid = stid;
             request.info = info;
@@ -267,14 +248,14 @@ void CLogdeskDlg::ReviewCleanupTitle() {
             if (!openImportPlayback) return;
             const logdesk::ImportPlaybackResult answer = openImportPlayback(request);
             if (answer.end == IDOK && answer.changed) {
-                StoreCleanupFields(row, m_cleanupEntries[index]);
-                ShowCleanupRecord(stid, segmentType, titleId, m_cleanupEntries[index]);
-                UnverifyTitle(titleId, CleanupSecondSegmentType());
+                StoreCleanupFields(row, index);
+                ShowCleanupRecord(stid, segmentType, titleId, m_cleanup.Entries()[index]);
+                UnverifyTitle(titleId, m_cleanup.SecondSegmentType());
             }
             return;
         }
         try {
-            PlayCurrentForCleanup(stid, titleId, m_cleanupEntries[index].values, m_cleanupEntries[index].names);
+            PlayCurrentForCleanup(stid, titleId, m_cleanup.Entries()[index].values, m_cleanup.Entries()[index].names);
         } catch (CException* e) {
             e->Delete();
             if (!editWithoutAudio()) return;
@@ -284,7 +265,7 @@ void CLogdeskDlg::ReviewCleanupTitle() {
     } else {
         if (!editWithoutAudio()) return;
         ShowCleanupRecord(m_currentAirplay.sonitrak_id, m_currentAirplay.segment_type_id, m_currentAirplay.title_id,
-                          m_cleanupEntries[index]);
+                          m_cleanup.Entries()[index]);
     }
 
     m_pickListPair.SetMode(true, false);
@@ -292,10 +273,10 @@ void CLogdeskDlg::ReviewCleanupTitle() {
     logdesk::SwallowExceptions([&] { action = m_currentPickList.EditElementFields(titleId); });
     StopPlayback();
     if (action == PickListSkip) return;
-    StoreCleanupFields(row, m_cleanupEntries[index]);
+    StoreCleanupFields(row, index);
     if (found)
-        ShowCleanupRecord(m_currentAirplay.sonitrak_id, segmentType, titleId, m_cleanupEntries[index]);
+        ShowCleanupRecord(m_currentAirplay.sonitrak_id, segmentType, titleId, m_cleanup.Entries()[index]);
     else
         ShowCleanupRecord(m_currentAirplay.sonitrak_id, m_currentAirplay.segment_type_id, m_currentAirplay.title_id,
-                          m_cleanupEntries[index]);
+                          m_cleanup.Entries()[index]);
 }

@@ -329,8 +329,8 @@ void CLogdeskDlg::AuditReviewRow() {
 void CLogdeskDlg::AuditCleanupRow() {
     int row = -1;
     std::size_t index = 0;
-    if (!SelectedCleanupEntry(row, index)) return;
-    CAirPlayListDialog list(AirPlayLinks(), m_cleanupEntries[index].titleId, CleanupSegmentType());
+    if (!m_cleanup.Selected(row, index)) return;
+    CAirPlayListDialog list(AirPlayLinks(), m_cleanup.Entries()[index].titleId, m_cleanup.SegmentType());
     list.DoModal();
 }
 

@@ -11,6 +11,7 @@
 #include "afxwin.h"
 #include "logdesk/backend/RowProgress.h"
 #include "logdesk/backend/TitleWrites.h"
+#include "logdesk/mainwindow/CleanupPanel.h"
 #include "logdesk/mainwindow/CleanupRows.h"
 #include "logdesk/mainwindow/DayListBuilder.h"
 #include "logdesk/mainwindow/DayViewPlayback.h"
@@ -251,8 +252,8 @@ public:
     int DeleteCleanupTitle();
     void PlayCurrentForCleanup(int stid, int titleId, const std::vector<CStringW>& values,
                                const std::vector<CStringW>& names);
-    bool CleanupSpotMode() const { return m_cleanupSpots; }
-    const std::vector<MergeChoice>& CleanupEntries() const { return m_cleanupEntries; }
+    bool CleanupSpotMode() const { return m_cleanup.Spots(); }
+    const std::vector<MergeChoice>& CleanupEntries() const { return m_cleanup.Entries(); }
     CListCtrl& CleanupList() { return m_cleanupList; }
 
 protected:
@@ -413,17 +414,9 @@ private:
     void SearchCleanupTitles(bool spots);
     void ListCleanupResults(const std::vector<logdesk::CleanupRow>& rows, bool counted, int segmentType1, int segmentType2);
     void ToggleCleanupMark();
-    bool SelectedCleanupEntry(int& row, std::size_t& index) const;
-    bool CleanupEntryComplete(const MergeChoice& entry) const;
     void ShowCleanupRecord(int stid, int segmentType, int titleId, const MergeChoice& entry);
-    void StoreCleanupFields(int row, MergeChoice& entry);
-    int CleanupSegmentType() const {
-        return m_cleanupSpots ? logdesk::kSegmentSpotTitled : logdesk::kSegmentProgrammingTitled;
-    }
-    int CleanupSecondSegmentType() const {
-        return m_cleanupSpots ? logdesk::kSegmentSpotPartlyTitled : logdesk::kSegmentProgrammingPartlyTitled;
-    }
-    int& CleanupSortColumn() { return m_cleanupSpots ? m_spotSortColumn : m_programmingSortColumn; }
+    // The pick list's values of the entry's title go into the entry and its row.
+    void StoreCleanupFields(int row, std::size_t index);
     bool CleanupEditsEmpty() const;
 
     logdesk::UserRights m_rights;
@@ -490,14 +483,6 @@ private:
 
     std::unique_ptr<CReviewTitles> m_reviewTitles;
 
-    // Cleanup panel state.
-    bool m_cleanupSpots = false;
-    std::vector<MergeChoice> m_cleanupEntries;
-    std::vector<CStringW> m_cleanupFieldNames;
-    int m_programmingSortColumn = -1;
-    int m_spotSortColumn = -1;
-    int m_mergeKind = 0;
-
     std::unique_ptr<logdesk::CDayViewPlayback> m_playback;
     logdesk::PositionTimer m_positionTimer;
     logdesk::InactivityTimer m_inactivity;
@@ -526,6 +511,7 @@ private:
 
     // The review list: its entries and sort state, on the list control above.
     logdesk::ReviewList m_review{m_reviewList, *this, *this};
-    // The cleanup panel sorts with the review list's direction flag.
-    bool& m_sortAscending = m_review.SortAscendingFlag();
+    // The cleanup panel: its titles and their marks on the list control above, sorted with the
+    // review list's direction flag.
+    logdesk::CleanupPanel m_cleanup{m_cleanupList, m_review.SortAscendingFlag()};
 };

@@ -1,10 +1,7 @@
 #pragma once
-// What the cleanup-titles panel's two source files share: its warning text, a title's value
-// by position, the merge-kind radios and the frame of one panel operation.
-#include <cstddef>
-
+// What the cleanup-titles panel's two window files share: its warning text, the merge-kind radios
+// and the frame of one panel operation.
 #include "WindowHelpers.h"
-#include "logdesk/dialogs/MergeDialogs.h"
 #include "logdesk/resources/resource.h"
 
 namespace logdesk::cleanup {
@@ -12,12 +9,6 @@ namespace logdesk::cleanup {
 inline constexpr char16_t kPartialTitle[] = u"It's not possible to modify a partial title in this mode.";
 
 inline void Beep() { ::MessageBeep(static_cast<UINT>(-1)); }
-
-// The title's value at `index`; empty past its last value.
-inline const CStringW& ValueAt(const MergeChoice& entry, std::size_t index) {
-    static const CStringW empty;
-    return index < entry.values.size() ? entry.values[index] : empty;
-}
 
 // Checks the radio of the merge kind: 0 song, 1 artist, 2 title.
 inline void CheckMergeKind(CWnd& window, int kind) {
