@@ -11,15 +11,7 @@ void ReadTime(const service::DataSetRow& row, const char* column, COleDateTime& 
 
 std::vector<AirPlayListRow> ReadRows(const std::vector<service::DataSetRow>& rows, bool titleMode,
                                      RowProgress& progress) {
-    progress.SetProgressRange(static_cast<int>(rows.size()));
-    progress.ResetProgress();
-    std::vector<AirPlayListRow> read;
-    read.reserve(rows.size());
-    for (const auto& row : rows) {
-        read.push_back(ReadAirPlayListRow(row, titleMode));
-        progress.StepProgress();
-    }
-    return read;
+    return ReadCounted(rows, progress, [&](const service::DataSetRow& row) { return ReadAirPlayListRow(row, titleMode); });
 }
 
 }  // namespace

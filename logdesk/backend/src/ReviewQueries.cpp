@@ -10,15 +10,7 @@ namespace {
 // Reads every row of a query's data set; an absent column stays 0.
 std::vector<ReviewRow> ReadReviewRows(const std::vector<service::DataSetRow>& dataRows, ReviewColumns columns,
                                       RowProgress& progress) {
-    progress.SetProgressRange(static_cast<int>(dataRows.size()));
-    progress.ResetProgress();
-    std::vector<ReviewRow> rows;
-    rows.reserve(dataRows.size());
-    for (const auto& dataRow : dataRows) {
-        rows.push_back(ReadReviewRow(dataRow, columns));
-        progress.StepProgress();
-    }
-    return rows;
+    return ReadCounted(dataRows, progress, [&](const service::DataSetRow& dataRow) { return ReadReviewRow(dataRow, columns); });
 }
 
 // The members every review query carries, after the credentials.

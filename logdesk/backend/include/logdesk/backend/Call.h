@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "logdesk/backend/RowProgress.h"
 #include "logdesk/backend/Values.h"
 #include "logdesk/service/ServiceCalls.h"
 #include "logdesk/session/ServiceErrors.h"
@@ -38,6 +39,20 @@ void CallOrShow(int (*call)(struct soap*, const char*, const char*, Request*, Re
 template <class Result>
 std::vector<service::DataSetRow> RowsOf(const Result* result) {
     return service::ReadDataSetRows(result ? result->__any : nullptr);
+}
+
+// Each data-set row read into a record by `read`, `progress` counting them.
+template <class Read>
+auto ReadCounted(const std::vector<service::DataSetRow>& dataRows, RowProgress& progress, Read&& read) {
+    progress.SetProgressRange(static_cast<int>(dataRows.size()));
+    progress.ResetProgress();
+    std::vector<decltype(read(dataRows.front()))> records;
+    records.reserve(dataRows.size());
+    for (const auto& dataRow : dataRows) {
+        records.push_back(read(dataRow));
+        progress.StepProgress();
+    }
+    return records;
 }
 
 }  // namespace logdesk::backend
