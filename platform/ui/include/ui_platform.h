@@ -28,6 +28,11 @@ PLATFORM_API void SetBeepHook(std::function<void(UINT type)> hook);
 PLATFORM_API void RunWhenIdle(std::function<void()> task);
 PLATFORM_API std::size_t PendingIdleTasks();
 
+// Runs on this thread each time its GetMessage, PeekMessage or WaitMessage has answered the sends
+// waiting for it and is about to look at its queue: lets a test hold the thread exactly there.
+// nullptr removes it.
+PLATFORM_API void SetQueueLookHookForTesting(std::function<void()> hook);
+
 // Input as a keyboard produces it, to this thread's focus window (else its active window):
 // a key press is WM_KEYDOWN then WM_KEYUP (TranslateMessage makes the WM_CHAR); text is WM_CHAR
 // per UTF-16 unit. Holding keys (VK_SHIFT, VK_CONTROL, VK_MENU) posts their downs and ups around.

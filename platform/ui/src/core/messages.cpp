@@ -84,6 +84,7 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
     const bool removing = (remove & PM_REMOVE) != 0;
     for (;;) {
         ServeSentMessages(q);
+        if (q.queueLookHook) q.queueLookHook();
         std::uint64_t seen;
         bool found = false;
         MSG msg{};
@@ -136,7 +137,9 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
         }
         std::unique_lock lock(q.lock);
         const ULONGLONG due = NextTimerDue(q);
-        auto arrived = [&] { return q.version != seen; };
+        // A send queued after ServeSentMessages looked moved the version before `seen` was read:
+        // it wakes this wait by being there, or its sender would wait for good.
+        auto arrived = [&] { return q.version != seen || !q.sent.empty(); };
         if (due == kNoTimerDue) {
             q.wake.wait(lock, arrived);
         } else {
@@ -424,7 +427,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD millisec
         if (until != kNoTimerDue && now >= until) return WAIT_TIMEOUT;
         if (wakeMask & QS_TIMER) until = std::min(until, NextTimerDue(q));
         std::unique_lock lock(q.lock);
-        auto arrived = [&] { return q.version != seen; };
+        auto arrived = [&] { return q.version != seen || !q.sent.empty(); };
         if (until == kNoTimerDue)
             q.wake.wait(lock, arrived);
         else
@@ -485,5 +488,6 @@ void SetForeignExceptionHandler(std::function<bool()> handler) {
 
 void RunWhenIdle(std::function<void()> task) { ui::CurrentQueue()->idle.push_back(std::move(task)); }
 std::size_t PendingIdleTasks() { return ui::CurrentQueue()->idle.size(); }
+void SetQueueLookHookForTesting(std::function<void()> hook) { ui::CurrentQueue()->queueLookHook = std::move(hook); }
 
 }  // namespace platform

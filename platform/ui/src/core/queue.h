@@ -82,6 +82,7 @@ struct ThreadQueue {
     std::atomic<HWND> active{nullptr};
     std::atomic<HWND> capture{nullptr};
     std::deque<std::function<void()>> idle;
+    std::function<void()> queueLookHook;  // tests only
     int sendDepth = 0;
     DWORD messageTime = 0;
 };

@@ -79,6 +79,39 @@ TEST(CrossThreadSend, WaitingSenderServesSendsToItsOwnWindows) {
     });
 }
 
+// The receiver is held after GetMessage has answered the sends waiting and before it looks at its
+// queue, until the send is queued: GetMessage must still answer it rather than sleep on.
+TEST(CrossThreadSend, ASendQueuedJustBeforeTheReceiverSleepsIsAnswered) {
+    testsupport::RunWithin(std::chrono::seconds(10), "the send queued before the receiver slept", [] {
+        std::atomic<HWND> workerWindow{nullptr};
+        std::atomic<bool> holding{false};
+        std::thread worker([&] {
+            RecordingWindow w;
+            w.handler = [](UINT m, WPARAM wp, LPARAM, LRESULT& r) {
+                if (m != WM_APP) return false;
+                r = static_cast<LRESULT>(wp + 1);
+                PostQuitMessage(0);
+                return true;
+            };
+            bool held = false;
+            platform::SetQueueLookHookForTesting([&] {
+                if (held) return;
+                held = true;
+                holding = true;
+                EXPECT_TRUE(uitest::WaitForIncomingSend(std::chrono::seconds(5)));
+            });
+            workerWindow = w.hwnd;
+            MSG msg;
+            while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+            platform::SetQueueLookHookForTesting(nullptr);
+        });
+        // Sent only once the worker is held, so the send cannot come before GetMessage's answering.
+        while (!holding) std::this_thread::yield();
+        EXPECT_EQ(SendMessageW(workerWindow, WM_APP, 6, 0), 7);
+        worker.join();
+    });
+}
+
 TEST(CrossThreadSend, ToAnEndedThreadsWindowReturnsZero) {
     HWND gone = nullptr;
     std::thread t([&] {
