@@ -72,6 +72,13 @@ void CleanupPanel::ClearRows() {
     m_list.DeleteAllItems();
 }
 
+void CleanupPanel::Search(PickList& pickList, bool spots, const std::vector<std::u16string>& edits,
+                          const std::function<int(int titleId)>& countOf) {
+    ClearRows();
+    const std::u16string reply = pickList.SearchByIDAndData(CleanupSearchFields(edits));
+    ListRows(SplitCleanupRows(reply, spots ? kSpotRowWidth : kProgrammingRowWidth), countOf);
+}
+
 void CleanupPanel::ListRows(const std::vector<CleanupRow>& rows, const std::function<int(int titleId)>& countOf) {
     m_entries.reserve(rows.size());
     for (const CleanupRow& row : rows) {

@@ -27,18 +27,17 @@ constexpr int kSpotControls[] = {IDC_CLEANUP_SPOT_ID_LABEL, IDC_CLEANUP_SPOT_ID,
 constexpr int kProgrammingEdits[] = {IDC_CLEANUP_ID, IDC_CLEANUP_ARTIST, IDC_CLEANUP_TITLE};
 constexpr int kSpotEdits[] = {IDC_CLEANUP_SPOT_ID, IDC_CLEANUP_ACCOUNT, IDC_CLEANUP_PARENT, IDC_CLEANUP_CLASS};
 
-// A search form: its edits, the width of its plug-in's reply rows, its item-count box and the
-// segment types its titles' items are counted under.
+// A search form: its edits, its item-count box and the segment types its titles' items are
+// counted under.
 struct CleanupForm {
     std::span<const int> edits;
-    std::size_t rowWidth;
     int countBox;
     int segmentType1;
     int segmentType2;
 };
-constexpr CleanupForm kProgrammingForm{kProgrammingEdits, logdesk::kProgrammingRowWidth, IDC_CLEANUP_COUNT, logdesk::kSegmentProgrammingTitled,
+constexpr CleanupForm kProgrammingForm{kProgrammingEdits, IDC_CLEANUP_COUNT, logdesk::kSegmentProgrammingTitled,
                                      logdesk::kSegmentProgrammingPartlyTitled};
-constexpr CleanupForm kSpotForm{kSpotEdits, logdesk::kSpotRowWidth, IDC_CLEANUP_SPOT_COUNT, logdesk::kSegmentSpotTitled,
+constexpr CleanupForm kSpotForm{kSpotEdits, IDC_CLEANUP_SPOT_COUNT, logdesk::kSegmentSpotTitled,
                               logdesk::kSegmentSpotPartlyTitled};
 
 const CleanupForm& FormOf(bool spots) { return spots ? kSpotForm : kProgrammingForm; }
@@ -149,21 +148,13 @@ void CLogdeskDlg::SearchSpotTitles() { SearchCleanupTitles(true); }
 
 void CLogdeskDlg::SearchCleanupTitles(bool spots) {
     CWaitCursor wait;
-    m_cleanup.ClearRows();
     const CleanupForm& form = FormOf(spots);
     std::vector<std::u16string> edits;
     for (int id : form.edits) edits.push_back(ControlText(*this, id));
-    logdesk::PickList& pickList = spots ? m_spotPickList : m_musicPickList;
-    const std::u16string reply = pickList.SearchByIDAndData(logdesk::CleanupSearchFields(edits));
-    ListCleanupResults(logdesk::SplitCleanupRows(reply, form.rowWidth), IsDlgButtonChecked(form.countBox) == BST_CHECKED,
-                       form.segmentType1, form.segmentType2);
-}
-
-void CLogdeskDlg::ListCleanupResults(const std::vector<logdesk::CleanupRow>& rows, bool counted, int segmentType1,
-                                     int segmentType2) {
     std::function<int(int)> countOf;
-    if (counted) countOf = [&](int titleId) { return GetNumStidsForTitle(titleId, segmentType1, segmentType2); };
-    m_cleanup.ListRows(rows, countOf);
+    if (IsDlgButtonChecked(form.countBox) == BST_CHECKED)
+        countOf = [&](int titleId) { return GetNumStidsForTitle(titleId, form.segmentType1, form.segmentType2); };
+    m_cleanup.Search(spots ? m_spotPickList : m_musicPickList, spots, edits, countOf);
     m_cleanupList.SetFocus();
     if (m_cleanupList.GetItemCount() == 0)
         MessageBox(kNoResults, nullptr, MB_OK | MB_ICONINFORMATION);

@@ -113,6 +113,24 @@ TEST_F(CleanupPanelTest, RowsAreListedWithTheirCountsAndOnlyCompleteTitlesTakeAM
     EXPECT_EQ(panel->Entries().size(), 4u);
 }
 
+TEST_F(CleanupPanelTest, ASearchSendsTheEditsAsPatternsAndListsOnlyWhatItAnswers) {
+    music->SetFields(1, {u"ABBA", u"Waterloo", u"ABBA", u"Waterloo"});
+    music->SetFields(2, {u"Queen", u"Waterloo", u"", u""});
+    music->SetFields(3, {u"abba", u"SOS", u"", u""});
+    ListFour();  // an earlier search's rows
+    panel->Search(pickList, false, {u"", u"AB*", u"?aterloo"}, {});
+    EXPECT_EQ(music->CallsNamed({"SearchByIDAndData"}), "SearchByIDAndData(\"%\", \"AB%\", \"_aterloo\")");
+    ASSERT_EQ(panel->Entries().size(), 1u);
+    EXPECT_EQ(Column(1), "1");
+    EXPECT_EQ(Column(6), "Waterloo");
+
+    // A reply the plug-in got wrong lists its whole rows only.
+    using namespace std::string_literals;
+    music->SetSearchReply(u"3\0abba\0SOS\0 \0 \0" u"4\0cut"s);
+    panel->Search(pickList, false, {u"", u"", u""}, {});
+    EXPECT_EQ(Column(1), "3");
+}
+
 TEST_F(CleanupPanelTest, EachFormKeepsItsSortColumnAndAClickOnItReversesTheOrder) {
     panel->ListRows({Row(31, u"B", u"x"), Row(32, u"a", u"y"), Row(33, u"C", u"z")}, {});
     panel->ClickColumn(3);

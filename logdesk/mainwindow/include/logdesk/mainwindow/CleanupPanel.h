@@ -45,6 +45,10 @@ public:
     void ShowColumns(PickList& pickList);
     // The rows and entries go.
     void ClearRows();
+    // The rows and entries go; then the pick list is searched with the form's edit texts and the
+    // titles it answers are listed as ListRows lists them.
+    void Search(PickList& pickList, bool spots, const std::vector<std::u16string>& edits,
+                const std::function<int(int titleId)>& countOf);
     // A search's rows become entries (with the field names) and list rows; `countOf`, when given,
     // is asked for each title's item count in order and the count kept.
     void ListRows(const std::vector<CleanupRow>& rows, const std::function<int(int titleId)>& countOf);

@@ -412,7 +412,6 @@ private:
     void RunCleanupDisplay();
     void RunCleanupSearch();
     void SearchCleanupTitles(bool spots);
-    void ListCleanupResults(const std::vector<logdesk::CleanupRow>& rows, bool counted, int segmentType1, int segmentType2);
     void ToggleCleanupMark();
     void ShowCleanupRecord(int stid, int segmentType, int titleId, const MergeChoice& entry);
     // The pick list's values of the entry's title go into the entry and its row.
