@@ -427,7 +427,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD millisec
         if (until != kNoTimerDue && now >= until) return WAIT_TIMEOUT;
         if (wakeMask & QS_TIMER) until = std::min(until, NextTimerDue(q));
         std::unique_lock lock(q.lock);
-        auto arrived = [&] { return q.version != seen || !q.sent.empty(); };
+        auto arrived = [&] { return q.version != seen; };
         if (until == kNoTimerDue)
             q.wake.wait(lock, arrived);
         else

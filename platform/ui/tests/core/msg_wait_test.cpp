@@ -6,6 +6,7 @@
 #include <functional>
 #include <thread>
 
+#include "incoming_send.h"
 #include "uitest/test_window.h"
 #include "testsupport/bounded.h"
 #include "winerror.h"
@@ -75,6 +76,28 @@ TEST(MsgWait, AnotherThreadsPostOrSendWakesTheWait) {
             EXPECT_EQ(window.Messages(WM_APP, WM_APP).size(), 1u);
         });
     }
+}
+
+// A queued send the mask does not name neither ends the wait nor keeps the thread awake: it sleeps
+// until what it waits for comes.
+TEST(MsgWait, SleepsBesideASendItsMaskDoesNotName) {
+    testsupport::RunWithin(std::chrono::seconds(20), "the waiting thread", [] {
+        RecordingWindow window;
+        std::thread sender([hwnd = window.hwnd] { SendMessageW(hwnd, WM_APP, 0, 0); });
+        ASSERT_TRUE(uitest::WaitForIncomingSend(std::chrono::seconds(5)));
+        testsupport::ThreadProbe waiter;
+        bool asleep = false;
+        std::thread poster([&] {
+            asleep = waiter.WaitUntilAsleep(std::chrono::seconds(5));
+            PostMessageW(window.hwnd, WM_APP + 1, 0, 0);
+        });
+        waiter.Here();
+        EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 10000, QS_POSTMESSAGE), WAIT_OBJECT_0);
+        poster.join();
+        uitest::Pump();  // answers the send, so the sender can end
+        sender.join();
+        EXPECT_TRUE(asleep);
+    });
 }
 
 TEST(MsgWait, WaitingOnHandlesTooIsRefused) {
