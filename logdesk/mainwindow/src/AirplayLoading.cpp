@@ -44,7 +44,7 @@ bool CLogdeskDlg::LoadLongestAirplay(int stid, int titleId) {
     placeholder.start = COleDateTime(0.0);
     placeholder.end = COleDateTime(0.0);
     placeholder.sonitrak_id = stid;
-    placeholder.segment_type_id = m_pickListType;
+    placeholder.segment_type_id = m_titling.Type();
     placeholder.source_id = logdesk::kSourceDefault;
     placeholder.title_id = titleId;
     placeholder.IsDR = found ? row.IsDR : 0;

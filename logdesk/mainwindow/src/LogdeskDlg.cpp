@@ -40,10 +40,7 @@ CLogdeskDlg::~CLogdeskDlg() {
     // The controller, the parameters and the window go first; nothing of them is used later.
     m_playback.reset();
     m_parameters.reset();
-    m_pickListPair.Release();
-    m_currentPickList.Reset();
-    m_musicPickList.Reset();
-    m_spotPickList.Reset();
+    m_titling.Release();
     if (m_waitDlg) m_waitDlg->DestroyWindow();
     if (m_hWnd) DestroyWindow();
     m_dayList.reset();

@@ -89,21 +89,21 @@ void CLogdeskDlg::DisplayCleanupTitlesControls(bool programming, bool spots) {
     for (int id : kProgrammingControls) show(id, programming);
     for (int id : kSpotControls) show(id, spots);
     if (programming) {
-        label(IDC_CLEANUP_ARTIST_LABEL, m_musicPickList, 0);
-        label(IDC_CLEANUP_TITLE_LABEL, m_musicPickList, 1);
+        label(IDC_CLEANUP_ARTIST_LABEL, m_titling.Music(), 0);
+        label(IDC_CLEANUP_TITLE_LABEL, m_titling.Music(), 1);
         logdesk::cleanup::CheckMergeKind(*this, m_cleanup.MergeKind());
     }
     if (spots) {
-        label(IDC_CLEANUP_ACCOUNT_LABEL, m_spotPickList, 0);
-        label(IDC_CLEANUP_PARENT_LABEL, m_spotPickList, 1);
-        label(IDC_CLEANUP_CLASS_LABEL, m_spotPickList, 2);
+        label(IDC_CLEANUP_ACCOUNT_LABEL, m_titling.Spot(), 0);
+        label(IDC_CLEANUP_PARENT_LABEL, m_titling.Spot(), 1);
+        label(IDC_CLEANUP_CLASS_LABEL, m_titling.Spot(), 2);
     }
     show(IDC_CLEANUP_LIST, programming || spots);
     if (!programming && !spots) return;
 
-    m_currentPickList = spots ? m_spotPickList : m_musicPickList;
-    m_pickListType = spots ? logdesk::kSegmentSpotTitled : logdesk::kSegmentProgrammingTitled;
-    m_cleanup.ShowColumns(m_currentPickList);
+    m_titling.Current() = spots ? m_titling.Spot() : m_titling.Music();
+    m_titling.SetType(spots ? logdesk::kSegmentSpotTitled : logdesk::kSegmentProgrammingTitled);
+    m_cleanup.ShowColumns(m_titling.Current());
     EnableDisplayButton();
     EnableMergeButton();
     if (CWnd* first = GetDlgItem(spots ? IDC_CLEANUP_SPOT_ID : IDC_CLEANUP_ID)) first->SetFocus();
@@ -154,7 +154,7 @@ void CLogdeskDlg::SearchCleanupTitles(bool spots) {
     std::function<int(int)> countOf;
     if (IsDlgButtonChecked(form.countBox) == BST_CHECKED)
         countOf = [&](int titleId) { return GetNumStidsForTitle(titleId, form.segmentType1, form.segmentType2); };
-    m_cleanup.Search(spots ? m_spotPickList : m_musicPickList, spots, edits, countOf);
+    m_cleanup.Search(spots ? m_titling.Spot() : m_titling.Music(), spots, edits, countOf);
     m_cleanupList.SetFocus();
     if (m_cleanupList.GetItemCount() == 0)
         MessageBox(kNoResults, nullptr, MB_OK | MB_ICONINFORMATION);

@@ -83,7 +83,7 @@ int CLogdeskDlg::MergeTitles() {
                 if (CleanupValueAt(entry, field) == wanted) continue;
                 static const CStringW noName;
                 const CStringW& name = field < entry.names.size() ? entry.names[field] : noName;
-                m_currentPickList.ChangeElementField(entry.titleId, BstrOf(name), BstrOf(wanted));
+                m_titling.Current().ChangeElementField(entry.titleId, BstrOf(name), BstrOf(wanted));
                 UnverifyTitle(entry.titleId, logdesk::kSegmentProgrammingPartlyTitled);
             } else {
                 ChangeTitleForStid(entry.titleId, segmentType, m_cleanup.SecondSegmentType(), kept, segmentType == logdesk::kSegmentSpotTitled,
@@ -142,7 +142,7 @@ void CLogdeskDlg::OnNMRclickListCleanuptitles(NMHDR*, LRESULT* result) {
 
 int CLogdeskDlg::CreateCleanupTitle() {
     LONG action = 0;
-    return m_currentPickList.SelectElement(action);
+    return m_titling.Current().SelectElement(action);
 }
 
 int CLogdeskDlg::DeleteCleanupTitle() {
@@ -170,7 +170,7 @@ int CLogdeskDlg::DeleteCleanupTitle() {
                        data.GetString());
         MessageBox(refusal.GetString(), nullptr, MB_OK | MB_ICONINFORMATION);
     } else {
-        m_currentPickList.DeleteAndRecord(entry.titleId, 0);
+        m_titling.Current().DeleteAndRecord(entry.titleId, 0);
     }
     return row;
 }
@@ -190,7 +190,7 @@ void CLogdeskDlg::ShowCleanupRecord(int stid, int segmentType, int titleId, cons
 
 void CLogdeskDlg::StoreCleanupFields(int row, std::size_t index) {
     logdesk::FieldTexts values, captions;
-    GetElementFields(m_currentPickList.Get(), m_cleanup.Entries()[index].titleId, values, captions);
+    GetElementFields(m_titling.Current().Get(), m_cleanup.Entries()[index].titleId, values, captions);
     m_cleanup.StoreFields(row, index, values);
 }
 
@@ -268,9 +268,9 @@ void CLogdeskDlg::ReviewCleanupTitle() {
                           m_cleanup.Entries()[index]);
     }
 
-    m_pickListPair.SetMode(true, false);
+    m_titling.Pair().SetMode(true, false);
     LONG action = PickListSkip;
-    logdesk::SwallowExceptions([&] { action = m_currentPickList.EditElementFields(titleId); });
+    logdesk::SwallowExceptions([&] { action = m_titling.Current().EditElementFields(titleId); });
     StopPlayback();
     if (action == PickListSkip) return;
     StoreCleanupFields(row, index);

@@ -60,8 +60,8 @@ bool CLogdeskDlg::ApplyNewPassword(const _bstr_t& newPassword) {
     }
     logdesk::ReplaceSessionPassword(newPassword);
     logdesk::SwallowExceptions([&] {
-        if (m_musicPickList) m_musicPickList.PutwsPassword(newPassword);
-        if (m_spotPickList) m_spotPickList.PutwsPassword(newPassword);
+        if (m_titling.Music()) m_titling.Music().PutwsPassword(newPassword);
+        if (m_titling.Spot()) m_titling.Spot().PutwsPassword(newPassword);
     });
     logdesk::SwallowExceptions([&] { m_dayView.SetPassword(newPassword); });
     return true;

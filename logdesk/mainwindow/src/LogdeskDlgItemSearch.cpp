@@ -22,7 +22,7 @@ void CLogdeskDlg::OnAccStidReview() {
             return;
         }
         const int segmentType = rows[0].segment_type_id;
-        PickListKeeper shown(*this);
+        logdesk::Titling::Keeper shown(m_titling);
         if (!SelectPickList(segmentType)) {
             // Any other type than one a pick list takes cannot be reviewed either.
             text.Format(segmentType == logdesk::kSegmentInUse ? u"Sonitrak_id %d is currently in use." : u"Sonitrak_id %d is invalid for this operation.",
@@ -58,7 +58,7 @@ void CLogdeskDlg::OnAccMetaTitleIDSelect() {
 void CLogdeskDlg::RunMetaTitleDialog(int metaTitleId) {
     // Titling an item there switches to the pick list of its kind; the review list's rows are
     // reviewed with their own again once the dialog is done.
-    PickListKeeper shown(*this);
-    CMetaTitleDlg dialog(MetaTitleDialogLinks(), metaTitleId, m_musicPickList.Get(), m_spotPickList.Get(), m_rights.EnableCleanupTitles);
+    logdesk::Titling::Keeper shown(m_titling);
+    CMetaTitleDlg dialog(MetaTitleDialogLinks(), metaTitleId, m_titling.Music().Get(), m_titling.Spot().Get(), m_rights.EnableCleanupTitles);
     dialog.DoModal();
 }

@@ -1,7 +1,5 @@
 // The pick-list plug-ins in the window: their set-up, the position feed and hear point, choosing
 // the plug-in for a type, reading a title's fields, and the pick-list run with its writes.
-#include <algorithm>
-
 #include "ServiceCall.h"
 #include "WindowHelpers.h"
 #include "logdesk/backend/PickListWrites.h"
@@ -14,37 +12,31 @@ using logdesk::window::Wide;
 using namespace logdesk;  // the segment types and action codes
 namespace backend = logdesk::backend;
 
-namespace {
-
-constexpr LONG kMaxFieldCount = 256;
-
-}  // namespace
-
 void CLogdeskDlg::SetUpPickLists() {
     if (Wide(m_parameters->GetValue(u"prog_progid")).size() > 0) {
-        m_musicPickList.Create(kMusicPickListVersionIndependentProgId);
-        m_musicPickList.PutwsSite(g_bstrServiceSite);
-        m_musicPickList.PutwsUserName(g_bstrUserName);
-        m_musicPickList.PutwsPassword(g_bstrPassword);
-        m_musicPickList.PutEnableTitleCreation(m_rights.EnableProgrammingTitleCreation);
-        m_musicPickList.InitParameter(g_bstrUserName, m_hWnd);
+        m_titling.Music().Create(kMusicPickListVersionIndependentProgId);
+        m_titling.Music().PutwsSite(g_bstrServiceSite);
+        m_titling.Music().PutwsUserName(g_bstrUserName);
+        m_titling.Music().PutwsPassword(g_bstrPassword);
+        m_titling.Music().PutEnableTitleCreation(m_rights.EnableProgrammingTitleCreation);
+        m_titling.Music().InitParameter(g_bstrUserName, m_hWnd);
     }
     if (Wide(m_parameters->GetValue(u"spot_progid")).size() > 0) {
-        m_spotPickList.Create(kSpotsPickListVersionIndependentProgId);
-        m_spotPickList.PutwsSite(g_bstrServiceSite);
-        m_spotPickList.PutwsUserName(g_bstrUserName);
-        m_spotPickList.PutwsPassword(g_bstrPassword);
-        m_spotPickList.PutEnableTitleCreation(m_rights.EnableSpotTitleCreation);
-        m_spotPickList.PutEnableClassCreation(m_rights.EnableCleanupTitles);
-        m_spotPickList.InitParameter(g_bstrUserName, m_hWnd);
-        m_spotPickList.PutPromptForDR();
+        m_titling.Spot().Create(kSpotsPickListVersionIndependentProgId);
+        m_titling.Spot().PutwsSite(g_bstrServiceSite);
+        m_titling.Spot().PutwsUserName(g_bstrUserName);
+        m_titling.Spot().PutwsPassword(g_bstrPassword);
+        m_titling.Spot().PutEnableTitleCreation(m_rights.EnableSpotTitleCreation);
+        m_titling.Spot().PutEnableClassCreation(m_rights.EnableCleanupTitles);
+        m_titling.Spot().InitParameter(g_bstrUserName, m_hWnd);
+        m_titling.Spot().PutPromptForDR();
     }
-    m_pickListPair.Attach(m_musicPickList, m_spotPickList, m_parameters->GetBool(u"titling_hear_endpoint"),
+    m_titling.Pair().Attach(m_titling.Music(), m_titling.Spot(), m_parameters->GetBool(u"titling_hear_endpoint"),
                           m_rights.EnableDayViewTitling);
 }
 
 void CLogdeskDlg::FeedPosition(int region, const COleDateTime& point, const COleDateTimeSpan& elementTime) {
-    for (logdesk::PickList* pickList : {&m_musicPickList, &m_spotPickList}) {
+    for (logdesk::PickList* pickList : {&m_titling.Music(), &m_titling.Spot()}) {
         if (!*pickList) continue;
         pickList->PutPlaybackRegionDescription(region);
         pickList->PutBroadcastTime(point.m_dt);
@@ -66,52 +58,11 @@ void CLogdeskDlg::PlayForTitling(const COleDateTime& dayStart, const COleDateTim
     m_playback->PlayItem(start, end, station, true);
 }
 
-bool CLogdeskDlg::SelectPickList(int segmentType) {
-    const logdesk::PickList* chosen = nullptr;
-    bool junk = false;
-    if (IsProgrammingType(segmentType)) {
-        chosen = &m_musicPickList;
-    } else if (IsJunkType(segmentType)) {
-        chosen = &m_spotPickList;
-        junk = true;
-    } else if (IsSpotType(segmentType)) {
-        chosen = &m_spotPickList;
-    } else {
-        return false;
-    }
-    if (!(m_currentPickList == *chosen)) m_currentPickList = *chosen;
-    m_junkListMode = junk;
-    m_pickListType = segmentType;
-    return true;
-}
+bool CLogdeskDlg::SelectPickList(int segmentType) { return m_titling.SelectPickList(segmentType); }
 
 bool CLogdeskDlg::GetElementFields(ISonitrakPickList* pickList, int titleId, logdesk::FieldTexts& values,
                                    logdesk::FieldTexts& captions) {
-    values.clear();
-    captions.clear();
-    logdesk::PickList list(pickList);  // its own reference for the call, let go on every path
-    try {
-        list.GetAllFieldsOfOneElement(titleId, values, captions);
-        return true;
-    } catch (CException* e) {
-        e->Delete();
-    } catch (...) {
-    }
-    values.clear();
-    captions.clear();
-    const LONG count = std::clamp<LONG>(list.GetElementFieldCount(), 0, kMaxFieldCount);
-    for (LONG i = 0; i < count; ++i) {
-        values.push_back(logdesk::kMissingFieldValue);
-        try {
-            captions.push_back(list.GetElementFieldName(i));
-        } catch (CException* e) {
-            e->Delete();
-            captions.push_back(logdesk::kMissingFieldValue);
-        } catch (...) {
-            captions.push_back(logdesk::kMissingFieldValue);
-        }
-    }
-    return false;
+    return logdesk::Titling::GetElementFields(pickList, titleId, values, captions);
 }
 
 int CLogdeskDlg::FetchAudioTrackMapId(int stid) { return backend::GetAudioTrackMapIdForSonitrakId(stid); }
@@ -127,17 +78,17 @@ void CLogdeskDlg::SetIsDR(int stid, int isDR) {
 void CLogdeskDlg::RunPickListDialog(PickListRun& run, int pickListType, AirplayRow& current, bool formatAllowed) {
     run.action = PickListOtherEnd;
     m_inactivity.StartMeasuring();
-    logdesk::PickList ran = m_currentPickList;
+    logdesk::PickList ran = m_titling.Current();
     int trackMap = 0;
     try {
         if (pickListType == kSegmentProgrammingTitled) {
             trackMap = FetchAudioTrackMapId(current.sonitrak_id);
-            m_currentPickList.PutAudioTrackMapID(trackMap);
+            m_titling.Current().PutAudioTrackMapID(trackMap);
         }
-        if (!m_currentPickList) _com_issue_error(E_POINTER);
+        if (!m_titling.Current()) _com_issue_error(E_POINTER);
         LONG ended = PickListOtherEnd;
         if (formatAllowed && current.IsMusic()) {
-            ran = m_musicPickList;
+            ran = m_titling.Music();
             LONG newFormat = 0;
             run.newTitleId = ran.EditElementWithFormat(run.titleId, m_savedAirplay.format_id, ended, newFormat);
             current.format_id = newFormat;
@@ -174,7 +125,7 @@ void CLogdeskDlg::RunPickListDialog(PickListRun& run, int pickListType, AirplayR
     run.startTime = m_inactivity.StartTime();
     run.endTime = m_inactivity.ActiveEnd();
     logdesk::FieldTexts captions;
-    GetElementFields(m_currentPickList.Get(), run.newTitleId, run.newValues, captions);
+    GetElementFields(m_titling.Current().Get(), run.newTitleId, run.newValues, captions);
     if (run.newTitleId != run.titleId)
         run.titleInfoChanged = true;
     else if (run.titleId > 0)
@@ -184,7 +135,7 @@ void CLogdeskDlg::RunPickListDialog(PickListRun& run, int pickListType, AirplayR
 }
 
 int CLogdeskDlg::DoPickList(PickListRun& run) {
-    m_titleWriteSucceeded = true;
+    m_titling.SetTitleWriteSucceeded(true);
     const int stateOnEntry = run.reviewedState;
     bool playFirst = run.playFirst;
     if (playFirst) {
@@ -206,9 +157,9 @@ int CLogdeskDlg::DoPickList(PickListRun& run) {
     }
     int& reviewedState = run.reviewedState;
     const bool titlingAllowed = !playFirst || reviewedState == (m_verifyVerifier ? kReviewedByVerifier : kReviewedHeard);
-    m_pickListPair.SetMode(titlingAllowed, false);
+    m_titling.Pair().SetMode(titlingAllowed, false);
 
-    RunPickListDialog(run, m_pickListType, m_currentAirplay, true);
+    RunPickListDialog(run, m_titling.Type(), m_currentAirplay, true);
     const int action = run.action;
 
     const auto sendTypeTitle = [&](int type, int title) {
@@ -218,9 +169,9 @@ int CLogdeskDlg::DoPickList(PickListRun& run) {
     const auto productivity = [&] {
         ProductivityRecord record;
         record.sonitrak_id = run.stid;
-        record.new_segment_type_id = m_pickListType;
+        record.new_segment_type_id = m_titling.Type();
         record.new_title_id = run.newTitleId;
-        record.old_segment_type_id = m_pickListType;
+        record.old_segment_type_id = m_titling.Type();
         record.old_title_id = run.titleId;
         record.change_info = m_verifyVerifier ? kChangeVerifyVerifier : 0;
         record.audio_station_id = m_currentAirplay.station_id;
@@ -244,9 +195,9 @@ int CLogdeskDlg::DoPickList(PickListRun& run) {
             reviewedState = kReviewedByVerifier;
         else if (CheckVerifyRight(m_currentAirplay.segment_type_id))
             reviewedState = kReviewedHeard;
-        m_titleWriteSucceeded = false;
+        m_titling.SetTitleWriteSucceeded(false);
         SendSetReviewed3(run.stid, reviewedState, true, run.triples, run.startTime.m_dt, run.endTime.m_dt);
-        m_titleWriteSucceeded = true;
+        m_titling.SetTitleWriteSucceeded(true);
         break;
     case PickListSpotNoTitle:
     case PickListMusicNoTitle: sendTypeTitle(SegmentTypeOfAction(action), 0); break;
@@ -291,7 +242,7 @@ int CLogdeskDlg::DoPickList(PickListRun& run) {
 }
 
 void CLogdeskDlg::ChangeTypeTitle(int newSegmentType, PickListRun& run) {
-    m_titleWriteSucceeded = false;
+    m_titling.SetTitleWriteSucceeded(false);
     logdesk::window::Guarded(this, u"Review Edit Error", u"Unknown error", u"Error", [&] {
         if (run.newTitleId == run.titleId && !run.titleInfoChanged &&
             m_currentAirplay.format_id == m_savedAirplay.format_id) {
@@ -299,7 +250,7 @@ void CLogdeskDlg::ChangeTypeTitle(int newSegmentType, PickListRun& run) {
             if (m_currentAirplay.sonitrak_id != m_savedAirplay.sonitrak_id) run.reviewedState = kNotReviewed;
             ReplaceTitleFields(run.newTitleId, run.newTitleId, run.newValues);
             SendSetReviewed3(current, run.reviewedState, true, run.triples, run.startTime.m_dt, run.endTime.m_dt);
-            m_titleWriteSucceeded = true;
+            m_titling.SetTitleWriteSucceeded(true);
             return;
         }
         int changedStid = 0;
@@ -312,7 +263,7 @@ void CLogdeskDlg::ChangeTypeTitle(int newSegmentType, PickListRun& run) {
         const int result = SendChangeSTIDTypeTitle(newSegmentType, run.newTitleId, newFormat, changedStid,
                                                    run.titleInfoChanged, run.startTime.m_dt, run.endTime.m_dt);
         if (result != 0) logdesk::ThrowServiceCallError("Change STID type title failed", result);
-        m_titleWriteSucceeded = true;
+        m_titling.SetTitleWriteSucceeded(true);
     });
 }
 

@@ -159,7 +159,7 @@ void CLogdeskDlg::OnPlaybackStartedSonitrakDayview() {
 }
 
 void CLogdeskDlg::OnTimeReachedSonitrakDayview() {
-    logdesk::SwallowExceptions([&] { m_pickListPair.OnHearPointReached(); });
+    logdesk::SwallowExceptions([&] { m_titling.Pair().OnHearPointReached(); });
 }
 
 void CLogdeskDlg::OnTimer(UINT_PTR id) {

@@ -30,8 +30,8 @@ void CLogdeskDlg::OnReview() {
     std::optional<CWaitCursor> wait;
     logdesk::window::Guarded(this, kReviewFailureCaption, u"Unknown error", u"Error", [&] {
         const bool forceMultimode = m_parameters && m_parameters->GetBool(u"ForceMultimodeForReviewMusic");
-        CReviewWhatDlg setup(m_rights.EnableVerifyMusic && m_musicPickList, m_rights.EnableVerifySpots && m_spotPickList,
-                             m_rights.EnableVerifyJunk && m_spotPickList, m_rights.EnableVerifyVerifier, forceMultimode,
+        CReviewWhatDlg setup(m_rights.EnableVerifyMusic && m_titling.Music(), m_rights.EnableVerifySpots && m_titling.Spot(),
+                             m_rights.EnableVerifyJunk && m_titling.Spot(), m_rights.EnableVerifyVerifier, forceMultimode,
                              m_formats, m_markets, m_mediaSets, this);
         if (setup.DoModal() != IDOK) return;
 
@@ -49,12 +49,10 @@ void CLogdeskDlg::OnReview() {
         choice.newestFirst = setup.m_newestTitlesFirst;
         // The list on screen keeps its pick list and junk list mode until the reviewer has let its
         // session end: a kept session goes on being reviewed as it was.
-        PickListKeeper shown(*this);
-        const logdesk::PickList& chosen = choice.segmentType == logdesk::kSegmentProgrammingTitled ? m_musicPickList : m_spotPickList;
-        if (!(m_currentPickList == chosen)) m_currentPickList = chosen;
-        m_junkListMode = choice.segmentType == logdesk::kSegmentJunkReview;
-        m_pickListType = choice.segmentType;
-        if (!m_currentPickList) return;
+        logdesk::Titling::Keeper shown(m_titling);
+        const logdesk::PickList& chosen = choice.segmentType == logdesk::kSegmentProgrammingTitled ? m_titling.Music() : m_titling.Spot();
+        m_titling.Use(chosen, choice.segmentType, choice.segmentType == logdesk::kSegmentJunkReview);
+        if (!m_titling.Current()) return;
 
         // The running session ends first, and with it the sequence of its verifier check, which
         // its end still sends; a check the reviewer keeps keeps its sequence.
@@ -116,7 +114,7 @@ void CLogdeskDlg::ClearReviewList() {
 
 void CLogdeskDlg::ShowReviewRows(const std::vector<logdesk::ReviewRow>& rows) {
     // A failure leaves the entries empty; when rows were listed its text is shown below.
-    BuildReviewEntries(m_currentPickList, rows);
+    BuildReviewEntries(m_titling.Current(), rows);
     m_review.Fill();
     m_reviewList.SetFocus();
     if (m_reviewList.GetItemCount() > 0)

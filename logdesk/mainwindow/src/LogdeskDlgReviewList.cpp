@@ -20,9 +20,9 @@ logdesk::MetaTitleLinks CLogdeskDlg::MetaTitleDialogLinks() { return {*this, *th
 
 bool CLogdeskDlg::AllReviewRowsVisited() const { return m_review.AllVisited(); }
 
-logdesk::PickList& CLogdeskDlg::ReviewPickList() { return m_currentPickList; }
+logdesk::PickList& CLogdeskDlg::ReviewPickList() { return m_titling.Current(); }
 
-int CLogdeskDlg::ReviewPickListType() const { return m_pickListType; }
+int CLogdeskDlg::ReviewPickListType() const { return m_titling.Type(); }
 
 void CLogdeskDlg::SetReviewedAndUpdateList(int stid, int state, DATE start, DATE end,
                                            std::vector<logdesk::StatusTriple>& triples) {

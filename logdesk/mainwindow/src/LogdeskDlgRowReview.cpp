@@ -144,7 +144,7 @@ void CLogdeskDlg::ReviewImport(int row, int entryIndex, const logdesk::ImportInf
                                DATE end) {
     const logdesk::ReviewListEntry entry = *m_review.Entry(entryIndex);
     const bool music = entry.segmentType == logdesk::kSegmentProgrammingTitled;
-    logdesk::PickList pickList = music ? m_musicPickList : m_spotPickList;
+    logdesk::PickList pickList = music ? m_titling.Music() : m_titling.Spot();
     if (readFieldsFirst) {
         if (!music) {
             if (!pickList) _com_issue_error(E_POINTER);
@@ -195,14 +195,14 @@ void CLogdeskDlg::ReviewWithPickList(int row, int entryIndex, int titleId, int s
     run.titleId = titleId;
     run.stid = stid;
     run.playFirst = playFirst;
-    run.junkListMode = m_junkListMode;
+    run.junkListMode = m_titling.JunkListMode();
     run.oldValues = entry->fieldValues;
     run.newValues = run.oldValues;
     run.reviewedState = reviewed;
     run.newTitleId = titleId;
     ShowCurrentRecordWithFields(entry->fieldNames, run.oldValues);
     const int action = DoPickList(run);
-    const bool remove = logdesk::PickListRowLeaves(action, m_junkListMode,
+    const bool remove = logdesk::PickListRowLeaves(action, m_titling.JunkListMode(),
                                                    m_currentAirplay.sonitrak_id == m_savedAirplay.sonitrak_id,
                                                    run.newTitleId != titleId || run.titleInfoChanged);
     if (!LastTitleWriteSucceeded()) {
@@ -296,7 +296,7 @@ void CLogdeskDlg::AuditReviewRow() {
     }
     const int stid = entry->stid;
     // The kind of item the list reviews: the type its pick list was chosen for.
-    const int reviewedType = m_pickListType;
+    const int reviewedType = m_titling.Type();
     logdesk::ImportInfo info;
     const bool isImport = GetImportInfo(stid, info);
     const bool auditableImport = (m_rights.EnableImportEdit || m_rights.EnableCleanupTitles) && reviewedType == logdesk::kSegmentProgrammingTitled;
@@ -319,9 +319,9 @@ void CLogdeskDlg::AuditReviewRow() {
         return;
     }
     entry->titleId = titleId;
-    if (m_junkListMode) return;
+    if (m_titling.JunkListMode()) return;
     for (std::size_t f = 0; f < entry->fieldValues.size(); ++f)
-        entry->fieldValues[f] = m_currentPickList.GetElementFieldValue(titleId, static_cast<LONG>(f));
+        entry->fieldValues[f] = m_titling.Current().GetElementFieldValue(titleId, static_cast<LONG>(f));
     m_review.RewriteRowFields(shownRow, *entry);
 }
 

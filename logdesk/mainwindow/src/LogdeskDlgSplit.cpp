@@ -115,7 +115,7 @@ void CLogdeskDlg::MoveItemSide(bool atEnd) {
                     m_dayView.SetItemStart(point.m_dt);
                 }
                 m_playback->PlayItem(m_currentAirplay.start, m_currentAirplay.end, station, true);
-                m_pickListPair.SuspendTitling();
+                m_titling.Pair().SuspendTitling();
                 split = true;
             }
         }
@@ -137,7 +137,7 @@ LRESULT CLogdeskDlg::OnMsgUndoSet(WPARAM, LPARAM) {
         m_dayView.SetItemEnd(m_currentAirplay.end.m_dt);
         if (m_playback)
             m_playback->PlayItem(m_currentAirplay.start, m_currentAirplay.end, m_currentAirplay.station_id, true);
-        m_pickListPair.ResumeTitling();
+        m_titling.Pair().ResumeTitling();
     } catch (CException* e) {
         e->Delete();
     } catch (...) {
@@ -192,7 +192,7 @@ int CLogdeskDlg::ApplyPendingSplit(int titleId, bool changed, std::vector<int>& 
     const bool newStid = m_currentAirplay.sonitrak_id != m_savedAirplay.sonitrak_id;
     logdesk::ProductivityRecord record;
     record.sonitrak_id = m_savedAirplay.sonitrak_id;
-    record.new_segment_type_id = record.old_segment_type_id = m_pickListType;
+    record.new_segment_type_id = record.old_segment_type_id = m_titling.Type();
     record.new_title_id = record.old_title_id = titleId;
     record.change_info = (changed ? logdesk::kChangeFields : 0) | (committed ? logdesk::kChangeSplit : 0) |
                          (newStid ? logdesk::kChangeNewStid : 0) | (m_verifyVerifier ? logdesk::kChangeVerifyVerifier : 0);

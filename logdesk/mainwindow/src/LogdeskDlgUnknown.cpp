@@ -89,21 +89,21 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
         logdesk::PickList pickList;
         bool music = false, spot = false;
         if (IsProgrammingType(segmentType)) {
-            pickList = m_musicPickList;
+            pickList = m_titling.Music();
             music = true;
         } else if (IsSpotType(segmentType)) {
-            if (!m_spotPickList) _com_issue_error(E_POINTER);
-            pickList = m_spotPickList;
+            if (!m_titling.Spot()) _com_issue_error(E_POINTER);
+            pickList = m_titling.Spot();
             spot = true;
             pickList.PutIsDR(isDR != 0);
         } else {
             untitled = true;
-            if (m_spotPickList && NotLongerThan(end - start, m_parameters->GetStationInt(u"max_spot_duration", stationId))) {
-                pickList = m_spotPickList;
+            if (m_titling.Spot() && NotLongerThan(end - start, m_parameters->GetStationInt(u"max_spot_duration", stationId))) {
+                pickList = m_titling.Spot();
                 spot = true;
                 pickList.PutIsDR(false);
             } else {
-                pickList = m_musicPickList;
+                pickList = m_titling.Music();
                 music = true;
             }
         }
@@ -119,7 +119,7 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
         const bool titlingAllowed =
             !(played && (segmentType == kSegmentProgrammingNotTitled || segmentType == kSegmentProgrammingPartlyTitled ||
                          segmentType == kSegmentSpotNotTitled || segmentType == kSegmentSpotPartlyTitled));
-        m_pickListPair.SetMode(titlingAllowed, dayViewFlag);
+        m_titling.Pair().SetMode(titlingAllowed, dayViewFlag);
 
         m_inactivity.StartMeasuring();
         LONG ended = PickListOtherEnd;
@@ -143,7 +143,7 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
             }
             newTrackMap = trackMap;
             if (ended == PickListMusicTitled) {
-                logdesk::PickList& songs = m_musicPickList ? m_musicPickList : pickList;
+                logdesk::PickList& songs = m_titling.Music() ? m_titling.Music() : pickList;
                 newTrackMap = songs.GetAudioTrackMapID();
                 songs.PutAudioTrackMapID(0);
             }

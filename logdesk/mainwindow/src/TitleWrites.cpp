@@ -44,7 +44,7 @@ int CLogdeskDlg::SendSetReviewed4(int stid, bool productivity, DATE start, DATE 
 
 void CLogdeskDlg::SendChangeTypeTitle(int newSegmentType, int newTitleId, bool titleInfoChanged, DATE start, DATE end,
                                       std::vector<int>& splitData) {
-    m_titleWriteSucceeded = false;
+    m_titling.SetTitleWriteSucceeded(false);
     logdesk::window::Guarded(this, u"Review Edit Error", u"Unknown error", u"Error", [&] {
         int changedStid = 0;
         if (CommitMovedSplit(splitData) && m_currentAirplay.sonitrak_id != m_savedAirplay.sonitrak_id)
@@ -56,7 +56,7 @@ void CLogdeskDlg::SendChangeTypeTitle(int newSegmentType, int newTitleId, bool t
             ShowServiceFailure(this, "Change STID Type TItle failed", result, u"Review Edit Error");
             return;
         }
-        m_titleWriteSucceeded = true;
+        m_titling.SetTitleWriteSucceeded(true);
     });
 }
 

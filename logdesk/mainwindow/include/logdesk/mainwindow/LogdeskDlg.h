@@ -32,6 +32,7 @@
 #include "logdesk/mainwindow/PositionTimer.h"
 #include "logdesk/mainwindow/ReviewList.h"
 #include "logdesk/mainwindow/ReviewSessionView.h"
+#include "logdesk/mainwindow/Titling.h"
 #include "logdesk/model/Records.h"
 #include "logdesk/mainwindow/SonitrakDayView.h"
 #include "logdesk/resources/resource.h"
@@ -106,7 +107,7 @@ public:
     CSonitrakDayView& DayView() { return m_dayView; }
     CWaitDlg* WaitBox() const { return m_waitDlg.get(); }
     // Whether the last pick-list run's type-and-title write went through.
-    bool LastTitleWriteSucceeded() const override { return m_titleWriteSucceeded; }
+    bool LastTitleWriteSucceeded() const override { return m_titling.LastTitleWriteSucceeded(); }
 
     // ---- The main-window link of the review dialogs ----
     CWnd* Window() override { return this; }
@@ -118,9 +119,9 @@ public:
     void SetProgressRange(int count) override;
     void ResetProgress() override;
     void StepProgress() override;
-    ISonitrakPickList* MusicPickList() override { return m_musicPickList.Get(); }
-    ISonitrakPickList* SpotPickList() override { return m_spotPickList.Get(); }
-    bool JunkListMode() const override { return m_junkListMode; }
+    ISonitrakPickList* MusicPickList() override { return m_titling.Music().Get(); }
+    ISonitrakPickList* SpotPickList() override { return m_titling.Spot().Get(); }
+    bool JunkListMode() const override { return m_titling.JunkListMode(); }
     logdesk::PickList& ReviewPickList() override;
     int ReviewPickListType() const override;
     bool LoadTitleAirplay(int stid, int titleId, bool& found, int segmentType) override;
@@ -442,41 +443,9 @@ private:
     bool m_displayMarketWithStation = false;
     bool m_titlingHearEndpoint = false;
 
-    // The pick list the window titles with, its segment type and junk list mode, as they were when
-    // this was made; put back when it goes unless Keep() was called. Lets a switch wait until the
-    // reviewer has chosen, and lets titling elsewhere leave the review's pick list in place.
-    class PickListKeeper {
-    public:
-        explicit PickListKeeper(CLogdeskDlg& window)
-            : m_window(window), m_pickList(window.m_currentPickList), m_type(window.m_pickListType),
-              m_junkListMode(window.m_junkListMode) {}
-        PickListKeeper(const PickListKeeper&) = delete;
-        PickListKeeper& operator=(const PickListKeeper&) = delete;
-        ~PickListKeeper() {
-            if (!m_restore) return;
-            if (!(m_window.m_currentPickList == m_pickList)) m_window.m_currentPickList = m_pickList;
-            m_window.m_pickListType = m_type;
-            m_window.m_junkListMode = m_junkListMode;
-        }
-        void Keep() { m_restore = false; }
-
-    private:
-        CLogdeskDlg& m_window;
-        logdesk::PickList m_pickList;
-        int m_type;
-        bool m_junkListMode;
-        bool m_restore = true;
-    };
-
-    // Titling state.
-    logdesk::PickList m_musicPickList;
-    logdesk::PickList m_spotPickList;
-    logdesk::PickList m_currentPickList;
-    logdesk::PickListPair m_pickListPair;
-    int m_pickListType = 0;
-    bool m_junkListMode = false;
+    // Titling state: the pick-list plug-ins, the current one and the last write's outcome.
+    logdesk::Titling m_titling;
     bool m_isImport = false;
-    bool m_titleWriteSucceeded = false;
     // Set by the review setup (review mode); false outside it.
     bool m_verifyVerifier = false;
 
