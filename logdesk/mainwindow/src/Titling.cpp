@@ -1,9 +1,13 @@
-// The titling state: choosing the plug-in for a type and reading a title's fields.
+// Titling: choosing the plug-in for a type, reading a title's fields, and the pick-list run with
+// its writes.
 #include "logdesk/mainwindow/Titling.h"
 
 #include <algorithm>
 
+#include "WindowHelpers.h"
 #include "afxexcept.h"
+#include "logdesk/resources/resource.h"
+#include "logdesk/session/ServiceErrors.h"
 
 namespace logdesk {
 
@@ -62,6 +66,200 @@ bool Titling::GetElementFields(ISonitrakPickList* pickList, int titleId, FieldTe
         }
     }
     return false;
+}
+
+void Titling::RunPickListDialog(PickListRun& run, int pickListType, AirplayRow& current, bool formatAllowed) {
+    run.action = PickListOtherEnd;
+    m_host.Inactivity().StartMeasuring();
+    logdesk::PickList ran = m_current;
+    int trackMap = 0;
+    try {
+        if (pickListType == kSegmentProgrammingTitled) {
+            trackMap = m_host.FetchAudioTrackMapId(current.sonitrak_id);
+            m_current.PutAudioTrackMapID(trackMap);
+        }
+        if (!m_current) _com_issue_error(E_POINTER);
+        LONG ended = PickListOtherEnd;
+        if (formatAllowed && current.IsMusic()) {
+            ran = m_music;
+            LONG newFormat = 0;
+            run.newTitleId = ran.EditElementWithFormat(run.titleId, m_host.SavedAirplay().format_id, ended, newFormat);
+            current.format_id = newFormat;
+        } else if (IsJunkType(pickListType)) {
+            ran.PutIsDR(false);
+            run.newTitleId = ran.EditElementInMarket(run.titleId, m_host.OriginalMarketOf(current.station_id), ended);
+        } else if (IsSpotType(pickListType)) {
+            ran.PutIsDR(current.IsDR != 0);
+            run.newTitleId = ran.EditElementInMarket(run.titleId, m_host.OriginalMarketOf(current.station_id), ended);
+            const int isDR = ran.GetIsDR() != VARIANT_FALSE ? 1 : 0;
+            if (isDR != current.IsDR) {
+                current.IsDR = isDR;
+                m_host.SetIsDR(current.sonitrak_id, isDR);
+            }
+        } else {
+            run.newTitleId = ran.EditElement(run.titleId, ended);
+        }
+        run.action = ended;
+    } catch (...) {
+        m_host.Inactivity().StopMeasuring();
+        m_host.StopPlayback();
+        throw;
+    }
+    if (run.action == PickListMusicTitled) {
+        const int newTrackMap = ran.GetAudioTrackMapID();
+        ran.PutAudioTrackMapID(0);
+        if (newTrackMap != trackMap) {
+            m_host.SendAudioTrackMapId(current.sonitrak_id, newTrackMap);
+            current.audioTrackMapId = newTrackMap;
+        }
+    }
+    m_host.Inactivity().StopMeasuring();
+    m_host.StopPlayback();
+    run.startTime = m_host.Inactivity().StartTime();
+    run.endTime = m_host.Inactivity().ActiveEnd();
+    logdesk::FieldTexts captions;
+    GetElementFields(m_current.Get(), run.newTitleId, run.newValues, captions);
+    if (run.newTitleId != run.titleId)
+        run.titleInfoChanged = true;
+    else if (run.titleId > 0)
+        run.titleInfoChanged = !logdesk::SameFieldValues(run.oldValues, run.newValues, ComparedFieldCount(pickListType));
+    else
+        run.titleInfoChanged = false;
+}
+
+int Titling::DoPickList(PickListRun& run) {
+    AirplayRow& airplay = m_host.CurrentAirplay();
+    m_titleWriteSucceeded = true;
+    const int stateOnEntry = run.reviewedState;
+    bool playFirst = run.playFirst;
+    if (playFirst) {
+        try {
+            m_host.PlayForTitling(airplay.start - COleDateTimeSpan(1.0 / 24), airplay.start, airplay.end,
+                           airplay.station_id);
+        } catch (CException* e) {
+            e->Delete();
+            playFirst = false;
+            if (m_host.VerifyingVerifier()) {
+                m_host.Window()->MessageBox(u"The audio for this item was not found.", nullptr, MB_OK | MB_ICONINFORMATION);
+                return kPickListNotRun;
+            }
+            const CStringW question = logdesk::window::LoadText(IDS_NO_AUDIO_EDIT_FIELDS);
+            if (m_host.Window()->MessageBox(question.GetString(), nullptr, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES) return kPickListNotRun;
+        } catch (...) {
+            m_host.Window()->MessageBox(u"Unknown error", u"Error", MB_OK | MB_ICONERROR);
+        }
+    }
+    int& reviewedState = run.reviewedState;
+    const bool titlingAllowed = !playFirst || reviewedState == (m_host.VerifyingVerifier() ? kReviewedByVerifier : kReviewedHeard);
+    m_pair.SetMode(titlingAllowed, false);
+
+    RunPickListDialog(run, m_type, airplay, true);
+    const int action = run.action;
+
+    const auto sendTypeTitle = [&](int type, int title) {
+        reviewedState = kNotReviewed;
+        m_host.SendChangeTypeTitle(type, title, run.titleInfoChanged, run.startTime.m_dt, run.endTime.m_dt, run.removedStids);
+    };
+    const auto productivity = [&] {
+        ProductivityRecord record;
+        record.sonitrak_id = run.stid;
+        record.new_segment_type_id = m_type;
+        record.new_title_id = run.newTitleId;
+        record.old_segment_type_id = m_type;
+        record.old_title_id = run.titleId;
+        record.change_info = m_host.VerifyingVerifier() ? kChangeVerifyVerifier : 0;
+        record.audio_station_id = airplay.station_id;
+        record.old_review_status = stateOnEntry;
+        record.new_review_status = stateOnEntry;
+        record.start_time = run.startTime;
+        record.end_time = run.endTime;
+        record.SetAudio(airplay, airplay);
+        m_host.InsertProductivityItem5(record);
+    };
+    switch (action) {
+    case PickListJunk:
+        if (!run.junkListMode) {
+            sendTypeTitle(kSegmentJunk, 0);
+            break;
+        }
+        m_host.ApplyPendingSplit(run.newTitleId, run.titleInfoChanged, run.removedStids, run.startTime, run.endTime);
+        if (airplay.sonitrak_id != m_host.SavedAirplay().sonitrak_id)
+            reviewedState = kNotReviewed;
+        else if (m_host.VerifyingVerifier() && reviewedState == kReviewedHeard)
+            reviewedState = kReviewedByVerifier;
+        else if (m_host.CheckVerifyRight(airplay.segment_type_id))
+            reviewedState = kReviewedHeard;
+        m_titleWriteSucceeded = false;
+        m_host.SendSetReviewed3(run.stid, reviewedState, true, run.triples, run.startTime.m_dt, run.endTime.m_dt);
+        m_titleWriteSucceeded = true;
+        break;
+    case PickListSpotNoTitle:
+    case PickListMusicNoTitle: sendTypeTitle(SegmentTypeOfAction(action), 0); break;
+    case PickListSpotPartlyTitled:
+    case PickListMusicPartlyTitled:
+        if (run.junkListMode) {
+            sendTypeTitle(SegmentTypeOfAction(action), run.newTitleId);
+        } else {
+            reviewedState = kNotReviewed;
+            ChangeTypeTitle(SegmentTypeOfAction(action), run);
+        }
+        break;
+    case PickListSpotTitled:
+    case PickListMusicTitled: {
+        if (run.junkListMode) {
+            sendTypeTitle(SegmentTypeOfAction(action), run.newTitleId);
+            break;
+        }
+        const bool same = run.newTitleId == run.titleId && !run.titleInfoChanged &&
+                          airplay.format_id == m_host.SavedAirplay().format_id;
+        if (!playFirst) {
+            if (same && m_host.CheckVerifyRight(airplay.segment_type_id)) reviewedState = kReviewed;
+        } else if (m_host.VerifyingVerifier() && reviewedState == kReviewedHeard) {
+            reviewedState = kReviewedByVerifier;
+        } else if (same && m_host.CheckVerifyRight(airplay.segment_type_id)) {
+            reviewedState = kReviewedHeard;
+        }
+        ChangeTypeTitle(SegmentTypeOfAction(action), run);
+        if (airplay.audioTrackMapId != 0 && airplay.segment_type_id == kSegmentProgrammingTitled &&
+            airplay.sonitrak_id != m_host.SavedAirplay().sonitrak_id)
+            m_host.SendAudioTrackMapId(airplay.sonitrak_id, airplay.audioTrackMapId);
+        break;
+    }
+    case kPickListNotRun: productivity(); break;
+    default:
+        run.newTitleId = run.titleId;
+        run.newValues = run.oldValues;
+        productivity();
+        break;
+    }
+    return action;
+}
+
+void Titling::ChangeTypeTitle(int newSegmentType, PickListRun& run) {
+    AirplayRow& airplay = m_host.CurrentAirplay();
+    m_titleWriteSucceeded = false;
+    logdesk::window::Guarded(m_host.Window(), u"Review Edit Error", u"Unknown error", u"Error", [&] {
+        if (run.newTitleId == run.titleId && !run.titleInfoChanged &&
+            airplay.format_id == m_host.SavedAirplay().format_id) {
+            const int current = m_host.ApplyPendingSplit(run.newTitleId, false, run.removedStids, run.startTime, run.endTime);
+            if (airplay.sonitrak_id != m_host.SavedAirplay().sonitrak_id) run.reviewedState = kNotReviewed;
+            m_host.ReplaceTitleFields(run.newTitleId, run.newTitleId, run.newValues);
+            m_host.SendSetReviewed3(current, run.reviewedState, true, run.triples, run.startTime.m_dt, run.endTime.m_dt);
+            m_titleWriteSucceeded = true;
+            return;
+        }
+        int changedStid = 0;
+        if (m_host.CommitMovedSplit(run.removedStids) && airplay.sonitrak_id != m_host.SavedAirplay().sonitrak_id)
+            changedStid = airplay.sonitrak_id;
+        airplay.segment_type_id = newSegmentType;
+        airplay.title_id = run.newTitleId;
+        run.reviewedState = kNotReviewed;
+        const int newFormat = airplay.format_id == m_host.SavedAirplay().format_id ? 0 : airplay.format_id;
+        const int result = m_host.SendChangeSTIDTypeTitle(newSegmentType, run.newTitleId, newFormat, changedStid,
+                                                   run.titleInfoChanged, run.startTime.m_dt, run.endTime.m_dt);
+        if (result != 0) logdesk::ThrowServiceCallError("Change STID type title failed", result);
+        m_titleWriteSucceeded = true;
+    });
 }
 
 void Titling::Release() {

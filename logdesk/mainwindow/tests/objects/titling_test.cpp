@@ -4,6 +4,8 @@
 #include "logdesk/mainwindow/Titling.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,55 @@ namespace objecttest {
 namespace {
 
 using logdesk::Titling;
+
+// A window that records the writes a pick-list run asks for.
+class RecordingHost : public logdesk::TitlingHost {
+public:
+    CWnd* Window() override { return nullptr; }
+    logdesk::AirplayRow& CurrentAirplay() override { return current; }
+    logdesk::AirplayRow& SavedAirplay() override { return saved; }
+    logdesk::InactivityTimer& Inactivity() override { return inactivity; }
+    void StopPlayback() override { calls.push_back("StopPlayback"); }
+    void PlayForTitling(const COleDateTime&, const COleDateTime&, const COleDateTime&, int) override {
+        calls.push_back("PlayForTitling");
+    }
+    bool VerifyingVerifier() const override { return false; }
+    int OriginalMarketOf(int) const override { return 0; }
+    bool CheckVerifyRight(int) override { return true; }
+    int FetchAudioTrackMapId(int) override { return 0; }
+    void SendAudioTrackMapId(int stid, int trackMap) override {
+        calls.push_back("SendAudioTrackMapId " + std::to_string(stid) + " " + std::to_string(trackMap));
+    }
+    void SetIsDR(int stid, int isDR) override {
+        calls.push_back("SetIsDR " + std::to_string(stid) + " " + std::to_string(isDR));
+    }
+    int ApplyPendingSplit(int titleId, bool, std::vector<int>&, const COleDateTime&, const COleDateTime&) override {
+        calls.push_back("ApplyPendingSplit " + std::to_string(titleId));
+        return current.sonitrak_id;
+    }
+    bool CommitMovedSplit(std::vector<int>&) override { return false; }
+    void ReplaceTitleFields(int, int newTitleId, const logdesk::FieldTexts&) override {
+        calls.push_back("ReplaceTitleFields " + std::to_string(newTitleId));
+    }
+    void SendSetReviewed3(int stid, int reviewed, bool, std::vector<logdesk::StatusTriple>&, DATE, DATE) override {
+        calls.push_back("SendSetReviewed3 " + std::to_string(stid) + " " + std::to_string(reviewed));
+    }
+    void SendChangeTypeTitle(int type, int titleId, bool, DATE, DATE, std::vector<int>&) override {
+        calls.push_back("SendChangeTypeTitle " + std::to_string(type) + " " + std::to_string(titleId));
+    }
+    int SendChangeSTIDTypeTitle(int type, int titleId, int, int, bool, DATE, DATE) override {
+        calls.push_back("SendChangeSTIDTypeTitle " + std::to_string(type) + " " + std::to_string(titleId));
+        return 0;
+    }
+    void InsertProductivityItem5(const logdesk::ProductivityRecord& record) override {
+        calls.push_back("InsertProductivityItem5 " + std::to_string(record.sonitrak_id));
+    }
+
+    logdesk::AirplayRow current;
+    logdesk::AirplayRow saved;
+    logdesk::InactivityTimer inactivity;
+    std::vector<std::string> calls;
+};
 
 class TitlingTest : public ::testing::Test {
 protected:
@@ -32,7 +83,8 @@ protected:
 
     std::unique_ptr<picklistpeer::PickListPeer> music;
     std::unique_ptr<picklistpeer::PickListPeer> spot;
-    Titling titling;
+    RecordingHost host;
+    Titling titling{host};
 };
 
 TEST_F(TitlingTest, EachTitledTypeSelectsItsPlugInAndOthersChangeNothing) {
@@ -91,15 +143,60 @@ TEST_F(TitlingTest, FieldsComeTogetherOrAsPlaceholdersWithTheCaptions) {
     music->SetCaptions({u"Artist", u"Title"});
     music->SetFields(5, {u"Queen", u"Sos"});
     logdesk::FieldTexts values{u"stale"}, captions{u"stale"};
-    EXPECT_TRUE(Titling::GetElementFields(titling.Music().Get(), 5, values, captions));
+    EXPECT_TRUE(titling.GetElementFields(titling.Music().Get(), 5, values, captions));
     EXPECT_EQ(values, (logdesk::FieldTexts{u"Queen", u"Sos"}));
     EXPECT_EQ(captions, (logdesk::FieldTexts{u"Artist", u"Title"}));
 
     music->FailNext("GetAllFieldsOfOneElement", E_FAIL, u"no fields");
     music->FailNext("GetElementFieldName", E_FAIL, u"no name");
-    EXPECT_FALSE(Titling::GetElementFields(titling.Music().Get(), 5, values, captions));
+    EXPECT_FALSE(titling.GetElementFields(titling.Music().Get(), 5, values, captions));
     EXPECT_EQ(values, (logdesk::FieldTexts{logdesk::kMissingFieldValue, logdesk::kMissingFieldValue}));
     EXPECT_EQ(captions, (logdesk::FieldTexts{logdesk::kMissingFieldValue, u"Title"}));
+}
+
+// The run over the current record without a window: what each end of the dialog writes, in order.
+TEST_F(TitlingTest, EachEndOfTheRunWritesWhatItAsksFor) {
+    struct Case {
+        const char* name;
+        LONG action;
+        LONG returnedTitle;
+        int reviewedAfter;
+        int newTitleAfter;
+        std::vector<std::string> writes;
+    };
+    const Case cases[] = {
+        {"same title kept", PickListMusicTitled, 5, logdesk::kReviewed, 5,
+         {"StopPlayback", "ApplyPendingSplit 5", "ReplaceTitleFields 5", "SendSetReviewed3 77 1"}},
+        {"new title", PickListMusicTitled, 6, logdesk::kNotReviewed, 6, {"StopPlayback", "SendChangeSTIDTypeTitle 1 6"}},
+        {"junk outside junk mode", PickListJunk, 0, logdesk::kNotReviewed, 0, {"StopPlayback", "SendChangeTypeTitle 9 0"}},
+        {"skipped", PickListSkip, 0, logdesk::kNotReviewed, 5, {"StopPlayback", "InsertProductivityItem5 77"}},
+    };
+    music->SetCaptions({u"Artist", u"Title"});
+    music->SetFields(5, {u"Queen", u"Sos"});
+    music->SetFields(6, {u"Abba", u"Sos"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.current = {};
+        host.current.sonitrak_id = 77;
+        host.current.title_id = 5;
+        host.current.segment_type_id = logdesk::kSegmentProgrammingTitled;
+        host.saved = host.current;
+        host.calls.clear();
+        ASSERT_TRUE(titling.SelectPickList(logdesk::kSegmentProgrammingTitled));
+        picklistpeer::DialogEnd end;
+        end.action = c.action;
+        end.elementId = c.returnedTitle;
+        music->QueueDialogEnd(end);
+        logdesk::PickListRun run;
+        run.titleId = 5;
+        run.stid = 77;
+        run.oldValues = {u"Queen", u"Sos"};
+        EXPECT_EQ(titling.DoPickList(run), c.action);
+        EXPECT_EQ(host.calls, c.writes);
+        EXPECT_EQ(run.reviewedState, c.reviewedAfter);
+        EXPECT_EQ(run.newTitleId, c.newTitleAfter);
+        EXPECT_TRUE(titling.LastTitleWriteSucceeded());
+    }
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "logdesk/dialogs/ImportPlaybackOpener.h"
 #include "logdesk/dialogs/CurrentRecordLink.h"
 #include "logdesk/dialogs/LookupLink.h"
-#include "logdesk/dialogs/PickListLink.h"
 #include "logdesk/dialogs/PlaybackLink.h"
 #include "logdesk/dialogs/PlugInLink.h"
 #include "logdesk/dialogs/ReviewListLink.h"
@@ -58,10 +57,10 @@ class CLogdeskDlg : public CDialog,
                     public logdesk::CurrentRecordLink,
                     public logdesk::LookupLink,
                     public logdesk::TitlingLink,
-                    public logdesk::PickListLink,
                     public logdesk::PlugInLink,
                     public logdesk::ReviewSessionView,
-                    public logdesk::ReviewListHost {
+                    public logdesk::ReviewListHost,
+                    public logdesk::TitlingHost {
 public:
     explicit CLogdeskDlg(CWnd* parent = nullptr);
     ~CLogdeskDlg() override;
@@ -107,7 +106,7 @@ public:
     CSonitrakDayView& DayView() { return m_dayView; }
     CWaitDlg* WaitBox() const { return m_waitDlg.get(); }
     // Whether the last pick-list run's type-and-title write went through.
-    bool LastTitleWriteSucceeded() const override { return m_titling.LastTitleWriteSucceeded(); }
+    bool LastTitleWriteSucceeded() const { return m_titling.LastTitleWriteSucceeded(); }
 
     // ---- The main-window link of the review dialogs ----
     CWnd* Window() override { return this; }
@@ -131,7 +130,7 @@ public:
     void UpdateReviewRow(int row, int entryIndex, bool remove, int state, int titleId, const logdesk::FieldTexts& values,
                          const std::vector<logdesk::StatusTriple>& triples, const std::vector<int>& removedStids);
     void UpdateReviewRowFields(int row, int entryIndex, int titleId, const std::vector<int>& removedStids);
-    void ReplaceTitleFields(int oldTitleId, int newTitleId, const logdesk::FieldTexts& values);
+    void ReplaceTitleFields(int oldTitleId, int newTitleId, const logdesk::FieldTexts& values) override;
 
     // ---- Review list (LogdeskDlgReview.cpp, ReviewQueries.cpp) ----
     // What the reviewer chose in the review setup.
@@ -181,7 +180,7 @@ public:
     bool GetLongestAirplay(int stid, int titleId, int segmentType);
     bool LoadTitleLongestAirplay(int titleId, int segmentType);
     bool GetImportInfo(int stid, logdesk::ImportInfo& info) override;
-    bool CheckVerifyRight(int segmentType);
+    bool CheckVerifyRight(int segmentType) override;
     bool GetTitleIdAndType(int stid, int& segmentType, int& titleId, int& isDR);
     bool FetchLongestAirplay(int stid, logdesk::AirplayRow& row, bool& audioExists);
     bool FetchLongestAirplaySince(const COleDateTime& since, int stid, int titleId, logdesk::AirplayRow& row);
@@ -189,17 +188,17 @@ public:
     bool FetchLongestAirplayOfTitle(int titleId, int segmentType, logdesk::AirplayRow& row, bool& audioExists);
 
     // ---- Pick-list run (LogdeskDlgPickList.cpp) ----
-    bool SelectPickList(int segmentType) override;
+    bool SelectPickList(int segmentType);
     bool GetElementFields(ISonitrakPickList* pickList, int titleId, logdesk::FieldTexts& values,
                           logdesk::FieldTexts& captions) override;
-    int DoPickList(logdesk::PickListRun& run) override;
+    int DoPickList(logdesk::PickListRun& run);
     // Opens the dialog for the run's title; fills the run's action, times, new title and values.
     void RunPickListDialog(logdesk::PickListRun& run, int pickListType, logdesk::AirplayRow& current, bool formatAllowed);
     // Writes the run's new title under the new type (the old title is the run's title id).
     void ChangeTypeTitle(int newSegmentType, logdesk::PickListRun& run);
-    void SetIsDR(int stid, int isDR);
-    int FetchAudioTrackMapId(int stid);
-    void SendAudioTrackMapId(int stid, int trackMap);
+    void SetIsDR(int stid, int isDR) override;
+    int FetchAudioTrackMapId(int stid) override;
+    void SendAudioTrackMapId(int stid, int trackMap) override;
     int GetNumStidsForTitle(int titleId, int segmentType1, int segmentType2);
     bool ChangeTitleForStid(int oldId, int segmentType1, int segmentType2, int newId, bool newspaper, bool deleteTitle);
 
@@ -217,9 +216,9 @@ public:
     bool CommitSplit(logdesk::AirplayRow& current, const logdesk::AirplayRow& saved, std::vector<int>& removedStids);
     // Commits the current record's moved times; throws when they moved and the split was not
     // made, which ends the titling that asked for it.
-    bool CommitMovedSplit(std::vector<int>& removedStids);
+    bool CommitMovedSplit(std::vector<int>& removedStids) override;
     int ApplyPendingSplit(int titleId, bool changed, std::vector<int>& removedStids, const COleDateTime& startTime,
-                          const COleDateTime& endTime);
+                          const COleDateTime& endTime) override;
     void ReCrossCheckRelated(int stid, std::vector<int>& stids);
     void ClearFingerprints(int stid);
     int DiscoverySplit(const logdesk::AirplayRow& oldRow, const logdesk::AirplayRow& newRow, int userId,
@@ -233,8 +232,8 @@ public:
                           DATE start, DATE end) override;
     int SendSetReviewed4(int stid, bool productivity, DATE start, DATE end) override;
     void SendChangeTypeTitle(int newSegmentType, int newTitleId, bool titleInfoChanged, DATE start, DATE end,
-                             std::vector<int>& splitData);
-    void InsertProductivityItem5(const logdesk::ProductivityRecord& record);
+                             std::vector<int>& splitData) override;
+    void InsertProductivityItem5(const logdesk::ProductivityRecord& record) override;
     bool RemoveAirplays(const std::vector<logdesk::AirplayRow>& airplays) override;
     bool ChangeMusicTitle(bool artistMerge, int newNFSongId, int newHLSongId, bool deleteSong);
     int UnverifyTitle(int titleId, int segmentType);
@@ -375,12 +374,15 @@ private:
     void SetUpPickLists();
     void FeedPosition(int region, const COleDateTime& point, const COleDateTimeSpan& elementTime);
     void MoveItemSide(bool atEnd);
-    int OriginalMarketOf(int stationId) const;
-    void PlayForTitling(const COleDateTime& dayStart, const COleDateTime& start, const COleDateTime& end, int station);
+    int OriginalMarketOf(int stationId) const override;
+    void PlayForTitling(const COleDateTime& dayStart, const COleDateTime& start, const COleDateTime& end,
+                        int station) override;
+    logdesk::InactivityTimer& Inactivity() override { return m_inactivity; }
+    bool VerifyingVerifier() const override { return m_verifyVerifier; }
     // The running verifier check's sequence (0 outside one), which the writes carry.
     int VerifyVerifierSequence() const;
     int SendChangeSTIDTypeTitle(int newSegmentType, int newTitleId, int newFormatId, int changedStid, bool titleInfoChanged,
-                                DATE start, DATE end);
+                                DATE start, DATE end) override;
     // Who writes a review now, and the times its write carries.
     logdesk::backend::Reviewer ReviewWriter() const;
     logdesk::backend::ReviewTimes ReviewWriteTimes(DATE start, DATE end) const;
@@ -444,7 +446,7 @@ private:
     bool m_titlingHearEndpoint = false;
 
     // Titling state: the pick-list plug-ins, the current one and the last write's outcome.
-    logdesk::Titling m_titling;
+    logdesk::Titling m_titling{*this};
     bool m_isImport = false;
     // Set by the review setup (review mode); false outside it.
     bool m_verifyVerifier = false;

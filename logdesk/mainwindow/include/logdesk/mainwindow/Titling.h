@@ -1,16 +1,57 @@
 #pragma once
-// The titling state of the window: the two pick-list plug-ins, the one the window titles with now
-// with its segment type and junk list mode, the pair switching titling on and off in both, and
-// whether the last type-and-title write went through.
+// Titling in the window: the two pick-list plug-ins, the one the window titles with now with its
+// segment type and junk list mode, the pair switching titling on and off in both, the pick-list
+// run over the current record with the writes its end asks for, and whether the last
+// type-and-title write went through.
+#include <vector>
+
+#include "afxwin.h"
+#include "logdesk/dialogs/PickListLink.h"
 #include "logdesk/dialogs/PickListRun.h"
+#include "logdesk/mainwindow/InactivityTimer.h"
 #include "logdesk/mainwindow/PickList.h"
 #include "logdesk/mainwindow/PickListPair.h"
+#include "logdesk/model/Records.h"
 
 namespace logdesk {
 
-class Titling {
+// What titling needs of the window: the record, playback, the reviewer's timer and rights, and the
+// writes a run's end makes.
+class TitlingHost {
 public:
-    Titling() = default;
+    virtual ~TitlingHost() = default;
+    // The owner of the boxes titling shows.
+    virtual CWnd* Window() = 0;
+    virtual AirplayRow& CurrentAirplay() = 0;
+    virtual AirplayRow& SavedAirplay() = 0;
+    virtual InactivityTimer& Inactivity() = 0;
+    virtual void StopPlayback() = 0;
+    // Plays the item in the day from dayStart; throws a framework exception when its audio is missing.
+    virtual void PlayForTitling(const COleDateTime& dayStart, const COleDateTime& start, const COleDateTime& end,
+                                int station) = 0;
+    // Whether a verify-the-verifier review runs.
+    virtual bool VerifyingVerifier() const = 0;
+    virtual int OriginalMarketOf(int stationId) const = 0;
+    virtual bool CheckVerifyRight(int segmentType) = 0;
+    virtual int FetchAudioTrackMapId(int stid) = 0;
+    virtual void SendAudioTrackMapId(int stid, int trackMap) = 0;
+    virtual void SetIsDR(int stid, int isDR) = 0;
+    virtual int ApplyPendingSplit(int titleId, bool changed, std::vector<int>& removedStids, const COleDateTime& startTime,
+                                  const COleDateTime& endTime) = 0;
+    virtual bool CommitMovedSplit(std::vector<int>& removedStids) = 0;
+    virtual void ReplaceTitleFields(int oldTitleId, int newTitleId, const FieldTexts& values) = 0;
+    virtual void SendSetReviewed3(int stid, int reviewed, bool productivity, std::vector<StatusTriple>& triples, DATE start,
+                                  DATE end) = 0;
+    virtual void SendChangeTypeTitle(int newSegmentType, int newTitleId, bool titleInfoChanged, DATE start, DATE end,
+                                     std::vector<int>& splitData) = 0;
+    virtual int SendChangeSTIDTypeTitle(int newSegmentType, int newTitleId, int newFormatId, int changedStid,
+                                        bool titleInfoChanged, DATE start, DATE end) = 0;
+    virtual void InsertProductivityItem5(const ProductivityRecord& record) = 0;
+};
+
+class Titling : public PickListLink {
+public:
+    explicit Titling(TitlingHost& host) : m_host(host) {}
     Titling(const Titling&) = delete;
     Titling& operator=(const Titling&) = delete;
 
@@ -39,12 +80,19 @@ public:
 
     // Makes the plug-in of the segment type current (the spot one in junk list mode for junk);
     // false, changing nothing, for a type no plug-in titles.
-    bool SelectPickList(int segmentType);
+    bool SelectPickList(int segmentType) override;
     // Makes the pick list current with its type and junk list mode.
     void Use(const PickList& pickList, int segmentType, bool junkListMode);
     // A title's values and captions from the plug-in; when it cannot give them together, as many
     // placeholders as it has fields, with the captions it gives one by one. False then.
-    static bool GetElementFields(ISonitrakPickList* pickList, int titleId, FieldTexts& values, FieldTexts& captions);
+    bool GetElementFields(ISonitrakPickList* pickList, int titleId, FieldTexts& values, FieldTexts& captions) override;
+    // Runs the current pick list over the current record and writes what its end asks for;
+    // returns the action code (kPickListNotRun when the reviewer gave up before it opened).
+    int DoPickList(PickListRun& run) override;
+    // Opens the dialog for the run's title; fills the run's action, times, new title and values.
+    void RunPickListDialog(PickListRun& run, int pickListType, AirplayRow& current, bool formatAllowed);
+    // Writes the run's new title under the new type (the old title is the run's title id).
+    void ChangeTypeTitle(int newSegmentType, PickListRun& run);
     // Lets go of every plug-in, the pair's first.
     void Release();
 
@@ -57,11 +105,12 @@ public:
     PickListPair& Pair() { return m_pair; }
     int Type() const { return m_type; }
     void SetType(int segmentType) { m_type = segmentType; }
-    bool JunkListMode() const { return m_junkListMode; }
-    bool LastTitleWriteSucceeded() const { return m_titleWriteSucceeded; }
+    bool JunkListMode() const override { return m_junkListMode; }
+    bool LastTitleWriteSucceeded() const override { return m_titleWriteSucceeded; }
     void SetTitleWriteSucceeded(bool succeeded) { m_titleWriteSucceeded = succeeded; }
 
 private:
+    TitlingHost& m_host;
     PickList m_music;
     PickList m_spot;
     PickList m_current;
