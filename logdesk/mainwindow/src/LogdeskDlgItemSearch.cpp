@@ -59,6 +59,7 @@ void CLogdeskDlg::RunMetaTitleDialog(int metaTitleId) {
     // Titling an item there switches to the pick list of its kind; the review list's rows are
     // reviewed with their own again once the dialog is done.
     logdesk::Titling::Keeper shown(m_titling);
-    CMetaTitleDlg dialog(MetaTitleDialogLinks(), metaTitleId, m_titling.Music().Get(), m_titling.Spot().Get(), m_rights.EnableCleanupTitles);
+    CMetaTitleDlg dialog(MetaTitleDialogLinks(), metaTitleId, m_titling.Music().Get(), m_titling.Spot().Get(),
+                         m_rights.EnableCleanupTitles);
     dialog.DoModal();
 }

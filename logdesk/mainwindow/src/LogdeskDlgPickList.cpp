@@ -32,7 +32,7 @@ void CLogdeskDlg::SetUpPickLists() {
         m_titling.Spot().PutPromptForDR();
     }
     m_titling.Pair().Attach(m_titling.Music(), m_titling.Spot(), m_parameters->GetBool(u"titling_hear_endpoint"),
-                          m_rights.EnableDayViewTitling);
+                            m_rights.EnableDayViewTitling);
 }
 
 void CLogdeskDlg::FeedPosition(int region, const COleDateTime& point, const COleDateTimeSpan& elementTime) {
@@ -81,7 +81,9 @@ void CLogdeskDlg::RunPickListDialog(PickListRun& run, int pickListType, AirplayR
 
 int CLogdeskDlg::DoPickList(PickListRun& run) { return m_titling.DoPickList(run); }
 
-void CLogdeskDlg::ChangeTypeTitle(int newSegmentType, PickListRun& run) { m_titling.ChangeTypeTitle(newSegmentType, run); }
+void CLogdeskDlg::ChangeTypeTitle(int newSegmentType, PickListRun& run) {
+    m_titling.ChangeTypeTitle(newSegmentType, run);
+}
 
 int CLogdeskDlg::GetNumStidsForTitle(int titleId, int segmentType1, int segmentType2) {
     int count = -1;

@@ -21,7 +21,8 @@ void CLogdeskDlg::ShowCurrentAirplayWithFields(int stationId, int stid, int segm
 void CLogdeskDlg::ShowTitleFields(int segmentType, int titleId) {
     if (!IsTitledProgramming(segmentType) && !IsTitledSpot(segmentType)) return;
     logdesk::FieldTexts values, names;
-    GetElementFields(IsTitledProgramming(segmentType) ? m_titling.Music().Get() : m_titling.Spot().Get(), titleId, values, names);
+    GetElementFields(IsTitledProgramming(segmentType) ? m_titling.Music().Get() : m_titling.Spot().Get(), titleId,
+                     values, names);
     ShowTitleFieldTexts(segmentType, names, values);
 }
 

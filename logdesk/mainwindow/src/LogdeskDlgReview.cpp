@@ -30,9 +30,10 @@ void CLogdeskDlg::OnReview() {
     std::optional<CWaitCursor> wait;
     logdesk::window::Guarded(this, kReviewFailureCaption, u"Unknown error", u"Error", [&] {
         const bool forceMultimode = m_parameters && m_parameters->GetBool(u"ForceMultimodeForReviewMusic");
-        CReviewWhatDlg setup(m_rights.EnableVerifyMusic && m_titling.Music(), m_rights.EnableVerifySpots && m_titling.Spot(),
-                             m_rights.EnableVerifyJunk && m_titling.Spot(), m_rights.EnableVerifyVerifier, forceMultimode,
-                             m_formats, m_markets, m_mediaSets, this);
+        CReviewWhatDlg setup(m_rights.EnableVerifyMusic && m_titling.Music(),
+                             m_rights.EnableVerifySpots && m_titling.Spot(),
+                             m_rights.EnableVerifyJunk && m_titling.Spot(), m_rights.EnableVerifyVerifier,
+                             forceMultimode, m_formats, m_markets, m_mediaSets, this);
         if (setup.DoModal() != IDOK) return;
 
         ReviewChoice choice;
@@ -50,7 +51,8 @@ void CLogdeskDlg::OnReview() {
         // The list on screen keeps its pick list and junk list mode until the reviewer has let its
         // session end: a kept session goes on being reviewed as it was.
         logdesk::Titling::Keeper shown(m_titling);
-        const logdesk::PickList& chosen = choice.segmentType == logdesk::kSegmentProgrammingTitled ? m_titling.Music() : m_titling.Spot();
+        const logdesk::PickList& chosen =
+            choice.segmentType == logdesk::kSegmentProgrammingTitled ? m_titling.Music() : m_titling.Spot();
         m_titling.Use(chosen, choice.segmentType, choice.segmentType == logdesk::kSegmentJunkReview);
         if (!m_titling.Current()) return;
 

@@ -16,7 +16,9 @@ logdesk::AirPlayListLinks CLogdeskDlg::AirPlayLinks() {
     return {*this, *this, *this, *this, *this, m_review, *this, *this};
 }
 
-logdesk::MetaTitleLinks CLogdeskDlg::MetaTitleDialogLinks() { return {*this, *this, *this, m_review, *this, m_titling}; }
+logdesk::MetaTitleLinks CLogdeskDlg::MetaTitleDialogLinks() {
+    return {*this, *this, *this, m_review, *this, m_titling};
+}
 
 bool CLogdeskDlg::AllReviewRowsVisited() const { return m_review.AllVisited(); }
 

@@ -98,7 +98,8 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
             pickList.PutIsDR(isDR != 0);
         } else {
             untitled = true;
-            if (m_titling.Spot() && NotLongerThan(end - start, m_parameters->GetStationInt(u"max_spot_duration", stationId))) {
+            if (m_titling.Spot() &&
+                NotLongerThan(end - start, m_parameters->GetStationInt(u"max_spot_duration", stationId))) {
                 pickList = m_titling.Spot();
                 spot = true;
                 pickList.PutIsDR(false);

@@ -122,7 +122,8 @@ void Titling::RunPickListDialog(PickListRun& run, int pickListType, AirplayRow& 
     if (run.newTitleId != run.titleId)
         run.titleInfoChanged = true;
     else if (run.titleId > 0)
-        run.titleInfoChanged = !logdesk::SameFieldValues(run.oldValues, run.newValues, ComparedFieldCount(pickListType));
+        run.titleInfoChanged =
+            !logdesk::SameFieldValues(run.oldValues, run.newValues, ComparedFieldCount(pickListType));
     else
         run.titleInfoChanged = false;
 }
@@ -135,22 +136,26 @@ int Titling::DoPickList(PickListRun& run) {
     if (playFirst) {
         try {
             m_host.PlayForTitling(airplay.start - COleDateTimeSpan(1.0 / 24), airplay.start, airplay.end,
-                           airplay.station_id);
+                                  airplay.station_id);
         } catch (CException* e) {
             e->Delete();
             playFirst = false;
             if (m_host.VerifyingVerifier()) {
-                m_host.Window()->MessageBox(u"The audio for this item was not found.", nullptr, MB_OK | MB_ICONINFORMATION);
+                m_host.Window()->MessageBox(u"The audio for this item was not found.", nullptr,
+                                            MB_OK | MB_ICONINFORMATION);
                 return kPickListNotRun;
             }
             const CStringW question = logdesk::window::LoadText(IDS_NO_AUDIO_EDIT_FIELDS);
-            if (m_host.Window()->MessageBox(question.GetString(), nullptr, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES) return kPickListNotRun;
+            if (m_host.Window()->MessageBox(question.GetString(), nullptr,
+                                            MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES)
+                return kPickListNotRun;
         } catch (...) {
             m_host.Window()->MessageBox(u"Unknown error", u"Error", MB_OK | MB_ICONERROR);
         }
     }
     int& reviewedState = run.reviewedState;
-    const bool titlingAllowed = !playFirst || reviewedState == (m_host.VerifyingVerifier() ? kReviewedByVerifier : kReviewedHeard);
+    const bool titlingAllowed =
+        !playFirst || reviewedState == (m_host.VerifyingVerifier() ? kReviewedByVerifier : kReviewedHeard);
     m_pair.SetMode(titlingAllowed, false);
 
     RunPickListDialog(run, m_type, airplay, true);
@@ -158,7 +163,8 @@ int Titling::DoPickList(PickListRun& run) {
 
     const auto sendTypeTitle = [&](int type, int title) {
         reviewedState = kNotReviewed;
-        m_host.SendChangeTypeTitle(type, title, run.titleInfoChanged, run.startTime.m_dt, run.endTime.m_dt, run.removedStids);
+        m_host.SendChangeTypeTitle(type, title, run.titleInfoChanged, run.startTime.m_dt, run.endTime.m_dt,
+                                   run.removedStids);
     };
     const auto productivity = [&] {
         ProductivityRecord record;
@@ -241,10 +247,12 @@ void Titling::ChangeTypeTitle(int newSegmentType, PickListRun& run) {
     logdesk::window::Guarded(m_host.Window(), u"Review Edit Error", u"Unknown error", u"Error", [&] {
         if (run.newTitleId == run.titleId && !run.titleInfoChanged &&
             airplay.format_id == m_host.SavedAirplay().format_id) {
-            const int current = m_host.ApplyPendingSplit(run.newTitleId, false, run.removedStids, run.startTime, run.endTime);
+            const int current =
+                m_host.ApplyPendingSplit(run.newTitleId, false, run.removedStids, run.startTime, run.endTime);
             if (airplay.sonitrak_id != m_host.SavedAirplay().sonitrak_id) run.reviewedState = kNotReviewed;
             m_host.ReplaceTitleFields(run.newTitleId, run.newTitleId, run.newValues);
-            m_host.SendSetReviewed3(current, run.reviewedState, true, run.triples, run.startTime.m_dt, run.endTime.m_dt);
+            m_host.SendSetReviewed3(current, run.reviewedState, true, run.triples, run.startTime.m_dt,
+                                    run.endTime.m_dt);
             m_titleWriteSucceeded = true;
             return;
         }
@@ -256,7 +264,7 @@ void Titling::ChangeTypeTitle(int newSegmentType, PickListRun& run) {
         run.reviewedState = kNotReviewed;
         const int newFormat = airplay.format_id == m_host.SavedAirplay().format_id ? 0 : airplay.format_id;
         const int result = m_host.SendChangeSTIDTypeTitle(newSegmentType, run.newTitleId, newFormat, changedStid,
-                                                   run.titleInfoChanged, run.startTime.m_dt, run.endTime.m_dt);
+                                                          run.titleInfoChanged, run.startTime.m_dt, run.endTime.m_dt);
         if (result != 0) logdesk::ThrowServiceCallError("Change STID type title failed", result);
         m_titleWriteSucceeded = true;
     });

@@ -381,8 +381,8 @@ private:
     bool VerifyingVerifier() const override { return m_verifyVerifier; }
     // The running verifier check's sequence (0 outside one), which the writes carry.
     int VerifyVerifierSequence() const;
-    int SendChangeSTIDTypeTitle(int newSegmentType, int newTitleId, int newFormatId, int changedStid, bool titleInfoChanged,
-                                DATE start, DATE end) override;
+    int SendChangeSTIDTypeTitle(int newSegmentType, int newTitleId, int newFormatId, int changedStid,
+                                bool titleInfoChanged, DATE start, DATE end) override;
     // Who writes a review now, and the times its write carries.
     logdesk::backend::Reviewer ReviewWriter() const;
     logdesk::backend::ReviewTimes ReviewWriteTimes(DATE start, DATE end) const;

@@ -36,12 +36,12 @@ public:
     virtual int FetchAudioTrackMapId(int stid) = 0;
     virtual void SendAudioTrackMapId(int stid, int trackMap) = 0;
     virtual void SetIsDR(int stid, int isDR) = 0;
-    virtual int ApplyPendingSplit(int titleId, bool changed, std::vector<int>& removedStids, const COleDateTime& startTime,
-                                  const COleDateTime& endTime) = 0;
+    virtual int ApplyPendingSplit(int titleId, bool changed, std::vector<int>& removedStids,
+                                  const COleDateTime& startTime, const COleDateTime& endTime) = 0;
     virtual bool CommitMovedSplit(std::vector<int>& removedStids) = 0;
     virtual void ReplaceTitleFields(int oldTitleId, int newTitleId, const FieldTexts& values) = 0;
-    virtual void SendSetReviewed3(int stid, int reviewed, bool productivity, std::vector<StatusTriple>& triples, DATE start,
-                                  DATE end) = 0;
+    virtual void SendSetReviewed3(int stid, int reviewed, bool productivity, std::vector<StatusTriple>& triples,
+                                  DATE start, DATE end) = 0;
     virtual void SendChangeTypeTitle(int newSegmentType, int newTitleId, bool titleInfoChanged, DATE start, DATE end,
                                      std::vector<int>& splitData) = 0;
     virtual int SendChangeSTIDTypeTitle(int newSegmentType, int newTitleId, int newFormatId, int changedStid,
