@@ -1,7 +1,7 @@
 #pragma once
 // Handling this thread's messages until what a display test waits for is true, or a bound: the
 // display driver paints through this thread's messages and wakes it when one of its windows
-// reaches the display, so each look follows something the driver did.
+// reaches or leaves the display, so each look follows something the driver did.
 #include <chrono>
 #include <functional>
 
