@@ -17,6 +17,7 @@
 #include <string>
 
 #include "peak_memory.h"
+#include "picklists/common/FieldList.h"
 #include "picklists/common/ResultReaders.h"
 #include "soaptk.h"
 #include "utf.h"
@@ -69,12 +70,6 @@ private:
     size_t at_ = 0;
 };
 
-void Append(std::u16string& out, const _bstr_t& text) {
-    if (text.length() == 0) out += u' ';
-    else out.append(static_cast<const char16_t*>(text), text.length());
-    out += u'\0';
-}
-
 size_t ThroughToolkit(const std::string& bytes) {
     ISoapReader* reader = nullptr;
     CoCreateInstance(CLSID_SoapReader30, nullptr, CLSCTX_ALL, IID_ISoapReader, reinterpret_cast<void**>(&reader));
@@ -86,12 +81,14 @@ size_t ThroughToolkit(const std::string& bytes) {
     reader->Load(source, nullptr, &ok);
     IXMLDOMElement* result = nullptr;
     reader->get_RpcResult(&result);
-    std::u16string text;
+    // As the spot plug-in's search: the list is made once the reply has gone.
+    picklists::FieldList list;
     for (const XmlNodePtr& row : picklists::RowsByPosition(result))
-        for (long column : {0L, 1L, 3L, 5L}) Append(text, picklists::ColumnText(row, column));
+        for (long column : {0L, 1L, 3L, 5L}) list.Add(picklists::ColumnText(row, column));
     result->Release();
     reader->Release();
-    return text.size();
+    const _bstr_t text(list.Take(), false);
+    return text.length();
 }
 
 size_t ThroughTinyxml2(const std::string& bytes) {

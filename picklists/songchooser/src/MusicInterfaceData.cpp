@@ -7,6 +7,7 @@
 #include "MusicInterface.h"
 #include "SongReading.h"
 #include "picklists/common/ErrorReport.h"
+#include "picklists/common/FieldList.h"
 #include "picklists/common/ResultReaders.h"
 
 namespace songchooser {
@@ -269,22 +270,20 @@ HRESULT CMusicInterface::SearchByIDAndData(BSTR fields, BSTR* rows) {
     if (parts.size() != 3)
         return Report(u"The parameter inFieldCount must have the value of 3 for this picklist.", E_FAIL);
     return Guard(u"SearchByIDAndData", FailureKind::Lookup, [&] {
-        const XmlNodePtr result = m_proxy.SearchByIDAndData2(parts[0], parts[1], parts[2], 1);
-        std::u16string out;
-        if (HasRows(result)) {
-            std::array<_bstr_t, 5> columns;
-            std::array<bool, 5> found;
-            for (const XmlNodePtr& row : SongRows(result)) {
-                columns = {};
-                ReadByName(row, kSearchColumns, columns, found);
-                for (const _bstr_t& column : columns) {
-                    if (column.length() > 0) out.append(static_cast<const char16_t*>(column), column.length());
-                    else out += u' ';
-                    out += u'\0';
+        picklists::FieldList list;
+        {
+            const XmlNodePtr result = m_proxy.SearchByIDAndData2(parts[0], parts[1], parts[2], 1);
+            if (HasRows(result)) {
+                std::array<_bstr_t, 5> columns;
+                std::array<bool, 5> found;
+                for (const XmlNodePtr& row : SongRows(result)) {
+                    columns = {};
+                    ReadByName(row, kSearchColumns, columns, found);
+                    for (const _bstr_t& column : columns) list.Add(column);
                 }
             }
-        }
-        BSTR answer = SysAllocStringLen(out.data(), static_cast<UINT>(out.size()));
+        }  // the reply is let go before its list is made
+        BSTR answer = list.Take();
         if (!answer) _com_issue_error(E_OUTOFMEMORY);
         *rows = answer;
         return S_OK;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "VexaInterfaceRecords.h"
+#include "picklists/common/FieldList.h"
 #include "picklists/common/ResultReaders.h"
 #include "winformat.h"
 
@@ -175,17 +176,13 @@ HRESULT CVexaInterface::SearchByIDAndData(BSTR fields, BSTR* rows) {
             E_FAIL);
     return Guard(u"SearchByIDAndData", FailureKind::Lookup, [&] {
         if (!rows) return E_POINTER;
-        const XmlNodePtr result = m_service->SearchByIDAndData(texts[0], texts[1], texts[2], texts[3]);
-        std::u16string out;
-        for (const XmlNodePtr& row : picklists::RowsByPosition(result)) {
-            for (const long column : {0L, 1L, 3L, 5L}) {
-                const _bstr_t text = picklists::ColumnText(row, column);
-                if (text.length()) out.append(static_cast<const char16_t*>(text), text.length());
-                else out += u' ';
-                out += u'\0';
-            }
-        }
-        *rows = SysAllocStringLen(out.data(), static_cast<UINT>(out.size()));
+        picklists::FieldList list;
+        {
+            const XmlNodePtr result = m_service->SearchByIDAndData(texts[0], texts[1], texts[2], texts[3]);
+            for (const XmlNodePtr& row : picklists::RowsByPosition(result))
+                for (const long column : {0L, 1L, 3L, 5L}) list.Add(picklists::ColumnText(row, column));
+        }  // the reply is let go before its list is made
+        *rows = list.Take();
         return *rows ? S_OK : E_OUTOFMEMORY;
     });
 }
