@@ -108,18 +108,6 @@ HWND TopOfSdlWindow(Uint32 id) {
     return nullptr;
 }
 
-// The deepest visible, enabled window under a screen point.
-HWND HitTest(HWND hwnd, POINT screen) {
-    for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        if (!IsWindowVisible(c)) continue;
-        RECT r;
-        GetWindowRect(c, &r);
-        if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom)
-            return IsWindowEnabled(c) ? HitTest(c, screen) : hwnd;
-    }
-    return hwnd;
-}
-
 // The MK_ flags of a mouse message from the buttons held as of that event. SDL's current mouse
 // state is not used: it already counts events still waiting in SDL's queue.
 WPARAM MouseKeyFlags(Uint32 buttons) {
@@ -143,7 +131,7 @@ HWND MouseTarget(HWND top, int x, int y, POINT* client) {
     POINT screen{wr.left + x, wr.top + y};
     auto q = QueueOfThread(GetWindowThreadProcessId(top, nullptr));
     HWND captured = q ? q->capture.load() : nullptr;
-    HWND target = captured ? captured : HitTest(top, screen);
+    HWND target = captured ? captured : WindowUnderPoint(top, screen);
     *client = screen;
     ScreenToClient(target, client);
     return target;

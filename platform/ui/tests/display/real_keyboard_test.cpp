@@ -4,6 +4,7 @@
 // keyboard. Real input comes from xdotool (XTEST); without a display or xdotool the test is skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -25,9 +26,11 @@ using xtools::FindXWindow;
 
 std::map<HWND, std::u16string> g_typed;
 std::map<HWND, int> g_pressed;
+std::map<HWND, std::vector<int>> g_commands;
 
 LRESULT CALLBACK KeyProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_LBUTTONDOWN) ++g_pressed[hwnd];
+    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) g_commands[hwnd].push_back(LOWORD(wParam));
     if (message == WM_CHAR) {
         g_typed[hwnd] += static_cast<char16_t>(wParam);
         return 0;
@@ -54,6 +57,7 @@ protected:
         if (started_) platform::StopDisplayDriver();
         g_typed.clear();
         g_pressed.clear();
+        g_commands.clear();
     }
     HWND Show(const char16_t* caption, DWORD style, int x) {
         HWND w = CreateWindowExW(0, u"KeyProbe", caption, style | WS_VISIBLE, x, 40, 300, 200, nullptr, nullptr, nullptr,
@@ -71,6 +75,15 @@ protected:
     bool Ran(std::vector<std::vector<std::string>> commands, const std::function<bool()>& also = [] { return true; }) {
         input_.Run(std::move(commands));
         return uitest::PumpUntil([&] { return input_.Idle() && also(); }, kBound) && input_.Status() == 0;
+    }
+    // Clicks the middle of `control`, a child of the top-level window `top` shown as `topX`, and
+    // waits until the click has been handled.
+    bool ClickMiddleOf(HWND top, const std::string& topX, HWND control, const std::function<bool()>& handled) {
+        RECT frame, target;
+        GetWindowRect(top, &frame);
+        GetWindowRect(control, &target);
+        const int x = (target.left + target.right) / 2 - frame.left, y = (target.top + target.bottom) / 2 - frame.top;
+        return Ran({{"mousemove", "--window", topX, std::to_string(x), std::to_string(y), "click", "1"}}, handled);
     }
     std::vector<HWND> windows_;
     xtools::RealInput input_;
@@ -156,6 +169,48 @@ TEST_F(RealKeyboard, ALetterTypedWithAltIsASystemKeyNotText) {
     input_.Run({{"windowfocus", "--sync", mainX}, {"key", "--delay", "30", "alt+d", "e"}});
     // The plain key after it arrives alone: Alt+D typed no "d".
     EXPECT_TRUE(Typed(main, u"e")) << "typed: " << std::string(g_typed[main].begin(), g_typed[main].end());
+}
+
+// The mouse, like the keys, goes where the platform sends it: past a group box to the controls it
+// frames, and past a label to what lies beneath it.
+using RealMouseTarget = RealKeyboard;
+
+TEST_F(RealMouseTarget, AClickPassesOverAGroupBoxAndALabelToTheControlBeneath) {
+    constexpr int kPushId = 11, kCheckId = 12;
+    HWND main = Show(u"Mouse probe", WS_OVERLAPPEDWINDOW, 0);
+    auto child = [&](const char16_t* cls, const char16_t* text, DWORD style, RECT r, int id) {
+        return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
+                               r.bottom - r.top, main, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
+                               nullptr);
+    };
+    // Created first, so above the controls, as in a dialog whose frame comes before what it frames.
+    HWND group = child(u"BUTTON", u"Group", BS_GROUPBOX, RECT{5, 5, 280, 160}, 10);
+    HWND label = child(u"STATIC", u"Label over the button", 0, RECT{20, 30, 140, 60}, 13);
+    HWND push = child(u"BUTTON", u"Push", BS_PUSHBUTTON, RECT{20, 30, 140, 60}, kPushId);
+    HWND check = child(u"BUTTON", u"Check", BS_AUTOCHECKBOX, RECT{20, 80, 140, 104}, kCheckId);
+    ASSERT_TRUE(group && label && push && check);
+    ASSERT_TRUE(OnDisplay(main));
+    const std::string mainX = FindXWindow("Mouse probe");
+    ASSERT_FALSE(mainX.empty());
+    ASSERT_TRUE(Ran({{"windowfocus", "--sync", mainX}}));
+
+    const auto clicked = [&](int id) {
+        const auto& commands = g_commands[main];
+        return std::find(commands.begin(), commands.end(), id) != commands.end();
+    };
+    ASSERT_TRUE(ClickMiddleOf(main, mainX, push, [&] { return clicked(kPushId); }))
+        << "the click on the button went to the group box or the label over it";
+    EXPECT_TRUE(ClickMiddleOf(main, mainX, check, [&] { return clicked(kCheckId); }));
+    EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_CHECKED);
+    // Inside the frame where no control lies, the window beneath the frame has the press.
+    const int pressedBefore = g_pressed[main];
+    RECT frame;
+    GetWindowRect(main, &frame);
+    POINT empty{220, 130};
+    ClientToScreen(main, &empty);
+    EXPECT_TRUE(Ran({{"mousemove", "--window", mainX, std::to_string(empty.x - frame.left),
+                      std::to_string(empty.y - frame.top), "click", "1"}},
+                    [&] { return g_pressed[main] > pressedBefore; }));
 }
 
 }  // namespace

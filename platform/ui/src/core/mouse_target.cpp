@@ -1,0 +1,35 @@
+// Which window a mouse event over a top-level window goes to, as the platform's hit test decides.
+#include "internal.h"
+#include "window.h"
+
+namespace platform::ui {
+namespace {
+
+// Group boxes, and static controls that do not ask to hear of clicks (SS_NOTIFY), are transparent
+// to the platform's hit test: the mouse goes to the window beneath them. A group box lies over the
+// controls it frames, so without this a click on any of them went to the frame.
+bool TransparentToMouse(HWND hwnd) {
+    const auto record = FindWindowRecord(hwnd);
+    if (!record || !record->cls) return false;
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+    if (record->cls->name == WC_BUTTONW) return (style & BS_TYPEMASK) == BS_GROUPBOX;
+    if (record->cls->name == WC_STATICW) return (style & SS_NOTIFY) == 0;
+    return false;
+}
+
+}  // namespace
+
+HWND WindowUnderPoint(HWND hwnd, POINT screen) {
+    for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c)) continue;
+        RECT r;
+        GetWindowRect(c, &r);
+        if (screen.x < r.left || screen.x >= r.right || screen.y < r.top || screen.y >= r.bottom) continue;
+        if (TransparentToMouse(c)) continue;
+        // A disabled child takes no mouse input: its parent has it.
+        return IsWindowEnabled(c) ? WindowUnderPoint(c, screen) : hwnd;
+    }
+    return hwnd;
+}
+
+}  // namespace platform::ui
