@@ -194,6 +194,10 @@ LRESULT CallWindowProcedure(Window& w, HWND hwnd, UINT message, WPARAM wParam, L
         std::lock_guard lock(WindowLock());
         proc = w.proc;
     }
+    return RunWindowProcedure(proc, hwnd, message, wParam, lParam);
+}
+
+LRESULT RunWindowProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kRunOnWindowThread) {
         (*reinterpret_cast<std::function<void()>*>(lParam))();
         return 1;
@@ -319,14 +323,21 @@ void PostQuitMessage(int exitCode) {
 }
 
 LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto w = FindWindowRecord(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
+    DWORD thread = 0;
+    WNDPROC proc = nullptr;
+    {
+        LockedWindow w(hwnd);
+        if (!w) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        thread = w->thread;
+        proc = w->proc;
     }
-    if (w->thread == GetCurrentThreadId()) return CallWindowProcedure(*w, hwnd, message, wParam, lParam);
+    // A send within the thread is a call, with the procedure as it was looked up.
+    if (thread == GetCurrentThreadId()) return RunWindowProcedure(proc, hwnd, message, wParam, lParam);
 
-    auto target = QueueOfThread(w->thread);
+    auto target = QueueOfThread(thread);
     if (!target) return 0;
     auto me = CurrentQueue();
     {

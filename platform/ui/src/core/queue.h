@@ -99,6 +99,8 @@ void Poke(ThreadQueue& q);
 LRESULT CallWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The same for a window record the caller has already found.
 LRESULT CallWindowProcedure(Window& w, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The same for the window's procedure as the caller read it.
+LRESULT RunWindowProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Handles the messages other threads have sent to this thread's windows.
 void ServeSentMessages(ThreadQueue& q);
 // Answers a send and wakes its sender.

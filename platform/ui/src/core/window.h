@@ -65,6 +65,22 @@ std::recursive_mutex& WindowLock();
 
 // The live window record, or nullptr (the pointer stays valid while the caller holds it).
 std::shared_ptr<Window> FindWindowRecord(HWND hwnd);
+// The same for a caller that holds WindowLock(): valid while it is held.
+Window* FindWindowLocked(HWND hwnd);
+
+// A window's record with WindowLock() held, found in one look-up: the calls made for every
+// message read their fields this way.
+class LockedWindow {
+public:
+    explicit LockedWindow(HWND hwnd) : lock_(WindowLock()), window_(FindWindowLocked(hwnd)) {}
+    Window* operator->() const { return window_; }
+    Window& operator*() const { return *window_; }
+    explicit operator bool() const { return window_ != nullptr; }
+
+private:
+    std::lock_guard<std::recursive_mutex> lock_;
+    Window* window_;
+};
 HWND InsertWindowRecord(std::shared_ptr<Window> window);
 void RemoveWindowRecord(HWND hwnd);
 // Every window of a thread (for its queue's end and for paint scans), in creation order.
@@ -89,16 +105,14 @@ POINT ScreenOrigin(HWND hwnd);
 
 template <class T>
 T* ControlOf(HWND hwnd) {
-    auto w = FindWindowRecord(hwnd);
+    LockedWindow w(hwnd);
     if (!w) return nullptr;
-    std::lock_guard lock(WindowLock());
     return dynamic_cast<T*>(w->control.get());
 }
 template <class T>
 T* EnsureControl(HWND hwnd) {
-    auto w = FindWindowRecord(hwnd);
+    LockedWindow w(hwnd);
     if (!w) return nullptr;
-    std::lock_guard lock(WindowLock());
     if (!w->control) w->control = std::make_unique<T>();
     return dynamic_cast<T*>(w->control.get());
 }

@@ -278,12 +278,11 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
-    auto w = FindWindowRecord(hwnd);
+    LockedWindow w(hwnd);
     if (!w) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    std::lock_guard lock(WindowLock());
     switch (index) {
     case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
     case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);
@@ -334,9 +333,8 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
 }
 
 HWND GetParent(HWND hwnd) {
-    auto w = FindWindowRecord(hwnd);
+    LockedWindow w(hwnd);
     if (!w) return nullptr;
-    std::lock_guard lock(WindowLock());
     if (w->style & WS_CHILD) return w->parent;
     return (w->style & WS_POPUP) ? w->owner : nullptr;
 }
@@ -373,9 +371,8 @@ BOOL IsChild(HWND parent, HWND hwnd) {
 }
 
 HWND GetWindow(HWND hwnd, UINT relation) {
-    auto w = FindWindowRecord(hwnd);
+    LockedWindow w(hwnd);
     if (!w) return nullptr;
-    std::lock_guard lock(WindowLock());
     if (relation == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
     if (relation == GW_OWNER) return w->owner;
     std::vector<HWND> siblings;
@@ -406,9 +403,8 @@ HWND GetDlgItem(HWND dialog, int id) {
 }
 
 int GetDlgCtrlID(HWND hwnd) {
-    auto w = FindWindowRecord(hwnd);
+    LockedWindow w(hwnd);
     if (!w) return 0;
-    std::lock_guard lock(WindowLock());
     return (w->style & WS_CHILD) ? static_cast<int>(w->id) : 0;
 }
 

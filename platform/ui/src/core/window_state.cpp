@@ -441,19 +441,20 @@ BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL erase) {
         for (HWND h : TopLevelWindows()) InvalidateRect(h, nullptr, erase);
         return TRUE;
     }
-    auto w = FindWindowRecord(hwnd);
-    if (!w) return FALSE;
     bool wasInvalid = false;
+    DWORD thread = 0;
     {
-        std::lock_guard lock(WindowLock());
+        LockedWindow w(hwnd);
+        if (!w) return FALSE;
         wasInvalid = w->invalid;
         w->invalid = true;
         if (erase) w->erase = true;
+        thread = w->thread;
     }
     // A window already waiting for its paint has had its thread woken for it; a list filled row by
     // row would otherwise wake it once per row.
     if (!wasInvalid)
-        if (auto q = QueueOfThread(w->thread)) Poke(*q);
+        if (auto q = QueueOfThread(thread)) Poke(*q);
     return TRUE;
 }
 

@@ -33,6 +33,13 @@ std::shared_ptr<Window> FindWindowRecord(HWND hwnd) {
     return it == t.windows.end() ? nullptr : it->second;
 }
 
+Window* FindWindowLocked(HWND hwnd) {
+    if (!hwnd) return nullptr;
+    auto& t = TheTable();
+    auto it = t.windows.find(hwnd);
+    return it == t.windows.end() ? nullptr : it->second.get();
+}
+
 HWND InsertWindowRecord(std::shared_ptr<Window> window) {
     std::lock_guard lock(WindowLock());
     auto& t = TheTable();
