@@ -123,6 +123,11 @@ WPARAM MouseKeyFlags(Uint32 buttons) {
 // The buttons held after the press and release events handled so far.
 Uint32 g_heldButtons = 0;
 
+// The modifiers as the last key press had them. A key's text follows its press in SDL's queue, but
+// SDL's own modifier state already counts every key event it has queued: an Alt let go right after
+// the letter, read in the same batch on a busy machine, would make the letter text.
+Uint16 g_modifiersOfLastPress = KMOD_NONE;
+
 // The window a mouse message at (x, y) of the top-level window goes to: the one holding the
 // capture, else the deepest one under the pointer; `client` gets the point in its coordinates.
 HWND MouseTarget(HWND top, int x, int y, POINT* client) {
@@ -183,6 +188,7 @@ void HandleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        if (e.type == SDL_KEYDOWN) g_modifiersOfLastPress = e.key.keysym.mod;
         HWND top = TopOfSdlWindow(e.key.windowID);
         UINT vk = VirtualKeyOf(e.key.keysym.sym);
         if (!top || !vk) return;
@@ -201,7 +207,7 @@ void HandleEvent(const SDL_Event& e) {
         if (!top) return;
         // With the left Alt held the key is a system key (a mnemonic, a menu's key): its character
         // comes from the key as WM_SYSCHAR, never as text. AltGr's characters are text.
-        const SDL_Keymod mod = SDL_GetModState();
+        const Uint16 mod = g_modifiersOfLastPress;
         if ((mod & KMOD_LALT) && !(mod & (KMOD_RALT | KMOD_MODE))) return;
         // Marked as the text of the key before it, which goes with that key if a hook eats it.
         for (char16_t c : Utf8ToUtf16(e.text.text)) PostKeyboardInput(top, WM_CHAR, c, 1 | kTextPostedSeparately);

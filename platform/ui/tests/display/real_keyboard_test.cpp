@@ -2,10 +2,12 @@
 // platform would give them to: after a popup that held the keyboard goes (a drop-down list chosen
 // from), the active window has it again, and a click on a window with a caption gives it the
 // keyboard. Real input comes from xdotool (XTEST); without a display or xdotool the test is skipped.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -159,6 +161,38 @@ TEST_F(RealKeyboard, AKeyTypedRightAfterAClickGoesToTheControlTheClickFocused) {
     EXPECT_TRUE(uitest::PumpUntil([&] { return !TextOf(first).empty() || !TextOf(second).empty(); }, kBound));
     EXPECT_EQ(TextOf(second), u"b");
     EXPECT_EQ(TextOf(first), u"") << "the key went to the control that had the focus before the click";
+}
+
+// The driver's own input events, as SDL queues them: the Alt press, the letter's press with Alt in
+// its modifiers, the letter's text, the releases; SDL's keyboard state, which these do not change,
+// shows no Alt held, as it does when it has already read the Alt's release.
+TEST_F(RealKeyboard, ALetterPressedWithAltStaysASystemKeyWhenAltIsLetGoBeforeItsTextIsRead) {
+    HWND main = Show(u"Key probe", WS_OVERLAPPEDWINDOW, 0);
+    ASSERT_TRUE(OnDisplay(main));
+    SetActiveWindow(main);
+    SetFocus(main);
+    const Uint32 id = platform::DisplayWindowId(main);
+    auto key = [&](Uint32 type, SDL_Keycode symbol, Uint16 modifiers) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = id;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = symbol;
+        e.key.keysym.mod = modifiers;
+        return SDL_PushEvent(&e) == 1;
+    };
+    auto text = [&](const char* typed) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = id;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", typed);
+        return SDL_PushEvent(&e) == 1;
+    };
+    ASSERT_TRUE(key(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT) && key(SDL_KEYDOWN, SDLK_d, KMOD_LALT) && text("d") &&
+                key(SDL_KEYUP, SDLK_d, KMOD_LALT) && key(SDL_KEYUP, SDLK_LALT, KMOD_NONE) &&
+                key(SDL_KEYDOWN, SDLK_e, KMOD_NONE) && text("e") && key(SDL_KEYUP, SDLK_e, KMOD_NONE));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return g_typed[main].find(u'e') != std::u16string::npos; }, kBound));
+    EXPECT_EQ(g_typed[main], u"e") << "the letter typed with Alt became text";
 }
 
 TEST_F(RealKeyboard, ALetterTypedWithAltIsASystemKeyNotText) {
