@@ -261,6 +261,11 @@ void RemoveSpreadRows() {
 }
 
 void BM_WindowRefreshAfterRemovals(benchmark::State& state) {
+    // The refresh sorts by the window's sort column, which the sort benchmarks before it leave on a
+    // field column: back to Hits, in its first direction, as the plain refill's std::sort orders.
+    ClickHeader(2);
+    ClickHeader(1);
+    if (g_window->SortColumn() != 1) state.SkipWithError("the click did not sort");
     RemoveSpreadRows();
     for (auto _ : state) g_window->RefreshReviewList();
     CheckListed(state, g_rows - kRemovals);
