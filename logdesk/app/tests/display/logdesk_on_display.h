@@ -1,6 +1,7 @@
 #pragma once
 // What the tests that run Logdesk on the real display share: the fixture that starts it against
 // the back-end peer, the login typed as keys, and the way out when a step fails.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -27,6 +28,18 @@ inline std::vector<std::string> LoginKeys(std::initializer_list<const char*> aft
         for (const char* c = text; *c; ++c) keys.push_back(*c == '\t' ? "Tab" : *c == '-' ? "minus" : std::string(1, *c));
     for (const char* key : after) keys.push_back(key);
     return keys;
+}
+
+// The day-view control's client point of a moment of the shown day (its rows are the hours).
+inline POINT DayViewPoint(HWND control, DATE dayStart, DATE when) {
+    RECT client;
+    GetClientRect(control, &client);
+    const int width = client.right, height = client.bottom;
+    const int label = std::min(width, 24);
+    const double hours = (when - dayStart) * 24.0;
+    const int row = static_cast<int>(hours);
+    const int top = row * height / 24, bottom = (row + 1) * height / 24;
+    return POINT{label + static_cast<int>((hours - row) * (width - label)), (top + bottom) / 2};
 }
 
 // Ends the dialog in front and the main window, so the program's start-up returns.

@@ -30,18 +30,6 @@ struct Script {
 Script* g_script = nullptr;
 
 
-// The day-view control's client point of a moment of the shown day (its rows are the hours).
-POINT DayViewPoint(HWND control, DATE dayStart, DATE when) {
-    RECT client;
-    GetClientRect(control, &client);
-    const int width = client.right, height = client.bottom;
-    const int label = std::min(width, 24);
-    const double hours = (when - dayStart) * 24.0;
-    const int row = static_cast<int>(hours);
-    const int top = row * height / 24, bottom = (row + 1) * height / 24;
-    return POINT{label + static_cast<int>((hours - row) * (width - label)), (top + bottom) / 2};
-}
-
 void EndAll(const std::string& why) {
     if (g_script->failure.empty()) g_script->failure = why;
     CloseLogdesk();

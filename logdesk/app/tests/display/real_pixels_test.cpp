@@ -173,18 +173,6 @@ HWND FindCombo(HWND dialog) {
     return nullptr;
 }
 
-// The day-view control's client point of a moment of the shown day (its rows are the hours).
-POINT DayViewPoint(HWND control, DATE dayStart, DATE when) {
-    RECT client;
-    GetClientRect(control, &client);
-    const int width = client.right, height = client.bottom;
-    const int label = std::min(width, 24);
-    const double hours = (when - dayStart) * 24.0;
-    const int row = static_cast<int>(hours);
-    const int top = row * height / 24, bottom = (row + 1) * height / 24;
-    return POINT{label + static_cast<int>((hours - row) * (width - label)), (top + bottom) / 2};
-}
-
 // A click of the mouse button at the middle of the row's time in the day view.
 void ClickItem(CLogdeskDlg& main, const logdesk::AirplayRow& row, const char* button) {
     HWND control = GetDlgItem(main.m_hWnd, IDC_SONITRAKDAYVIEW);
