@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "dshow_platform.h"
+#include "mediatest/graph_end.h"
 #include "mediatest/gsm_material.h"
 #include "media/recording_servers.h"
 #include "recorder_peer/recording.h"
@@ -108,18 +109,7 @@ RecordingRenderer* StreamtapTest::RecordFrom(IPin* out) {
     return renderer;
 }
 
-long StreamtapTest::WaitForEnd(LONG_PTR* param1) {
-    for (;;) {
-        long code = 0;
-        LONG_PTR p1 = 0, p2 = 0;
-        if (events_->GetEvent(&code, &p1, &p2, 20000) != S_OK) return 0;
-        events_->FreeEventParams(code, p1, p2);
-        if (code == EC_COMPLETE || code == EC_ERRORABORT) {
-            if (param1) *param1 = p1;
-            return code;
-        }
-    }
-}
+long StreamtapTest::WaitForEnd(LONG_PTR* param1) { return mediatest::WaitForGraphEnd(events_, param1); }
 
 std::vector<int16_t> StreamtapTest::TakePcm() {
     std::lock_guard lock(pcmMutex_);

@@ -15,6 +15,7 @@
 #include "atlbase.h"
 #include "dmo.h"
 #include "dshow_platform.h"
+#include "mediatest/graph_end.h"
 #include "mediatest/gsm_material.h"
 #include "media/bufferfeed.h"
 #include "media/gsm8820monoformat.h"
@@ -124,18 +125,7 @@ protected:
         return recorder;
     }
     // The next completion or error event (0 when none comes in 20 s).
-    long WaitForEnd(LONG_PTR* param1 = nullptr) {
-        for (;;) {
-            long code = 0;
-            LONG_PTR p1 = 0, p2 = 0;
-            if (events_->GetEvent(&code, &p1, &p2, 20000) != S_OK) return 0;
-            events_->FreeEventParams(code, p1, p2);
-            if (code == EC_COMPLETE || code == EC_ERRORABORT) {
-                if (param1) *param1 = p1;
-                return code;
-            }
-        }
-    }
+    long WaitForEnd(LONG_PTR* param1 = nullptr) { return mediatest::WaitForGraphEnd(events_, param1); }
     // Waits, at most 20 s, until the device has played something since the last take.
     bool WaitForSound() {
         std::unique_lock lock(pcmMutex_);
