@@ -42,6 +42,24 @@ LRESULT CALLBACK KeyProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
 constexpr auto kBound = std::chrono::seconds(20);
 
+POINT MiddleOf(HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// xdotool's command that clicks at a screen point of the top-level window `top`, shown as the real
+// window `topX`, followed by `then`.
+std::vector<std::string> ClickAt(HWND top, const std::string& topX, POINT screen,
+                                  std::initializer_list<const char*> then = {}) {
+    RECT frame;
+    GetWindowRect(top, &frame);
+    std::vector<std::string> command = {"mousemove", "--window", topX, std::to_string(screen.x - frame.left),
+                                        std::to_string(screen.y - frame.top), "click", "1"};
+    command.insert(command.end(), then.begin(), then.end());
+    return command;
+}
+
 class RealKeyboard : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -81,11 +99,7 @@ protected:
     // Clicks the middle of `control`, a child of the top-level window `top` shown as `topX`, and
     // waits until the click has been handled.
     bool ClickMiddleOf(HWND top, const std::string& topX, HWND control, const std::function<bool()>& handled) {
-        RECT frame, target;
-        GetWindowRect(top, &frame);
-        GetWindowRect(control, &target);
-        const int x = (target.left + target.right) / 2 - frame.left, y = (target.top + target.bottom) / 2 - frame.top;
-        return Ran({{"mousemove", "--window", topX, std::to_string(x), std::to_string(y), "click", "1"}}, handled);
+        return Ran({ClickAt(top, topX, MiddleOf(control))}, handled);
     }
     std::vector<HWND> windows_;
     xtools::RealInput input_;
@@ -144,13 +158,9 @@ TEST_F(RealKeyboard, AKeyTypedRightAfterAClickGoesToTheControlTheClickFocused) {
     ASSERT_FALSE(mainX.empty());
     ASSERT_TRUE(Ran({{"windowfocus", "--sync", mainX}}));
     SetFocus(first);
-    RECT frame, target;
-    GetWindowRect(main, &frame);
-    GetWindowRect(second, &target);
-    const int x = (target.left + target.right) / 2 - frame.left, y = (target.top + target.bottom) / 2 - frame.top;
     // The click and the key both come while this thread is busy: it answers the display's
     // requests but handles no input until the key's text has arrived behind the click.
-    input_.Run({{"mousemove", "--window", mainX, std::to_string(x), std::to_string(y), "click", "1", "key", "b"}});
+    input_.Run({ClickAt(main, mainX, MiddleOf(second), {"key", "b"})});
     ASSERT_TRUE(testsupport::PollUntil(
         [&] {
             MSG typed;
@@ -238,13 +248,9 @@ TEST_F(RealMouseTarget, AClickPassesOverAGroupBoxAndALabelToTheControlBeneath) {
     EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_CHECKED);
     // Inside the frame where no control lies, the window beneath the frame has the press.
     const int pressedBefore = g_pressed[main];
-    RECT frame;
-    GetWindowRect(main, &frame);
     POINT empty{220, 130};
     ClientToScreen(main, &empty);
-    EXPECT_TRUE(Ran({{"mousemove", "--window", mainX, std::to_string(empty.x - frame.left),
-                      std::to_string(empty.y - frame.top), "click", "1"}},
-                    [&] { return g_pressed[main] > pressedBefore; }));
+    EXPECT_TRUE(Ran({ClickAt(main, mainX, empty)}, [&] { return g_pressed[main] > pressedBefore; }));
 }
 
 }  // namespace
