@@ -9,11 +9,10 @@ namespace {
 // to the platform's hit test: the mouse goes to the window beneath them. A group box lies over the
 // controls it frames, so without this a click on any of them went to the frame.
 bool TransparentToMouse(HWND hwnd) {
-    const auto record = FindWindowRecord(hwnd);
-    if (!record || !record->cls) return false;
-    const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
-    if (record->cls->name == WC_BUTTONW) return (style & BS_TYPEMASK) == BS_GROUPBOX;
-    if (record->cls->name == WC_STATICW) return (style & SS_NOTIFY) == 0;
+    LockedWindow w(hwnd);
+    if (!w || !w->cls) return false;
+    if (w->cls->name == WC_BUTTONW) return (w->style & BS_TYPEMASK) == BS_GROUPBOX;
+    if (w->cls->name == WC_STATICW) return (w->style & SS_NOTIFY) == 0;
     return false;
 }
 

@@ -25,19 +25,27 @@ std::recursive_mutex& WindowLock() {
     return *lock;
 }
 
-std::shared_ptr<Window> FindWindowRecord(HWND hwnd) {
+namespace {
+
+// The table's entry of a live window, with WindowLock() held (null for none).
+const std::shared_ptr<Window>* EntryOf(HWND hwnd) {
     if (!hwnd) return nullptr;
-    std::lock_guard lock(WindowLock());
     auto& t = TheTable();
     auto it = t.windows.find(hwnd);
-    return it == t.windows.end() ? nullptr : it->second;
+    return it == t.windows.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+std::shared_ptr<Window> FindWindowRecord(HWND hwnd) {
+    std::lock_guard lock(WindowLock());
+    const auto* entry = EntryOf(hwnd);
+    return entry ? *entry : nullptr;
 }
 
 Window* FindWindowLocked(HWND hwnd) {
-    if (!hwnd) return nullptr;
-    auto& t = TheTable();
-    auto it = t.windows.find(hwnd);
-    return it == t.windows.end() ? nullptr : it->second.get();
+    const auto* entry = EntryOf(hwnd);
+    return entry ? entry->get() : nullptr;
 }
 
 HWND InsertWindowRecord(std::shared_ptr<Window> window) {
