@@ -18,9 +18,7 @@ bool RetitleSonitrakId5(int stid, int titleId, int segmentType, int userId, cons
     request.newFormatID = 0;
     _ns1__retitle_sonitrak_id5Response response;
     CallOrShow(soap_call___ns1__retitle_sonitrak_id5, request, response, failure);
-    const auto rows = RowsOf(response.retitle_sonitrak_id5Result);
-    if (rows.empty() || rows[0].columns.empty()) return false;
-    return service::DecimalLong(rows[0].columns[0].value.value_or(std::string())) != 0;
+    return FirstNumber(RowsOf(response.retitle_sonitrak_id5Result), 0) != 0;
 }
 
 int InsertAirplayEntry2(int stationId, int segmentType, int titleId, const COleDateTime& start,

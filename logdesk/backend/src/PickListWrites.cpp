@@ -59,9 +59,7 @@ int GetNumSonitrakIdsForTitleId(int titleId, int segmentType1, int segmentType2)
     _ns1__get_num_sonitrak_ids_for_title_idResponse response;
     CallOrShow(soap_call___ns1__get_num_sonitrak_ids_for_title_id, request, response,
                "Error getting number of fingerprints for title");
-    const auto rows = RowsOf(response.get_num_sonitrak_ids_for_title_idResult);
-    if (rows.empty() || rows[0].columns.empty()) return -1;
-    return static_cast<int>(service::DecimalLong(rows[0].columns[0].value.value_or(std::string())));
+    return static_cast<int>(FirstNumber(RowsOf(response.get_num_sonitrak_ids_for_title_idResult), -1));
 }
 
 void ChangeTitleForSonitrakId2(int oldId, int segmentType1, int segmentType2, int newId, bool newspaper,

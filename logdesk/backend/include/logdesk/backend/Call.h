@@ -41,6 +41,12 @@ std::vector<service::DataSetRow> RowsOf(const Result* result) {
     return service::ReadDataSetRows(result ? result->__any : nullptr);
 }
 
+// The first column of the first row as a number; `none` when the answer has no such value.
+inline long FirstNumber(const std::vector<service::DataSetRow>& rows, long none) {
+    if (rows.empty() || rows[0].columns.empty()) return none;
+    return service::DecimalLong(rows[0].columns[0].value.value_or(std::string()));
+}
+
 // Each data-set row read into a record by `read`, `progress` counting them.
 template <class Read>
 auto ReadCounted(const std::vector<service::DataSetRow>& dataRows, RowProgress& progress, Read&& read) {
