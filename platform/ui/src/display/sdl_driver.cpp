@@ -130,12 +130,15 @@ Uint16 g_modifiersOfLastPress = KMOD_NONE;
 
 // The window a mouse message at (x, y) of the top-level window goes to: the one holding the
 // capture, else the deepest one under the pointer; `client` gets the point in its coordinates.
+// None for a disabled top-level window, such as the owner of a modal dialog: it takes no mouse
+// input, as on the platform.
 HWND MouseTarget(HWND top, int x, int y, POINT* client) {
     RECT wr;
     GetWindowRect(top, &wr);
     POINT screen{wr.left + x, wr.top + y};
     auto q = QueueOfThread(GetWindowThreadProcessId(top, nullptr));
     HWND captured = q ? q->capture.load() : nullptr;
+    if (!captured && !IsWindowEnabled(top)) return nullptr;
     HWND target = captured ? captured : WindowUnderPoint(top, screen);
     *client = screen;
     ScreenToClient(target, client);
@@ -150,6 +153,7 @@ bool WantsDoubleClicks(HWND hwnd) {
 void PostMouse(HWND top, UINT message, Uint32 buttons, int x, int y) {
     POINT client;
     HWND target = MouseTarget(top, x, y, &client);
+    if (!target) return;
     PostMessageW(target, message, MouseKeyFlags(buttons), MAKELPARAM(client.x, client.y));
 }
 
@@ -164,6 +168,7 @@ void PostMousePress(HWND top, Uint8 button, bool down, Uint8 clicks, int x, int 
         g_heldButtons &= ~SDL_BUTTON(button);
     POINT client;
     HWND target = MouseTarget(top, x, y, &client);
+    if (!target) return;
     UINT message = left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
     if (down && clicks == 2 && WantsDoubleClicks(target)) message = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
     PostMessageW(target, message, MouseKeyFlags(g_heldButtons), MAKELPARAM(client.x, client.y));

@@ -253,4 +253,30 @@ TEST_F(RealMouseTarget, AClickPassesOverAGroupBoxAndALabelToTheControlBeneath) {
     EXPECT_TRUE(Ran({ClickAt(main, mainX, empty)}, [&] { return g_pressed[main] > pressedBefore; }));
 }
 
+// A window disabled as the owner of a modal dialog is takes no clicks: the one made while it was
+// disabled never arrives, and the next, once it is enabled again, arrives alone.
+TEST_F(RealMouseTarget, AClickOnADisabledWindowIsDropped) {
+    constexpr int kPushId = 21;
+    HWND main = Show(u"Disabled probe", WS_OVERLAPPEDWINDOW, 0);
+    HWND push = CreateWindowExW(0, u"BUTTON", u"Push", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 30, 120, 30, main,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPushId)), nullptr, nullptr);
+    ASSERT_TRUE(push);
+    ASSERT_TRUE(OnDisplay(main));
+    const std::string mainX = FindXWindow("Disabled probe");
+    ASSERT_FALSE(mainX.empty());
+    ASSERT_TRUE(Ran({{"windowfocus", "--sync", mainX}}));
+    HWND other = Show(u"Other probe", WS_OVERLAPPEDWINDOW, 400);
+    ASSERT_TRUE(OnDisplay(other));
+    const std::string otherX = FindXWindow("Other probe");
+    ASSERT_FALSE(otherX.empty());
+    EnableWindow(main, FALSE);
+    // The press in the other window comes after the one on the disabled window: once it has
+    // arrived, the driver has handled both.
+    ASSERT_TRUE(Ran({ClickAt(main, mainX, MiddleOf(push)), ClickAt(other, otherX, MiddleOf(other))},
+                    [&] { return g_pressed[other] > 0; }));
+    EnableWindow(main, TRUE);
+    ASSERT_TRUE(ClickMiddleOf(main, mainX, push, [&] { return !g_commands[main].empty(); }));
+    EXPECT_EQ(g_commands[main], std::vector<int>{kPushId}) << "the click on the disabled window reached its button";
+}
+
 }  // namespace
