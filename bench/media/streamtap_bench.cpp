@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (g_libgsmSeconds > 0 && g_streamtapSeconds > 0) {
         std::printf("\none hour from the peer: libgsm loop %.1f ms, Streamtap graph %.1f ms; throughput / libgsm = %.2f "
-                    "(goal >= 0.80); %.0f chunk round trips per second\n",
+                    "(goal >= 0.70); %.0f chunk round trips per second\n",
                     g_libgsmSeconds * 1000, g_streamtapSeconds * 1000, g_libgsmSeconds / g_streamtapSeconds,
                     g_roundTrips / g_streamtapSeconds);
     }

@@ -1,6 +1,7 @@
 // "Audio Out": the storage server's GSM stream of the playlist, segment after segment, read
 // straight into the samples in chunks the pin asks for.
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "media/gsm8820monoformat.h"
@@ -20,6 +21,8 @@ constexpr LONGLONG kFrameBytes = 33;
 constexpr LONGLONG kFrameSamples = 160;
 constexpr long kSampleBytes = 1848;  // 56 frames
 constexpr LONGLONG kEarlyTolerance = 10000000;
+// How long Stop or a seek waits for a reply on its way before it ends the connection anyway.
+constexpr std::chrono::milliseconds kReplyGrace{250};
 
 constexpr LONGLONG BytesOf(LONGLONG units) { return streamtap::Scale(units, kBytesNumerator, kBytesDenominator); }
 constexpr LONGLONG SampleTimeOf(LONGLONG position) { return streamtap::Scale(position / kFrameBytes, 1600000000, 8820); }
@@ -36,7 +39,7 @@ void RecordFactoryFailure(const std::string& text) {
 
 CStreamtapAudioPin::CStreamtapAudioPin(HRESULT* phr, CStreamtap* filter)
     : CSourceStream("Streamtap audio pin", phr, filter, u"Audio Out"),
-      CSourceSeeking("Streamtap audio seeking", static_cast<IPin*>(this), phr, &lock_),
+      CSourceSeeking("Streamtap audio seeking", static_cast<IPin*>(this), phr, &seekLock_),
       filter_(filter) {}
 
 HRESULT STDMETHODCALLTYPE CStreamtapAudioPin::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
@@ -72,7 +75,7 @@ HRESULT CStreamtapAudioPin::OnThreadStartPlay() {
     REFERENCE_TIME start, stop;
     double rate;
     {
-        CAutoLock lock(&lock_);
+        CAutoLock lock(&seekLock_);
         start = m_rtStart;
         stop = m_rtStop;
         rate = m_dRateSeeking;
@@ -82,30 +85,47 @@ HRESULT CStreamtapAudioPin::OnThreadStartPlay() {
 
 void CStreamtapAudioPin::ResetSegments() {
     CAutoLock lock(&lock_);
-    m_rtStart = 0;
-    m_rtStop = m_rtDuration = filter_->playlist().Total();
+    {
+        CAutoLock seek(&seekLock_);
+        m_rtStart = 0;
+        m_rtStop = m_rtDuration = filter_->playlist().Total();
+        startInUse_ = 0;
+        newStop_ = false;
+        positionShown_ = 0;
+    }
     segmentEnd_ = 0;
     streamPosition_ = 0;
     segmentOffset_ = 0;
     firstFetch_ = true;
     filter_->currentSegment() = 0;
     connection_.Release();
+    asked_ = 0;
 }
 
 HRESULT CStreamtapAudioPin::FetchSegment() {
     CAutoLock lock(&lock_);
+    connection_.Reopen();
     return FetchLocked();
+}
+
+void CStreamtapAudioPin::TakeNewStop() {
+    CAutoLock seek(&seekLock_);
+    if (!newStop_) return;
+    segmentEnd_ = newStopEnd_;
+    newStop_ = false;
 }
 
 HRESULT CStreamtapAudioPin::FetchLocked() {
     const Playlist& list = filter_->playlist();
     const long k = filter_->currentSegment();
+    TakeNewStop();
     connection_.Release();
-    asked_.Clear();
+    asked_ = 0;
     askFailed_ = S_OK;
-    closing_ = false;
     // Past the playlist there is nothing to fetch: the stream ends at once.
     if (k < 0 || k >= list.count) return S_OK;
+    // Stop or a seek is ending the stream: no connection is opened behind it.
+    if (connection_.Stopping()) return S_FALSE;
     const size_t at = static_cast<size_t>(k);
     // A seek's start holds for every fetch of its segment (a stop and a new run fetch again).
     const LONGLONG offset = std::clamp<LONGLONG>(segmentOffset_, 0, std::max<LONGLONG>(list.durations[at], 0));
@@ -130,11 +150,15 @@ HRESULT CStreamtapAudioPin::FetchLocked() {
         LogToEventLog(EVENTLOG_ERROR_TYPE, __FILE__, __LINE__, "Communication failure with server!");
         return E_FAIL;
     }
+    // Held before the start time is read, so Stop or a seek can end a wait on a silent server.
+    if (!connection_.Set(socket)) return S_FALSE;
 
     StreamingStartTime startTime{};
     try {
-        ThrowIfFailed(socket->Read(reinterpret_cast<BYTE*>(&startTime), sizeof startTime), socket);
+        ThrowIfFailed(connection_.Read(socket, reinterpret_cast<BYTE*>(&startTime), sizeof startTime), socket);
     } catch (const _com_error& error) {
+        connection_.Release();
+        if (connection_.Stopping()) return S_FALSE;
         const _bstr_t description = error.Description();
         const std::string message = platform::Utf16ToUtf8(error.ErrorMessage() ? error.ErrorMessage() : u"");
         const char16_t* wide = static_cast<const char16_t*>(description);
@@ -147,6 +171,7 @@ HRESULT CStreamtapAudioPin::FetchLocked() {
     if (startTime.time < streamtap::Subtract(wanted, kEarlyTolerance) ||
         startTime.time >= segmentStart + list.durations[at]) {
         // The connection is let go, so a later run cannot stream from the wrong time.
+        connection_.Release();
         LogToEventLog(EVENTLOG_ERROR_TYPE, __FILE__, __LINE__, "No audio at requested time!");
         return E_FAIL;
     }
@@ -155,8 +180,15 @@ HRESULT CStreamtapAudioPin::FetchLocked() {
         streamPosition_ += skip_;
         firstFetch_ = false;
     }
-    connection_.Set(socket);
     return S_OK;
+}
+
+void CStreamtapAudioPin::Ask(const IRWSocketPtr& socket, LONGLONG bytes) {
+    // Stop or a seek is ending the conversation: nothing more is asked.
+    if (connection_.Stopping()) _com_issue_error(E_ABORT);
+    StreamingChunkRequest request{static_cast<int32_t>(bytes)};
+    ThrowIfFailed(socket->Write(reinterpret_cast<BYTE*>(&request), sizeof request), socket);
+    asked_ = bytes;
 }
 
 HRESULT CStreamtapAudioPin::FillBuffer(IMediaSample* pSample) {
@@ -176,42 +208,45 @@ HRESULT CStreamtapAudioPin::FillBuffer(IMediaSample* pSample) {
     bool ended = false;  // the playlist's audio is all read
     try {
         while (result == S_OK && filled < size) {
-            LONGLONG n = size - filled;
+            TakeNewStop();
             const LONGLONG left = segmentEnd_ - (streamPosition_ + filled);
-            if (n >= left) n = left;
-            if (n > 0) {
-                IRWSocketPtr socket = connection_.Get();
+            IRWSocketPtr socket = connection_.Get();
+            if (asked_ == 0 && left > 0) {
                 if (!socket) _com_issue_error(E_ABORT);
-                if (asked_.Empty()) AskAhead(socket, streamPosition_ + filled, filled, size);
-                // A chunk asked for ahead is read whole (it fills at most the rest of its sample);
-                // what lies past a stop moved nearer meanwhile is dropped.
-                const LONGLONG arriving = asked_.Front();
-                if (arriving > size - filled) _com_issue_error(E_UNEXPECTED);
-                asked_.PopFront();
-                ThrowIfFailed(socket->Read(data + filled, static_cast<LONG>(arriving)), socket);
-                filled += static_cast<long>(std::min(n, arriving));
+                Ask(socket, std::min<LONGLONG>(size - filled, left));
             }
-            if (filled < size) {
-                segmentOffset_ = 0;
-                const long next = ++filter_->currentSegment();
-                if (next >= list.count) {
-                    result = S_FALSE;
-                    ended = true;
-                } else {
-                    result = FetchLocked();
-                }
+            if (asked_ > 0) {
+                // The chunk asked is read whole; what lies past a stop moved nearer meanwhile is
+                // dropped, and a stop moved later is read on in the next chunk.
+                if (!socket) _com_issue_error(E_ABORT);
+                if (asked_ > size - filled) _com_issue_error(E_UNEXPECTED);
+                ThrowIfFailed(connection_.Read(socket, data + filled, static_cast<LONG>(asked_)), socket);
+                filled += static_cast<long>(std::clamp<LONGLONG>(left, 0, asked_));
+                asked_ = 0;
+                continue;
+            }
+            // The segment is used up only where its end is reached.
+            segmentOffset_ = 0;
+            const long next = ++filter_->currentSegment();
+            if (next >= list.count) {
+                result = S_FALSE;
+                ended = true;
+            } else {
+                result = FetchLocked();
             }
         }
     } catch (const _com_error& error) {
         return EndCutShort(FAILED(error.Error()) ? error.Error() : E_FAIL);
     }
-    // Ask for the next samples' chunks now (a chunk never spans two segments); this sample goes
-    // out whatever the asking gives.
-    if (result == S_OK && !ended) {
+    // The next sample's chunk is asked now (a chunk never spans two segments), so its reply
+    // travels while this sample goes downstream; this sample goes out whatever the asking gives.
+    TakeNewStop();
+    const LONGLONG nextLeft = segmentEnd_ - (streamPosition_ + filled);
+    if (result == S_OK && !ended && nextLeft > 0) {
         try {
             IRWSocketPtr socket = connection_.Get();
             if (!socket) _com_issue_error(E_ABORT);
-            AskAhead(socket, streamPosition_ + filled, 0, size);
+            Ask(socket, std::min<LONGLONG>(size, nextLeft));
         } catch (const _com_error& error) {
             askFailed_ = FAILED(error.Error()) ? error.Error() : E_FAIL;
         }
@@ -225,7 +260,12 @@ HRESULT CStreamtapAudioPin::FillBuffer(IMediaSample* pSample) {
     LONGLONG mediaStart = streamPosition_ / kFrameBytes * kFrameSamples;
     LONGLONG mediaEnd = (streamPosition_ + filled) / kFrameBytes * kFrameSamples;
     pSample->SetMediaTime(&mediaStart, &mediaEnd);
-    const double rate = m_dRateSeeking;
+    double rate;
+    {
+        CAutoLock seek(&seekLock_);
+        rate = m_dRateSeeking;
+        positionShown_ = streamPosition_ + filled;
+    }
     REFERENCE_TIME start = static_cast<REFERENCE_TIME>(static_cast<double>(SampleTimeOf(streamPosition_ - skip_)) / rate);
     REFERENCE_TIME end =
         static_cast<REFERENCE_TIME>(static_cast<double>(SampleTimeOf(streamPosition_ + filled - skip_)) / rate);
@@ -236,59 +276,78 @@ HRESULT CStreamtapAudioPin::FillBuffer(IMediaSample* pSample) {
     return result;
 }
 
-void CStreamtapAudioPin::AskAhead(const IRWSocketPtr& socket, LONGLONG position, LONGLONG inSample, LONGLONG sampleBytes) {
-    std::vector<StreamingChunkRequest> asks = asked_.Plan(position, inSample, sampleBytes, segmentEnd_);
-    if (asks.empty()) return;
-    ThrowIfFailed(socket->Write(reinterpret_cast<BYTE*>(asks.data()), static_cast<LONG>(asks.size() * sizeof asks[0])), socket);
-    asked_.Add(asks);
-}
-
 HRESULT CStreamtapAudioPin::EndCutShort(HRESULT failure) {
-    // Stop or a seek closed the connection: a quiet end. Otherwise the recording was cut short,
+    // Stop or a seek ended the connection: a quiet end. Otherwise the recording was cut short,
     // which a save must be able to tell from a whole one. The abort goes out ahead of the end of
     // stream, so a host waiting for completion sees it first.
     askFailed_ = S_OK;
-    if (closing_) return S_FALSE;
+    if (connection_.Stopping()) return S_FALSE;
     connection_.Release();
-    asked_.Clear();
+    asked_ = 0;
     filter_->NotifyEvent(EC_ERRORABORT, failure, 0);
     return S_FALSE;
+}
+
+void CStreamtapAudioPin::ReadOwedReply() {
+    IRWSocketPtr socket = connection_.Get();
+    if (asked_ > 0 && socket) {
+        // Held to the stop's short read bound: a stalled server is simply let go.
+        std::vector<BYTE> owed(static_cast<size_t>(asked_));
+        if (FAILED(socket->Read(owed.data(), static_cast<LONG>(owed.size())))) connection_.Release();
+    }
+    asked_ = 0;
 }
 
 HRESULT CStreamtapAudioPin::Active() {
     CAutoLock lock(&lock_);
     const HRESULT hr = CSourceStream::Active();
     if (FAILED(hr)) return hr;
+    connection_.Reopen();
     if (connection_.Open()) return hr;
     return FetchLocked();
 }
 
 HRESULT CStreamtapAudioPin::Inactive() {
-    // A read blocked on a stalled server ends now, before the base waits for the thread.
-    closing_ = true;
-    connection_.Close();
+    // A read waiting on a stalled server ends now, before the base waits for the thread.
+    connection_.Stop(kReplyGrace);
     const HRESULT hr = CSourceStream::Inactive();
-    if (SUCCEEDED(hr)) {
-        CAutoLock lock(&lock_);
-        connection_.Release();
+    if (FAILED(hr)) {
+        // No thread to wait for (a pin not connected): the connection ends now all the same.
+        connection_.Stop(std::chrono::milliseconds(0));
+        return hr;
     }
+    CAutoLock lock(&lock_);
+    // The connection is let go between requests.
+    ReadOwedReply();
+    connection_.Release();
     return hr;
 }
 
-void CStreamtapAudioPin::RestartThread(bool closeConnection, const std::function<void()>& whileStopped) {
-    RestartStreaming(*this, closeConnection ? &connection_ : nullptr, closing_, whileStopped);
+void CStreamtapAudioPin::RestartThread(bool endConversation, const std::function<void()>& whileStopped) {
+    RestartStreaming(*this, endConversation ? &connection_ : nullptr, kReplyGrace, whileStopped);
 }
 
 HRESULT CStreamtapAudioPin::ChangeStart() {
     LONGLONG start;
     {
-        CAutoLock lock(&lock_);
+        CAutoLock seek(&seekLock_);
         start = m_rtStart;
-        if (start != 0 && !filter_->playlist().requestBytes.empty()) return E_INVALIDARG;
+    }
+    bool byBytes;
+    {
+        CAutoLock state(filter_->pStateLock());
+        byBytes = !filter_->playlist().requestBytes.empty();
+    }
+    if (start != 0 && byBytes) {
+        // Refused: the start in use stays, so a later stop is measured from it.
+        CAutoLock seek(&seekLock_);
+        m_rtStart = startInUse_;
+        return E_INVALIDARG;
     }
     HRESULT hr = S_OK;
     RestartThread(true, [&] {
         CAutoLock lock(&lock_);
+        ReadOwedReply();
         // The segment that holds the new start, and how far into it; times begin at 0 again.
         const Playlist& list = filter_->playlist();
         long k = 0;
@@ -299,6 +358,13 @@ HRESULT CStreamtapAudioPin::ChangeStart() {
         segmentOffset_ = k < list.count ? into : 0;
         streamPosition_ = skip_ = segmentEnd_ = 0;
         firstFetch_ = true;
+        {
+            CAutoLock seek(&seekLock_);
+            startInUse_ = start;
+            newStop_ = false;
+            positionShown_ = 0;
+        }
+        connection_.Reopen();
         hr = FetchLocked();
     });
     return hr;
@@ -307,10 +373,11 @@ HRESULT CStreamtapAudioPin::ChangeStart() {
 HRESULT CStreamtapAudioPin::ChangeStop() {
     bool reached;
     {
-        CAutoLock lock(&lock_);
+        CAutoLock seek(&seekLock_);
         // Stream positions count from the start the segment was fetched at, as the stop does.
-        segmentEnd_ = BytesOf(streamtap::Subtract(m_rtStop, m_rtStart));
-        reached = streamPosition_ >= segmentEnd_;
+        newStopEnd_ = BytesOf(streamtap::Subtract(m_rtStop, m_rtStart));
+        newStop_ = true;
+        reached = positionShown_ >= newStopEnd_;
     }
     if (reached) RestartThread(false, [] {});
     return S_OK;

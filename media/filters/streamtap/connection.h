@@ -1,63 +1,113 @@
 #pragma once
 // A pin's stream connection, and the opening of one through the socket request client.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
 
 #include "nfutil/sock_clnt.h"
 
-// The connection a pin reads its stream from. Close() may come from another thread while the
-// streaming thread waits in a read on it: the read then fails at once.
+// The connection a pin reads its stream from, and whether Stop or a seek is ending it. The
+// streaming thread reads through Read(); Stop() may come from another thread meanwhile: a read
+// in progress gets a short while to finish (a reply on its way), and past that the connection
+// is closed so the read fails at once. While stopping, no connection is taken on and no new
+// request should go out; Reopen() lets the next fetch begin.
 class StreamConnection {
 public:
-    void Set(IRWSocketPtr socket) {
+    // Holds the socket, letting the previous one go; refused (the socket closed, false) while
+    // stopping, so a fetch racing Stop cannot leave a connection behind it.
+    bool Set(IRWSocketPtr socket) {
         IRWSocketPtr old;
         {
             std::lock_guard lock(mutex_);
             old = std::move(socket_);
-            socket_ = std::move(socket);
+            if (!stopping_ || !socket) {
+                socket_ = std::move(socket);
+                return true;
+            }
         }
+        socket->Close();
+        return false;
     }
     IRWSocketPtr Get() const {
         std::lock_guard lock(mutex_);
         return socket_;
     }
-    bool Held() const { return Get() != nullptr; }
     // Held and not reported closed.
     bool Open() const {
         IRWSocketPtr socket = Get();
         VARIANT_BOOL closed = VARIANT_TRUE;
         return socket && SUCCEEDED(socket->IsClosed(&closed)) && !closed;
     }
-    void Release() { Set(nullptr); }
-    // Ends the connection (a blocked read returns) and lets it go.
-    void Close() {
-        IRWSocketPtr socket = Get();
+    void Release() {
+        IRWSocketPtr old;
+        std::lock_guard lock(mutex_);
+        old = std::move(socket_);
+    }
+    bool Stopping() const {
+        std::lock_guard lock(mutex_);
+        return stopping_;
+    }
+    void Reopen() {
+        std::lock_guard lock(mutex_);
+        stopping_ = false;
+    }
+
+    // A read of the streaming thread, which Stop() waits for within its bound.
+    HRESULT Read(const IRWSocketPtr& socket, BYTE* buffer, LONG size) {
+        {
+            std::lock_guard lock(mutex_);
+            reading_ = true;
+        }
+        const HRESULT hr = socket->Read(buffer, size);
+        {
+            std::lock_guard lock(mutex_);
+            reading_ = false;
+        }
+        readDone_.notify_all();
+        return hr;
+    }
+
+    // Stop or a seek: from now on every read is held to `bound`; a read in progress that does
+    // not end within it is ended by closing the connection (a stalled server). A zero bound
+    // closes at once.
+    void Stop(std::chrono::milliseconds bound) {
+        IRWSocketPtr socket;
+        {
+            std::unique_lock lock(mutex_);
+            stopping_ = true;
+            socket = socket_;
+            if (socket && bound.count() > 0) {
+                socket->put_ReadTimeout(static_cast<LONG>(bound.count()));
+                if (readDone_.wait_for(lock, bound, [this] { return !reading_; })) return;
+            }
+            socket_ = nullptr;
+        }
         if (socket) socket->Close();
-        Release();
     }
 
 private:
     mutable std::mutex mutex_;
+    std::condition_variable readDone_;
     IRWSocketPtr socket_;
+    bool stopping_ = false;
+    bool reading_ = false;
 };
 
-// A seek or rate change on a pin that streams: flush downstream, stop the streaming thread (a
-// read waiting on the server ends first when the connection is to be closed), run whileStopped,
-// and let the thread go again.
+// A seek or rate change on a pin that streams: flush downstream, stop the streaming thread
+// (ending its connection first, within `bound`, when one is given), run whileStopped, and let
+// the thread go again.
 template <class Pin>
-void RestartStreaming(Pin& pin, StreamConnection* closeFirst, std::atomic<bool>& closing,
+void RestartStreaming(Pin& pin, StreamConnection* stopFirst, std::chrono::milliseconds bound,
                       const std::function<void()>& whileStopped) {
     if (!pin.ThreadExists()) {
         whileStopped();
         return;
     }
     pin.DeliverBeginFlush();
-    if (closeFirst) {
-        closing = true;
-        closeFirst->Close();
-    }
+    if (stopFirst) stopFirst->Stop(bound);
     pin.Stop();
     pin.DeliverEndFlush();
     whileStopped();

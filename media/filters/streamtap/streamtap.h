@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "chunk_window.h"
 #include "connection.h"
 #include "media/streamtap.h"
 #include "streams.h"
@@ -51,27 +50,40 @@ protected:
 
 private:
     HRESULT FetchLocked();
-    // Flushes, stops the streaming thread, runs whileStopped, and lets the thread go again.
-    void RestartThread(bool closeConnection, const std::function<void()>& whileStopped);
+    // Flushes, stops the streaming thread (ending the conversation first when asked), runs
+    // whileStopped, and lets the thread go again.
+    void RestartThread(bool endConversation, const std::function<void()>& whileStopped);
+    // Writes one chunk request; none may be asked while another is unanswered.
+    void Ask(const IRWSocketPtr& socket, LONGLONG bytes);
+    // Reads the reply still owed on the connection, so it is let go between requests.
+    void ReadOwedReply();
+    // Takes a stop set since the last look as the segment's end.
+    void TakeNewStop();
+    // Reports a cut-short stream (unless Stop or a seek ended it) and lets the connection go.
+    HRESULT EndCutShort(HRESULT failure);
 
+    // The streaming state: FillBuffer keeps it under lock_ across its socket calls.
     CCritSec lock_;
     CStreamtap* filter_;
     StreamConnection connection_;
-    std::atomic<bool> closing_{false};  // Stop or a seek ends the connection on purpose
     LONGLONG streamPosition_ = 0;
     LONGLONG skip_ = 0;
     LONGLONG segmentEnd_ = 0;
     LONGLONG segmentOffset_ = 0;  // units into the current segment the next fetch starts at
     bool firstFetch_ = true;      // the next fetch may begin late (skip)
-    // Chunks asked of the current connection and not read yet: the next samples' chunks are
-    // asked for before this one goes downstream, so the server works while the decoder does.
-    streamtap::ChunkWindow asked_;
-    HRESULT askFailed_ = S_OK;  // asking ahead failed: reported when the next sample is due
-    // Asks for the chunks the window plans from the read position; a failed write is thrown and
-    // asks for nothing.
-    void AskAhead(const IRWSocketPtr& socket, LONGLONG position, LONGLONG inSample, LONGLONG sampleBytes);
-    // Reports a cut-short stream (unless Stop or a seek closed it) and lets the connection go.
-    HRESULT EndCutShort(HRESULT failure);
+    // The one chunk asked of the connection and not read yet (0: none). The next sample's chunk
+    // is asked as soon as a sample's audio is read whole, so its reply travels while this sample
+    // is decoded; the server never holds more than one request unanswered.
+    LONGLONG asked_ = 0;
+    HRESULT askFailed_ = S_OK;  // asking for the next chunk failed: reported when it is due
+
+    // The seeking values (the base's, under seekLock_) and what seeks exchange with the
+    // streaming thread: a seek stores its values without waiting on a read in progress.
+    CCritSec seekLock_;
+    LONGLONG startInUse_ = 0;        // the start the streamed segment was fetched from
+    bool newStop_ = false;           // a stop is waiting for the streaming thread to take it
+    LONGLONG newStopEnd_ = 0;        // its stream position
+    LONGLONG positionShown_ = 0;     // the stream position after the last sample filled
 };
 
 class CStreamtapVideoPin final : public CSourceStream, public CSourceSeeking, public IKsPropertySet {
@@ -111,11 +123,12 @@ private:
     CCritSec lock_;
     CStreamtap* filter_;
     StreamConnection connection_;
-    std::atomic<bool> closing_{false};
     LONGLONG lastFrameTime_ = 0;
-    LONGLONG seekStart_ = 0;
+    LONGLONG seekStart_ = 0;  // written under both locks: a refused seek puts it back as the start
     LONGLONG endTime_ = 0;
     bool firstFrame_ = true;
+    // The base's seeking values: a seek stores them without waiting on a read in progress.
+    CCritSec seekLock_;
 };
 
 // What the pins read of the filter's playlist.

@@ -1,6 +1,7 @@
 // "Video Capture": the video server's stills of the filter's station, one MJPG sample per
 // block, timed in sixtieths of a second from the segment's start.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "amvideo.h"
@@ -51,7 +52,7 @@ LONGLONG SixtiethsOf(LONGLONG units) { return streamtap::Scale(units, kSixtieths
 
 CStreamtapVideoPin::CStreamtapVideoPin(HRESULT* phr, CStreamtap* filter)
     : CSourceStream("Streamtap video pin", phr, filter, u"Video Capture"),
-      CSourceSeeking("Streamtap video seeking", static_cast<IPin*>(this), phr, &lock_),
+      CSourceSeeking("Streamtap video seeking", static_cast<IPin*>(this), phr, &seekLock_),
       filter_(filter) {
     m_rtStop = m_rtDuration = filter->playlist().Total();
 }
@@ -88,7 +89,7 @@ HRESULT CStreamtapVideoPin::OnThreadStartPlay() {
     REFERENCE_TIME start, stop;
     double rate;
     {
-        CAutoLock lock(&lock_);
+        CAutoLock seek(&seekLock_);
         start = m_rtStart;
         stop = m_rtStop;
         rate = m_dRateSeeking;
@@ -98,23 +99,27 @@ HRESULT CStreamtapVideoPin::OnThreadStartPlay() {
 
 void CStreamtapVideoPin::ResetPositions(LONGLONG total) {
     CAutoLock lock(&lock_);
+    CAutoLock seek(&seekLock_);
     m_rtStart = 0;
     m_rtStop = m_rtDuration = total;
 }
 
 HRESULT CStreamtapVideoPin::FetchSegment() {
     CAutoLock lock(&lock_);
+    connection_.Reopen();
     return FetchLocked();
 }
 
 HRESULT CStreamtapVideoPin::FetchLocked() {
     const Playlist& list = filter_->playlist();
-    seekStart_ = m_rtStart;
-    endTime_ = streamtap::Add(list.firstStart, m_rtStop);
+    {
+        CAutoLock seek(&seekLock_);
+        seekStart_ = m_rtStart;
+        endTime_ = streamtap::Add(list.firstStart, m_rtStop);
+    }
     lastFrameTime_ = 0;
     firstFrame_ = true;
     connection_.Release();
-    closing_ = false;
     const long k = filter_->currentSegment();
     if (k < 0 || k >= list.count) return S_OK;  // past the playlist: the stream ends at once
     const FetchArgs args = MakeFetchArgs(list.station, list.starts[static_cast<size_t>(k)], 1);
@@ -122,8 +127,7 @@ HRESULT CStreamtapVideoPin::FetchLocked() {
     const HRESULT hr = OpenStream(list.server, kVideoServerPort, FetchFrames, &args, 1, filter_->ServerBoundMs(), socket);
     if (FAILED(hr)) return hr;
     if (!socket) return E_FAIL;
-    connection_.Set(socket);
-    return S_OK;
+    return connection_.Set(socket) ? S_OK : S_FALSE;
 }
 
 HRESULT CStreamtapVideoPin::FillBuffer(IMediaSample* pSample) {
@@ -177,14 +181,18 @@ HRESULT CStreamtapVideoPin::FillBuffer(IMediaSample* pSample) {
         // Stop or a seek closed the connection: a quiet end. Otherwise the stills were cut off
         // (the server only stops by the client letting go), which a save must be able to tell
         // from a whole stream; the abort goes out ahead of the end of stream.
-        if (closing_) return S_FALSE;
+        if (connection_.Stopping()) return S_FALSE;
         connection_.Release();
         filter_->NotifyEvent(EC_ERRORABORT, FAILED(error.Error()) ? error.Error() : E_FAIL, 0);
         return S_FALSE;
     }
     LONGLONG mediaEnd = streamtap::Add(mediaStart, 1);
     pSample->SetMediaTime(&mediaStart, &mediaEnd);
-    const double rate = m_dRateSeeking;
+    double rate;
+    {
+        CAutoLock seek(&seekLock_);
+        rate = m_dRateSeeking;
+    }
     REFERENCE_TIME start =
         static_cast<REFERENCE_TIME>(static_cast<double>(streamtap::Subtract(UnitsOfSixtieths(mediaStart), seekStart_)) / rate);
     REFERENCE_TIME end =
@@ -197,13 +205,14 @@ HRESULT CStreamtapVideoPin::Active() {
     CAutoLock lock(&lock_);
     const HRESULT hr = CSourceStream::Active();
     if (FAILED(hr)) return hr;
+    connection_.Reopen();
     if (connection_.Open()) return hr;
     return FetchLocked();
 }
 
 HRESULT CStreamtapVideoPin::Inactive() {
-    closing_ = true;
-    connection_.Close();
+    // The server sends without being asked: the connection ends at once.
+    connection_.Stop(std::chrono::milliseconds(0));
     const HRESULT hr = CSourceStream::Inactive();
     if (SUCCEEDED(hr)) {
         CAutoLock lock(&lock_);
@@ -213,17 +222,27 @@ HRESULT CStreamtapVideoPin::Inactive() {
 }
 
 void CStreamtapVideoPin::RestartThread(bool closeConnection, const std::function<void()>& whileStopped) {
-    RestartStreaming(*this, closeConnection ? &connection_ : nullptr, closing_, whileStopped);
+    RestartStreaming(*this, closeConnection ? &connection_ : nullptr, std::chrono::milliseconds(0), whileStopped);
 }
 
 HRESULT CStreamtapVideoPin::ChangeStart() {
+    bool byBytes;
     {
-        CAutoLock lock(&lock_);
-        if (m_rtStart != 0 && !filter_->playlist().requestBytes.empty()) return E_INVALIDARG;
+        CAutoLock state(filter_->pStateLock());
+        byBytes = !filter_->playlist().requestBytes.empty();
+    }
+    {
+        // Refused: the start the stills were fetched from stays.
+        CAutoLock seek(&seekLock_);
+        if (m_rtStart != 0 && byBytes) {
+            m_rtStart = seekStart_;
+            return E_INVALIDARG;
+        }
     }
     HRESULT hr = S_OK;
     RestartThread(true, [&] {
         CAutoLock lock(&lock_);
+        connection_.Reopen();
         hr = FetchLocked();
     });
     return hr;
@@ -233,6 +252,7 @@ HRESULT CStreamtapVideoPin::ChangeStop() {
     bool reached;
     {
         CAutoLock lock(&lock_);
+        CAutoLock seek(&seekLock_);
         endTime_ = streamtap::Add(filter_->playlist().firstStart, m_rtStop);
         reached = lastFrameTime_ >= endTime_;
     }

@@ -169,6 +169,17 @@ TEST_F(StreamtapTest, AStreamRequestedByBytesCannotStartElsewhere) {
               S_OK);
     const CComPtr<IMediaSeeking> seeking = Seeking(u"1");
     SeekTo(seeking, kSecond, E_INVALIDARG);
+    // The refused start is not kept: the stream still starts at 0 and a stop counts from there.
+    LONGLONG start = -1;
+    EXPECT_EQ(seeking->GetPositions(&start, nullptr), S_OK);
+    EXPECT_EQ(start, 0);
+    LONGLONG stop = 4 * kSecond;
+    ASSERT_EQ(seeking->SetPositions(nullptr, AM_SEEKING_NoPositioning, &stop, AM_SEEKING_AbsolutePositioning), S_OK);
+    RecordingRenderer* renderer = RecordFrom(Pin(u"1"));
+    ASSERT_EQ(control_->Run(), S_OK);
+    ASSERT_EQ(WaitForEnd(), EC_COMPLETE);
+    control_->Stop();
+    EXPECT_EQ(Bytes(renderer->Samples()), audio_.substr(0, 7276));  // 4 s of bytes
     SeekTo(seeking, 0);
 }
 
@@ -304,6 +315,170 @@ TEST_F(StreamtapTest, StopReturnsWhileThePinWaitsOnAStalledPeer) {
     // Far below the 30 s a read may wait on a silent server.
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
     EXPECT_TRUE(ReleaseAndWaitAllClosed());
+}
+
+// Whether the graph posted an abort (the events not yet taken).
+bool AbortPosted(IMediaEventEx* events) {
+    bool aborted = false;
+    long code = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    while (events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
+        aborted = aborted || code == EC_ERRORABORT;
+        events->FreeEventParams(code, p1, p2);
+    }
+    return aborted;
+}
+
+// Far below the read bound these tests give a silent server, which is what waiting it out takes.
+constexpr auto kAtOnce = std::chrono::seconds(1);
+constexpr char kTestReadBoundMs[] = "5000";
+
+TEST_F(StreamtapTest, ASeekReturnsAtOnceWhileThePinWaitsOnAStalledServer) {
+    struct Case {
+        const char* what;
+        const char16_t* pin;
+        const char* stallAfter;  // audio bytes or still blocks
+    } cases[] = {{"audio", u"1", "1848"}, {"stills", u"2", "1"}};
+    for (const auto& c : cases) {
+        StartPeer({"--stall-after", c.stallAfter});
+        WriteProfileStringA("Streamtap", "serverTimeoutMs", kTestReadBoundMs);
+        MakeFilter();
+        ASSERT_EQ(tap_->SetEnableVideo(TRUE), S_OK);
+        ASSERT_EQ(tap_->SetPlaySource(Host(), 42, kStart, 10 * kSecond, nullptr), S_OK) << c.what;
+        RecordingRenderer* renderer = RecordFrom(Pin(c.pin));
+        ASSERT_EQ(control_->Run(), S_OK);
+        // After the first sample the server sends nothing more: the pin waits in its next read.
+        ASSERT_TRUE(testsupport::PollUntil([&] { return !renderer->Samples().empty(); }, std::chrono::seconds(5)))
+            << c.what;
+        CComPtr<IMediaSeeking> seeking = Seeking(c.pin);
+        const auto before = std::chrono::steady_clock::now();
+        SeekTo(seeking, 2 * kSecond);
+        seeking.Release();
+        EXPECT_LT(std::chrono::steady_clock::now() - before, kAtOnce) << c.what;
+        control_->Stop();
+        EXPECT_FALSE(AbortPosted(events_)) << c.what << ": the seek ended the read, not the server";
+        EXPECT_TRUE(ReleaseAndWaitAllClosed()) << c.what;
+    }
+}
+
+TEST_F(StreamtapTest, AStopDuringTheNextSegmentsFetchReturnsAtOnceAndOpensNothingMore) {
+    StartPeer({"--silent-from-connection", "2"});
+    WriteProfileStringA("Streamtap", "serverTimeoutMs", kTestReadBoundMs);
+    MakeFilter();
+    const LONGLONG starts[] = {kStart, kStart + 10 * kSecond};
+    const LONGLONG durations[] = {2 * kSecond, 2 * kSecond};
+    ASSERT_EQ(tap_->SetPlaylistEncryptedBytes(Host(), 7, 2, const_cast<LONGLONG*>(starts), const_cast<LONGLONG*>(durations),
+                                              nullptr, 0),
+              S_OK);
+    RecordFrom(Pin(u"1"));
+    ASSERT_EQ(control_->Run(), S_OK);
+    // The second segment's server takes the request and never answers: the pin waits for its
+    // start time.
+    ASSERT_EQ(Requests(kStorageStationPort, 2).size(), 2u);
+    const auto before = std::chrono::steady_clock::now();
+    ASSERT_EQ(control_->Stop(), S_OK);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, kAtOnce);
+    EXPECT_FALSE(AbortPosted(events_));
+    EXPECT_TRUE(ReleaseAndWaitAllClosed());
+    EXPECT_EQ(Requests(kStorageStationPort).size(), 2u) << "no connection after the stop";
+}
+
+TEST_F(StreamtapTest, AStopMovedLaterWhileStreamingIsPlayedTo) {
+    StartPeer();
+    MakeFilter();
+    ASSERT_EQ(tap_->SetPlaySource(Host(), 7, kStart, 10 * kSecond, nullptr), S_OK);
+    const CComPtr<IMediaSeeking> seeking = Seeking(u"1");
+    LONGLONG stop = 2 * kSecond;
+    ASSERT_EQ(seeking->SetPositions(nullptr, AM_SEEKING_NoPositioning, &stop, AM_SEEKING_AbsolutePositioning), S_OK);
+    RecordingRenderer* renderer = RecordFrom(Pin(u"1"));
+    // Paused on the first sample: the second sample's chunk was asked for up to the old stop.
+    ASSERT_TRUE(SUCCEEDED(control_->Pause()));
+    OAFilterState state = State_Stopped;
+    ASSERT_EQ(control_->GetState(5000, &state), S_OK);
+    stop = 4 * kSecond;
+    ASSERT_EQ(seeking->SetPositions(nullptr, AM_SEEKING_NoPositioning, &stop, AM_SEEKING_AbsolutePositioning), S_OK);
+    ASSERT_EQ(control_->Run(), S_OK);
+    ASSERT_EQ(WaitForEnd(), EC_COMPLETE);
+    control_->Stop();
+    EXPECT_EQ(Bytes(renderer->Samples()), audio_.substr(0, 7276));  // 4 s of bytes
+}
+
+TEST_F(StreamtapTest, ACutStreamPlaysEveryChunkAnsweredBeforeTheCut) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> switches;
+        size_t played;
+    } cases[] = {
+        {"closed inside a chunk", {"--close-after-audio", "5000"}, 2 * 1848},
+        // Asking for the next chunk fails on the reset: the chunk answered before it still plays.
+        {"reset after seven chunks", {"--reset-after-audio", std::to_string(7 * 1848)}, 7 * 1848},
+    };
+    for (const auto& c : cases) {
+        StartPeer(c.switches);
+        MakeFilter();
+        ASSERT_EQ(tap_->SetPlaySource(Host(), 7, kStart, 10 * kSecond, nullptr), S_OK) << c.what;
+        RecordingRenderer* renderer = RecordFrom(Pin(u"1"));
+        ASSERT_EQ(control_->Run(), S_OK);
+        EXPECT_EQ(WaitForEnd(), EC_ERRORABORT) << c.what;
+        control_->Stop();
+        EXPECT_EQ(Bytes(renderer->Samples()), audio_.substr(0, c.played)) << c.what;
+        EXPECT_TRUE(ReleaseAndWaitAllClosed()) << c.what;
+    }
+}
+
+// The peer holds the pin to one request at a time: it refuses a chunk request written before the
+// reply to the one before was read whole, and logs a connection let go with a reply owed or
+// unread.
+TEST_F(StreamtapTest, OneRequestAtATimeThroughPlaySeekStopRateAndTheRecordingsEnd) {
+    enum class Step { None, Seek, Rate, Stop };
+    struct Case {
+        const char* what;
+        LONGLONG duration;
+        Step step;
+        long end;  // the event the run ends with; 0: stopped, not run
+    } cases[] = {
+        {"played to the segment's end", 10 * kSecond, Step::None, EC_COMPLETE},
+        {"played to the recording's end", 30 * kSecond, Step::None, EC_ERRORABORT},
+        {"a seek while streaming", 10 * kSecond, Step::Seek, EC_COMPLETE},
+        {"a rate change while streaming", 10 * kSecond, Step::Rate, EC_COMPLETE},
+        {"a stop while streaming", 10 * kSecond, Step::Stop, 0},
+    };
+    for (const auto& c : cases) {
+        StartPeer({"--strict"}, 12);
+        MakeFilter();
+        ASSERT_EQ(tap_->SetPlaySource(Host(), 7, kStart, c.duration, nullptr), S_OK) << c.what;
+        RecordingRenderer* renderer = RecordFrom(Pin(u"1"));
+        // Paused on the first sample: the next sample's chunk is asked for and its reply owed.
+        ASSERT_TRUE(SUCCEEDED(control_->Pause()));
+        OAFilterState state = State_Stopped;
+        ASSERT_EQ(control_->GetState(5000, &state), S_OK) << c.what;
+        CComPtr<IMediaSeeking> seeking = Seeking(u"1");
+        if (c.step == Step::Seek) {
+            SeekTo(seeking, 3 * kSecond);
+        } else if (c.step == Step::Rate) {
+            EXPECT_EQ(seeking->SetRate(2.0), S_OK);
+        } else if (c.step == Step::Stop) {
+            EXPECT_EQ(control_->Stop(), S_OK);
+        }
+        seeking.Release();
+        if (c.end) {
+            ASSERT_EQ(control_->Run(), S_OK);
+            EXPECT_EQ(WaitForEnd(), c.end) << c.what;
+        }
+        control_->Stop();
+        if (c.end) {
+            EXPECT_FALSE(renderer->Samples().empty()) << c.what;
+        }
+        EXPECT_TRUE(ReleaseAndWaitAllClosed()) << c.what;
+        std::vector<std::string> breaches;
+        size_t chunks = 0;
+        for (const auto& line : peer_->Log()) {
+            if (line.what.rfind("strict:", 0) == 0) breaches.push_back(line.what);
+            if (line.what.rfind("chunk", 0) == 0) ++chunks;
+        }
+        EXPECT_EQ(breaches, std::vector<std::string>{}) << c.what;
+        EXPECT_GE(chunks, 2u) << c.what;
+    }
 }
 
 TEST_F(StreamtapTest, ASilentPeerFailsTheSetCallAfterTheBound) {

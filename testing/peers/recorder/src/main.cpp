@@ -4,7 +4,8 @@
 //
 //   sonitrak-recorder serve --address A|auto --key-file F [--log F] [--stations 7,42]
 //       [--start FILETIME] [--length SECONDS] [--still-every SECONDS] [--large-stills] [--speech TEXT]
-//       [--start-offset UNITS] [--close-after-audio BYTES] [--silent] [--stall-after N]
+//       [--start-offset UNITS] [--close-after-audio BYTES] [--reset-after-audio BYTES] [--silent]
+//       [--silent-from-connection N] [--stall-after N] [--strict]
 //       [--block-length 27|huge|negative] [--cut-block] [--wrong-jpeg-count] [--second-frame-time T]
 //       [--parent-pid PID]
 //       [--inactive-stations 42] [--channel-reply 12|9|unknown|short|oversized] [--closed-ports 4002]
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         std::string key = argv[i];
         if (key.rfind("--", 0) != 0) return Usage(("unexpected " + key).c_str());
-        static const char* flags[] = {"--large-stills", "--silent", "--cut-block", "--wrong-jpeg-count"};
+        static const char* flags[] = {"--large-stills", "--silent", "--cut-block", "--wrong-jpeg-count", "--strict"};
         bool flag = false;
         for (const char* f : flags) flag = flag || key == f;
         if (flag) {
@@ -138,13 +139,15 @@ int main(int argc, char** argv) {
     }
     recorder::Faults& f = options.faults;
     if (!number("--start-offset", 0, &f.startOffset) || !number("--close-after-audio", -1, &f.closeAfterAudio) ||
-        !number("--stall-after", -1, &f.stallAfter))
+        !number("--reset-after-audio", -1, &f.resetAfterAudio) ||
+        !number("--silent-from-connection", -1, &f.silentFrom) || !number("--stall-after", -1, &f.stallAfter))
         return Usage("a fault switch needs a number");
     if (args.count("--second-frame-time")) {
         if (!ParseInt(args["--second-frame-time"], &value)) return Usage("--second-frame-time needs a FILETIME");
         f.secondFrameTime = value;
     }
     f.silent = args.count("--silent") > 0;
+    options.conduct.strict = args.count("--strict") > 0;
     f.cutBlock = args.count("--cut-block") > 0;
     f.wrongJpegCount = args.count("--wrong-jpeg-count") > 0;
     if (args.count("--block-length")) {

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,6 +24,8 @@ constexpr int kChannelListPort = 4006;
 constexpr int kPlainPorts[] = {4000, 4001, 4002};
 constexpr int32_t kMaxChunk = 1 << 20;
 constexpr int32_t kMaxRequest = 4096;
+// How long a strict peer holds back a reply's last byte, watching for a request sent too early.
+constexpr int kStrictWatchMs = 10;
 
 std::atomic<long> nextConnection{1};
 
@@ -241,33 +244,67 @@ void RecorderServer::ServeAudio(int fd, int port, long connection) {
         station = content->station;
         time = content->time;
     }
-    if (options_.faults.silent) return WaitForClose(fd, log_, port, connection);
+    const Faults& f = options_.faults;
+    const int64_t ordinal = ++storageConnections_;
+    if (f.silent || (f.silentFrom > 0 && ordinal >= f.silentFrom)) return WaitForClose(fd, log_, port, connection);
     const int64_t start = options_.recording.start;
     if (!KnownStation(station) || time >= start + options_.recording.lengthSeconds * kUnitsPerSecond) return;
     StreamAudio(fd, port, connection, time);
+}
+
+// Strict: the reply's last byte waits a moment; a client that writes meanwhile did not wait for
+// the reply to be read whole, and one that leaves meanwhile let go of a reply it asked for.
+bool RecorderServer::Reply(int fd, int port, long connection, const void* bytes, size_t size) {
+    if (!options_.conduct.strict || size == 0) return WriteAll(fd, bytes, size);
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    if (!WriteAll(fd, p, size - 1)) {
+        log_.Write(port, connection, "strict: left with a reply owed");
+        return false;
+    }
+    pollfd watch{fd, POLLIN, 0};
+    if (poll(&watch, 1, kStrictWatchMs) > 0) {
+        char next = 0;
+        const ssize_t n = recv(fd, &next, 1, MSG_PEEK | MSG_DONTWAIT);
+        log_.Write(port, connection, n > 0 ? "strict: refused a request sent before the reply was read"
+                                           : "strict: left with a reply owed");
+        return false;
+    }
+    return WriteAll(fd, p + size - 1, 1);
+}
+
+bool RecorderServer::NextChunk(int fd, int port, long connection, StreamingChunkRequest* chunk) {
+    if (ReadExact(fd, chunk, sizeof *chunk)) return true;
+    // A reset means the client closed with reply bytes it never read.
+    if (options_.conduct.strict && errno == ECONNRESET) log_.Write(port, connection, "strict: reset with a reply unread");
+    return false;
 }
 
 void RecorderServer::StreamAudio(int fd, int port, long connection, int64_t time) {
     const int64_t start = options_.recording.start;
     const int64_t frame = FrameAt(start, time);
     const StreamingStartTime answer{FrameStart(start, frame) + options_.faults.startOffset};
-    if (!WriteAll(fd, &answer, sizeof answer)) return;
+    if (!Reply(fd, port, connection, &answer, sizeof answer)) return;
     size_t position = static_cast<size_t>(frame) * kFrameBytes;
     log_.Write(port, connection, "from " + std::to_string(position));
     int64_t sent = 0;
     while (true) {
         StreamingChunkRequest chunk;
-        if (!ReadExact(fd, &chunk, sizeof chunk)) return;
+        if (!NextChunk(fd, port, connection, &chunk)) return;
         log_.Write(port, connection, "chunk " + std::to_string(chunk.count));
         if (chunk.count < 1 || chunk.count > kMaxChunk) return;
         int64_t n = std::min<int64_t>(chunk.count, static_cast<int64_t>(audio_.size() - position));
         const Faults& f = options_.faults;
         if (f.closeAfterAudio >= 0) n = std::min(n, f.closeAfterAudio - sent);
+        if (f.resetAfterAudio >= 0) n = std::min(n, f.resetAfterAudio - sent);
         if (f.stallAfter >= 0) n = std::min(n, f.stallAfter - sent);
-        if (n > 0 && !WriteAll(fd, audio_.data() + position, static_cast<size_t>(n))) return;
+        if (n > 0 && !Reply(fd, port, connection, audio_.data() + position, static_cast<size_t>(n))) return;
         position += static_cast<size_t>(n);
         sent += n;
         if (f.stallAfter >= 0 && sent >= f.stallAfter) return WaitForClose(fd, log_, port, connection);
+        if (n < chunk.count && f.resetAfterAudio >= 0 && sent >= f.resetAfterAudio) {
+            const linger reset{1, 0};  // the close that follows sends a reset
+            setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        }
         if (n < chunk.count) return;  // the recording's end, or the switch, closes
     }
 }

@@ -3,6 +3,7 @@
 // video stills (4009), the field recorder's channel list (4006) and plain listeners on the
 // proxy ports 4000-4002 that accept and hold connections. Each connection runs on its own
 // thread; every reply is one write.
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "media/recording_servers.h"
 #include "recorder_peer/recording.h"
 #include "tokens.h"
 
@@ -20,12 +22,22 @@ namespace recorder {
 struct Faults {
     int64_t startOffset = 0;          // added to every answered start time
     int64_t closeAfterAudio = -1;     // close a stream after this many audio bytes
+    int64_t resetAfterAudio = -1;     // the same, but the connection is reset (no orderly close)
     bool silent = false;              // read the request, never answer
+    int64_t silentFrom = -1;          // the same for the storage connections from this one on (1: the first)
     int64_t stallAfter = -1;          // stop sending (connection open) after this many audio bytes / blocks
     std::optional<int32_t> blockLength;  // the first block's length field
     bool cutBlock = false;            // the first block ends half-way, the connection closes
     bool wrongJpegCount = false;      // the first still's header claims 100 bytes more
     std::optional<int64_t> secondFrameTime;  // the frame time the second block's still carries
+};
+
+// What the peer holds a client to besides the bytes: with `strict`, the storage conversation
+// alternates (a request is written only once the reply before it was read whole) and a client
+// lets a connection go only between requests. The peer refuses a request that comes early by
+// closing the connection, and logs every breach as "strict: <what>".
+struct Conduct {
+    bool strict = false;
 };
 
 // How the channel list (4006) answers: id 12 with 401-byte records, id 9 with 17-byte records
@@ -39,6 +51,7 @@ struct ServerOptions {
     ChannelReply channelReply = ChannelReply::Current;
     std::vector<int> closedPorts;       // ports not listened on (only 4000-4002 and 4006)
     Faults faults;
+    Conduct conduct;
     std::string logFile;  // empty: no log
 };
 
@@ -66,6 +79,10 @@ private:
     void Accept(int listener, int port);
     void ServeAudio(int fd, int port, long connection);
     void StreamAudio(int fd, int port, long connection, int64_t time);
+    // Writes a storage reply; false when the client is gone or broke the conversation.
+    bool Reply(int fd, int port, long connection, const void* bytes, size_t size);
+    // Reads the next chunk request; false when the client is gone.
+    bool NextChunk(int fd, int port, long connection, StreamingChunkRequest* chunk);
     void ServeStills(int fd, long connection);
     void ServeChannels(int fd, long connection);
     bool KnownStation(int station) const;
@@ -76,6 +93,7 @@ private:
     std::string audio_;               // the same recording for every station
     std::vector<std::string> stills_;  // one every stillEverySeconds from the start
     std::vector<std::pair<int, int>> listeners_;  // descriptor, port
+    std::atomic<int64_t> storageConnections_{0};
 };
 
 }  // namespace recorder

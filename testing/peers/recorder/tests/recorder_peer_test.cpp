@@ -78,6 +78,15 @@ public:
         if (b) std::memcpy(&v, b->data(), 8);
         return v;
     }
+    // Waits (bounded) until `size` bytes have arrived, without reading them.
+    bool Arrived(size_t size) {
+        std::string out(size, '\0');
+        return recv(fd_, out.data(), size, MSG_PEEK | MSG_WAITALL) == static_cast<ssize_t>(size);
+    }
+    void Close() {
+        close(fd_);
+        fd_ = -1;
+    }
     std::optional<std::string> Chunk(int32_t count) {
         Send(&count, sizeof count);
         return Read(static_cast<size_t>(count));
@@ -267,8 +276,10 @@ TEST_F(RecorderPeer, FaultSwitches) {
     } cases[] = {
         {"start offset", {"--start-offset", "5000000"}, kStorageStationPort, kStart + 5000000, 4 * 1848, 0},
         {"close after n audio bytes", {"--close-after-audio", "500"}, kStorageStationPort, kStart, 500, 0},
+        {"reset after n audio bytes", {"--reset-after-audio", "3696"}, kStorageStationPort, kStart, 3696, 0},
         {"stall", {"--stall-after", "1848"}, kStorageStationPort, kStart, 1848, 0},
         {"silent", {"--silent"}, kStorageStationPort, 0, 0, 0, false},
+        {"silent from the first connection", {"--silent-from-connection", "1"}, kStorageStationPort, 0, 0, 0, false},
         {"block length 27", {"--block-length", "27"}, kVideoServerPort, 0, 0, 27},
         {"huge block", {"--block-length", "huge"}, kVideoServerPort, 0, 0, (16 << 20) + 1},
         {"negative block", {"--block-length", "negative"}, kVideoServerPort, 0, 0, -1},
@@ -303,6 +314,69 @@ TEST_F(RecorderPeer, FaultSwitches) {
             got += bytes->size();
         }
         EXPECT_EQ(got, c.audioBytes - c.audioBytes % 1848) << c.what;
+    }
+}
+
+constexpr int32_t kChunk = 1848;
+
+TEST_F(RecorderPeer, StrictConductRefusesEarlyRequestsAndLogsRepliesLeftBehind) {
+    using Steps = void (*)(Client&);
+    struct Case {
+        const char* what;
+        Steps steps;  // after the request was sent
+        const char* logged;  // the strict line the peer writes, or none
+    } cases[] = {
+        {"alternating, let go between requests",
+         [](Client& c) {
+             c.ReadInt64();
+             EXPECT_TRUE(c.Chunk(kChunk));
+             EXPECT_TRUE(c.Chunk(kChunk));
+         },
+         nullptr},
+        {"a chunk asked before the start time was read",
+         [](Client& c) {
+             c.Send(&kChunk, sizeof kChunk);
+             EXPECT_FALSE(c.Read(8 + kChunk));
+         },
+         "strict: refused a request sent before the reply was read"},
+        {"two chunks asked in one write",
+         [](Client& c) {
+             c.ReadInt64();
+             const int32_t two[] = {kChunk, kChunk};
+             c.Send(two, sizeof two);
+             EXPECT_FALSE(c.Read(kChunk));
+         },
+         "strict: refused a request sent before the reply was read"},
+        {"closed with its reply owed",
+         [](Client& c) {
+             c.ReadInt64();
+             c.Send(&kChunk, sizeof kChunk);
+             c.Close();
+         },
+         "strict: left with a reply owed"},
+        {"closed with its reply unread",
+         [](Client& c) {
+             c.ReadInt64();
+             c.Send(&kChunk, sizeof kChunk);
+             EXPECT_TRUE(c.Arrived(kChunk));
+             c.Close();
+         },
+         "strict: reset with a reply unread"},
+    };
+    for (const auto& c : cases) {
+        RecorderProcess peer(Recording({"--strict"}));
+        ASSERT_TRUE(peer.started()) << c.what << ": " << peer.failure();
+        {
+            Client client(peer.address(), kStorageStationPort);
+            const StreamingRequest request = MakeStreamingRequest(7, kStart);
+            client.SendFramed(&request, sizeof request);
+            c.steps(client);
+        }
+        ASSERT_TRUE(peer.WaitAllClosed()) << c.what;
+        std::vector<std::string> strict;
+        for (const auto& line : peer.Log())
+            if (line.what.rfind("strict:", 0) == 0) strict.push_back(line.what);
+        EXPECT_EQ(strict, c.logged ? std::vector<std::string>{c.logged} : std::vector<std::string>{}) << c.what;
     }
 }
 
