@@ -120,6 +120,14 @@ std::string Bytes(const std::vector<RenderedSample>& samples) {
     return all;
 }
 
+// The samples hold exactly the first `bytes` of the recording (told by length, then by content).
+void ExpectPlayedFromTheStart(const std::vector<RenderedSample>& samples, const std::string& audio, size_t bytes,
+                              const char* what = "") {
+    const std::string played = Bytes(samples);
+    EXPECT_EQ(played.size(), bytes) << what;
+    EXPECT_TRUE(played == audio.substr(0, bytes)) << what << ": other bytes than the recording's";
+}
+
 TEST_F(StreamtapTest, ASeekFindsItsSegmentAndEveryFetchOfItStartsThere) {
     StartPeer();
     MakeFilter();
@@ -179,7 +187,7 @@ TEST_F(StreamtapTest, AStreamRequestedByBytesCannotStartElsewhere) {
     ASSERT_EQ(control_->Run(), S_OK);
     ASSERT_EQ(WaitForEnd(), EC_COMPLETE);
     control_->Stop();
-    EXPECT_EQ(Bytes(renderer->Samples()), audio_.substr(0, 7276));  // 4 s of bytes
+    ExpectPlayedFromTheStart(renderer->Samples(), audio_, 7276);  // 4 s of bytes
     SeekTo(seeking, 0);
 }
 
@@ -400,7 +408,7 @@ TEST_F(StreamtapTest, AStopMovedLaterWhileStreamingIsPlayedTo) {
     ASSERT_EQ(control_->Run(), S_OK);
     ASSERT_EQ(WaitForEnd(), EC_COMPLETE);
     control_->Stop();
-    EXPECT_EQ(Bytes(renderer->Samples()), audio_.substr(0, 7276));  // 4 s of bytes
+    ExpectPlayedFromTheStart(renderer->Samples(), audio_, 7276);  // 4 s of bytes
 }
 
 TEST_F(StreamtapTest, ACutStreamPlaysEveryChunkAnsweredBeforeTheCut) {
@@ -418,10 +426,14 @@ TEST_F(StreamtapTest, ACutStreamPlaysEveryChunkAnsweredBeforeTheCut) {
         MakeFilter();
         ASSERT_EQ(tap_->SetPlaySource(Host(), 7, kStart, 10 * kSecond, nullptr), S_OK) << c.what;
         RecordingRenderer* renderer = RecordFrom(Pin(u"1"));
+        // Played by the clock, eight times as fast: the server has long answered and gone when
+        // the pin asks for the chunks that follow.
+        ASSERT_EQ(graph_->SetDefaultSyncSource(), S_OK);
+        ASSERT_EQ(Seeking(u"1")->SetRate(8.0), S_OK);
         ASSERT_EQ(control_->Run(), S_OK);
         EXPECT_EQ(WaitForEnd(), EC_ERRORABORT) << c.what;
         control_->Stop();
-        EXPECT_EQ(Bytes(renderer->Samples()), audio_.substr(0, c.played)) << c.what;
+        ExpectPlayedFromTheStart(renderer->Samples(), audio_, c.played, c.what);
         EXPECT_TRUE(ReleaseAndWaitAllClosed()) << c.what;
     }
 }
