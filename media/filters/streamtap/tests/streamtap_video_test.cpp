@@ -110,6 +110,27 @@ TEST_F(VideoPin, EndTimeAndSeek) {
     EXPECT_EQ(samples[0].end, 166667);
 }
 
+TEST_F(VideoPin, ARefusedSeekKeepsTheStartInUse) {
+    StartPeer();
+    MakeFilter();
+    const std::string token = peer_->Token(42, kStart);
+    ASSERT_EQ(tap_->SetEnableVideo(TRUE), S_OK);
+    ASSERT_EQ(tap_->SetPlaySourceEncryptedBytes(Host(), 42, kStart, 10 * kSecond,
+                                                reinterpret_cast<BYTE*>(const_cast<char*>(token.data())),
+                                                static_cast<long>(token.size())),
+              S_OK);
+    CComPtr<IMediaSeeking> seeking = Seeking(u"2");
+    LONGLONG ten = 10 * kSecond;
+    EXPECT_EQ(seeking->SetPositions(&ten, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), E_INVALIDARG);
+    LONGLONG start = -1;
+    EXPECT_EQ(seeking->GetPositions(&start, nullptr), S_OK);
+    EXPECT_EQ(start, 0);
+    seeking.Release();
+    const auto samples = PlayThroughTee();
+    ASSERT_FALSE(samples.empty());
+    EXPECT_EQ(samples[0].mediaStart, 0);
+}
+
 TEST_F(VideoPin, ALaterStillFromBeforeTheSegmentIsLeftOut) {
     struct Case {
         const char* what;
