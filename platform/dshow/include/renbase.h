@@ -4,6 +4,7 @@
 //
 // Paused, the renderer holds the stream: Receive waits until the filter runs, stops or is
 // flushed; GetState answers VFW_S_STATE_INTERMEDIATE until a sample or end of stream arrived.
+#include <atomic>
 #include <memory>
 
 #include "amfilter.h"
@@ -65,7 +66,9 @@ public:
     virtual HRESULT BeginFlush();
     virtual HRESULT EndFlush();
 
-    BOOL IsEndOfStream() { return m_bEOS; }
+    // Safe from any thread: a host may ask under a lock of its own that the streaming thread
+    // also takes while it renders, so it cannot take the streaming lock to ask.
+    BOOL IsEndOfStream() const { return m_bEOS; }
     CCritSec* InterfaceLock() { return &m_InterfaceLock; }
 
 protected:
@@ -76,10 +79,11 @@ protected:
     void Abort() { m_evAbort.Set(); }
 
     CCritSec m_InterfaceLock;  // the filter's state lock
-    CCritSec m_RendererLock;   // the renderer's streaming state
+    CCritSec m_RendererLock;   // the renderer's streaming state; held while a sample renders and
+                               // while the pins are activated or deactivated
     std::unique_ptr<CRendererInputPin> m_pInputPin;
     std::unique_ptr<CRendererPosPassThru> m_pPosition;
-    BOOL m_bEOS = FALSE;
+    std::atomic<BOOL> m_bEOS = FALSE;  // written under the streaming lock, read from any thread
     BOOL m_bEOSDelivered = FALSE;
     BOOL m_bHaveSample = FALSE;  // a sample or end of stream arrived since the last stop/flush
     CAMEvent m_evAbort{TRUE};    // ends waits: stop, pause, flush

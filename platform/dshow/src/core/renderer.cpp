@@ -100,13 +100,12 @@ STDMETHODIMP CBaseRenderer::Stop() {
     m_evPause.Reset();
     CAutoLock lock(&m_InterfaceLock);
     if (m_State == State_Stopped) return S_OK;
-    CBaseFilter::Stop();
     {
-        // A render in progress finishes first (the abort event shortens any wait in it).
+        // A render in progress finishes first (the abort event shortens any wait in it), and the
+        // pins are deactivated before another may start: what a filter lets go of when it stops
+        // is never in use by a sample.
         CAutoLock streaming(&m_RendererLock);
-    }
-    {
-        CAutoLock streaming(&m_RendererLock);
+        CBaseFilter::Stop();
         m_bEOS = m_bEOSDelivered = m_bHaveSample = FALSE;
     }
     m_evComplete.Reset();
@@ -117,32 +116,34 @@ STDMETHODIMP CBaseRenderer::Stop() {
 STDMETHODIMP CBaseRenderer::Pause() {
     CAutoLock lock(&m_InterfaceLock);
     const FILTER_STATE old = m_State;
-    if (old == State_Stopped) {
-        {
-            CAutoLock streaming(&m_RendererLock);
+    HRESULT hr = S_OK;
+    {
+        // A render in progress finishes first, and the pins are activated with none running.
+        CAutoLock streaming(&m_RendererLock);
+        if (old == State_Stopped) {
             m_bEOS = m_bEOSDelivered = m_bHaveSample = FALSE;
+            m_evComplete.Reset();
+            if (!m_pInputPin || !m_pInputPin->IsConnected()) {
+                // Nothing will arrive: the pause is complete at once.
+                m_bHaveSample = TRUE;
+                m_evComplete.Set();
+            }
         }
-        m_evComplete.Reset();
-        if (!m_pInputPin || !m_pInputPin->IsConnected()) {
-            // Nothing will arrive: the pause is complete at once.
+        if (old == State_Running) {
+            // The stream is already flowing: the pause is complete.
             m_bHaveSample = TRUE;
             m_evComplete.Set();
         }
+        m_evRun.Reset();
+        m_evPause.Set();
+        hr = CBaseFilter::Pause();
     }
-    if (old == State_Running) {
-        // The stream is already flowing: the pause is complete.
-        m_bHaveSample = TRUE;
-        m_evComplete.Set();
-    }
-    m_evRun.Reset();
-    m_evPause.Set();
-    const HRESULT hr = CBaseFilter::Pause();
     if (FAILED(hr)) return hr;
-    { CAutoLock streaming(&m_RendererLock); }  // a render in progress finishes first
     if (old == State_Stopped) {
         m_evAbort.Reset();
         OnStartStreaming();
     }
+    CAutoLock streaming(&m_RendererLock);
     return m_bHaveSample ? S_OK : S_FALSE;
 }
 

@@ -4,9 +4,11 @@
 
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "dshow_platform.h"
 #include "test_filters.h"
+#include "testsupport/bounded.h"
 #include "testsupport/waits.h"
 
 namespace {
@@ -262,6 +264,59 @@ TEST_F(Graph, StopEndsAStreamWaitingForTheClock) {
     ASSERT_EQ(control_->Stop(), S_OK);
     std::lock_guard lock(c.renderer->mutex);
     EXPECT_LT(c.renderer->rendered.size(), 100u);
+}
+
+TEST_F(Graph, StopLetsTheSampleBeingRenderedFinishBeforeTheRendererLetsGoOfItsResources) {
+    Chain c = Connect(SourcePlan{1});
+    HANDLE rendering = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    c.renderer->rendering = rendering;
+    c.renderer->holdRender = release;
+    mediaFilter_->SetSyncSource(nullptr);
+    ASSERT_EQ(control_->Run(), S_OK);
+    ASSERT_EQ(WaitForSingleObject(rendering, 10000), WAIT_OBJECT_0);
+    testsupport::ThreadProbe stopping;
+    std::thread stopper([&] {
+        stopping.Here();
+        control_->Stop();
+    });
+    // The render goes on only once Stop is under way and waiting for it.
+    const bool stopWaits = stopping.WaitUntilAsleep(std::chrono::seconds(10));
+    SetEvent(release);
+    stopper.join();
+    EXPECT_TRUE(stopWaits);
+    EXPECT_TRUE(c.renderer->inactive);
+    EXPECT_FALSE(c.renderer->deactivatedUnderRender);
+    CloseHandle(rendering);
+    CloseHandle(release);
+}
+
+TEST_F(Graph, TheEndOfStreamIsSafeToReadAndPauseOnFromAnotherThreadAsItArrives) {
+    // Each runs just after the streaming thread recorded the end of stream, with nothing else
+    // ordering the two threads: under ThreadSanitizer any state they share unguarded is reported.
+    const struct Case {
+        const char* what;
+        void (*act)(TestRenderer*);
+    } cases[] = {{"reading the end of stream", [](TestRenderer* r) { EXPECT_TRUE(r->IsEndOfStream()); }},
+                 {"pausing", [](TestRenderer* r) { EXPECT_EQ(r->Pause(), S_OK); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        graph_.Release();
+        control_.Release();
+        events_.Release();
+        mediaFilter_.Release();
+        SetUp();
+        Chain chain = Connect(SourcePlan{1});
+        chain.renderer->holdEnd = true;
+        mediaFilter_->SetSyncSource(nullptr);
+        ASSERT_EQ(control_->Run(), S_OK);
+        const bool ended = testsupport::PollUntil(
+            [&] { return chain.renderer->endRecorded.load(std::memory_order_relaxed); }, std::chrono::seconds(10));
+        if (ended) c.act(chain.renderer);
+        chain.renderer->endLetGo.store(true, std::memory_order_relaxed);
+        ASSERT_TRUE(ended);
+    }
 }
 
 TEST_F(Graph, NamesAreMadeUniqueAndFiltersFoundByName) {

@@ -2,12 +2,14 @@
 // Small filters for the layer's tests: a PCM source whose samples and failures are chosen by
 // the test, and a renderer that records what it renders.
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
 #include "atlbase.h"
 #include "streams.h"
+#include "testsupport/waits.h"
 
 namespace dshowtest {
 
@@ -103,17 +105,48 @@ public:
             SetEvent(refused);
             return refuseWith;
         }
+        if (holdRender) {
+            SetEvent(rendering);
+            WaitForSingleObject(holdRender, kHoldLimitMs);
+            if (inactive) deactivatedUnderRender = true;
+        }
         BYTE* data = nullptr;
         sample->GetPointer(&data);
         std::lock_guard lock(mutex);
         rendered.push_back({data[0], sample->GetActualDataLength()});
         return S_OK;
     }
+    HRESULT Inactive() override {
+        inactive = true;
+        return S_OK;
+    }
+    HRESULT EndOfStream() override {
+        const HRESULT hr = CBaseRenderer::EndOfStream();
+        if (holdEnd) {
+            // Handed over with relaxed atomics only, so nothing orders what the test does meanwhile
+            // after what the end of stream wrote.
+            endRecorded.store(true, std::memory_order_relaxed);
+            testsupport::PollUntil([&] { return endLetGo.load(std::memory_order_relaxed); },
+                                   std::chrono::milliseconds(kHoldLimitMs));
+        }
+        return hr;
+    }
+    static constexpr DWORD kHoldLimitMs = 10000;
+
     std::mutex mutex;
     std::vector<Rendered> rendered;
     // When set, every sample is refused with this, and `refused` is set.
     HRESULT refuseWith = S_OK;
     HANDLE refused = nullptr;
+    // When set, each render sets `rendering` and waits for `holdRender` before it goes on.
+    HANDLE holdRender = nullptr;
+    HANDLE rendering = nullptr;
+    std::atomic<bool> inactive{false};
+    std::atomic<bool> deactivatedUnderRender{false};
+    // When set, the end of stream, once recorded, sets `endRecorded` and waits for `endLetGo`.
+    bool holdEnd = false;
+    std::atomic<bool> endRecorded{false};
+    std::atomic<bool> endLetGo{false};
 };
 
 // The filter's IBaseFilter, holding a reference.
