@@ -174,6 +174,7 @@ STDMETHODIMP CDayViewControl::get_DayStart(DATE* start) {
 STDMETHODIMP CDayViewControl::put_DayStart(DATE start) {
     if (!std::isfinite(start)) return Fail("The day start is not a time.", E_INVALIDARG);
     dayStart_ = start;
+    current_.reset();  // the item outlined belonged to the day shown before
     return S_OK;
 }
 
@@ -203,6 +204,7 @@ STDMETHODIMP CDayViewControl::get_StationID(LONG* station) {
 
 STDMETHODIMP CDayViewControl::put_StationID(LONG station) {
     station_ = station;
+    current_.reset();  // the item outlined belonged to the station shown before
     return S_OK;
 }
 

@@ -608,6 +608,43 @@ TEST_F(DayViewControl, SnapshotShowsItemsByKindGapsTheCurrentItemAndThePlaybackP
     cairo_surface_destroy(png);
 }
 
+// Viewing a day again, or another station's, drops the outline of the item shown before: it
+// belonged to the day that was on the screen.
+TEST_F(DayViewControl, ANewDayOrStationDropsThePreviousItemsOutline) {
+    struct Change {
+        const char* what;
+        DISPID property;
+        bool isDate;
+    };
+    for (const Change change : {Change{"View Day", kDispDayStart, true}, Change{"a station change", kDispStationID, false}}) {
+        SCOPED_TRACE(change.what);
+        const auto path = scratch_.path() / "outline.png";
+        CDayHostDlg dialog;
+        RunWith(dialog, [&] {
+            CComPtr<IDispatch> c = Dispatch(dialog);
+            ShowDay(c);
+            ASSERT_EQ(Call(c, kDispReload, DISPATCH_METHOD).hr, S_OK);
+            const DATE six = day_ + 6 * 3600 * kSecond;
+            ASSERT_EQ(Call(c, kDispShowItem, DISPATCH_METHOD,
+                           std::move(Args().Date(six + 300 * kSecond).Date(six + 300 * kSecond).Date(six + 480 * kSecond).I4(2003).I4(9).I4(0))).hr,
+                      S_OK);
+            Args value;
+            if (change.isDate) value.Date(day_);
+            else value.I4(kStation);
+            ASSERT_EQ(Call(c, change.property, DISPATCH_PROPERTYPUT, std::move(value)).hr, S_OK);
+            ASSERT_EQ(Call(c, kDispReload, DISPATCH_METHOD).hr, S_OK);
+            EXPECT_TRUE(platform::SnapshotPng(dialog.m_dayView.m_hWnd, path));
+        });
+        cairo_surface_t* png = cairo_image_surface_create_from_png(path.string().c_str());
+        ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+        const DayLayout layout(cairo_image_surface_get_width(png), cairo_image_surface_get_height(png));
+        int row = 0, x = 0;
+        ASSERT_TRUE(layout.PlaceOf(day_, day_ + (6 * 3600 + 300) * kSecond, row, x));
+        EXPECT_NE(PixelAt(png, x, layout.RowTop(row) + 4), 0u) << "the old outline is still drawn";
+        cairo_surface_destroy(png);
+    }
+}
+
 // The PNG's pixels, or none when it cannot be read.
 std::vector<uint32_t> PngPixels(const std::filesystem::path& path) {
     std::vector<uint32_t> pixels;
