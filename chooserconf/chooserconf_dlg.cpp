@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "config_file.h"
 #include "secret_text.h"
 #include "shlobj.h"
 #include "utf.h"
@@ -46,6 +47,10 @@ constexpr char16_t kPasswordNotSealed[] =
     u"The Windows password could not be sealed (%s), so nothing was saved. The data-protection "
     u"key may have been refused: see the event log. Press OK to try again, or Cancel to leave the "
     u"configuration as it was.";
+constexpr char16_t kNotWritten[] =
+    u"The configuration could not be saved in SpotPickList.config (%s), so the file is left as it "
+    u"was. Free some disk space or make its folder writable, then press OK to try again, or Cancel "
+    u"to leave the configuration as it was.";
 
 void ShowError(const char16_t* format, DWORD error, UINT icon) {
     CStringW message;
@@ -130,7 +135,7 @@ void CChooserconfDlg::ShowValues() {
     if (const char* domain = element->Attribute("domain")) Show(m_domain, domain);
 }
 
-bool CChooserconfDlg::SaveConfiguration(DWORD* error) {
+CChooserconfDlg::SaveResult CChooserconfDlg::SaveConfiguration(DWORD* error) {
     CStringW password;
     m_password.GetWindowText(password);
     std::string sealed;
@@ -138,7 +143,7 @@ bool CChooserconfDlg::SaveConfiguration(DWORD* error) {
     if (m_unreadablePassword && untouched)
         sealed = *m_unreadablePassword;
     else if (!chooserconf::ProtectPassword(password.Str(), sealed, error))
-        return false;
+        return SaveResult::NotSealed;
 
     tinyxml2::XMLElement* element = m_document.FirstChildElement();
     if (!element) {
@@ -164,19 +169,15 @@ bool CChooserconfDlg::SaveConfiguration(DWORD* error) {
         if (*p == '\n') text += '\r';
         text += *p;
     }
-    HANDLE file = CreateFileW(kFileNameW, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return true;  // not written, and not shown
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
-    return true;
+    return chooserconf::ReplaceFileContent(kFileNameW, text, error) ? SaveResult::Saved : SaveResult::NotWritten;
 }
 
 void CChooserconfDlg::OnBnClickedOk() {
     DWORD error = ERROR_SUCCESS;
-    if (!SaveConfiguration(&error)) {
-        // Nothing was written: the dialog stays open with every edit as the user left it.
-        ShowError(kPasswordNotSealed, error, MB_ICONERROR);
+    const SaveResult result = SaveConfiguration(&error);
+    if (result != SaveResult::Saved) {
+        // The file is as it was: the dialog stays open with every edit as the user left it.
+        ShowError(result == SaveResult::NotSealed ? kPasswordNotSealed : kNotWritten, error, MB_ICONERROR);
         return;
     }
     CDialog::OnOK();

@@ -26,9 +26,10 @@ private:
     void PrepareFolder();
     void LoadConfiguration();
     void ShowValues();
-    // Seals the password and writes the file. False only when the password could not be
-    // sealed: then nothing was changed, and *error says why.
-    bool SaveConfiguration(DWORD* error);
+    enum class SaveResult { Saved, NotSealed, NotWritten };
+    // Seals the password and writes the file whole. On a failure the file is as it was, and
+    // *error says why.
+    SaveResult SaveConfiguration(DWORD* error);
 
     CEdit m_server;
     CEdit m_user;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include "chooserconf_dlg.h"
 #include "platform_root.h"
 #include "secret_text.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
 #include "uitest/message_boxes.h"
@@ -245,6 +249,100 @@ TEST_F(ChooserconfTest, APasswordThatCannotBeSealedKeepsTheDialogOpenAndWritesNo
     EXPECT_NE(boxes[0].text.find(u"could not be sealed"), std::u16string::npos) << platform::Utf16ToUtf8(boxes[0].text);
     EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONERROR);
     EXPECT_EQ(ReadFile(ConfigFile()), stored);
+}
+
+// While it lives, `folder` refuses new files: by its permissions, or for root, whom they do not
+// stop, by the immutable attribute.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const fs::path& folder) : folder_(folder) {
+        if (geteuid() != 0) {
+            fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+            made_ = true;
+            return;
+        }
+        fd_ = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        if (fd_ < 0 || ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) return;
+        flags_ = flags;
+        flags |= FS_IMMUTABLE_FL;
+        made_ = ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ~ReadOnlyFolder() {
+        if (fd_ < 0) {
+            if (made_) fs::permissions(folder_, fs::perms::owner_all);
+            return;
+        }
+        if (made_) ioctl(fd_, FS_IOC_SETFLAGS, &flags_);
+        close(fd_);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool made() const { return made_; }
+
+private:
+    fs::path folder_;
+    int fd_ = -1;
+    int flags_ = 0;
+    bool made_ = false;
+};
+
+TEST_F(ChooserconfTest, AFileThatCannotBeWrittenStaysAsItWasAndTheDialogStaysOpenToTryAgain) {
+    // Each fault lives from the first OK to the second, which then saves; null when it cannot
+    // be made here.
+    struct Fault {
+        const char* label;
+        std::function<std::shared_ptr<void>()> make;
+    } const faults[] = {
+        {"a full disk",
+         []() -> std::shared_ptr<void> {
+             auto limit = std::make_shared<testsupport::FileSizeLimit>(16);
+             return limit->set() ? limit : nullptr;
+         }},
+        {"a folder that cannot be written",
+         []() -> std::shared_ptr<void> {
+             auto folder = std::make_shared<ReadOnlyFolder>(Folder());
+             return folder->made() ? folder : nullptr;
+         }},
+    };
+    fs::remove(KeyFile());
+    std::string sealed;
+    ASSERT_TRUE(chooserconf::ProtectPassword(u"x", sealed));  // a fresh key exists before any fault
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.label);
+        boxes.clear();
+        const std::string stored = "<SpotSearchServer user=\"u1\" password=\"plain\" domain=\"D\">host.lan</SpotSearchServer>\r\n";
+        WriteFile(ConfigFile(), stored);
+        if (!fault.make()) {
+            std::cout << "not tried here: " << fault.label << "\n";
+            continue;
+        }
+        std::shared_ptr<void> active;
+        std::string duringFault;
+        std::u16string hostAfterOk;
+        TypeInto(IDC_EDIT_SERVER, u"new.host");
+        Then([&] {
+            active = fault.make();
+            platform::PressKey(VK_RETURN);
+        });
+        Then([&] {
+            active.reset();
+            duringFault = ReadFile(ConfigFile());
+            hostAfterOk = Text(IDC_EDIT_SERVER);
+            platform::PressKey(VK_RETURN);
+        });
+        EXPECT_EQ(Run(), IDOK);  // closed by the second OK only
+        EXPECT_EQ(duringFault, stored);
+        EXPECT_EQ(hostAfterOk, u"new.host");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find(u"could not be saved"), std::u16string::npos) << platform::Utf16ToUtf8(boxes[0].text);
+        EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONERROR);
+        const auto saved = ParseWritten(ReadFile(ConfigFile()));
+        ASSERT_TRUE(saved);
+        EXPECT_EQ((*saved)[3], "new.host");
+        // Nothing is left beside the file.
+        EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1);
+    }
 }
 
 TEST_F(ChooserconfTest, MarkupCharactersAreWrittenAsEntitiesAndReadBack) {
