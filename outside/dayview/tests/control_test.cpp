@@ -29,6 +29,7 @@
 #include "service_time.h"
 #include "settings.h"
 #include "testsupport/temp_root.h"
+#include "testsupport/test_authority.h"
 #include "ui_platform.h"
 #include "utf.h"
 #include "wineventlog.h"
@@ -480,22 +481,9 @@ TEST_F(DayViewControl, ADeadBackEndFailsReloadWithinItsTimeOut) {
     close(silent);
 }
 
-// A CA and a server certificate for "localhost" only, signed by it (in `folder`).
-bool MakeTestAuthority(const std::string& folder) {
-    const std::string script =
-        "cd '" + folder + "' && "
-        "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj '/CN=Day View Test CA' "
-        "-addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign >/dev/null 2>&1 && "
-        "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj '/CN=localhost' >/dev/null 2>&1 && "
-        "printf 'subjectAltName=DNS:localhost\\nextendedKeyUsage=serverAuth\\n' > ext.cnf && "
-        "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 "
-        "-extfile ext.cnf >/dev/null 2>&1 && cat server.key server.pem > server-key.pem";
-    return std::system(script.c_str()) == 0;
-}
-
 TEST_F(DayViewControl, HttpsServiceIsVerifiedAgainstTheSystemStoreAndTheTrustedCaSetting) {
     testsupport::TempDir authority("dayview-ca");
-    ASSERT_TRUE(MakeTestAuthority(authority.path().string()));
+    ASSERT_TRUE(testsupport::MakeTestAuthority(authority.path().string(), "Day View Test CA"));
     backend_.reset();
     backend_ = std::make_unique<backend::BackendServer>(backend::ServerOptions{
         (scratch_.path() / "backend.db").string(), 0, 0, (authority.path() / "server-key.pem").string()});

@@ -9,23 +9,11 @@
 #include "soaptk.h"
 #include "spot_service_fixture.h"
 #include "testsupport/temp_root.h"
+#include "testsupport/test_authority.h"
 #include "utf.h"
 #include "winreg.h"
 
 namespace {
-
-// A CA and a server certificate for the name "localhost" only, signed by it.
-bool MakeTestAuthority(const std::string& folder) {
-    const std::string script =
-        "cd '" + folder + "' && "
-        "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj '/CN=Sonitrak Spot CA' "
-        "-addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign >/dev/null 2>&1 && "
-        "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj '/CN=localhost' >/dev/null 2>&1 && "
-        "printf 'subjectAltName=DNS:localhost\\nextendedKeyUsage=serverAuth\\n' > ext.cnf && "
-        "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 "
-        "-extfile ext.cnf >/dev/null 2>&1 && cat server.key server.pem > server-key.pem";
-    return std::system(script.c_str()) == 0;
-}
 
 HRESULT CallOver(spotstest::SpotServiceFixture& service, const std::string& site) {
     service.Proxy().SetSite(_bstr_t(site.c_str()) + _bstr_t(kSpotsServicePath));
@@ -41,7 +29,7 @@ TEST(SpotServiceTls, VerifiesTheServerWithTheWorkstationsCaFileAndHostName) {
     platform::SetProxySettingsForTesting(platform::ProxySettings{});
     testsupport::TempDir authority;
     const std::string folder = authority.path().string();
-    ASSERT_TRUE(MakeTestAuthority(folder));
+    ASSERT_TRUE(testsupport::MakeTestAuthority(folder, "Sonitrak Spot CA"));
     spotstest::SpotServiceFixture service(folder + "/server-key.pem");
 
     // Without the CA the certificate is not trusted.

@@ -18,28 +18,16 @@
 #include "logdesk/service/ServiceCalls.h"
 #include "logdesk/service/CallLayer.h"
 #include "logdesk/service/TlsClient.h"
+#include "testsupport/test_authority.h"
 #include "winprocess.h"
 
 namespace backendtest {
 namespace {
 
-// A CA and a server certificate for the name "localhost" only, signed by it.
-bool MakeTestAuthority(const std::string& folder) {
-    const std::string script =
-        "cd '" + folder + "' && "
-        "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj '/CN=Sonitrak Test CA' "
-        "-addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign >/dev/null 2>&1 && "
-        "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj '/CN=localhost' >/dev/null 2>&1 && "
-        "printf 'subjectAltName=DNS:localhost\\nextendedKeyUsage=serverAuth\\n' > ext.cnf && "
-        "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 "
-        "-extfile ext.cnf >/dev/null 2>&1 && cat server.key server.pem > server-key.pem";
-    return std::system(script.c_str()) == 0;
-}
-
 class Https : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(MakeTestAuthority(authority_.path().string()));
+        ASSERT_TRUE(testsupport::MakeTestAuthority(authority_.path().string(), "Sonitrak Test CA"));
         backend_ = std::make_unique<BackendFixture>(true, 0, folder() + "/server-key.pem");
     }
     std::string folder() const { return authority_.path().string(); }
@@ -139,7 +127,7 @@ private:
 TEST(TlsClient, AResetFailsTheCallAndTheProgramGoesOn) {
     testsupport::TempDir authority;
     const std::string folder = authority.path().string();
-    ASSERT_TRUE(MakeTestAuthority(folder));
+    ASSERT_TRUE(testsupport::MakeTestAuthority(folder, "Sonitrak Test CA"));
     // As a program starts: nothing has taken the signal yet, then the program's start-up runs.
     std::signal(SIGPIPE, SIG_DFL);
     platform::TreatBrokenConnectionsAsErrors();
