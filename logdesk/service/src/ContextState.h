@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "CallWatchdog.h"
 #include "logdesk/service/CallBounds.h"
 #include "stdsoap2.h"
 
@@ -17,9 +18,15 @@ struct ContextState {
     CallBounds bounds;
     std::chrono::steady_clock::time_point deadline;
     std::uint64_t received = 0;  // bytes the running call has read
+    std::uint64_t inflated = 0;  // bytes a compressed reply of the running call inflated to
     // The runtime's own I/O, which the bounded I/O runs through.
     int (*runtimeSend)(struct soap*, const char*, size_t) = nullptr;
     size_t (*runtimeReceive)(struct soap*, char*, size_t) = nullptr;
+    SOAP_SOCKET (*runtimeOpen)(struct soap*, const char*, const char*, int) = nullptr;
+    int (*runtimeCloseSocket)(struct soap*, SOAP_SOCKET) = nullptr;
+    int (*runtimePrepareReceive)(struct soap*, const char*, size_t) = nullptr;
+    // Ends the running call's connection at its deadline.
+    CallWatchdog watchdog;
     // Set when the context could not be made a TLS client: every https connection then fails
     // with these words instead of connecting.
     std::string tlsRefusal;

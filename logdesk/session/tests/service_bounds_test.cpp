@@ -11,6 +11,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/bio.h>
+#include <openssl/ssl.h>
+#include <zlib.h>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -20,6 +24,9 @@
 #include "logdesk/session/ServiceErrors.h"
 #include "logdesk/session/ServiceSession.h"
 #include "testsupport/bounded.h"
+#include "testsupport/temp_root.h"
+#include "testsupport/test_authority.h"
+#include "winprocess.h"
 #include "winreg.h"
 
 namespace {
@@ -46,15 +53,36 @@ int ListeningSocket(int backlog, int& port) {
     return fd;
 }
 
-// A Verify reply padded with a comment ahead of the response to about `size` bytes of body.
-std::string VerifyReply(size_t size) {
+// The body of a Verify reply padded with a comment ahead of the response to about `size` bytes.
+std::string VerifyBody(size_t size) {
     const std::string head = "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body>";
     const std::string rest = "<VerifyResponse xmlns=\"http://services.sonitrak.example/Sonitrak_DB_WS/\"><VerifyResult>1"
                              "</VerifyResult></VerifyResponse></e:Body></e:Envelope>";
     const size_t padding = size > head.size() + rest.size() ? size - head.size() - rest.size() : 0;
-    const std::string body = head + (padding ? "<!--" + std::string(padding, 'x') + "-->" : "") + rest;
-    return "HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    return head + (padding ? "<!--" + std::string(padding, 'x') + "-->" : "") + rest;
+}
+
+std::string Gzip(const std::string& text) {
+    constexpr int kGzipWindowBits = 15 + 16;  // zlib's way of asking for the gzip wrapping
+    z_stream stream{};
+    std::string packed(compressBound(static_cast<uLong>(text.size())) + 64, '\0');
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return done ? packed : std::string();
+}
+
+// A whole HTTP reply of about `size` bytes of body, sent gzip-compressed when `gzip`.
+std::string VerifyReply(size_t size, bool gzip = false) {
+    const std::string body = gzip ? Gzip(VerifyBody(size)) : VerifyBody(size);
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\n" +
+           std::string(gzip ? "Content-Encoding: gzip\r\n" : "") + "Content-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
 }
 
 // A service on loopback that takes one connection, reads the request and then answers as told:
@@ -62,7 +90,8 @@ std::string VerifyReply(size_t size) {
 class LoopbackService {
 public:
     enum class Answer { Never, Trickle, Whole };
-    explicit LoopbackService(Answer answer, size_t replySize = 0) : answer_(answer), reply_(VerifyReply(replySize)) {
+    explicit LoopbackService(Answer answer, size_t replySize = 0, bool gzip = false)
+        : answer_(answer), reply_(VerifyReply(replySize, gzip)) {
         listen_ = ListeningSocket(4, port_);
         wake_ = ::eventfd(0, EFD_CLOEXEC);
         thread_ = std::thread([this] { Serve(); });
@@ -159,20 +188,24 @@ TEST(ServiceBounds, ACallThatRunsOutFailsWithItsCode) {
         const char* label;
         LoopbackService::Answer answer;
         size_t replySize;
+        bool gzip;
         DWORD sendReceive, call, maxReply;
         int expected;
     } const cases[] = {
-        {"a service that never answers", LoopbackService::Answer::Never, 0, 1, 60, 64, -1},
-        {"a reply a byte at a time", LoopbackService::Answer::Trickle, 0, 30, 1, 64, -1},
-        {"a reply over the size cap", LoopbackService::Answer::Whole, kTwoMegabytes, 30, 60, 1, -1},
-        {"the same reply within the cap", LoopbackService::Answer::Whole, kTwoMegabytes, 30, 60, 3, 0},
+        {"a service that never answers", LoopbackService::Answer::Never, 0, false, 1, 60, 64, -1},
+        {"a reply a byte at a time", LoopbackService::Answer::Trickle, 0, false, 30, 1, 64, -1},
+        {"a reply over the size cap", LoopbackService::Answer::Whole, kTwoMegabytes, false, 30, 60, 1, -1},
+        {"the same reply within the cap", LoopbackService::Answer::Whole, kTwoMegabytes, false, 30, 60, 3, 0},
+        // A few kilobytes on the wire: the cap holds for what they inflate to.
+        {"a compressed reply that inflates past the cap", LoopbackService::Answer::Whole, kTwoMegabytes, true, 30, 60, 1, -1},
+        {"the same compressed reply within the cap", LoopbackService::Answer::Whole, kTwoMegabytes, true, 30, 60, 3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         SetBound(logdesk::kSendReceiveTimeoutValue, c.sendReceive);
         SetBound(logdesk::kCallTimeoutValue, c.call);
         SetBound(logdesk::kMaxReplySizeValue, c.maxReply);
-        LoopbackService service(c.answer, c.replySize);
+        LoopbackService service(c.answer, c.replySize, c.gzip);
         const int code = CallVerify(service.Endpoint());
         EXPECT_EQ(code, c.expected);
         if (code != 0) {
@@ -202,6 +235,137 @@ TEST(ServiceBounds, AConnectionNobodyTakesRunsOut) {
     EXPECT_EQ(CallVerify("http://127.0.0.1:" + std::to_string(port) + "/Sonitrak_DB_WS/Service1.asmx"), SOAP_TCP_ERROR);
     for (int fd : queued) ::close(fd);
     ::close(listener);
+}
+
+// A TLS service on loopback for "localhost" that takes one connection and then never answers
+// the handshake, or feeds it slowly, a byte at a time far faster than any wait's bound: either
+// the handshake (a record that announces a long handshake message) or, after a whole handshake
+// and the request, one record of the reply.
+class TricklingTlsService {
+public:
+    enum class Stage { Silent, Handshake, ReplyRecord };
+    TricklingTlsService(Stage stage, const std::string& folder) : stage_(stage), folder_(folder) {
+        listen_ = ListeningSocket(4, port_);
+        wake_ = ::eventfd(0, EFD_CLOEXEC);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~TricklingTlsService() {
+        const uint64_t one = 1;
+        (void)!::write(wake_, &one, sizeof one);
+        thread_.join();
+        ::close(listen_);
+        ::close(wake_);
+    }
+    std::string Endpoint() const {
+        return "https://localhost:" + std::to_string(port_) + "/Sonitrak_DB_WS/Service1.asmx";
+    }
+
+private:
+    // The handshake's bytes come faster than the runtime's own tenth-of-a-second checks; the
+    // record's bytes each well within any wait's bound.
+    static constexpr int kHandshakePaceMs = 20;
+    static constexpr int kRecordPaceMs = 500;
+
+    bool Wait(int fd, short events, int ms) {
+        pollfd fds[] = {{fd, events, 0}, {wake_, POLLIN, 0}};
+        ::poll(fds, 2, ms);
+        return !(fds[1].revents & POLLIN);
+    }
+    void Trickle(int connection, const std::string& bytes, int paceMs) {
+        for (size_t at = 0; at < bytes.size() && Wait(connection, 0, paceMs); ++at)
+            if (::send(connection, &bytes[at], 1, MSG_NOSIGNAL) != 1) break;
+    }
+    void Serve() {
+        if (!Wait(listen_, POLLIN, -1)) return;
+        const int connection = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (stage_ == Stage::Silent) {
+            Wait(connection, 0, -1);
+        } else if (stage_ == Stage::Handshake) {
+            // A handshake record of the longest length, whose bytes come one by one.
+            const std::string header = {'\x16', '\x03', '\x03', '\x40', '\x00'};
+            Trickle(connection, header + std::string(16384, '\0'), kHandshakePaceMs);
+        } else {
+            TrickleReplyRecord(connection);
+        }
+        ::close(connection);
+    }
+    void TrickleReplyRecord(int connection) {
+        // The client is this test's own: its handshake and request come without delay.
+        const timeval limit{10, 0};
+        ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+        SSL* ssl = context ? SSL_new(context) : nullptr;
+        if (ssl && SSL_use_certificate_file(ssl, (folder_ + "/server.pem").c_str(), SSL_FILETYPE_PEM) == 1 &&
+            SSL_use_PrivateKey_file(ssl, (folder_ + "/server.key").c_str(), SSL_FILETYPE_PEM) == 1 &&
+            SSL_set_fd(ssl, connection) == 1 && SSL_accept(ssl) == 1) {
+            std::string request;
+            char part[4096];
+            for (int got; request.find("</SOAP-ENV:Envelope>") == std::string::npos && (got = SSL_read(ssl, part, sizeof part)) > 0;)
+                request.append(part, static_cast<size_t>(got));
+            // The reply is sealed into one record in memory, then sent a byte at a time.
+            BIO* sealed = BIO_new(BIO_s_mem());
+            SSL_set0_wbio(ssl, sealed);
+            constexpr size_t kReplyBytes = 8000;  // one record, an hour at this pace
+            const std::string reply = VerifyReply(kReplyBytes);
+            if (SSL_write(ssl, reply.data(), static_cast<int>(reply.size())) > 0) {
+                char* data = nullptr;
+                const long length = BIO_get_mem_data(sealed, &data);
+                Trickle(connection, std::string(data, static_cast<size_t>(length)), kRecordPaceMs);
+            }
+        }
+        SSL_free(ssl);
+        SSL_CTX_free(context);
+    }
+
+    Stage stage_;
+    std::string folder_;
+    int listen_ = -1;
+    int wake_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+void SetText(const char16_t* name, const std::string& value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, kWebServiceKey, &key), ERROR_SUCCESS);
+    const std::u16string wide(value.begin(), value.end());
+    EXPECT_EQ(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+                             static_cast<DWORD>((wide.size() + 1) * sizeof(char16_t))),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+TEST(ServiceBounds, ATlsServiceThatTricklesFailsTheCallWithinItsBound) {
+    // As the program's start-up has it: a connection ended under a write is an error, not a signal.
+    platform::TreatBrokenConnectionsAsErrors();
+    testsupport::TempDir authority;
+    const std::string folder = authority.path().string();
+    ASSERT_TRUE(testsupport::MakeTestAuthority(folder, "Sonitrak Test CA"));
+    SetText(logdesk::kTrustedCaFileValue, folder + "/ca.pem");
+    // Each wait far longer than the bound under test: only that bound can end the call.
+    constexpr DWORD kLongWaitSeconds = 30;
+    constexpr auto kLeeway = std::chrono::seconds(4);
+    struct Case {
+        const char* label;
+        TricklingTlsService::Stage stage;
+        DWORD connect, call;
+        int expected;
+        std::chrono::seconds bound;
+    } const cases[] = {
+        {"a handshake never answered", TricklingTlsService::Stage::Silent, 1, 60, SOAP_TCP_ERROR, std::chrono::seconds(1)},
+        {"a handshake fed a byte at a time", TricklingTlsService::Stage::Handshake, 1, 60, SOAP_TCP_ERROR, std::chrono::seconds(1)},
+        {"a reply record fed a byte at a time", TricklingTlsService::Stage::ReplyRecord, 10, 2, -1, std::chrono::seconds(2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetBound(logdesk::kConnectTimeoutValue, c.connect);
+        SetBound(logdesk::kSendReceiveTimeoutValue, kLongWaitSeconds);
+        SetBound(logdesk::kCallTimeoutValue, c.call);
+        TricklingTlsService service(c.stage, folder);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(CallVerify(service.Endpoint()), c.expected);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, c.bound + kLeeway);
+    }
 }
 
 }  // namespace

@@ -15,9 +15,12 @@ struct CallBounds {
     std::uint32_t maxReplyMegabytes = 64;  // a longer reply fails the call
 };
 
-// From now on every call on the context keeps to the bounds. A call that runs out fails with the
-// runtime's code for a failed connection (28 while connecting, -1 once connected) like any other
-// failed call. False when the runtime cannot keep the bounds for the context.
+// From now on every call on the context keeps to the bounds, whatever the connection does: at a
+// deadline its socket is shut down, which ends any wait on it (a TLS record or handshake fed a
+// byte at a time included). A compressed reply counts what it inflates to against the cap. A
+// call that runs out fails with the runtime's code for a failed connection (28 while
+// connecting, -1 once connected) like any other failed call. False when the runtime cannot keep
+// the bounds for the context.
 bool BoundCalls(struct soap* soap, const CallBounds& bounds);
 
 // The start of a call (BeginCall's part): the whole-call bound counts from now.
