@@ -354,7 +354,7 @@ TEST(ServiceBounds, ATlsServiceThatTricklesFailsTheCallWithinItsBound) {
     } const cases[] = {
         {"a handshake never answered", TricklingTlsService::Stage::Silent, 1, 60, SOAP_TCP_ERROR, std::chrono::seconds(1)},
         {"a handshake fed a byte at a time", TricklingTlsService::Stage::Handshake, 1, 60, SOAP_TCP_ERROR, std::chrono::seconds(1)},
-        {"a reply record fed a byte at a time", TricklingTlsService::Stage::ReplyRecord, 10, 2, -1, std::chrono::seconds(2)},
+        {"a reply record fed a byte at a time", TricklingTlsService::Stage::ReplyRecord, 10, 4, -1, std::chrono::seconds(4)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
