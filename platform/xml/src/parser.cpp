@@ -1,8 +1,11 @@
 #include "parser.h"
 
-#include <cstring>
+#include <expat.h>
 
-#include "markup_text.h"
+#include <cstring>
+#include <memory>
+#include <vector>
+
 #include "tree_builder.h"
 #include "winerror.h"
 
@@ -12,22 +15,15 @@ namespace {
 
 // parseError's code for input that is not a document this layer accepts.
 constexpr HRESULT kParseErrorCode = E_FAIL;
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
-// What the parser keeps of an element while its content is read.
-struct OpenElement {
-    NodeIndex node;
-    std::uint32_t qualified;
-    std::uint32_t prefix;
-    std::uint32_t namespaceId;
-    std::size_t bindingsMark;  // the declarations in scope before its own
-    const char* start;
-};
-
-struct Binding {
-    std::uint32_t prefix;
-    std::uint32_t namespaceId;
-};
+// Between a name's namespace, local part and prefix in what expat reports: a character XML
+// allows in no name and no attribute value.
+constexpr char kNameSeparator = '\x1F';
+// Elements open at once. Replies and settings files nest a few levels; a stream of start tags
+// that never close would otherwise cost many times its size before it ends.
+constexpr std::size_t kMaxDepth = 1000;
+// Input goes to expat in pieces: expat copies what it is given, so the whole input at once
+// would be held twice.
+constexpr std::size_t kChunkBytes = std::size_t{256} << 10;
 
 // The number of '<' in the text, which bounds the nodes that are not text. Eight bytes at a
 // time: this pass over the whole input must cost little beside the parse itself.
@@ -49,324 +45,316 @@ std::size_t CountMarkup(std::string_view text) {
     return count;
 }
 
-class Parser {
+bool IsBlankText(std::string_view text) {
+    for (const char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
+    return true;
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+// windows-1252's characters for the bytes 0x80..0x9F (-1: no character), as files written on
+// the platform carry them; the other bytes are their own code points.
+constexpr int kWindows1252High[32] = {
+    0x20AC, -1,     0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, -1,     0x017D, -1,     -1,     0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, -1,     0x017E, 0x0178};
+constexpr int kWindows1252HighFirst = 0x80;
+
+// A name as expat reports it: "uri<sep>local<sep>prefix", "uri<sep>local" or "local".
+struct ExpandedName {
+    std::string_view uri;
+    std::string_view local;
+    std::string_view prefix;
+    bool hasNamespace = false;
+};
+
+ExpandedName Expand(std::string_view reported) {
+    ExpandedName name;
+    const auto first = reported.find(kNameSeparator);
+    if (first == std::string_view::npos) {
+        name.local = reported;
+        return name;
+    }
+    name.hasNamespace = true;
+    name.uri = reported.substr(0, first);
+    const std::string_view rest = reported.substr(first + 1);
+    const auto second = rest.find(kNameSeparator);
+    name.local = rest.substr(0, second);
+    if (second != std::string_view::npos) name.prefix = rest.substr(second + 1);
+    return name;
+}
+
+class Reader {
 public:
-    Parser(std::string_view text, DomDocument* owner)
-        : begin_(text.data()), end_(text.data() + text.size()), at_(begin_),
-          builder_(owner, text.size(), CountMarkup(text)) {}
+    Reader(std::string_view input, DomDocument* owner, const char* encoding)
+        : input_(input), builder_(owner, input.size(), CountMarkup(input)),
+          parser_(XML_ParserCreateNS(encoding, kNameSeparator)) {}
 
     TreeRef Run(ParseFailure& failure);
 
 private:
-    bool Document();
-    bool Markup();
-    bool StartTag();
-    bool Attribute(const char* nameStart, std::string_view name);
-    bool EndTag();
-    bool Comment();
-    bool CData();
-    bool ProcessingInstruction(bool declaration);
-    bool Text();
+    struct ParserDeleter {
+        void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+    };
+
+    static Reader& Of(void* data) { return *static_cast<Reader*>(data); }
+    static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+        Of(data).Start(name, attributes);
+    }
+    static void XMLCALL OnEnd(void* data, const XML_Char*) { Of(data).End(); }
+    static void XMLCALL OnText(void* data, const XML_Char* text, int length) {
+        Of(data).text_.append(text, static_cast<std::size_t>(length));
+    }
+    static void XMLCALL OnComment(void* data, const XML_Char* text) { Of(data).Comment(text); }
+    static void XMLCALL OnProcessingInstruction(void* data, const XML_Char* target, const XML_Char* text) {
+        Of(data).ProcessingInstruction(target, text);
+    }
+    static void XMLCALL OnStartCData(void* data) { Of(data).StartCData(); }
+    static void XMLCALL OnEndCData(void* data) { Of(data).EndCData(); }
+    static void XMLCALL OnDeclaration(void* data, const XML_Char* version, const XML_Char* encoding, int standalone) {
+        Of(data).Declaration(version, encoding, standalone);
+    }
+    static void XMLCALL OnNamespace(void* data, const XML_Char* prefix, const XML_Char* uri) {
+        Of(data).declarations_.emplace_back(prefix ? prefix : "", uri ? uri : "");
+    }
+    static void XMLCALL OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+        Of(data).Refuse("The document has a DOCTYPE or another DTD declaration, which is not accepted.", kParseErrorCode);
+    }
+    static int XMLCALL OnUnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info);
+
+    void Start(const XML_Char* name, const XML_Char** attributes);
+    void End();
+    void Comment(const XML_Char* text);
+    void ProcessingInstruction(const XML_Char* target, const XML_Char* text);
+    void StartCData();
+    void EndCData();
+    void Declaration(const XML_Char* version, const XML_Char* encoding, int standalone);
+    // The text read since the last markup becomes a node, unless it is white space only.
+    bool FlushText();
+
     NodeIndex Parent() const { return open_.empty() ? 0 : open_.back().node; }
-    std::uint32_t ResolveNamespace(std::uint32_t prefix, std::size_t declarationsFrom) const;
+    std::uint32_t Qualified(const ExpandedName& name);
+    // Stops the parse with this failure at the current place.
+    void Refuse(std::string reason, HRESULT code);
+    void TooBig() { Refuse("The document has more nodes or text than this platform can hold.", E_OUTOFMEMORY); }
+    // The failure for an error expat found.
+    void Malformed();
 
-    bool Starts(std::string_view what) const {
-        return static_cast<std::size_t>(end_ - at_) >= what.size() && std::memcmp(at_, what.data(), what.size()) == 0;
-    }
-    std::string_view ReadName(const char*& p) const;
-    void SkipBlanks(const char*& p) const {
-        while (p < end_ && IsBlank(*p)) ++p;
-    }
-
-    // A well-formedness error at `where`; always false.
-    bool Malformed(const char* where, const std::string& detail);
-    // Another failure with this reason at `where` (nullptr: no position).
-    bool Refuse(const char* where, std::string reason, HRESULT code = kParseErrorCode);
-    bool TooBig();
-
-    const char* begin_;
-    const char* end_;
-    const char* at_;
+    std::string_view input_;
     TreeBuilder builder_;
+    std::unique_ptr<XML_ParserStruct, ParserDeleter> parser_;
     ParseFailure failure_;
+    bool refused_ = false;
+    struct OpenElement {
+        NodeIndex node;
+        std::uint32_t qualified;
+    };
     std::vector<OpenElement> open_;
-    std::vector<Binding> bindings_;
+    std::vector<std::pair<std::string, std::string>> declarations_;  // prefix, URI of the next start tag
     std::vector<PendingAttribute> attributes_;
-    std::string values_;   // the decoded attribute values of the start tag being read
-    std::string scratch_;  // decoded text that differs from its input
-    // For each qualified name, the start tag that last had an attribute of that name.
-    std::vector<std::uint32_t> attributeSeen_;
-    std::uint32_t startTags_ = 0;
+    std::string values_;
+    std::string text_;
+    std::string qualified_;
+    std::string unknownEncoding_;
+    bool inCData_ = false;
     bool rootSeen_ = false;
-    std::uint32_t noPrefix_ = 0;
-    std::uint32_t xmlPrefix_ = 0;
+    bool anyMarkup_ = false;
 };
 
-TreeRef Parser::Run(ParseFailure& failure) {
-    if (Starts(kUtf8ByteOrderMark)) at_ += kUtf8ByteOrderMark.size();
-    begin_ = at_;
-    noPrefix_ = builder_.Names().InternLocal("");
-    xmlPrefix_ = builder_.Names().InternLocal("xml");
-    const bool ok = Document();
-    if (!ok) {
+int XMLCALL Reader::OnUnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info) {
+    if (!SameNameIgnoringCase(name, "windows-1252")) {
+        Of(data).unknownEncoding_ = name;
+        return XML_STATUS_ERROR;
+    }
+    for (int byte = 0; byte < 256; ++byte) info->map[byte] = byte;
+    for (int i = 0; i < 32; ++i) info->map[kWindows1252HighFirst + i] = kWindows1252High[i];
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    return XML_STATUS_OK;
+}
+
+TreeRef Reader::Run(ParseFailure& failure) {
+    XML_Parser parser = parser_.get();
+    if (!parser) {
+        failure = {E_OUTOFMEMORY, "There is not enough memory to read the document."};
+        return {};
+    }
+    XML_SetUserData(parser, this);
+    XML_SetReturnNSTriplet(parser, XML_TRUE);
+    XML_SetElementHandler(parser, OnStart, OnEnd);
+    XML_SetCharacterDataHandler(parser, OnText);
+    XML_SetCommentHandler(parser, OnComment);
+    XML_SetProcessingInstructionHandler(parser, OnProcessingInstruction);
+    XML_SetCdataSectionHandler(parser, OnStartCData, OnEndCData);
+    XML_SetXmlDeclHandler(parser, OnDeclaration);
+    XML_SetStartNamespaceDeclHandler(parser, OnNamespace);
+    XML_SetStartDoctypeDeclHandler(parser, OnDoctype);
+    XML_SetUnknownEncodingHandler(parser, OnUnknownEncoding, this);
+    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+
+    std::size_t at = 0;
+    do {
+        const std::size_t piece = std::min(kChunkBytes, input_.size() - at);
+        const bool last = at + piece == input_.size();
+        const XML_Status status = XML_Parse(parser, input_.data() + at, static_cast<int>(piece), last);
+        at += piece;
+        if (status != XML_STATUS_OK) {
+            if (!refused_) Malformed();
+            failure = std::move(failure_);
+            return {};
+        }
+    } while (at < input_.size());
+    if (refused_) {
         failure = std::move(failure_);
         return {};
     }
     return builder_.Finish();
 }
 
-bool Parser::Document() {
-    const char* p = at_;
-    SkipBlanks(p);
-    if (p == end_) return Refuse(nullptr, "The document is empty.");
-    // The XML declaration may come only first, before any white space.
-    if (Starts("<?xml") && (end_ - at_ == 5 || IsBlank(at_[5]) || at_[5] == '?') && !ProcessingInstruction(true))
-        return false;
-    while (at_ < end_) {
-        if (*at_ == '<') {
-            if (!Markup()) return false;
-        } else if (!Text()) {
-            return false;
-        }
-    }
-    if (!open_.empty()) {
-        const OpenElement& last = open_.back();
-        return Malformed(last.start, "the element <" + std::string(builder_.Names().Qualified(last.qualified)) +
-                                         "> is not closed before the end of the document");
-    }
-    if (!rootSeen_) return Refuse(nullptr, "The document has no top-level element.");
-    return true;
+std::uint32_t Reader::Qualified(const ExpandedName& name) {
+    if (name.prefix.empty()) return builder_.Names().InternQualified(name.local);
+    qualified_.assign(name.prefix).append(1, ':').append(name.local);
+    return builder_.Names().InternQualified(qualified_);
 }
 
-bool Parser::Markup() {
-    if (Starts("</")) return EndTag();
-    if (Starts("<!--")) return Comment();
-    if (Starts("<![CDATA[")) {
-        if (open_.empty()) return Refuse(at_, "Text is not allowed outside the top-level element.");
-        return CData();
+void Reader::Start(const XML_Char* name, const XML_Char** attributes) {
+    if (!FlushText()) return;
+    anyMarkup_ = true;
+    if (open_.size() >= kMaxDepth) {
+        Refuse("The document nests elements more than " + std::to_string(kMaxDepth) +
+                   " deep, which this platform does not accept.",
+               kParseErrorCode);
+        return;
     }
-    if (Starts("<!"))
-        return Refuse(at_, "The document has a DOCTYPE or another DTD declaration, which is not accepted.");
-    if (Starts("<?")) return ProcessingInstruction(false);
-    return StartTag();
-}
-
-std::string_view Parser::ReadName(const char*& p) const {
-    const char* start = p;
-    if (p < end_ && IsNameStart(*p)) {
-        ++p;
-        while (p < end_ && IsNameChar(*p)) ++p;
-    }
-    return {start, static_cast<std::size_t>(p - start)};
-}
-
-bool Parser::StartTag() {
-    const char* start = at_;
-    const char* p = at_ + 1;
-    const std::string_view name = ReadName(p);
-    if (name.empty()) return Malformed(start, "a '<' that starts no tag (write &lt; for the character)");
-    if (open_.empty() && rootSeen_) return Refuse(start, "Only one top-level element is allowed in a document.");
     attributes_.clear();
     values_.clear();
-    ++startTags_;
-    const std::size_t declarationsFrom = bindings_.size();
-    bool empty = false;
-    for (;;) {
-        const char* blank = p;
-        SkipBlanks(p);
-        if (p == end_) return Malformed(start, "the start tag <" + std::string(name) + "> is not closed");
-        if (*p == '>') {
-            ++p;
-            break;
-        }
-        if (*p == '/') {
-            if (p + 1 == end_ || p[1] != '>') return Malformed(p, "a '/' in a start tag must come just before its '>'");
-            p += 2;
-            empty = true;
-            break;
-        }
-        if (p == blank) return Malformed(p, "attributes must be separated by white space");
-        const char* attributeStart = p;
-        const std::string_view attributeName = ReadName(p);
-        if (attributeName.empty())
-            return Malformed(p, "expected an attribute name, '>' or '/>' in the start tag <" + std::string(name) + ">");
-        at_ = p;
-        if (!Attribute(attributeStart, attributeName)) return false;
-        p = at_;
-    }
-    at_ = p;
-
     NameTable& names = builder_.Names();
-    const std::uint32_t qualified = names.InternQualified(name);
-    const std::uint32_t prefix = names.PrefixOf(qualified);
-    // Without declarations of its own, an element with its parent's prefix shares its namespace.
-    std::uint32_t namespaceId;
-    if (bindings_.size() == declarationsFrom && !open_.empty() && open_.back().prefix == prefix)
-        namespaceId = open_.back().namespaceId;
-    else
-        namespaceId = ResolveNamespace(prefix, bindings_.size());
+    const auto add = [&](std::uint32_t qualified, std::string_view value) {
+        attributes_.push_back({qualified, values_.size(), value.size()});
+        values_.append(value);
+    };
+    // Declarations come first: the tree keeps them as the attributes they were written as.
+    for (const auto& [prefix, uri] : declarations_)
+        add(names.InternQualified(prefix.empty() ? std::string("xmlns") : "xmlns:" + prefix), uri);
+    declarations_.clear();
+    for (const XML_Char** attribute = attributes; *attribute; attribute += 2)
+        add(Qualified(Expand(attribute[0])), attribute[1]);
+
+    const ExpandedName element = Expand(name);
+    const std::uint32_t namespaceId = element.hasNamespace ? names.InternNamespace(element.uri) : kNoNamespace;
+    const std::uint32_t qualified = Qualified(element);
     NodeIndex node = 0;
     if (!builder_.AddElement(Parent(), names.InternElementName(qualified, namespaceId), attributes_, values_, node))
         return TooBig();
-    if (open_.empty()) rootSeen_ = true;
-    if (empty) {
-        bindings_.resize(declarationsFrom);
-        return true;
-    }
-    open_.push_back({node, qualified, prefix, namespaceId, declarationsFrom, start});
-    return true;
+    rootSeen_ = true;
+    open_.push_back({node, qualified});
 }
 
-std::uint32_t Parser::ResolveNamespace(std::uint32_t prefix, std::size_t declarationsEnd) const {
-    for (std::size_t i = declarationsEnd; i-- > 0;)
-        if (bindings_[i].prefix == prefix) return bindings_[i].namespaceId;
-    if (prefix == noPrefix_) return kNoNamespace;
-    if (prefix == xmlPrefix_) return kXmlNamespace;
-    return kUndeclaredNamespace;
-}
-
-bool Parser::Attribute(const char* nameStart, std::string_view name) {
-    const char* p = at_;
-    SkipBlanks(p);
-    if (p == end_ || *p != '=') return Malformed(p, "the attribute " + std::string(name) + " has no '=' and value");
-    ++p;
-    SkipBlanks(p);
-    if (p == end_ || (*p != '"' && *p != '\''))
-        return Malformed(p, "the value of the attribute " + std::string(name) + " must be in quotes");
-    const char quote = *p++;
-    const std::size_t offset = values_.size();
-    std::string problem;
-    const char* end = DecodeAttributeValue(p, end_, quote, values_, problem);
-    if (!end) return Malformed(p, problem.empty() ? "the value of the attribute " + std::string(name) + " is not closed" : problem);
-    at_ = end + 1;
-
-    NameTable& names = builder_.Names();
-    const std::uint32_t qualified = names.InternQualified(name);
-    if (attributeSeen_.size() <= qualified) attributeSeen_.resize(qualified + 1, 0);
-    if (attributeSeen_[qualified] == startTags_)
-        return Malformed(nameStart, "the attribute " + std::string(name) + " appears twice in one start tag");
-    attributeSeen_[qualified] = startTags_;
-    attributes_.push_back({qualified, offset, values_.size() - offset});
-
-    // Namespace declarations bind for this element and its content.
-    const std::string_view value = std::string_view(values_).substr(offset);
-    if (name == "xmlns") bindings_.push_back({noPrefix_, names.InternNamespace(value)});
-    else if (PrefixOf(name) == "xmlns" && !LocalNameOf(name).empty()) bindings_.push_back({names.LocalOf(qualified), names.InternNamespace(value)});
-    return true;
-}
-
-bool Parser::EndTag() {
-    const char* start = at_;
-    const char* p = at_ + 2;
-    const std::string_view name = ReadName(p);
-    SkipBlanks(p);
-    if (name.empty() || p == end_ || *p != '>') return Malformed(start, "an end tag must be </name>");
-    if (open_.empty()) return Malformed(start, "the end tag </" + std::string(name) + "> has no start tag");
-    const OpenElement& element = open_.back();
-    const std::string_view expected = builder_.Names().Qualified(element.qualified);
-    if (name != expected)
-        return Malformed(start, "the end tag </" + std::string(name) + "> does not match the start tag <" +
-                                    std::string(expected) + ">");
-    builder_.EndElement(element.node);
-    bindings_.resize(element.bindingsMark);
+void Reader::End() {
+    if (!FlushText()) return;
+    builder_.EndElement(open_.back().node);
     open_.pop_back();
-    at_ = p + 1;
-    return true;
 }
 
-bool Parser::Comment() {
-    const char* content = at_ + 4;
-    const char* dashes = Find(content, end_, "--");
-    if (!dashes) return Malformed(at_, "the comment is not closed with -->");
-    if (dashes + 2 == end_ || dashes[2] != '>') return Malformed(dashes, "'--' is not allowed inside a comment");
-    std::string problem;
-    const std::string_view text = DecodeCharacters(content, dashes, scratch_, problem);
-    if (!problem.empty()) return Malformed(content, problem);
-    if (!builder_.AddText(Parent(), NodeKind::Comment, text)) return TooBig();
-    at_ = dashes + 3;
-    return true;
+void Reader::Comment(const XML_Char* text) {
+    if (!FlushText()) return;
+    anyMarkup_ = true;
+    if (!builder_.AddText(Parent(), NodeKind::Comment, text)) TooBig();
 }
 
-bool Parser::CData() {
-    const char* content = at_ + 9;
-    const char* close = Find(content, end_, "]]>");
-    if (!close) return Malformed(at_, "the CDATA section is not closed with ]]>");
-    std::string problem;
-    const std::string_view text = DecodeCharacters(content, close, scratch_, problem);
-    if (!problem.empty()) return Malformed(content, problem);
-    if (!builder_.AddText(Parent(), NodeKind::CData, text)) return TooBig();
-    at_ = close + 3;
-    return true;
+void Reader::ProcessingInstruction(const XML_Char* target, const XML_Char* text) {
+    if (!FlushText()) return;
+    anyMarkup_ = true;
+    if (!builder_.AddProcessingInstruction(Parent(), target, text)) TooBig();
 }
 
-bool Parser::ProcessingInstruction(bool declaration) {
-    const char* start = at_;
-    const char* p = at_ + 2;
-    const std::string_view target = ReadName(p);
-    if (target.empty()) return Malformed(start, "a processing instruction must start with a name after <?");
-    const bool reserved = target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
-                          (target[2] | 0x20) == 'l';
-    if (reserved && !declaration)
-        return Malformed(start, "the XML declaration <?xml ...?> may only come first in the document");
-    const char* data = p;
-    SkipBlanks(data);
-    if (data == p && !(end_ - p >= 2 && p[0] == '?' && p[1] == '>'))
-        return Malformed(p, "the name of a processing instruction must be followed by white space or ?>");
-    const char* close = Find(data, end_, "?>");
-    if (!close) return Malformed(start, "the processing instruction is not closed with ?>");
-    std::string problem;
-    const std::string_view text = DecodeCharacters(data, close, scratch_, problem);
-    if (!problem.empty()) return Malformed(data, problem);
-    if (!builder_.AddProcessingInstruction(Parent(), target, text)) return TooBig();
-    at_ = close + 2;
-    return true;
+void Reader::StartCData() {
+    if (!FlushText()) return;
+    inCData_ = true;
 }
 
-bool Parser::Text() {
-    const char* start = at_;
-    bool blank = true;
-    std::string problem;
-    const char* end = nullptr;
-    const std::string_view text = DecodeText(start, end_, scratch_, blank, end, problem);
-    if (!problem.empty()) return Malformed(end, problem);
-    at_ = end;
-    if (blank) return true;  // white space between markup makes no node
-    if (open_.empty()) {
-        const char* first = start;
-        SkipBlanks(first);
-        return Refuse(first, "Text is not allowed outside the top-level element.");
+void Reader::EndCData() {
+    inCData_ = false;
+    if (!builder_.AddText(Parent(), NodeKind::CData, text_)) TooBig();
+    text_.clear();
+}
+
+void Reader::Declaration(const XML_Char* version, const XML_Char* encoding, int standalone) {
+    anyMarkup_ = true;
+    // The declaration is a processing instruction of the document, written back as read.
+    std::string data = "version=\"" + std::string(version ? version : "1.0") + "\"";
+    if (encoding) data += " encoding=\"" + std::string(encoding) + "\"";
+    if (standalone >= 0) data += standalone ? " standalone=\"yes\"" : " standalone=\"no\"";
+    if (!builder_.AddProcessingInstruction(0, "xml", data)) TooBig();
+}
+
+bool Reader::FlushText() {
+    if (refused_) return false;
+    if (inCData_ || text_.empty()) return true;
+    // White space between markup makes no node; expat allows no other text outside the
+    // top-level element.
+    if (!IsBlankText(text_) && !open_.empty() && !builder_.AddText(Parent(), NodeKind::Text, text_)) {
+        TooBig();
+        return false;
     }
-    if (!builder_.AddText(Parent(), NodeKind::Text, text)) return TooBig();
+    text_.clear();
     return true;
 }
 
-bool Parser::Malformed(const char* where, const std::string& detail) {
-    const TextPosition position = PositionOf(begin_, where);
-    return Refuse(where, "The document is not well-formed XML: " + detail + " (line " + std::to_string(position.line) +
-                             ", column " + std::to_string(position.column) + ").");
-}
-
-bool Parser::Refuse(const char* where, std::string reason, HRESULT code) {
+void Reader::Refuse(std::string reason, HRESULT code) {
+    if (refused_) return;
+    refused_ = true;
+    XML_Parser parser = parser_.get();
     failure_.code = code;
     failure_.reason = std::move(reason);
-    if (where) {
-        const TextPosition position = PositionOf(begin_, where);
-        failure_.line = position.line;
-        failure_.linePosition = position.column;
-        failure_.filePosition = position.character;
-    }
-    return false;
+    failure_.line = static_cast<long>(XML_GetCurrentLineNumber(parser));
+    failure_.linePosition = static_cast<long>(XML_GetCurrentColumnNumber(parser)) + 1;
+    failure_.filePosition = static_cast<long>(XML_GetCurrentByteIndex(parser)) + 1;
+    XML_StopParser(parser, XML_FALSE);
 }
 
-bool Parser::TooBig() {
-    return Refuse(nullptr, "The document has more nodes or text than this platform can hold.", E_OUTOFMEMORY);
+void Reader::Malformed() {
+    XML_Parser parser = parser_.get();
+    const XML_Error error = XML_GetErrorCode(parser);
+    const long line = static_cast<long>(XML_GetCurrentLineNumber(parser));
+    const long column = static_cast<long>(XML_GetCurrentColumnNumber(parser)) + 1;
+    const std::string where = " (line " + std::to_string(line) + ", column " + std::to_string(column) + ").";
+    std::string reason;
+    if (error == XML_ERROR_NO_MEMORY) {
+        reason = "There is not enough memory to read the document.";
+    } else if (error == XML_ERROR_UNKNOWN_ENCODING && !unknownEncoding_.empty()) {
+        reason = "The document's encoding \"" + unknownEncoding_ +
+                 "\" is not one this platform reads (UTF-8, UTF-16, ISO-8859-1, US-ASCII or windows-1252)" + where;
+    } else if (error == XML_ERROR_NO_ELEMENTS && !rootSeen_ && open_.empty()) {
+        reason = anyMarkup_ || !IsBlankText(input_) ? "The document has no top-level element." : "The document is empty.";
+    } else {
+        reason = std::string("The document is not well-formed XML: ") + XML_ErrorString(error);
+        // Which element the stray end tag should have closed.
+        if (error == XML_ERROR_TAG_MISMATCH && !open_.empty())
+            reason += " (the open element is <" + std::string(builder_.Names().Qualified(open_.back().qualified)) + ">)";
+        reason += where;
+    }
+    failure_.code = error == XML_ERROR_NO_MEMORY ? E_OUTOFMEMORY : kParseErrorCode;
+    failure_.reason = std::move(reason);
+    failure_.line = line;
+    failure_.linePosition = column;
+    failure_.filePosition = static_cast<long>(XML_GetCurrentByteIndex(parser)) + 1;
 }
 
 }  // namespace
 
-TreeRef ParseDocument(std::string_view text, DomDocument* owner, ParseFailure& failure) {
-    Parser parser(text, owner);
-    return parser.Run(failure);
+TreeRef ParseDocument(std::string_view input, DomDocument* owner, const char* encoding, ParseFailure& failure) {
+    Reader reader(input, owner, encoding);
+    return reader.Run(failure);
 }
 
 }  // namespace platform::xml

@@ -2,7 +2,6 @@
 
 #include "parser.h"
 #include "tree_builder.h"
-#include "utf.h"
 #include "winerror.h"
 #include "xml_dom.h"
 
@@ -29,16 +28,6 @@ bool TooLarge(std::size_t size, ParseFailure& failure) {
                "The document is larger than the " + std::to_string(kMaxXmlDocumentBytes >> 20) +
                    " MiB this platform accepts."};
     return true;
-}
-
-std::u16string Utf16FromBytes(std::string_view bytes, bool bigEndian) {
-    std::u16string units(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const auto a = static_cast<unsigned char>(bytes[2 * i]);
-        const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
-        units[i] = static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
-    }
-    return units;
 }
 
 }  // namespace
@@ -273,20 +262,13 @@ TreeRef EmptyTree() {
 
 TreeRef ParseUtf8Tree(std::string_view text, DomDocument* owner, ParseFailure& failure) {
     if (TooLarge(text.size(), failure)) return {};
-    return ParseDocument(text, owner, failure);
+    // The text was converted already: a declared encoding no longer says how it is stored.
+    return ParseDocument(text, owner, "UTF-8", failure);
 }
 
 TreeRef ParseTree(std::string_view bytes, DomDocument* owner, ParseFailure& failure) {
     if (TooLarge(bytes.size(), failure)) return {};
-    if (bytes.size() >= 2) {
-        const auto b0 = static_cast<unsigned char>(bytes[0]);
-        const auto b1 = static_cast<unsigned char>(bytes[1]);
-        if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
-            const std::u16string units = Utf16FromBytes(bytes.substr(2), b0 == 0xFE);
-            return ParseDocument(platform::Utf16ToUtf8(units), owner, failure);
-        }
-    }
-    return ParseDocument(bytes, owner, failure);
+    return ParseDocument(bytes, owner, nullptr, failure);
 }
 
 }  // namespace platform::xml

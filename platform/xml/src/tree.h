@@ -169,7 +169,8 @@ struct ParseFailure {
 // An empty document (no children), as before the first load and after a failed one.
 TreeRef EmptyTree();
 
-// Parses input bytes (UTF-8, or UTF-16 with a byte-order mark) into a tree of the document;
+// Parses input bytes (UTF-8 or UTF-16 by byte-order mark or declaration; ISO-8859-1, US-ASCII
+// or windows-1252 as declared) into a tree of the document;
 // no tree and the failure when the input is too large, not well-formed, has a DOCTYPE, or no
 // single top-level element.
 TreeRef ParseTree(std::string_view bytes, DomDocument* owner, ParseFailure& failure);

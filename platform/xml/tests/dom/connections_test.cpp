@@ -81,22 +81,49 @@ TEST(ConnectionsFile, EveryOneConnectionInDocumentOrderWithItsAttributes) {
     VariantClear(&value);
 }
 
-TEST(ConnectionsFile, Utf16FileWithByteOrderMarkReadsTheSame) {
-    testsupport::TempDir dir;
-    const std::u16string text = u"\uFEFF<Connections><OneConnection name=\"Caf\u00e9\" serviceSite=\"s\"/></Connections>";
+std::string Utf16LittleEndian(std::u16string_view text) {
     std::string bytes;
     for (char16_t unit : text) {
         bytes += static_cast<char>(unit & 0xFF);
         bytes += static_cast<char>(unit >> 8);
     }
-    domtest::WriteFile(dir.path() / "c.xml", bytes);
-    IXMLDOMDocumentPtr doc(CLSID_DOMDocument);
-    ASSERT_EQ(VARIANT_TRUE, LoadPath(doc, dir.path() / "c.xml"));
-    auto names = domtest::SelectTexts(doc, u"//OneConnection");
-    ASSERT_EQ(1u, names.size());
-    IXMLDOMNodePtr node = domtest::SelectOne(doc, u"//OneConnection");
-    EXPECT_EQ(u"Caf\u00e9", AttributeText(node, u"name"));
+    return bytes;
 }
+
+struct EncodedFile {
+    const char* label;
+    std::string bytes;
+    std::u16string name;  // the connection's name as it reads
+};
+
+class EncodedConnections : public ::testing::TestWithParam<EncodedFile> {};
+
+// A connections file reads with its accents in every encoding such files are saved in.
+TEST_P(EncodedConnections, ReadsWithItsAccents) {
+    testsupport::TempDir dir;
+    domtest::WriteFile(dir.path() / "Connections.xml", GetParam().bytes);
+    IXMLDOMDocumentPtr doc(CLSID_DOMDocument);
+    ASSERT_EQ(VARIANT_TRUE, LoadPath(doc, dir.path() / "Connections.xml")) << GetParam().label;
+    ASSERT_EQ(1u, domtest::SelectTexts(doc, u"//OneConnection").size()) << GetParam().label;
+    IXMLDOMNodePtr node = domtest::SelectOne(doc, u"//OneConnection");
+    EXPECT_EQ(GetParam().name, AttributeText(node, u"name")) << GetParam().label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, EncodedConnections,
+    ::testing::Values(
+        EncodedFile{"UTF-16 with a byte-order mark",
+                    Utf16LittleEndian(u"\uFEFF<Connections><OneConnection name=\"Caf\u00e9\" serviceSite=\"s\"/></Connections>"),
+                    u"Caf\u00e9"},
+        EncodedFile{"ISO-8859-1",
+                    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Connections><OneConnection "
+                    "name=\"Caf\xE9 Ch\xE2teau\" serviceSite=\"s\"/></Connections>",
+                    u"Caf\u00e9 Ch\u00e2teau"},
+        EncodedFile{"windows-1252, whose 0x80..0x9F bytes differ from ISO-8859-1",
+                    "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\n<Connections><OneConnection "
+                    "name=\"Caf\xE9 \x80 \x93Test\x94\" serviceSite=\"s\"/></Connections>",
+                    u"Caf\u00e9 \u20ac \u201cTest\u201d"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 struct FailedLoad {
     const char* label;
@@ -143,6 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedLoad{"DTD with an entity",
                                  "<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><a>&e;</a>", "dtd.xml"},
                       FailedLoad{"text outside the element", "<a/>tail", "tail.xml"},
+                      FailedLoad{"a byte that is not UTF-8", "<a n=\"Caf\xE9\"/>", "latin.xml"},
+                      FailedLoad{"a byte windows-1252 leaves undefined",
+                                 "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a n=\"\x81\"/>", "cp.xml"},
                       FailedLoad{"a folder, not a file", nullptr, "."}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 

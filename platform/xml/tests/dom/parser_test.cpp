@@ -104,36 +104,63 @@ TEST_P(RefusedDocument, SaysWhyAndWhere) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, RefusedDocument,
     ::testing::Values(
-        Refused{"<r>&unknown;</r>", "the entity &unknown; is not defined", 1, 4},
-        Refused{"<r>\n a & b</r>", "a '&' that starts no reference", 2, 4},
-        Refused{"<r>&#65</r>", "a character reference must be", 1, 4},
-        Refused{"<r>&#0;</r>", "names a character XML does not allow", 1, 4},
-        Refused{"<r>&#xD800;</r>", "names a character XML does not allow", 1, 4},
-        Refused{"<r>\x01</r>", "the control character U+0001", 1, 4},
-        Refused{"<r>]]></r>", "']]>' is not allowed in text", 1, 4},
-        Refused{"<r a='<'/>", "'<' is not allowed in an attribute value", 1, 7},
-        Refused{"<r a='1' a='2'/>", "the attribute a appears twice", 1, 10},
-        Refused{"<r a=1/>", "must be in quotes", 1, 6},
-        Refused{"<r a='1'b='2'/>", "attributes must be separated by white space", 1, 9},
-        Refused{"<r/ >", "a '/' in a start tag", 1, 3},
-        Refused{"<r><!-- a -- b --></r>", "'--' is not allowed inside a comment", 1, 11},
-        Refused{"<r><!-- a </r>", "the comment is not closed", 1, 4},
-        Refused{"<r><![CDATA[x</r>", "the CDATA section is not closed", 1, 4},
-        Refused{"<?xml version='1.0'?><?xml version='1.0'?><r/>", "may only come first", 1, 22},
-        Refused{" <?xml version='1.0'?><r/>", "may only come first", 1, 2},
-        Refused{"<r><?XML x?></r>", "may only come first", 1, 4},
-        Refused{"<r><? x?></r>", "must start with a name", 1, 4},
-        Refused{"<r><?a?b?></r>", "must be followed by white space or ?>", 1, 7},
-        Refused{"<r>\n\n<a>\n</b></r>", "the end tag </b> does not match the start tag <a>", 4, 1},
-        Refused{"<r>\n<a>x</a>", "the element <r> is not closed", 1, 1},
-        Refused{"<r", "the start tag <r> is not closed", 1, 1},
-        Refused{"<r></r></r>", "has no start tag", 1, 8},
-        Refused{"<1a/>", "a '<' that starts no tag", 1, 1},
-        Refused{"<r>a < b</r>", "a '<' that starts no tag", 1, 6},
-        Refused{"<r>x</r\n>y", "Text is not allowed outside the top-level element.", 2, 2},
-        Refused{"<![CDATA[x]]><r/>", "Text is not allowed outside the top-level element.", 1, 1},
-        Refused{"<a/>\n<b/>", "Only one top-level element is allowed in a document.", 2, 1},
-        Refused{"<r>\n<!ELEMENT r ANY></r>", "DOCTYPE or another DTD declaration", 2, 1}),
+        Refused{"<r>&unknown;</r>", "undefined entity", 1, 4},
+        Refused{"<r>\n a & b</r>", "not well-formed (invalid token)", 2, 5},
+        Refused{"<r>&#65</r>", "not well-formed (invalid token)", 1, 8},
+        Refused{"<r>&#0;</r>", "reference to invalid character number", 1, 4},
+        Refused{"<r>&#xD800;</r>", "reference to invalid character number", 1, 4},
+        Refused{"<r>\x01</r>", "not well-formed (invalid token)", 1, 4},
+        Refused{"<r>]]></r>", "not well-formed (invalid token)", 1, 6},
+        Refused{"<r a='<'/>", "not well-formed (invalid token)", 1, 7},
+        Refused{"<r a='1' a='2'/>", "duplicate attribute", 1, 10},
+        Refused{"<r a=1/>", "not well-formed (invalid token)", 1, 6},
+        Refused{"<r a='1'b='2'/>", "not well-formed (invalid token)", 1, 9},
+        Refused{"<r/ >", "not well-formed (invalid token)", 1, 4},
+        Refused{"<r><!-- a -- b --></r>", "not well-formed (invalid token)", 1, 13},
+        Refused{"<r><!-- a </r>", "unclosed token", 1, 4},
+        Refused{"<r><![CDATA[x</r>", "unclosed CDATA section", 1, 18},
+        Refused{"<?xml version='1.0'?><?xml version='1.0'?><r/>", "XML or text declaration not at start", 1, 22},
+        Refused{" <?xml version='1.0'?><r/>", "XML or text declaration not at start", 1, 2},
+        Refused{"<r><?XML x?></r>", "not well-formed (invalid token)", 1, 9},
+        Refused{"<r><? x?></r>", "not well-formed (invalid token)", 1, 6},
+        Refused{"<r><?a?b?></r>", "not well-formed (invalid token)", 1, 8},
+        Refused{"<r>\n\n<a>\n</b></r>", "mismatched tag (the open element is <a>)", 4, 3},
+        Refused{"<r>\n<a>x</a>", "no element found", 2, 9},
+        Refused{"<r", "unclosed token", 1, 1},
+        Refused{"<r></r></r>", "not well-formed (invalid token)", 1, 9},
+        Refused{"<1a/>", "not well-formed (invalid token)", 1, 2},
+        Refused{"<r>a < b</r>", "not well-formed (invalid token)", 1, 7},
+        Refused{"<r>x</r\n>y", "junk after document element", 2, 2},
+        Refused{"<![CDATA[x]]><r/>", "syntax error", 1, 1},
+        Refused{"<a/>\n<b/>", "junk after document element", 2, 1},
+        Refused{"<r>\n<!ELEMENT r ANY></r>", "not well-formed (invalid token)", 2, 3},
+        // XML declarations: a name in capitals, a repeated or missing version, an encoding
+        // name that is not a name, a standalone value with mismatched quotes.
+        Refused{"<?xml VERSION=\"1.0\"?><r/>", "XML declaration not well-formed", 1, 7},
+        Refused{"<?xml version=\"1.0\" version=\"1.0\"?><r/>", "XML declaration not well-formed", 1, 21},
+        Refused{"<?xml encoding=\"UTF-8\"?><r/>", "XML declaration not well-formed", 1, 7},
+        Refused{"<?xml version=\"1.0\" encoding=\"1252\"?><r/>", "XML declaration not well-formed", 1, 31},
+        Refused{"<?xml version=\"1.0\" standalone=\"yes'?><r/>", "XML declaration not well-formed", 1, 36},
+        // Characters outside XML's Char production and bytes that are not UTF-8.
+        Refused{"<r>\xEF\xBF\xBF</r>", "not well-formed (invalid token)", 1, 4},
+        Refused{"<r>\xF7\xBF\xBF\xBF</r>", "not well-formed (invalid token)", 1, 4},
+        Refused{"<r>caf\xE9</r>", "not well-formed (invalid token)", 1, 7},
+        // A character reference after the document element; a name that starts with a
+        // combining character.
+        Refused{"<r/>&#65;", "not well-formed (invalid token)", 1, 5},
+        Refused{"<\xCC\x80r/>", "not well-formed (invalid token)", 1, 2},
+        // Namespaces: unbound element and attribute prefixes, a QName with two colons, a colon
+        // in a processing instruction's target.
+        Refused{"<p:r/>", "unbound prefix", 1, 1},
+        Refused{"<r p:a='1'/>", "unbound prefix", 1, 1},
+        Refused{"<a:b:c xmlns:a='urn:a'/>", "not well-formed (invalid token)", 1, 5},
+        Refused{"<r><?a:b x?></r>", "not well-formed (invalid token)", 1, 7},
+        Refused{"<r xmlns:='urn:x'/>", "not well-formed (invalid token)", 1, 10},
+        // Declared encodings this platform does not read are named.
+        Refused{"<?xml version=\"1.0\" encoding=\"KOI8-R\"?><r/>",
+                "The document's encoding \"KOI8-R\" is not one this platform reads", 1, 31},
+        Refused{"<!DOCTYPE r [<!ENTITY e SYSTEM 'file:///etc/passwd'>]><r>&e;</r>",
+                "DOCTYPE or another DTD declaration", 1, 13}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // A value element's text is a node of its own to every member that walks the tree.
@@ -196,19 +223,18 @@ TEST(ParsedTree, ValueElementTextIsAChildNode) {
     SysFreeString(uri);
 }
 
-// "xmlns:" with nothing after the colon declares no prefix, least of all the default one.
-TEST(ParsedTree, XmlnsColonAloneDeclaresNothing) {
-    auto doc = domtest::Parse(u"<r xmlns:='urn:x'><a/></r>");
-    EXPECT_EQ(1u, domtest::SelectTexts(doc, u"/r/a").size());
-}
-
-// Nesting is limited by the input's size only: nothing walks the tree by recursion.
-TEST(ParsedTree, DeepNestingReadsAndWritesBack) {
-    constexpr int kDepth = 200000;
-    std::string deep;
-    for (int i = 0; i < kDepth; ++i) deep += "<a>";
-    deep += "x";
-    for (int i = 0; i < kDepth; ++i) deep += "</a>";
+// Nesting up to the depth budget reads and writes back; one level more is refused with the
+// budget's own text, where the element that passes it starts.
+TEST(ParsedTree, NestingReadsToTheDepthBudgetAndNoDeeper) {
+    constexpr int kDepth = 1000;
+    const auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "<a>";
+        text += "x";
+        for (int i = 0; i < depth; ++i) text += "</a>";
+        return text;
+    };
+    const std::string deep = nested(kDepth);
     VARIANT_BOOL ok = VARIANT_FALSE;
     IXMLDOMDocument2Ptr doc = LoadBytes(deep, ok);
     ASSERT_EQ(VARIANT_TRUE, ok);
@@ -219,6 +245,19 @@ TEST(ParsedTree, DeepNestingReadsAndWritesBack) {
     long count = 0;
     all->get_length(&count);
     EXPECT_EQ(kDepth, count);
+
+    doc = LoadBytes(nested(kDepth + 1), ok);
+    EXPECT_EQ(VARIANT_FALSE, ok);
+    IXMLDOMParseErrorPtr error;
+    ASSERT_EQ(S_OK, doc->get_parseError(&error));
+    BSTR reason = nullptr;
+    long column = 0;
+    error->get_reason(&reason);
+    error->get_linepos(&column);
+    EXPECT_EQ(u"The document nests elements more than 1000 deep, which this platform does not accept.",
+              std::u16string(reason, SysStringLen(reason)));
+    SysFreeString(reason);
+    EXPECT_EQ(3 * kDepth + 1, column);
 }
 
 }  // namespace
