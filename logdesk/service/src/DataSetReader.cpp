@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "DataSetScan.h"
+#include <tinyxml2.h>
 
 namespace logdesk::service {
 
@@ -39,7 +39,24 @@ long DecimalLong(std::string_view text) {
 
 std::vector<DataSetRow> ReadDataSetRows(const char* literalXml) {
     std::vector<DataSetRow> rows;
-    if (!literalXml || !ScanDataSet(literalXml, rows)) rows.clear();
+    if (!literalXml) return rows;
+    tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+    // Text that is not well-formed gives no rows, whatever tinyxml2 read before the fault.
+    if (document.Parse(literalXml) != tinyxml2::XML_SUCCESS) return rows;
+    const tinyxml2::XMLElement* root = document.RootElement();
+    const tinyxml2::XMLElement* dataSet = root ? root->FirstChildElement() : nullptr;
+    if (!dataSet) return rows;
+    for (const tinyxml2::XMLElement* row = dataSet->FirstChildElement(); row; row = row->NextSiblingElement()) {
+        DataSetRow& out = rows.emplace_back();
+        for (const tinyxml2::XMLElement* column = row->FirstChildElement(); column;
+             column = column->NextSiblingElement()) {
+            DataSetColumn& cell = out.columns.emplace_back();
+            cell.name = column->Name();
+            const tinyxml2::XMLNode* node = column->FirstChild();
+            while (node && node->ToComment()) node = node->NextSibling();
+            if (node && node->ToText()) cell.value = node->Value();
+        }
+    }
     return rows;
 }
 
