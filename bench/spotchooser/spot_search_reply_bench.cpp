@@ -1,6 +1,8 @@
 // A SearchByIDAndData reply of 2,000, 20,000 and 200,000 rows, in memory: loaded by the toolkit's
-// reader and read by position into the row text the pick-list interface returns, against a plain
-// linear tinyxml2 walk of the same bytes building the same text. Printed at the end, each with its
+// reader and read by position into the row text the pick-list interface returns, as the plug-in
+// does it (the result taken, the shared reader emptied, the list made, the reply let go), against
+// a plain linear tinyxml2 walk of the same bytes building the same text; the two texts must be
+// the same. Printed at the end, each with its
 // goal: toolkit time over tinyxml2 time measured in the same run (at most 1), the toolkit's cost
 // per row at 200,000 rows over that at 2,000 (at most 1.5: no growth), and the peak resident
 // growth while reading 200,000 rows over the reply's size (at most 2).
@@ -70,7 +72,7 @@ private:
     size_t at_ = 0;
 };
 
-size_t ThroughToolkit(const std::string& bytes) {
+std::u16string ThroughToolkit(const std::string& bytes) {
     ISoapReader* reader = nullptr;
     CoCreateInstance(CLSID_SoapReader30, nullptr, CLSCTX_ALL, IID_ISoapReader, reinterpret_cast<void**>(&reader));
     BytesStream stream(bytes);
@@ -81,17 +83,27 @@ size_t ThroughToolkit(const std::string& bytes) {
     reader->Load(source, nullptr, &ok);
     IXMLDOMElement* result = nullptr;
     reader->get_RpcResult(&result);
-    // As the spot plug-in's search: the list is made once the reply has gone.
+    // As the plug-ins' proxy: the shared reader is emptied once the result is taken.
+    VARIANT nothing;
+    nothing.vt = VT_BSTR;
+    nothing.bstrVal = nullptr;
+    reader->Load(nothing, nullptr, &ok);
+    // As the spot plug-in's search: the reply goes with its result, before the list is taken.
     picklists::FieldList list;
-    for (const XmlNodePtr& row : picklists::RowsByPosition(result))
-        for (long column : {0L, 1L, 3L, 5L}) list.Add(picklists::ColumnText(row, column));
-    result->Release();
+    {
+        const XmlNodePtr node(result);
+        if (result) result->Release();
+        for (const XmlNodePtr& row : picklists::RowsByPosition(node))
+            for (long column : {0L, 1L, 3L, 5L}) list.Add(picklists::ColumnText(row, column));
+    }
     reader->Release();
-    const _bstr_t text(list.Take(), false);
-    return text.length();
+    BSTR text = list.Take();
+    std::u16string answer(text ? text : u"", SysStringLen(text));
+    SysFreeString(text);
+    return answer;
 }
 
-size_t ThroughTinyxml2(const std::string& bytes) {
+std::u16string ThroughTinyxml2(const std::string& bytes) {
     tinyxml2::XMLDocument document;
     document.Parse(bytes.data(), bytes.size());
     const tinyxml2::XMLElement* rows = document.RootElement()->FirstChildElement()->FirstChildElement()
@@ -109,7 +121,7 @@ size_t ThroughTinyxml2(const std::string& bytes) {
             text += u'\0';
         }
     }
-    return text.size();
+    return text;
 }
 
 double ThreadSeconds() {

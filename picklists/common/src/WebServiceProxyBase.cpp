@@ -172,22 +172,40 @@ void WebServiceProxyBase::EndCall() {
     if (reply) reply->Release();
     Check(hr, m_reader);
     Check(m_serializer->Reset(), m_serializer);
+    m_result = nullptr;
     IXMLDOMElement* fault = nullptr;
     Check(m_reader->get_Fault(&fault), m_reader);
-    if (fault) ThrowFault(fault);
+    if (fault) {
+        LetReplyGo();  // the fault element keeps what ThrowFault reads
+        ThrowFault(fault);
+    }
     // A reply that is no SOAP message must not pass for success.
-    if (loaded != VARIANT_TRUE)
+    if (loaded != VARIANT_TRUE) {
+        LetReplyGo();
         RaiseOwnError(kNotSoap, u"The service's reply is not a SOAP message (an error page, an empty or a cut-off "
                                 u"reply). Check the service site.");
+    }
+    IXMLDOMElement* result = nullptr;
+    Check(m_reader->get_RpcResult(&result), m_reader);
+    m_result = XmlNodePtr(result);
+    if (result) result->Release();
+    LetReplyGo();
+}
+
+void WebServiceProxyBase::LetReplyGo() {
+    // The reader is shared by the proxy's copies and would keep the whole reply until the next
+    // call; loading nothing empties it. The result taken holds what it needs of the reply.
+    VARIANT nothing;
+    nothing.vt = VT_BSTR;
+    nothing.bstrVal = nullptr;
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    m_reader->Load(nothing, nullptr, &loaded);
 }
 
 XmlNodePtr WebServiceProxyBase::GetResult() {
-    if (!m_reader) _com_issue_error(E_POINTER);
-    IXMLDOMElement* result = nullptr;
-    Check(m_reader->get_RpcResult(&result), m_reader);
-    XmlNodePtr node(result);
-    if (result) result->Release();
-    return node;
+    XmlNodePtr result = m_result;
+    m_result = nullptr;
+    return result;
 }
 
 void WebServiceProxyBase::ThrowFault(IXMLDOMElement* faultElement) {

@@ -153,6 +153,20 @@ TEST(WebServiceProxy, ResultsReadAsTheCallersReadThem) {
               1u);
 }
 
+// Once a call's result is let go, nothing keeps its reply: not the proxy, not the toolkit reader
+// its copies share, whether the result was taken or the operation answers nothing.
+TEST(WebServiceProxy, TheReplyGoesWithItsResult) {
+    SpotServiceFixture fixture;
+    WebServiceProxy& proxy = fixture.Proxy();
+    XmlNodePtr result = proxy.get_all_markets();
+    ASSERT_TRUE(result);
+    IXMLDOMDocument* reply = nullptr;
+    ASSERT_EQ(S_OK, result->get_ownerDocument(&reply));
+    ASSERT_TRUE(reply);
+    result = nullptr;
+    EXPECT_EQ(0u, reply->Release());
+}
+
 TEST(WebServiceProxy, UserInfoAsOtherCredentialsPutsTheOwnOnesBack) {
     SpotServiceFixture fixture;
     WebServiceProxy& proxy = fixture.Proxy();

@@ -62,18 +62,23 @@ public:
     // value ... in the service's order, each value through the writer of its type.
     template <class... NamesAndValues>
     void Call(const char16_t* operation, const NamesAndValues&... namesAndValues) {
-        BeginCall(_bstr_t(operation));
-        AddParameters(namesAndValues...);
-        EndCall();
+        Send(operation, namesAndValues...);
+        m_result = nullptr;
     }
     // The same for an operation that answers: its result element.
     template <class... NamesAndValues>
     XmlNodePtr Ask(const char16_t* operation, const NamesAndValues&... namesAndValues) {
-        Call(operation, namesAndValues...);
+        Send(operation, namesAndValues...);
         return GetResult();
     }
 
 private:
+    template <class... NamesAndValues>
+    void Send(const char16_t* operation, const NamesAndValues&... namesAndValues) {
+        BeginCall(_bstr_t(operation));
+        AddParameters(namesAndValues...);
+        EndCall();
+    }
     void AddParameters() {}
     template <class Value, class... Rest>
     void AddParameters(const char16_t* name, const Value& value, const Rest&... rest) {
@@ -84,6 +89,8 @@ private:
     void WriteElement(const _bstr_t& name, const _bstr_t& text);
     void WriteMapped(const _bstr_t& name, ISoapTypeMapper* mapper, VARIANT& value);
     [[noreturn]] void ThrowFault(IXMLDOMElement* fault);
+    // Empties the shared reader once the result or fault is taken from it.
+    void LetReplyGo();
 
     Options m_options;
     _bstr_t m_serviceNamespace;
@@ -97,4 +104,5 @@ private:
     SoapTypeMapperFactoryPtr m_mapperFactory;
     SoapTypeMapperPtr m_dateWriter;
     SoapTypeMapperPtr m_byteWriter;
+    XmlNodePtr m_result;  // the last call's result element until GetResult takes it
 };
