@@ -2,20 +2,21 @@
 # Their shared support (a platform root per run, the corpus replay main) is in testing/fuzz.
 #
 #   sonitrak_fuzz_target(<name> SOURCES <files...> [LIBS <targets...>] [INCLUDES <folders...>]
-#                        [DEPENDS <targets...>] [CORPUS <folder>])
+#                        [DEPENDS <targets...>] [CORPUS <folder>] [DICT <file>] [MAX_LEN <bytes>])
 #
 # SOURCES define `extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)`,
 # which hands the bytes to the parser as the outside world would. CORPUS (default: the folder
 # corpus/<name> beside the calling CMakeLists.txt) holds the seed inputs kept in the repository;
 # an input that once made the target fail is added there too and so stays a regression case.
-# DEPENDS are the modules the target loads at run time: built with it.
+# DEPENDS are the modules the target loads at run time: built with it. DICT is a libFuzzer
+# dictionary of the input's tokens; MAX_LEN the longest input libFuzzer makes (its default: 4 KiB).
 # The program is fuzz_<name>. Every target runs with a platform root of its own.
 #
 # With SONITRAK_FUZZ (the "fuzz" preset: clang, libFuzzer, ASan and UBSan) the program is a
 # libFuzzer target that scripts/fuzz runs. In the other builds (but the ThreadSanitizer one, which
 # runs only the threaded programs) it replays its corpus once, as a test ("fuzz_<name>_corpus").
 function(sonitrak_fuzz_target name)
-  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS;INCLUDES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(F "" "CORPUS;DICT;MAX_LEN" "SOURCES;LIBS;INCLUDES;DEPENDS" ${ARGN})
   if(NOT F_CORPUS)
     set(F_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
   endif()
@@ -27,7 +28,15 @@ function(sonitrak_fuzz_target name)
   sonitrak_private_needs(fuzz_${name} "${F_INCLUDES}" "${F_DEPENDS}")
   if(SONITRAK_FUZZ)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
-    set_property(GLOBAL APPEND PROPERTY SONITRAK_FUZZ_TARGETS "fuzz_${name}=${F_CORPUS}")
+    set(flags)
+    if(F_DICT)
+      list(APPEND flags "-dict=${CMAKE_CURRENT_SOURCE_DIR}/${F_DICT}")
+    endif()
+    if(F_MAX_LEN)
+      list(APPEND flags "-max_len=${F_MAX_LEN}")
+    endif()
+    list(JOIN flags " " flags)
+    set_property(GLOBAL APPEND PROPERTY SONITRAK_FUZZ_TARGETS "fuzz_${name}=${F_CORPUS}=${flags}")
     add_dependencies(sonitrak-fuzz fuzz_${name})
   else()
     target_link_libraries(fuzz_${name} PRIVATE sonitrak_fuzz_replay_main)

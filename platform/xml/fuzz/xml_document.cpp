@@ -1,9 +1,41 @@
 // A document loaded by the DOM (bytes as a file or a reply would hand them over), then walked by
-// the forms the system uses and written back.
+// the forms the system uses and written back; what is written back must load again as the same
+// tree.
+#include <cstdlib>
+
 #include "fuzz_support.h"
 #include "msxml2.h"
 #include "objbase.h"
 #include "xml_dom.h"
+
+namespace {
+
+// The document as the DOM writes it back (empty when it cannot).
+std::u16string XmlOf(IXMLDOMDocument* document) {
+    BSTR text = nullptr;
+    if (FAILED(document->get_xml(&text))) return {};
+    std::u16string xml(text ? text : u"", SysStringLen(text));
+    SysFreeString(text);
+    return xml;
+}
+
+// A loaded document, written out and loaded again, gives the same tree: the same text written.
+void CheckRoundTrip(IXMLDOMDocument* document) {
+    const std::u16string first = XmlOf(document);
+    IXMLDOMDocument* again = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_DOMDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
+                                reinterpret_cast<void**>(&again))))
+        return;
+    BSTR text = SysAllocStringLen(first.data(), static_cast<UINT>(first.size()));
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    again->loadXML(text, &loaded);
+    SysFreeString(text);
+    const bool same = loaded == VARIANT_TRUE && XmlOf(again) == first;
+    again->Release();
+    if (!same) std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const HRESULT init = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
@@ -15,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VARIANT_BOOL loaded = VARIANT_FALSE;
     platform::LoadXmlFromBytes(document, data, size, &loaded);
     if (loaded == VARIANT_TRUE) {
+        CheckRoundTrip(document);
         BSTR text = nullptr;
         if (SUCCEEDED(document->get_xml(&text))) SysFreeString(text);
         if (SUCCEEDED(document->get_text(&text))) SysFreeString(text);

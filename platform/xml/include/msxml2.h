@@ -1,5 +1,5 @@
 #pragma once
-// The XML DOM of this platform: MSXML-shaped interfaces over its own parser, with the platform's
+// The XML DOM of this platform: MSXML-shaped interfaces over documents read by expat, with the platform's
 // interface ids and vtable order. Members nobody here calls are present in their slots and
 // answer E_NOTIMPL. Nodes are read-only: a document changes only by loading another one.
 //
@@ -9,15 +9,19 @@
 //     an object answering IStream / ISequentialStream (VT_UNKNOWN, VT_DISPATCH; read to its
 //     end; xml_stream.h declares them). platform::LoadXmlFromBytes (xml_dom.h) loads a buffer. A relative path is refused, so the current directory is never consulted: callers
 //     resolve bare names against their own folders. URLs are not fetched.
-//   - Input is UTF-8 (a UTF-8 byte-order mark is skipped) or UTF-16 with a byte-order mark.
-//     Anything larger than platform::kMaxXmlDocumentBytes is refused. A DOCTYPE (and with it
-//     every DTD and external entity) is refused; only the five predefined entities and
-//     character references are expanded. A document needs exactly one top-level element and
-//     must be well-formed XML 1.0 (an undefined entity, a bare '&', '<' in an attribute value,
-//     "--" in a comment, "]]>" in text, a control character, a repeated attribute or an XML
-//     declaration anywhere but first are refused). Line ends read as line feeds, and literal
-//     white space in attribute values as spaces, as XML says. Processing instructions of any
-//     target are nodes of their own.
+//   - Input is UTF-8 or UTF-16 (by byte-order mark or declaration), or ISO-8859-1, US-ASCII or
+//     windows-1252 as its XML declaration says; a declaration of any other encoding is refused
+//     with a reason that names it, as is a byte the encoding does not allow (loadXML's text is
+//     UTF-16 already: its declared encoding is not read). Anything larger than
+//     platform::kMaxXmlDocumentBytes is refused, and so is nesting more than 1000 elements deep
+//     (each with its own reason). A DOCTYPE (and with it every DTD and external entity) is
+//     refused before any of it is read; only the five predefined entities and character
+//     references are expanded. A document needs exactly one top-level element and must be
+//     well-formed XML 1.0 with namespaces (an unbound prefix, a name with two colons or a
+//     character outside XML's set is refused too). Namespace declarations are attributes of
+//     their element, listed before its other attributes. Line ends read as line feeds, and
+//     literal white space in attribute values as spaces, as XML says. Processing instructions
+//     of any target are nodes of their own.
 //   - Whitespace-only text nodes are dropped on load (as preserveWhiteSpace = false does), so
 //     child indices count only elements, text with content, comments and the like. Other text
 //     keeps every character.

@@ -1,6 +1,7 @@
 #include "names.h"
 
 #include <cstring>
+#include <random>
 
 namespace platform::xml {
 
@@ -8,10 +9,23 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// FNV-1a: names are short, so a simple byte hash does.
+// A seed per process: names that share a slot cannot be made ahead of time, so a document of
+// colliding names costs no more than any other.
+std::uint64_t Seed() {
+    static const std::uint64_t seed = [] {
+        std::random_device device;
+        return std::uint64_t{device()} << 32 | device();
+    }();
+    return seed;
+}
+
+// FNV-1a from the seed, then mixed so that the low bits the table uses depend on every byte.
 std::uint64_t Hash(std::string_view text) {
-    std::uint64_t hash = 14695981039346656037ull;
+    std::uint64_t hash = 14695981039346656037ull ^ Seed();
     for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 33;
     return hash;
 }
 
