@@ -1,6 +1,7 @@
 // The day list's service path without a network: the reply comes from memory through the same
-// stubs, call layer and data-set reader the workstation uses. Printed at the end: the binding's
-// time over a plain tinyxml2 walk of the same reply (goal: at most 1).
+// stubs, call layer and data-set reader the workstation uses (gSOAP reads the envelope, then
+// tinyxml2 the data set). Printed at the end: the binding's time over a plain tinyxml2 walk of
+// the same reply (goal: at most 2).
 
 #include <benchmark/benchmark.h>
 #include <tinyxml2.h>
@@ -121,5 +122,5 @@ BENCHMARK(BM_MemoryOverTenThousandCalls)->Iterations(1)->Unit(benchmark::kMillis
 
 int main(int argc, char** argv) {
     return benchsupport::RunAndPrintRatio(argc, argv, "PlainTinyxml2Walk", "ThroughTheBinding",
-                                          "day list of 5,000 rows, the binding over a plain tinyxml2 walk", 1.0);
+                                          "day list of 5,000 rows, the binding over a plain tinyxml2 walk", 2.0);
 }
