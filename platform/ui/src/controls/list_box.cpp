@@ -9,16 +9,11 @@
 #include "../core/internal.h"
 #include "list_box_mouse.h"
 #include "paint_helpers.h"
+#include "scroll_bar.h"
 #include "wintext.h"
 
 namespace platform::ui {
 namespace {
-
-constexpr int kScrollBarWidth = 16;
-constexpr int kMinThumb = 8;
-
-// What a held press on the scroll bar is doing.
-enum class BarPress { None, Arrow, Page, Thumb };
 
 struct Item {
     std::u16string text;
@@ -32,11 +27,7 @@ struct ListBoxData : ControlData {
     bool focused = false;
     bool tracking = false;      // left button held since a press inside the list
     int selectionAtPress = LB_ERR;
-    BarPress barPress = BarPress::None;
-    int barCode = -1;             // the SB_ code an arrow or page press sent
-    bool barTookCapture = false;  // the press took the capture, so its release gives it back
-    int thumbGrab = 0;            // pointer's distance below the thumb's top when the drag began
-    int trackPos = 0;             // the dragged thumb's position: full range, unlike WM_VSCROLL's 16 bits
+    ScrollBar bar{true};
 };
 
 ListBoxData* Data(HWND hwnd) { return EnsureControl<ListBoxData>(hwnd); }
@@ -116,116 +107,24 @@ int ItemAt(HWND hwnd, int x, int y) {
     RECT c;
     GetClientRect(hwnd, &c);
     int inset = Inset(hwnd);
-    int right = c.right - inset - (ShowsScrollBar(hwnd) ? kScrollBarWidth : 0);
+    int right = c.right - inset - (ShowsScrollBar(hwnd) ? kScrollBarSize : 0);
     if (x < inset || x >= right || y < inset || y >= c.bottom - inset) return LB_ERR;
     int index = d->top + (y - inset) / ItemHeight(hwnd);
     return index < Count(d) ? index : LB_ERR;
 }
 
-// The parts of the scroll bar in client coordinates: arrows at both ends, the track between
-// them and the thumb, whose length shows the visible share of the items.
-struct ScrollBarParts {
-    RECT bar{}, up{}, down{}, thumb{};
-    int trackTop = 0, trackBottom = 0;
-    bool hasThumb = false;  // false when everything is visible (LBS_DISABLENOSCROLL)
-};
-
-ScrollBarParts LayOutScrollBar(HWND hwnd) {
-    auto* d = Data(hwnd);
+RECT BarRect(HWND hwnd) {
     RECT c;
     GetClientRect(hwnd, &c);
     int inset = Inset(hwnd);
-    ScrollBarParts s;
-    s.bar = RECT{c.right - inset - kScrollBarWidth, inset, c.right - inset, c.bottom - inset};
-    LONG arrow = std::min<LONG>(kScrollBarWidth, (s.bar.bottom - s.bar.top) / 2);
-    s.up = RECT{s.bar.left, s.bar.top, s.bar.right, s.bar.top + arrow};
-    s.down = RECT{s.bar.left, s.bar.bottom - arrow, s.bar.right, s.bar.bottom};
-    s.trackTop = s.up.bottom;
-    s.trackBottom = s.down.top;
-    int n = Count(d), rows = VisibleRows(hwnd), track = s.trackBottom - s.trackTop;
-    if (n > rows && track >= kMinThumb) {
-        int length = std::clamp(static_cast<int>(static_cast<long long>(track) * rows / n), kMinThumb, track);
-        int offset = static_cast<int>(static_cast<long long>(track - length) * d->top / (n - rows));
-        s.thumb = RECT{s.bar.left, s.trackTop + offset, s.bar.right, s.trackTop + offset + length};
-        s.hasThumb = true;
-    }
-    return s;
+    return RECT{c.right - inset - kScrollBarSize, inset, c.right - inset, c.bottom - inset};
 }
 
-bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
-
-void SendScroll(HWND hwnd, int code, int position = 0) {
-    SendMessageW(hwnd, WM_VSCROLL, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(position)), 0);
-}
-
-// Follows the pointer with the dragged thumb; SB_THUMBTRACK whenever the position changes.
-void DragThumb(HWND hwnd, int y) {
-    auto* d = Data(hwnd);
-    auto s = LayOutScrollBar(hwnd);
-    if (!s.hasThumb) return;
-    int room = (s.trackBottom - s.trackTop) - (s.thumb.bottom - s.thumb.top);
-    int range = Count(d) - VisibleRows(hwnd);
-    int offset = std::clamp(y - d->thumbGrab - s.trackTop, 0, std::max(room, 0));
-    int position = room > 0 ? static_cast<int>((static_cast<long long>(offset) * range + room / 2) / room) : 0;
-    if (position == d->trackPos) return;
-    d->trackPos = position;
-    SendScroll(hwnd, SB_THUMBTRACK, position);
-}
-
-// The button went up after a press on the bar: a drag ends with SB_THUMBPOSITION, every press
-// with SB_ENDSCROLL.
-void ReleaseScrollBar(HWND hwnd) {
-    auto* d = Data(hwnd);
-    if (d->barPress == BarPress::Thumb) SendScroll(hwnd, SB_THUMBPOSITION, d->trackPos);
-    d->barPress = BarPress::None;
-    if (d->barTookCapture && GetCapture() == hwnd) ReleaseCapture();
-    d->barTookCapture = false;
-    InvalidateRect(hwnd, nullptr, TRUE);
-    SendScroll(hwnd, SB_ENDSCROLL);
-}
+ScrollExtent Extent(HWND hwnd) { return ScrollExtent{Count(Data(hwnd)), VisibleRows(hwnd), Data(hwnd)->top}; }
 
 void OnVScroll(HWND hwnd, WPARAM wParam) {
     auto* d = Data(hwnd);
-    int page = std::max(1, VisibleRows(hwnd) - 1);
-    switch (LOWORD(wParam)) {
-    case SB_LINEUP: SetTop(hwnd, d->top - 1); break;
-    case SB_LINEDOWN: SetTop(hwnd, d->top + 1); break;
-    case SB_PAGEUP: SetTop(hwnd, d->top - page); break;
-    case SB_PAGEDOWN: SetTop(hwnd, d->top + page); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        // While the bar's own thumb is dragged its full-range position counts, not the 16 bits.
-        SetTop(hwnd, d->barPress == BarPress::Thumb ? d->trackPos : static_cast<int>(HIWORD(wParam)));
-        break;
-    case SB_TOP: SetTop(hwnd, 0); break;
-    case SB_BOTTOM: SetTop(hwnd, Count(d)); break;
-    default: break;  // SB_ENDSCROLL
-    }
-}
-
-void PaintArrow(cairo_t* cr, const RECT& r, bool up, bool pressed, bool enabled) {
-    FillRectColor(cr, r, GetSysColor(COLOR_BTNFACE));
-    DrawRaisedEdge(cr, r, pressed);
-    double cx = (r.left + r.right) / 2.0 + (pressed ? 1 : 0), cy = (r.top + r.bottom) / 2.0 + (pressed ? 1 : 0);
-    double tip = up ? -2 : 2;
-    SetSourceColor(cr, enabled ? 0 : GetSysColor(COLOR_GRAYTEXT));
-    cairo_move_to(cr, cx - 3.5, cy - tip);
-    cairo_line_to(cr, cx + 3.5, cy - tip);
-    cairo_line_to(cr, cx, cy + tip);
-    cairo_close_path(cr);
-    cairo_fill(cr);
-}
-
-void PaintScrollBar(HWND hwnd, cairo_t* cr) {
-    auto* d = Data(hwnd);
-    auto s = LayOutScrollBar(hwnd);
-    FillRectColor(cr, s.bar, GetSysColor(COLOR_3DLIGHT));
-    bool arrowHeld = d->barPress == BarPress::Arrow;
-    PaintArrow(cr, s.up, true, arrowHeld && d->barCode == SB_LINEUP, s.hasThumb);
-    PaintArrow(cr, s.down, false, arrowHeld && d->barCode == SB_LINEDOWN, s.hasThumb);
-    if (!s.hasThumb) return;
-    FillRectColor(cr, s.thumb, GetSysColor(COLOR_BTNFACE));
-    DrawRaisedEdge(cr, s.thumb, false);
+    SetTop(hwnd, d->bar.Target(wParam, Extent(hwnd), 1, std::max(1, VisibleRows(hwnd) - 1)));
 }
 
 void Paint(HWND hwnd) {
@@ -242,8 +141,8 @@ void Paint(HWND hwnd) {
     if (HasBorder(hwnd)) DrawSunkenEdge(ctx->cr, c);
     RECT area{inset, inset, c.right - inset, c.bottom - inset};
     if (ShowsScrollBar(hwnd)) {
-        area.right -= kScrollBarWidth;
-        PaintScrollBar(hwnd, ctx->cr);
+        area.right -= kScrollBarSize;
+        d->bar.Paint(ctx->cr, BarRect(hwnd), Extent(hwnd));
     }
     auto font = FontOfWindow(hwnd);
     int height = MetricsOf(*font).height;
@@ -300,39 +199,10 @@ LRESULT DeleteItem(HWND hwnd, int i) {
 }  // namespace
 
 bool PressListBoxScrollBar(HWND hwnd, int x, int y) {
-    if (!ShowsScrollBar(hwnd)) return false;
-    auto* d = Data(hwnd);
-    auto s = LayOutScrollBar(hwnd);
-    if (!Inside(s.bar, x, y)) return false;
-    if (!s.hasThumb) return true;  // nothing to scroll: the bar still takes the press
-    int code = -1;
-    if (Inside(s.up, x, y)) {
-        d->barPress = BarPress::Arrow;
-        code = SB_LINEUP;
-    } else if (Inside(s.down, x, y)) {
-        d->barPress = BarPress::Arrow;
-        code = SB_LINEDOWN;
-    } else if (y < s.thumb.top) {
-        d->barPress = BarPress::Page;
-        code = SB_PAGEUP;
-    } else if (y >= s.thumb.bottom) {
-        d->barPress = BarPress::Page;
-        code = SB_PAGEDOWN;
-    } else {
-        d->barPress = BarPress::Thumb;
-        d->thumbGrab = y - s.thumb.top;
-        d->trackPos = d->top;
-    }
-    // A combo box's open list already holds the capture; it keeps it after this press.
-    d->barTookCapture = GetCapture() != hwnd;
-    if (d->barTookCapture) SetCapture(hwnd);
-    d->barCode = code;
-    if (code >= 0) SendScroll(hwnd, code);
-    InvalidateRect(hwnd, nullptr, TRUE);
-    return true;
+    return ShowsScrollBar(hwnd) && Data(hwnd)->bar.Press(hwnd, BarRect(hwnd), Extent(hwnd), POINT{x, y});
 }
 
-bool ListBoxScrollBarHeld(HWND hwnd) { return Data(hwnd)->barPress != BarPress::None; }
+bool ListBoxScrollBarHeld(HWND hwnd) { return Data(hwnd)->bar.Held(); }
 
 int ListBoxItemAt(HWND hwnd, int x, int y) { return ItemAt(hwnd, x, y); }
 
@@ -392,16 +262,18 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     }
     case WM_MOUSEMOVE:
-        if (d->barPress == BarPress::Thumb) DragThumb(hwnd, static_cast<short>(HIWORD(lParam)));
-        if (d->barPress != BarPress::None) return 0;
+        if (d->bar.Held()) {
+            d->bar.Move(hwnd, BarRect(hwnd), Extent(hwnd), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
+        }
         if (d->tracking) {
             int i = ItemAt(hwnd, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
             if (i >= 0 && i != d->current) Select(hwnd, i);
         }
         return 0;
     case WM_LBUTTONUP:
-        if (d->barPress != BarPress::None) {
-            ReleaseScrollBar(hwnd);
+        if (d->bar.Held()) {
+            d->bar.Release(hwnd);
             return 0;
         }
         if (d->tracking) {
@@ -414,7 +286,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         OnVScroll(hwnd, wParam);
         return 0;
     case WM_MOUSEWHEEL:
-        SetTop(hwnd, d->top - 3 * static_cast<short>(HIWORD(wParam)) / 120);
+        SetTop(hwnd, d->top + WheelLines(wParam));
         return 0;
     case LB_ADDSTRING:
     case LB_INSERTSTRING:
