@@ -11,6 +11,7 @@
 #include "commctrl.h"
 #include "item_texts.h"
 #include "paint_helpers.h"
+#include "scroll_bar.h"
 
 namespace platform::ui {
 namespace {
@@ -41,6 +42,9 @@ struct ListData : ControlData {
     int ownerFocused = -1;
     DWORD extended = 0;
     int top = 0;
+    int left = 0;  // pixels the columns are scrolled sideways
+    ScrollBar rowsBar{true};
+    ScrollBar sideBar{false};
     bool focused = false;
     HIMAGELIST normalImages = nullptr;
     HIMAGELIST smallImages = nullptr;
@@ -270,9 +274,111 @@ bool SetOrder(HWND hwnd, ListData* d, WPARAM count, LPARAM in) {
     return true;
 }
 
+// ---- Scrolling -------------------------------------------------------------------------------------
+// The bars sit inside the sunken edge: a vertical one when the rows outgrow the height, a
+// horizontal one when the columns outgrow the width; either may make the other needed.
+
+constexpr int kEdge = 2;       // the sunken edge's width
+constexpr int kSideStep = 16;  // pixels an arrow of the horizontal bar scrolls
+
+struct ListArea {
+    bool vertical = false, horizontal = false;
+    RECT rowsBar{}, sideBar{}, corner{};
+    int fullRows = 1;      // rows wholly in view
+    int viewWidth = 0;     // pixels of the columns in view
+    int contentWidth = 0;  // pixels of all the columns
+};
+
+ListArea AreaOf(HWND hwnd) {
+    const auto* d = Data(hwnd);
+    RECT c;
+    GetClientRect(hwnd, &c);
+    ListArea a;
+    for (const auto& col : d->columns) a.contentWidth += col.width;
+    const int rowsHeight = static_cast<int>(c.bottom) - kEdge - HeaderHeight(hwnd), row = RowHeight(hwnd), n = Count(hwnd);
+    auto rowsFit = [&](bool horizontal) { return std::max(1, (rowsHeight - (horizontal ? kScrollBarSize : 0)) / row); };
+    auto widthFor = [&](bool vertical) { return std::max(0, static_cast<int>(c.right) - kEdge - (vertical ? kScrollBarSize : 0)); };
+    a.vertical = n > rowsFit(false);
+    a.horizontal = a.contentWidth > widthFor(a.vertical);
+    if (a.horizontal && !a.vertical) a.vertical = n > rowsFit(true);
+    a.fullRows = rowsFit(a.horizontal);
+    a.viewWidth = widthFor(a.vertical);
+    const LONG right = c.right - kEdge, bottom = c.bottom - kEdge;
+    const LONG barsRight = right - (a.vertical ? kScrollBarSize : 0), barsBottom = bottom - (a.horizontal ? kScrollBarSize : 0);
+    a.rowsBar = RECT{barsRight, kEdge, right, barsBottom};
+    a.sideBar = RECT{kEdge, barsBottom, barsRight, bottom};
+    a.corner = RECT{barsRight, barsBottom, right, bottom};
+    return a;
+}
+
+ScrollExtent RowsExtent(HWND hwnd, const ListArea& a) { return ScrollExtent{Count(hwnd), a.fullRows, Data(hwnd)->top}; }
+ScrollExtent SideExtent(HWND hwnd, const ListArea& a) { return ScrollExtent{a.contentWidth, a.viewWidth, Data(hwnd)->left}; }
+
+// Keeps both positions within what the content allows now: rows or columns may have gone.
+void KeepInRange(HWND hwnd, const ListArea& a) {
+    auto* d = Data(hwnd);
+    d->top = std::clamp(d->top, 0, RowsExtent(hwnd, a).Last());
+    d->left = std::clamp(d->left, 0, SideExtent(hwnd, a).Last());
+}
+
+void ScrollRowsTo(HWND hwnd, int top) {
+    auto* d = Data(hwnd);
+    top = std::clamp(top, 0, RowsExtent(hwnd, AreaOf(hwnd)).Last());
+    if (top == d->top) return;
+    d->top = top;
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void ScrollSideTo(HWND hwnd, int left) {
+    auto* d = Data(hwnd);
+    left = std::clamp(left, 0, SideExtent(hwnd, AreaOf(hwnd)).Last());
+    if (left == d->left) return;
+    d->left = left;
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// A left press on a bar shown: true when one took it.
+bool PressBar(HWND hwnd, POINT p) {
+    auto* d = Data(hwnd);
+    const ListArea a = AreaOf(hwnd);
+    return (a.vertical && d->rowsBar.Press(hwnd, a.rowsBar, RowsExtent(hwnd, a), p)) ||
+           (a.horizontal && d->sideBar.Press(hwnd, a.sideBar, SideExtent(hwnd, a), p));
+}
+
+bool OnBar(HWND hwnd, POINT p) {
+    const ListArea a = AreaOf(hwnd);
+    auto inside = [&](const RECT& r) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; };
+    return (a.vertical && inside(a.rowsBar)) || (a.horizontal && inside(a.sideBar)) || (a.vertical && a.horizontal && inside(a.corner));
+}
+
+// The pointer moved or the button went up while a bar holds the press: true when one did.
+bool MoveOnBar(HWND hwnd, POINT p) {
+    auto* d = Data(hwnd);
+    const ListArea a = AreaOf(hwnd);
+    if (d->rowsBar.Held()) d->rowsBar.Move(hwnd, a.rowsBar, RowsExtent(hwnd, a), p);
+    else if (d->sideBar.Held()) d->sideBar.Move(hwnd, a.sideBar, SideExtent(hwnd, a), p);
+    else return false;
+    return true;
+}
+
+bool ReleaseBar(HWND hwnd) {
+    auto* d = Data(hwnd);
+    if (d->rowsBar.Held()) d->rowsBar.Release(hwnd);
+    else if (d->sideBar.Held()) d->sideBar.Release(hwnd);
+    else return false;
+    return true;
+}
+
+void PaintBars(HWND hwnd, cairo_t* cr, const ListArea& a) {
+    auto* d = Data(hwnd);
+    if (a.vertical) d->rowsBar.Paint(cr, a.rowsBar, RowsExtent(hwnd, a));
+    if (a.horizontal) d->sideBar.Paint(cr, a.sideBar, SideExtent(hwnd, a));
+    if (a.vertical && a.horizontal) PaintScrollCorner(cr, a.corner);
+}
+
 int HitRow(HWND hwnd, POINT p, int* column) {
     auto* d = Data(hwnd);
-    if (column) *column = ColumnAt(d, p.x);
+    if (column) *column = ColumnAt(d, p.x + d->left);
     if (p.y < HeaderHeight(hwnd)) return -1;
     int row = d->top + (p.y - HeaderHeight(hwnd)) / RowHeight(hwnd);
     return row < Count(hwnd) ? row : -1;
@@ -307,7 +413,7 @@ Cell CellOf(HWND hwnd, int index, int sub) {
 void PaintHeader(HWND hwnd, cairo_t* cr, const Font& font) {
     auto* d = Data(hwnd);
     int header = HeaderHeight(hwnd);
-    int x = 0;
+    int x = -d->left;
     for (int c : d->order) {
         const Column& col = d->columns[static_cast<std::size_t>(c)];
         RECT h{x, 0, x + col.width, header};
@@ -327,7 +433,7 @@ void PaintGridLines(HWND hwnd, cairo_t* cr, const RECT& client) {
     int header = HeaderHeight(hwnd), row = RowHeight(hwnd);
     SetSourceColor(cr, GetSysColor(COLOR_3DLIGHT));
     cairo_set_line_width(cr, 1);
-    int x = 0;
+    int x = -d->left;
     for (int c : d->order) {
         x += d->columns[static_cast<std::size_t>(c)].width;
         cairo_move_to(cr, x - 0.5, header);
@@ -347,6 +453,8 @@ void Paint(HWND hwnd) {
     auto* d = Data(hwnd);
     RECT c;
     GetClientRect(hwnd, &c);
+    const ListArea area = AreaOf(hwnd);
+    KeepInRange(hwnd, area);
     FillRectColor(ctx->cr, c, GetSysColor(COLOR_WINDOW));
     auto font = FontOfWindow(hwnd);
     int header = HeaderHeight(hwnd), row = RowHeight(hwnd);
@@ -364,7 +472,7 @@ void Paint(HWND hwnd) {
     int n = Count(hwnd);
     for (int i = d->top; i < std::min(n, d->top + visible); ++i) {
         int y = header + (i - d->top) * row;
-        RECT r{0, y, std::max<LONG>(x, c.right), y + row};
+        RECT r{-d->left, y, std::max<LONG>(x - d->left, c.right), y + row};
         UINT state = StateOf(hwnd, i);
         bool selected = (state & LVIS_SELECTED) && (d->focused || (StyleOf(hwnd) & LVS_SHOWSELALWAYS));
         COLORREF text = GetSysColor(COLOR_WINDOWTEXT), back = GetSysColor(COLOR_WINDOW);
@@ -386,7 +494,7 @@ void Paint(HWND hwnd) {
         FillRectColor(ctx->cr, r, selected && fullRow ? selectedBack : back);
         for (int col : d->order) {
             const Column& column = d->columns[static_cast<std::size_t>(col)];
-            int cx = ColumnLeft(d, col);
+            int cx = ColumnLeft(d, col) - d->left;
             cairo_save(ctx->cr);
             cairo_rectangle(ctx->cr, cx, y, column.width, row);
             cairo_clip(ctx->cr);
@@ -408,6 +516,7 @@ void Paint(HWND hwnd) {
         }
     }
     if (d->extended & LVS_EX_GRIDLINES) PaintGridLines(hwnd, ctx->cr, c);
+    PaintBars(hwnd, ctx->cr, area);
     DrawSunkenEdge(ctx->cr, c);
     EndPaint(hwnd, &ps);
 }
@@ -440,12 +549,12 @@ void Click(HWND hwnd, LPARAM at, UINT code) {
     POINT p{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
     int column = -1;
     if (p.y < HeaderHeight(hwnd)) {
-        column = ColumnAt(d, p.x);
+        column = ColumnAt(d, p.x + d->left);
         if (code != NM_CLICK || column < 0) return;
         if (d->extended & LVS_EX_HEADERDRAGDROP) {
             // A press may start a drag: the click is decided on release.
             d->pressedColumn = column;
-            d->pressX = p.x;
+            d->pressX = p.x + d->left;
             d->dragging = false;
             SetCapture(hwnd);
             return;
@@ -456,6 +565,10 @@ void Click(HWND hwnd, LPARAM at, UINT code) {
     int row = HitRow(hwnd, p, &column);
     if (row >= 0 && !OnItemLabel(hwnd, column)) row = -1;
     if (row >= 0 && code != NM_DBLCLK) SetState(hwnd, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    // A press on no item clears the selection, as the platform's list does: the parent's handler
+    // then finds nothing selected rather than acting on a row nobody pointed at.
+    if (row < 0 && code != NM_DBLCLK) SetState(hwnd, -1, 0, LVIS_SELECTED);
+    if (!IsWindow(hwnd)) return;
     NMLISTVIEW nm{};
     nm.iItem = row;
     nm.iSubItem = std::max(column, 0);
@@ -846,9 +959,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     }
     case LVM_ENSUREVISIBLE: {
         int index = static_cast<int>(wParam);
-        RECT c;
-        GetClientRect(hwnd, &c);
-        int rows = std::max(1, static_cast<int>((c.bottom - HeaderHeight(hwnd)) / RowHeight(hwnd)));
+        int rows = AreaOf(hwnd).fullRows;
         if (index < d->top) d->top = index;
         else if (index >= d->top + rows) d->top = index - rows + 1;
         d->top = std::max(0, d->top);
@@ -871,21 +982,40 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         return info->iItem;
     }
     case WM_LBUTTONDOWN:
+        // A press on a scroll bar scrolls; it neither selects nor takes the focus.
+        if (PressBar(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) return 0;
         SetFocus(hwnd);
         Click(hwnd, lParam, NM_CLICK);
         return 0;
     case WM_MOUSEMOVE:
-        HeaderMouseMove(hwnd, GET_X_LPARAM(lParam));
+        if (MoveOnBar(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) return 0;
+        HeaderMouseMove(hwnd, GET_X_LPARAM(lParam) + d->left);
         return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_LBUTTONUP:
-        HeaderRelease(hwnd, GET_X_LPARAM(lParam));
+        if (ReleaseBar(hwnd)) return 0;
+        HeaderRelease(hwnd, GET_X_LPARAM(lParam) + d->left);
         return 0;
-    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONDBLCLK:  // on a bar a quick second press is a press too
+        if (PressBar(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) return 0;
         Click(hwnd, lParam, NM_DBLCLK);
         return 0;
     case WM_RBUTTONDOWN:
+        if (OnBar(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) return 0;
         SetFocus(hwnd);
         Click(hwnd, lParam, NM_RCLICK);
+        return 0;
+    case WM_VSCROLL: {
+        const ListArea a = AreaOf(hwnd);
+        ScrollRowsTo(hwnd, d->rowsBar.Target(wParam, RowsExtent(hwnd, a), 1, a.fullRows));
+        return 0;
+    }
+    case WM_HSCROLL: {
+        const ListArea a = AreaOf(hwnd);
+        ScrollSideTo(hwnd, d->sideBar.Target(wParam, SideExtent(hwnd, a), kSideStep, a.viewWidth));
+        return 0;
+    }
+    case WM_MOUSEWHEEL:
+        ScrollRowsTo(hwnd, d->top + WheelLines(wParam));
         return 0;
     case WM_KEYDOWN: {
         NMLVKEYDOWN key{};

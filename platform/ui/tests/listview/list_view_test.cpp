@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ struct Parent {
     std::vector<UINT> codes;
     std::vector<NMLISTVIEW> changes;
     std::vector<int> columnClicks;
+    std::vector<std::pair<UINT, int>> clicks;  // NM_CLICK / NM_RCLICK and the item they name
     std::vector<DWORD> drawStages;
     std::vector<int> dispInfoRows;
     LRESULT prepaintAnswer = CDRF_DODEFAULT;
@@ -27,6 +29,8 @@ LRESULT CALLBACK ParentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         auto* header = reinterpret_cast<NMHDR*>(l);
         g_parent->codes.push_back(header->code);
         if (header->code == LVN_ITEMCHANGED) g_parent->changes.push_back(*reinterpret_cast<NMLISTVIEW*>(l));
+        if (header->code == NM_CLICK || header->code == NM_RCLICK)
+            g_parent->clicks.push_back({header->code, reinterpret_cast<NMLISTVIEW*>(l)->iItem});
         if (header->code == LVN_COLUMNCLICK) g_parent->columnClicks.push_back(reinterpret_cast<NMLISTVIEW*>(l)->iSubItem);
         if (header->code == LVN_GETDISPINFOW) {
             auto* info = reinterpret_cast<NMLVDISPINFOW*>(l);
@@ -49,7 +53,7 @@ LRESULT CALLBACK ParentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 class ListViewTest : public ::testing::Test {
 protected:
-    void Make(DWORD style) {
+    void Make(DWORD style, int columns = 2) {
         static bool registered = [] {
             WNDCLASSEXW c{};
             c.cbSize = sizeof c;
@@ -62,7 +66,7 @@ protected:
         parent.hwnd = CreateWindowExW(0, u"ListParent", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
         parent.list = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT | style, 0, 0, 300, 200, parent.hwnd,
                                       reinterpret_cast<HMENU>(42), nullptr, nullptr);
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < columns; ++i) {
             LVCOLUMNW col{LVCF_TEXT | LVCF_WIDTH, 0, 100, const_cast<LPWSTR>(i ? u"Second" : u"First"), 0, i, 0, 0};
             SendMessageW(parent.list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&col));
         }
@@ -222,4 +226,109 @@ TEST_F(ListViewTest, ItemCustomDrawComesOnlyAfterNotifyItemDraw) {
     EXPECT_EQ(parent.drawStages, (std::vector<DWORD>{CDDS_PREPAINT, CDDS_ITEMPREPAINT, CDDS_ITEMPREPAINT}));
 }
 
+// A press below the last row, on a column beside the item's label (no full-row selection) or with
+// the right button clears the selection before the click is reported for no item.
+TEST_F(ListViewTest, APressOnNoItemClearsTheSelectionBeforeTheClickNamesNoItem) {
+    struct Case {
+        const char* name;
+        UINT message;
+        POINT at;
+        UINT code;
+    };
+    const Case cases[] = {
+        {"below the last row", WM_LBUTTONDOWN, {10, 180}, NM_CLICK},
+        {"beside the label", WM_LBUTTONDOWN, {150, 30}, NM_CLICK},
+        {"right button below the last row", WM_RBUTTONDOWN, {10, 180}, NM_RCLICK},
+    };
+    Make(LVS_SINGLESEL | LVS_SHOWSELALWAYS);
+    Add(u"a", 1);
+    Add(u"b", 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LVITEMW state{};
+        state.state = state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(parent.list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));
+        parent.codes.clear();
+        parent.changes.clear();
+        parent.clicks.clear();
+        SendMessageW(parent.list, c.message, c.message == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, MAKELPARAM(c.at.x, c.at.y));
+        EXPECT_EQ(SendMessageW(parent.list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), -1);
+        ASSERT_EQ(parent.changes.size(), 1u);
+        EXPECT_EQ(parent.changes[0].iItem, 1);
+        EXPECT_FALSE(parent.changes[0].uNewState & LVIS_SELECTED);
+        EXPECT_EQ(parent.clicks, (std::vector<std::pair<UINT, int>>{{c.code, -1}}));
+        // The change is heard first: the click's handler finds nothing selected.
+        auto at = [&](UINT code) { return std::find(parent.codes.begin(), parent.codes.end(), code) - parent.codes.begin(); };
+        EXPECT_LT(at(LVN_ITEMCHANGED), at(c.code));
+        SendMessageW(parent.list, c.message == WM_LBUTTONDOWN ? WM_LBUTTONUP : WM_RBUTTONUP, 0, MAKELPARAM(c.at.x, c.at.y));
+    }
+}
+
+// Scroll requests, as the bars and programs send them, and the wheel move the rows and the
+// columns in view, never past either end; clicks land on what is shown after the move.
+TEST_F(ListViewTest, ScrollRequestsAndTheWheelMoveTheRowsAndColumnsInView) {
+    constexpr int kRows = 500, kColumns = 20, kWidth = 100;
+    Make(LVS_SINGLESEL, kColumns);
+    for (int i = 0; i < kRows; ++i) Add(u"row", i);
+    const HWND list = parent.list;
+    auto top = [&] { return static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0)); };
+    auto send = [&](UINT message, WPARAM w) { SendMessageW(list, message, w, 0); };
+    auto headerColumnAt = [&](int x) {
+        parent.columnClicks.clear();
+        SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 3));
+        SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(x, 3));
+        return parent.columnClicks.empty() ? -1 : parent.columnClicks.back();
+    };
+    send(WM_VSCROLL, SB_PAGEDOWN);
+    const int page = top();
+    ASSERT_GT(page, 3);
+    struct Step {
+        const char* name;
+        UINT message;
+        WPARAM request;
+        int top;
+    };
+    const Step steps[] = {
+        {"a line down", WM_VSCROLL, SB_LINEDOWN, page + 1},
+        {"a line up", WM_VSCROLL, SB_LINEUP, page},
+        {"the wheel a notch toward the user", WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), page + 3},
+        {"the wheel two notches away", WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(2 * WHEEL_DELTA)), page - 3},
+        {"the thumb dropped", WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 250), 250},
+        {"the bottom", WM_VSCROLL, SB_BOTTOM, kRows - page},
+        {"past the bottom", WM_VSCROLL, SB_LINEDOWN, kRows - page},
+        {"the wheel past the bottom", WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), kRows - page},
+        {"a page up", WM_VSCROLL, SB_PAGEUP, kRows - 2 * page},
+        {"the top", WM_VSCROLL, SB_TOP, 0},
+        {"past the top", WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(WHEEL_DELTA)), 0},
+    };
+    for (const Step& s : steps) {
+        send(s.message, s.request);
+        EXPECT_EQ(top(), s.top) << s.name;
+    }
+    // The first row shown is the one a click selects.
+    send(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 123));
+    const int firstRowY = 30;
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, firstRowY));
+    SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(10, firstRowY));
+    const int picked = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    EXPECT_GE(picked, 123);
+    EXPECT_LE(picked, 124);
+
+    // Sideways: the header's first visible pixel moves with the requests.
+    EXPECT_EQ(headerColumnAt(10), 0);
+    send(WM_HSCROLL, SB_PAGERIGHT);
+    const int shown = headerColumnAt(10);
+    EXPECT_GE(shown, 1);
+    send(WM_HSCROLL, SB_RIGHT);
+    EXPECT_EQ(headerColumnAt(250), kColumns - 1) << "the last column ends in view";
+    EXPECT_EQ(headerColumnAt(10), (kColumns * kWidth - 250) / kWidth);
+    send(WM_HSCROLL, SB_LINERIGHT);
+    EXPECT_EQ(headerColumnAt(250), kColumns - 1) << "no further than the last column";
+    send(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 5 * kWidth + 1));
+    EXPECT_EQ(headerColumnAt(10), 5);
+    send(WM_HSCROLL, SB_LEFT);
+    EXPECT_EQ(headerColumnAt(10), 0);
+}
+
 }  // namespace
+
