@@ -454,6 +454,9 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             SelectByUser(hwnd, Find(hwnd, d->current, std::u16string_view(&c, 1), false));
         }
         return 0;
+    case WM_MOUSEWHEEL:  // the open list scrolls; the wheel reaches it from the box or its edit
+        if ((d->dropped || IsSimple(hwnd)) && d->list) return SendMessageW(d->list, message, wParam, lParam);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_LBUTTONDOWN:  // opens the list, or closes an open one like Escape
         SetFocus(hwnd);
         Drop(hwnd, !d->dropped);

@@ -2,12 +2,15 @@
 // EN_CHANGE at the moments the platform sends it (typing, EM_REPLACESEL, and SetWindowText on a
 // single-line edit; never for SetWindowText on a multi-line edit). A click puts the caret at the
 // character under the pointer, measured the way the text is painted; shift+click and a drag with
-// the left button extend the selection from its anchor.
+// the left button extend the selection from its anchor. A multi-line edit keeps the caret's line in
+// view, and with WS_VSCROLL shows a vertical bar (greyed while everything fits); the bar, the
+// wheel and WM_VSCROLL scroll its lines.
 #include <algorithm>
 
 #include "../core/internal.h"
 #include "edit_lines.h"
 #include "paint_helpers.h"
+#include "scroll_bar.h"
 
 namespace platform::ui {
 namespace {
@@ -24,6 +27,8 @@ struct EditData : ControlData {
     bool focused = false;
     bool dragging = false;  // left button held since a press in the edit
     int scrollX = 0;        // a single-line edit's text scrolled sideways by this many pixels
+    int top = 0;            // a multi-line edit's first line in view
+    ScrollBar bar{true};
 };
 
 EditData* Data(HWND hwnd) { return EnsureControl<EditData>(hwnd); }
@@ -40,13 +45,16 @@ int Inset(HWND hwnd) {
     return ((StyleOf(hwnd) & WS_BORDER) || (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE)) ? 3 : 1;
 }
 
+bool HasBar(HWND hwnd) { return IsMultiLine(hwnd) && (StyleOf(hwnd) & WS_VSCROLL); }
+int BarWidth(HWND hwnd) { return HasBar(hwnd) ? kScrollBarSize : 0; }
+
 // The lines as shown: a multi-line edit wraps words at its width unless it scrolls sideways.
 std::vector<EditLine> Lines(HWND hwnd, const std::u16string& shown) {
     if (!IsMultiLine(hwnd)) return {EditLine{0, shown.size()}};
     auto font = FontOfWindow(hwnd);
     RECT c;
     GetClientRect(hwnd, &c);
-    int wrap = (StyleOf(hwnd) & ES_AUTOHSCROLL) ? 0 : std::max<int>(1, c.right - 2 * Inset(hwnd) - 3);
+    int wrap = (StyleOf(hwnd) & ES_AUTOHSCROLL) ? 0 : std::max<int>(1, c.right - 2 * Inset(hwnd) - 3 - BarWidth(hwnd));
     return LayoutEditLines(shown, wrap, [&](std::u16string_view run) { return static_cast<int>(MeasureText(*font, run).cx); });
 }
 
@@ -96,6 +104,44 @@ int SideScroll(HWND hwnd, const std::u16string& shown) {
     return d->scrollX;
 }
 
+int LineHeight(HWND hwnd) { return std::max(1, MetricsOf(*FontOfWindow(hwnd)).height); }
+
+// The lines a multi-line edit shows whole (one at least).
+int RowsInView(HWND hwnd) {
+    RECT c;
+    GetClientRect(hwnd, &c);
+    return std::max(1, static_cast<int>(c.bottom - 2 * Inset(hwnd)) / LineHeight(hwnd));
+}
+
+RECT BarRect(HWND hwnd) {
+    RECT c;
+    GetClientRect(hwnd, &c);
+    const int inset = Inset(hwnd) - 1;  // inside the sunken edge
+    return RECT{c.right - inset - kScrollBarSize, inset, c.right - inset, c.bottom - inset};
+}
+
+ScrollExtent Extent(HWND hwnd) {
+    return ScrollExtent{static_cast<int>(Lines(hwnd, ShownText(hwnd)).size()), RowsInView(hwnd), Data(hwnd)->top};
+}
+
+void ScrollTo(HWND hwnd, int top) {
+    auto* d = Data(hwnd);
+    top = std::clamp(top, 0, Extent(hwnd).Last());
+    if (top == d->top) return;
+    d->top = top;
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// Brings the caret's line into view, the least scroll that does.
+void ScrollCaretIntoView(HWND hwnd) {
+    if (!IsMultiLine(hwnd)) return;
+    auto* d = Data(hwnd);
+    const int line = static_cast<int>(LineOfChar(Lines(hwnd, ShownText(hwnd)), CaretOf(d)));
+    const int rows = RowsInView(hwnd);
+    if (line < d->top) ScrollTo(hwnd, line);
+    else if (line >= d->top + rows) ScrollTo(hwnd, line - rows + 1);
+}
+
 // The character boundary under a client point: the line from y (clamped to the first and last
 // line), the character from x.
 std::size_t CharAtPoint(HWND hwnd, int x, int y) {
@@ -103,8 +149,7 @@ std::size_t CharAtPoint(HWND hwnd, int x, int y) {
     int inset = Inset(hwnd), left = inset + 1;
     if (!IsMultiLine(hwnd)) return CharAtX(hwnd, shown, EditLine{0, shown.size()}, x - left + SideScroll(hwnd, shown));
     auto lines = Lines(hwnd, shown);
-    int height = std::max(1, MetricsOf(*FontOfWindow(hwnd)).height);
-    std::size_t row = y < inset ? 0 : static_cast<std::size_t>((y - inset) / height);
+    std::size_t row = static_cast<std::size_t>(Data(hwnd)->top) + (y < inset ? 0 : static_cast<std::size_t>((y - inset) / LineHeight(hwnd)));
     return CharAtX(hwnd, shown, lines[std::min(row, lines.size() - 1)], x - left);
 }
 
@@ -142,6 +187,7 @@ bool ReplaceSelection(HWND hwnd, std::u16string insert, bool typed) {
     text.replace(a, b - a, insert);
     StoreText(hwnd, std::move(text));
     d->selStart = d->selEnd = d->anchor = a + insert.size();
+    ScrollCaretIntoView(hwnd);
     Changed(hwnd);
     return true;
 }
@@ -169,6 +215,7 @@ void MoveCaret(HWND hwnd, std::size_t to, bool extend) {
     } else {
         d->selStart = d->selEnd = d->anchor = to;
     }
+    ScrollCaretIntoView(hwnd);
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -276,17 +323,20 @@ void Paint(HWND hwnd) {
     if (border) DrawSunkenEdge(ctx->cr, c);
     std::u16string shown = ShownText(hwnd);
     auto font = FontOfWindow(hwnd);
+    if (HasBar(hwnd)) d->bar.Paint(ctx->cr, BarRect(hwnd), Extent(hwnd));
     cairo_save(ctx->cr);
-    cairo_rectangle(ctx->cr, inset, inset, c.right - 2 * inset, c.bottom - 2 * inset);
+    cairo_rectangle(ctx->cr, inset, inset, c.right - 2 * inset - BarWidth(hwnd), c.bottom - 2 * inset);
     cairo_clip(ctx->cr);
     if (IsMultiLine(hwnd)) {
         int height = MetricsOf(*font).height;
         auto lines = Lines(hwnd, shown);
+        d->top = std::clamp(d->top, 0, std::max(0, static_cast<int>(lines.size()) - RowsInView(hwnd)));  // the text may have shrunk
         std::u16string_view view(shown);
         std::size_t caretLine = LineOfChar(lines, d->selEnd);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
+        for (std::size_t i = static_cast<std::size_t>(d->top); i < lines.size(); ++i) {
             const EditLine& line = lines[i];
-            double top = inset + static_cast<double>(i) * height, left = inset + 1;
+            double top = inset + static_cast<double>(i - static_cast<std::size_t>(d->top)) * height, left = inset + 1;
+            if (top >= c.bottom) break;
             std::size_t a = std::clamp(d->selStart, line.start, line.start + line.length);
             std::size_t b = std::clamp(d->selEnd, line.start, line.start + line.length);
             if (d->focused && a < b) {
@@ -356,6 +406,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         StoreText(hwnd, text ? std::u16string(text) : std::u16string());
         auto* d = Data(hwnd);
         d->selStart = d->selEnd = d->anchor = 0;
+        d->top = 0;
         d->modified = false;
         InvalidateRect(hwnd, nullptr, TRUE);
         if (!IsMultiLine(hwnd)) {
@@ -373,6 +424,9 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDBLCLK:  // a second quick press is a press too
     case WM_LBUTTONDOWN: {
         auto* d = Data(hwnd);
+        // A press on the scroll bar scrolls; it leaves the caret and the focus where they are.
+        if (HasBar(hwnd) && d->bar.Press(hwnd, BarRect(hwnd), Extent(hwnd), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
+            return 0;
         if (GetFocus() != hwnd) SetFocus(hwnd);
         // The display driver reports a held Shift through the key state rather than MK_SHIFT.
         bool extend = (wParam & MK_SHIFT) || GetKeyState(VK_SHIFT) < 0;
@@ -383,6 +437,10 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_MOUSEMOVE: {
         auto* d = Data(hwnd);
+        if (d->bar.Held()) {
+            d->bar.Move(hwnd, BarRect(hwnd), Extent(hwnd), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
+        }
         if (!d->dragging) return 0;
         if (wParam & MK_LBUTTON) {
             MoveCaret(hwnd, CharAtPoint(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), true);
@@ -391,6 +449,10 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         [[fallthrough]];  // the button went up where this edit did not see it
     }
     case WM_LBUTTONUP:
+        if (Data(hwnd)->bar.Held()) {
+            Data(hwnd)->bar.Release(hwnd);
+            return 0;
+        }
         Data(hwnd)->dragging = false;
         if (GetCapture() == hwnd) ReleaseCapture();
         return 0;
@@ -442,7 +504,17 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         Data(hwnd)->modified = wParam != 0;
         return 0;
     case EM_SCROLLCARET:
+        ScrollCaretIntoView(hwnd);
         return TRUE;
+    case EM_GETFIRSTVISIBLELINE:
+        return IsMultiLine(hwnd) ? Data(hwnd)->top : 0;
+    case WM_VSCROLL:
+        if (IsMultiLine(hwnd)) ScrollTo(hwnd, Data(hwnd)->bar.Target(wParam, Extent(hwnd), 1, RowsInView(hwnd)));
+        return 0;
+    case WM_MOUSEWHEEL:
+        if (!IsMultiLine(hwnd)) return DefWindowProcW(hwnd, message, wParam, lParam);
+        ScrollTo(hwnd, Data(hwnd)->top + WheelLines(wParam));
+        return 0;
     case EM_GETLINECOUNT:
         return static_cast<LRESULT>(Lines(hwnd, WindowText(hwnd)).size());
     case EM_LINEINDEX: {  // -1: the caret's line; a line past the last: -1

@@ -261,6 +261,10 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_MOUSEACTIVATE:
         return DefaultMouseActivate(hwnd, wParam, lParam);
+    case WM_MOUSEWHEEL:
+        // A child that does not scroll hands the wheel on to its parent.
+        if (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) return SendMessageW(GetParent(hwnd), message, wParam, lParam);
+        return 0;
     case WM_QUERYDRAGICON: {
         // The window's class icon stands for it while dragged.
         std::lock_guard lock(WindowLock());

@@ -285,4 +285,34 @@ TEST_F(ComboTest, TheListOpensRightUnderTheBoxOrRightAboveItWithoutRoomBelow) {
     }
 }
 
+// The wheel reaches the open list from the box, or from the edit of a drop-down combo box, and
+// scrolls it without choosing an item.
+TEST_F(ComboTest, TheWheelScrollsTheOpenListWithoutChoosing) {
+    for (DWORD kind : {CBS_DROPDOWNLIST, CBS_DROPDOWN}) {
+        SCOPED_TRACE(kind);
+        HWND combo = Combo(kind);
+        for (int i = 0; i < 17; ++i) {
+            std::u16string text = u"item " + std::u16string(1, static_cast<char16_t>(u'a' + i));
+            SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        }
+        SendMessageW(combo, CB_SETCURSEL, 0, 0);
+        SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        HWND list = DropList();
+        ASSERT_NE(list, nullptr);
+        HWND edit = GetWindow(combo, GW_CHILD);
+        HWND wheelTarget = kind == CBS_DROPDOWN && edit ? edit : combo;
+        codes.clear();
+        SendMessageW(wheelTarget, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+        EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 3);
+        SendMessageW(wheelTarget, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(WHEEL_DELTA)), 0);
+        EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 0);
+        EXPECT_TRUE(codes.empty());
+        EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+        SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+        DestroyWindow(combo);
+    }
+}
+
 }  // namespace
+

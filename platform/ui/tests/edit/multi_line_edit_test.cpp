@@ -132,4 +132,78 @@ TEST_F(MultiLineEditTest, WantReturnKeepsEnterAndEnterBreaksTheLine) {
     EXPECT_EQ(Line(keeps, 1), u"b");
 }
 
+// Text taller than the box: typing and the caret keys keep the caret's line in view, the wheel,
+// the scroll requests and the bar's arrow scroll the lines without moving the caret, and a click
+// lands on the line shown there.
+TEST_F(MultiLineEditTest, TextTallerThanTheBoxScrollsAndKeepsTheCaretInView) {
+    constexpr int kLines = 40;
+    HWND edit = Edit(WS_BORDER | WS_VSCROLL | ES_AUTOVSCROLL | ES_WANTRETURN, u"");
+    SetFocus(edit);
+    auto first = [&] { return static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)); };
+    for (int i = 0; i < kLines; ++i) {
+        if (i) SendMessageW(edit, WM_CHAR, u'\r', 0);
+        SendMessageW(edit, WM_CHAR, u'a' + i % 26, 0);
+    }
+    ASSERT_EQ(SendMessageW(edit, EM_GETLINECOUNT, 0, 0), kLines);
+    const int last = first();
+    ASSERT_GT(last, 0) << "typing past the bottom scrolls";
+    const int rows = kLines - last;
+    const LRESULT caret = Caret(edit);
+    struct Step {
+        const char* name;
+        UINT message;
+        WPARAM w;
+        int first;
+    };
+    const Step steps[] = {
+        {"the wheel away from the user", WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(WHEEL_DELTA)), last - 3},
+        {"a page up", WM_VSCROLL, SB_PAGEUP, last - 3 - rows},
+        {"the top", WM_VSCROLL, SB_TOP, 0},
+        {"past the top", WM_VSCROLL, SB_LINEUP, 0},
+        {"the wheel toward the user", WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 3},
+        {"a line down", WM_VSCROLL, SB_LINEDOWN, 4},
+        {"the thumb dropped past the end", WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 500), last},
+    };
+    for (const Step& s : steps) {
+        SendMessageW(edit, s.message, s.w, 0);
+        EXPECT_EQ(first(), s.first) << s.name;
+    }
+    EXPECT_EQ(Caret(edit), caret) << "scrolling leaves the caret where it was";
+    SendMessageW(edit, WM_VSCROLL, SB_TOP, 0);
+    SendMessageW(edit, WM_KEYDOWN, VK_UP, 0);  // the caret's new line comes back into view
+    EXPECT_EQ(first(), last - 1);
+
+    // A press on the bar's lower arrow scrolls a line and leaves the caret; a click in the text
+    // puts the caret on the line shown under it.
+    SendMessageW(edit, WM_VSCROLL, SB_TOP, 0);
+    RECT c;
+    GetClientRect(edit, &c);
+    const LRESULT before = Caret(edit);
+    SendMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.right - 8, c.bottom - 8));
+    SendMessageW(edit, WM_LBUTTONUP, 0, MAKELPARAM(c.right - 8, c.bottom - 8));
+    EXPECT_EQ(first(), 1);
+    EXPECT_EQ(Caret(edit), before);
+    SendMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 6));
+    SendMessageW(edit, WM_LBUTTONUP, 0, MAKELPARAM(10, 6));
+    EXPECT_EQ(SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(-1), 0), SendMessageW(edit, EM_LINEINDEX, 1, 0));
+}
+
+// The wheel over a single-line edit goes on to its parent, as over any child that does not scroll.
+TEST_F(MultiLineEditTest, AChildThatDoesNotScrollHandsTheWheelToItsParent) {
+    static int heard = 0;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_MOUSEWHEEL) heard += static_cast<short>(HIWORD(w));
+        return DefWindowProcW(h, m, w, l);
+    };
+    wc.lpszClassName = u"WheelParent";
+    RegisterClassW(&wc);
+    HWND wheelParent = CreateWindowExW(0, u"WheelParent", u"", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND single = CreateWindowExW(0, WC_EDITW, u"x", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, wheelParent, nullptr, nullptr, nullptr);
+    SendMessageW(single, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    DestroyWindow(wheelParent);
+    EXPECT_EQ(heard, -WHEEL_DELTA);
+}
+
 }  // namespace
+
