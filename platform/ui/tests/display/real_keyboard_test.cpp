@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "real_clicks.h"
 #include "uitest/message_pump.h"
 #include "xtools/real_input.h"
 #include "testsupport/temp_root.h"
@@ -48,17 +49,7 @@ POINT MiddleOf(HWND control) {
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-// xdotool's command that clicks at a screen point of the top-level window `top`, shown as the real
-// window `topX`, followed by `then`.
-std::vector<std::string> ClickAt(HWND top, const std::string& topX, POINT screen,
-                                  std::initializer_list<const char*> then = {}) {
-    RECT frame;
-    GetWindowRect(top, &frame);
-    std::vector<std::string> command = {"mousemove", "--window", topX, std::to_string(screen.x - frame.left),
-                                        std::to_string(screen.y - frame.top), "click", "1"};
-    command.insert(command.end(), then.begin(), then.end());
-    return command;
-}
+using realclicks::ClickAt;
 
 class RealKeyboard : public ::testing::Test {
 protected:
