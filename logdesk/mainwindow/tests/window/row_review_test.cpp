@@ -207,6 +207,33 @@ TEST_F(RowReview, NothingIsSentForARowThatDoesNotExist) {
     }});
 }
 
+// A press on the list below its last row is a click on no row: the list clears its selection
+// before reporting it, so the click only beeps and the reviewed row keeps its review.
+TEST_F(RowReview, APressBelowTheLastRowOnlyBeepsAndLeavesTheSelectedRowsReview) {
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        List(window, 1, {Row(9001, 1, 1, 2), Row(9004, 1, 2)});
+        ASSERT_EQ(Rows(window), "9001:2||Name 1 9004:0||Name 2");
+        Select(window, 9001);
+        const HWND list = window.ReviewList().m_hWnd;
+        RECT client;
+        ::GetClientRect(list, &client);
+        const LPARAM below = MAKELPARAM(20, client.bottom / 2);
+        LVHITTESTINFO hit{};
+        hit.pt = POINT{20, client.bottom / 2};
+        ASSERT_EQ(::SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)), -1) << "the point is below the rows";
+        beeps = 0;
+        ::SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, below);
+        ::SendMessageW(list, WM_LBUTTONUP, 0, below);
+        EXPECT_EQ(beeps, 1);
+        EXPECT_TRUE(Operations().empty());
+        EXPECT_EQ(Rows(window), "9001:2||Name 1 9004:0||Name 2");
+        EXPECT_EQ(window.ReviewList().GetNextItem(-1, LVNI_SELECTED), -1);
+        ExpectFreed(window);
+        Close(window);
+    }});
+}
+
 TEST_F(RowReview, ANewTitleIsWrittenAndTheRowLeavesWhileAFailedWriteKeepsTheRow) {
     struct Case {
         const char* name;
