@@ -17,6 +17,9 @@ constexpr int kFirstFailureStatus = 300;
 
 constexpr std::string_view kEnvelopePrefix = "SOAP-ENV:";
 
+// The statuses by which a service accepts a one-way call, with or without a body.
+bool IsEmptySuccessStatus(int status) { return status == 200 || status == 201 || status == 202 || status == 204; }
+
 // The local name of a fault code that lies in the SOAP envelope namespace; false for any other
 // code. The runtime rewrites a prefix bound to the envelope namespace, whatever the service
 // called it, to the table's "SOAP-ENV" and writes a namespace it could not place in the table
@@ -97,7 +100,8 @@ int ReceiveEmptyResponse(struct soap* soap) {
         // What the body holds besides is not the caller's: the connection ends with the call. A
         // failure status the runtime let through (400, 500) is the result, as its reader gives it.
         soap->error = status >= kFirstFailureStatus ? status : SOAP_OK;
-    } else if (soap->error == SOAP_NO_DATA || soap->error == 202) {
+    } else if (soap->error == SOAP_NO_DATA || IsEmptySuccessStatus(soap->error)) {
+        // The runtime reports a success status without a body as that status.
         soap->error = SOAP_OK;
     }
     return soap_closesock(soap);

@@ -264,6 +264,11 @@ TEST(Replies, Base64ResultAcrossLineBreaks) {
 TEST(Replies, OneWayOperationsReadAnEmptyResponse) {
     const std::pair<std::string, int> cases[] = {
         {FakeTransport::HttpReply(202, "", ""), 0},
+        {FakeTransport::HttpReply(204, "", ""), 0},
+        {"HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n", 0},
+        {FakeTransport::HttpReply(201, "", ""), 0},
+        {FakeTransport::HttpReply(200, "", ""), 0},
+        {FakeTransport::HttpReply(200, kXml, ""), 0},
         {FakeTransport::HttpReply(200, kXml, Soap12("")), 0},
         {FakeTransport::HttpReply(200, "text/html", "<html/>"), 0},
         {FakeTransport::HttpReply(500, "text/html", "<html/>"), 500},
@@ -271,6 +276,7 @@ TEST(Replies, OneWayOperationsReadAnEmptyResponse) {
         {FakeTransport::HttpReply(404, "text/html", "<html/>"), 404},
     };
     for (const auto& [reply, expected] : cases) {
+        SCOPED_TRACE(reply.substr(0, reply.find('\r')));
         FakeTransport transport(reply);
         _ns1__insert_productivity_item5 request;
         ASSERT_EQ(soap_send___ns1__insert_productivity_item5(transport.soap(), kEndpoint, nullptr, &request), 0);
