@@ -20,6 +20,11 @@ function(sonitrak_fuzz_target name)
   if(NOT F_CORPUS)
     set(F_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
   endif()
+  # Seeds live in the fuzz/corpus/ folder beside the code, where scripts/fuzz and readers look.
+  if(NOT F_CORPUS MATCHES "/fuzz/corpus(/[^/]+)?$" OR NOT IS_DIRECTORY "${F_CORPUS}")
+    message(FATAL_ERROR "Fuzz target ${name}: its seed corpus must be a folder under fuzz/corpus/ "
+                        "beside the code it reads, not ${F_CORPUS}")
+  endif()
   if(NOT SONITRAK_FUZZ AND (NOT SONITRAK_BUILD_TESTS OR SONITRAK_TSAN))
     return()
   endif()
