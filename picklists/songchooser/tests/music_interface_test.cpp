@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "music/music_service.h"
+#include "wineventlog.h"
+#include "winreg.h"
 #include "song_object_fixture.h"
 
 DEFINE_GUID_TEXT(IID_IMusicInterfaceTest, "3C8CF416-B1E1-420E-8F2B-9CBC62B6F3A0");
@@ -348,6 +350,63 @@ TEST_F(SongObjectTest, RenamingDeletingAndReviewing) {
     EXPECT_EQ(ids[0], 6);
     EXPECT_EQ(ids[1], 7);
     CoTaskMemFree(ids);
+}
+
+// Retitling one airplay to another song deletes the old song only once no airplay carries it:
+// the other airplays keep their artist and title.
+TEST_F(SongObjectTest, DeleteAndRecordKeepsASongOtherAirplaysStillCarry) {
+    ASSERT_EQ(Connect(), S_OK);
+    auto& db = peer_.Db();
+    const auto retitle = [&](const std::string& which) {
+        db.Execute("UPDATE airplays SET title_id = 2 WHERE sonitrak_id IN (" + which + ")");
+        db.Execute("UPDATE sonitrak_ids SET title_id = 2 WHERE sonitrak_id IN (" + which + ")");
+    };
+    ASSERT_GT(db.Query("SELECT sonitrak_id FROM sonitrak_ids WHERE title_id = 1").rows.size(), 1u);
+    retitle("SELECT MIN(sonitrak_id) FROM sonitrak_ids WHERE title_id = 1");
+    ASSERT_EQ(song_->DeleteAndRecord(1, 2), S_OK);
+    BSTR field = nullptr;
+    ASSERT_EQ(song_->GetElementFieldValue(1, 1, &field), S_OK);
+    EXPECT_EQ(Take(field), u"Northern Lights");
+    EXPECT_EQ(db.Query("SELECT 1 FROM music_songs WHERE song_id = 1").rows.size(), 1u);
+
+    retitle("SELECT sonitrak_id FROM sonitrak_ids WHERE title_id = 1");
+    ASSERT_EQ(song_->DeleteAndRecord(1, 2), S_OK);
+    EXPECT_TRUE(db.Query("SELECT 1 FROM titles WHERE title_id = 1").rows.empty());
+    EXPECT_TRUE(db.Query("SELECT 1 FROM music_songs WHERE song_id = 1").rows.empty());
+}
+
+// Its own class values, as regsvr wrote them: another plug-in's threading model or type library
+// is no registration of this one.
+TEST_F(SongObjectTest, RegistersItsOwnClassAndTypeLibrary) {
+    const std::u16string cls = u"CLSID\\{F0D2EC2F-C577-42F2-8702-7D195AB63613}";
+    const std::u16string library = u"{6C54BB37-998D-4453-BC9A-6C49853DEB77}";
+    const auto read = [](const std::u16string& path, std::u16string_view name = u"") {
+        return platform::RegistryReadString(HKEY_CLASSES_ROOT, path, name).value_or(u"<missing>");
+    };
+    EXPECT_EQ(read(cls + u"\\InprocServer32", u"ThreadingModel"), u"Free");
+    EXPECT_EQ(read(cls + u"\\TypeLib"), library);
+    EXPECT_EQ(read(u"TypeLib\\" + library + u"\\1.0"), u"Songchooser 1.0 Type Library");
+    EXPECT_EQ(read(u"Orvix.SonitrakMusicPickListSoap\\CLSID"), u"{F0D2EC2F-C577-42F2-8702-7D195AB63613}");
+    EXPECT_EQ(read(u"Orvix.SonitrakMusicPickListSoap\\CurVer"), u"Orvix.SonitrakMusicPickListSoap.1");
+}
+
+// The song object keeps no event log: neither its calls nor its failures write a record.
+TEST_F(SongObjectTest, WritesNothingToTheEventLog) {
+    const std::size_t before = platform::ReadEventLog().size();
+    ASSERT_EQ(Connect(), S_OK);
+    BSTR field = nullptr;
+    ASSERT_EQ(song_->GetElementFieldValue(3, 1, &field), S_OK);
+    SysFreeString(field);
+    EXPECT_EQ(song_->SetReviewed(3, 1), S_OK);
+    EXPECT_EQ(song_->DeleteAndRecord(999, 0), E_FAIL);
+    BSTR title = SysAllocString(u"Title");
+    BSTR value = SysAllocString(u"x");
+    EXPECT_EQ(song_->ChangeElementField(999, title, value), E_FAIL);
+    SysFreeString(title);
+    SysFreeString(value);
+    peer_.Shutdown();
+    EXPECT_NE(song_->SetReviewed(3, 1), S_OK);
+    EXPECT_EQ(platform::ReadEventLog().size(), before);
 }
 
 TEST_F(SongObjectTest, FailuresReportTheirFormWithTheProgIdAndInterface) {

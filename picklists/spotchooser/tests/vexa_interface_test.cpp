@@ -18,6 +18,7 @@
 #include "testsupport/temp_root.h"
 #include "utf.h"
 #include "wineventlog.h"
+#include "winreg.h"
 
 namespace {
 
@@ -302,6 +303,66 @@ TEST_F(SpotPlugIn, ARejectedDeleteIsAnAccessFailureWithoutItsEndRecord) {
     EXPECT_EQ(plugIn->Delete(8), static_cast<HRESULT>(0x8007000D));
     EXPECT_EQ(ErrorDescription().rfind("Database access failure. Error: 0x8007000d \n", 0), 0u) << ErrorDescription();
     EXPECT_EQ(plugIn->Delete(8), S_OK);
+}
+
+// Titling one airplay with another account deletes the old account only once no airplay
+// carries it: the others stay titled and can still be opened.
+TEST_F(SpotPlugIn, DeleteAndRecordKeepsAnAccountOtherAirplaysStillCarry) {
+    ASSERT_EQ(Start(service.Site()), S_OK);
+    auto& db = service.Db();
+    const auto carrying = [&] {
+        return std::stoi(*db.Query("SELECT COUNT(*) FROM sonitrak_ids WHERE title_id = 4").rows[0][0]);
+    };
+    const auto retitle = [&](const std::string& which) {
+        db.Execute("UPDATE airplays SET title_id = 5 WHERE sonitrak_id IN (" + which + ")");
+        db.Execute("UPDATE sonitrak_ids SET title_id = 5 WHERE sonitrak_id IN (" + which + ")");
+    };
+    const int before = carrying();
+    ASSERT_GT(before, 1);
+    retitle("SELECT MIN(sonitrak_id) FROM sonitrak_ids WHERE title_id = 4");
+    ASSERT_EQ(plugIn->DeleteAndRecord(4, 5), S_OK);
+    EXPECT_EQ(carrying(), before - 1);
+    EXPECT_EQ(db.Query("SELECT * FROM spot_replacements WHERE account_id = 4 AND replacement_id = 5").rows.size(), 1u);
+    LONG count = 0;
+    BSTR* names = nullptr;
+    BSTR* values = nullptr;
+    ASSERT_EQ(plugIn->GetAllFieldsOfOneElement(4, &count, &names, &values), S_OK) << ErrorDescription();
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(platform::Utf16ToUtf8(values[0]), "Harbour Motors \u2014 Winter Sale");
+    for (LONG i = 0; i < count; ++i) {
+        SysFreeString(names[i]);
+        SysFreeString(values[i]);
+    }
+    CoTaskMemFree(names);
+    CoTaskMemFree(values);
+
+    // Once the last airplay has another account the old one goes.
+    retitle("SELECT sonitrak_id FROM sonitrak_ids WHERE title_id = 4");
+    ASSERT_EQ(plugIn->DeleteAndRecord(4, 5), S_OK);
+    EXPECT_TRUE(db.Query("SELECT 1 FROM spot_accounts WHERE account_id = 4").rows.empty());
+    EXPECT_EQ(plugIn->GetAllFieldsOfOneElement(4, &count, &names, &values), E_POINTER);
+}
+
+// Its own class values, as regsvr wrote them, and its records under its own source.
+TEST_F(SpotPlugIn, RegistersItsOwnClassAndTypeLibraryAndRecordsUnderItsSource) {
+    const std::u16string cls = u"CLSID\\{EF96D136-E171-48C7-BDBB-AE77D062AE7D}";
+    const std::u16string library = u"{68602E03-88C7-44D2-B7FF-7C5FBF5991FA}";
+    const auto read = [](const std::u16string& path, std::u16string_view name = u"") {
+        return platform::RegistryReadString(HKEY_CLASSES_ROOT, path, name).value_or(u"<missing>");
+    };
+    EXPECT_EQ(read(cls + u"\\InprocServer32", u"ThreadingModel"), u"Both");
+    EXPECT_EQ(read(cls + u"\\TypeLib"), library);
+    EXPECT_EQ(read(u"TypeLib\\" + library + u"\\1.0"), u"Spotchooser 1.0 Type Library");
+    EXPECT_EQ(read(u"Orvix.SonitrakSpotsPickListSoap\\CLSID"), u"{EF96D136-E171-48C7-BDBB-AE77D062AE7D}");
+    EXPECT_EQ(read(u"Orvix.SonitrakSpotsPickListSoap\\CurVer"), u"Orvix.SonitrakSpotsPickListSoap.1");
+
+    const std::size_t before = platform::ReadEventLog().size();
+    ASSERT_EQ(Start(service.Site()), S_OK);
+    EXPECT_EQ(plugIn->Delete(999), E_FAIL);
+    const auto records = platform::ReadEventLog();
+    ASSERT_GT(records.size(), before);
+    for (std::size_t i = before; i < records.size(); ++i)
+        EXPECT_EQ(records[i].source.rfind("VexaInterface.cpp line ", 0), 0u) << records[i].source;
 }
 
 TEST(SpotSearchHost, IsTheTrimmedTextOfTheTopElement) {

@@ -158,6 +158,8 @@ const std::map<std::string, Operation>& Operations() {
         {"delete_song", [](Call& c) {
              const int id = c.IntParam("songID");
              RequireSong(c, id);
+             // The song stays while airplays still carry it; the plug-in deletes it after retitling one.
+             if (spots::TitleInUse(c.db, id)) return Answer{};
              c.db.Execute("DELETE FROM titles WHERE title_id = ?", {Int(id)});
              c.db.Execute("DELETE FROM music_songs WHERE song_id = ?", {Int(id)});
              return Answer{};

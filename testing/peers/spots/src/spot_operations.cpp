@@ -164,7 +164,8 @@ const std::map<std::string, Operation>& Operations() {
              const int id = c.IntParam("accountID");
              if (AccountRow(c, id).rows.empty()) throw ServiceFault(-100, "No account " + std::to_string(id));
              c.db.Execute("INSERT INTO spot_replacements VALUES(?, ?)", {Int(id), Int(c.IntParam("replacementID"))});
-             c.db.Execute("DELETE FROM spot_accounts WHERE account_id = ?", {Int(id)});
+             // Retitling one airplay leaves the others of the account where they were.
+             if (!TitleInUse(c.db, id)) c.db.Execute("DELETE FROM spot_accounts WHERE account_id = ?", {Int(id)});
              return Answer{};
          }},
         {"edit_account_parent_class", [](Call& c) {
@@ -280,6 +281,12 @@ const std::map<std::string, Operation>& Operations() {
 }
 
 }  // namespace
+
+bool TitleInUse(backend::Database& db, int titleId) {
+    const Table uses = db.Query("SELECT EXISTS(SELECT 1 FROM sonitrak_ids WHERE title_id = ?1) OR "
+                                "EXISTS(SELECT 1 FROM airplays WHERE title_id = ?1)", {Int(titleId)});
+    return !uses.rows.empty() && uses.rows[0][0] && *uses.rows[0][0] != "0";
+}
 
 Answer RunOperation(Call& call) {
     const auto& operations = Operations();
