@@ -13,9 +13,14 @@ namespace spotchooser {
 
 inline constexpr char16_t kLogSource[] = u"VexaInterface.cpp";
 
-inline void RecordError(const std::u16string& record) {
-    LogToEventLog(EVENTLOG_ERROR_TYPE, kLogSource, __LINE__, u"%s", record.c_str());
+// A record that cannot be written is lost: no exception leaves a COM call through it.
+inline void RecordError(const char16_t* record) noexcept {
+    try {
+        LogToEventLog(EVENTLOG_ERROR_TYPE, kLogSource, __LINE__, u"%s", record);
+    } catch (...) {
+    }
 }
+inline void RecordError(const std::u16string& record) noexcept { RecordError(record.c_str()); }
 
 template <class Call>
 auto CVexaInterface::Timed(const char16_t* operation, Call&& call) {
