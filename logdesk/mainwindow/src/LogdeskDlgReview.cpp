@@ -91,12 +91,16 @@ void CLogdeskDlg::OnReview() {
         m_review.Sort();
         m_reviewList.SetFocus();
         if (m_reviewList.GetItemCount() > 0) {
+            // The sort scrolled to the row selected before it; Enter reviews the row in sight.
             m_reviewList.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            m_reviewList.EnsureVisible(0, FALSE);
         } else if (!boxShown) {
             MessageBox(kNoResults, nullptr, MB_OK | MB_ICONINFORMATION);
         }
         m_viewMode = logdesk::kViewModeReviewList;
         SetViewMode(logdesk::kViewModeReviewList, 0, 0);
+        // Showing the list enables Meta-Audit whatever row 0 is; the selection decides.
+        EnableMetaAuditForSelection();
     });
     ShowWaitBox(false);
     wait.reset();
@@ -166,10 +170,14 @@ void CLogdeskDlg::OnCustomdrawReviewing(NMHDR* header, LRESULT* result) {
 void CLogdeskDlg::OnLvnItemChangedReviewing(NMHDR*, LRESULT* result) {
     *result = 0;
     logdesk::SwallowExceptions([&] {
-        const logdesk::ReviewListEntry* entry = m_review.SelectedEntry();
-        if (CWnd* metaAudit = GetDlgItem(IDC_META_AUDIT)) metaAudit->EnableWindow(entry && entry->metaTitleId != 0);
+        EnableMetaAuditForSelection();
         EnableAuditButton();
     });
+}
+
+void CLogdeskDlg::EnableMetaAuditForSelection() {
+    const logdesk::ReviewListEntry* entry = m_review.SelectedEntry();
+    if (CWnd* metaAudit = GetDlgItem(IDC_META_AUDIT)) metaAudit->EnableWindow(entry && entry->metaTitleId != 0);
 }
 
 void CLogdeskDlg::EnableAuditButton() {

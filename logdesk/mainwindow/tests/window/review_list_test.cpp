@@ -307,6 +307,49 @@ TEST_F(ReviewList, MetaAuditFollowsTheSelectionAndABusyWindowDoesNotSort) {
 }
 
 
+// The first row the fill selects sorts to the end of a long list and the sort scrolls after it:
+// the review still starts on row 0, in sight, with Meta-Audit as that row's meta title says.
+TEST_F(ReviewList, ARowZeroOutOfSightIsShownAndDecidesMetaAudit) {
+    struct Case {
+        const char* name;
+        int metaTitled;  // the title with a meta title
+        bool metaAudit;
+    } cases[] = {
+        {"row 0 without a meta title", 9, false},
+        {"row 0 with one", 3, true},
+    };
+    backend_->Db().Execute("UPDATE sonitrak_ids SET reviewed = 1");
+    // One airplay each: the service lists them by item id, the list sorts the last title last.
+    constexpr int kRows = 60;
+    for (int i = 0; i < kRows; ++i) {
+        const int stid = 6900 + i;
+        backend_->Db().Execute("INSERT INTO sonitrak_ids(sonitrak_id, segment_type_id, title_id, reviewed) VALUES(?, 1, ?, 0)",
+                               {backend::Int(stid), backend::Int(i == 0 ? 9 : 3)});
+        const std::string start = "2020-02-01 " + std::to_string(10 + i / 50) + ":" + std::to_string(10 + i % 50) + ":00";
+        backend_->Db().Execute("INSERT INTO airplays VALUES(101, ?, ?, ?, 1, ?, 1)",
+                               {backend::Text(start), backend::Text(start), backend::Int(stid), backend::Int(i == 0 ? 9 : 3)});
+    }
+    music->SetFields(9, {u"Zoom Zoom", u"Last Artist"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend_->Db().Execute("UPDATE titles SET meta_title_id = 0");
+        backend_->Db().Execute("INSERT OR REPLACE INTO titles VALUES(9, 1, 'Zoom Zoom', 'Last Artist', 0)");
+        backend_->Db().Execute("UPDATE titles SET meta_title_id = 50 WHERE title_id = ?", {backend::Int(c.metaTitled)});
+        CLogdeskDlg window;
+        Run(window, {[&] {
+            Review(window, Music);
+            CListCtrl& list = window.ReviewList();
+            ASSERT_EQ(list.GetItemCount(), kRows);
+            EXPECT_EQ(CellText(list, kRows - 1, 2), "6900");
+            EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
+            EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 0);
+            EXPECT_EQ(list.SendMessage(LVM_GETTOPINDEX), 0);
+            EXPECT_EQ(window.GetDlgItem(IDC_META_AUDIT)->IsWindowEnabled() != FALSE, c.metaAudit);
+            Close(window);
+        }});
+    }
+}
+
 TEST_F(ReviewList, WithoutItsPlugInTheSetupEndsAfterTheDialog) {
     music.reset();
     spot.reset();

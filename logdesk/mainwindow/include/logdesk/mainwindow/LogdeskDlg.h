@@ -143,6 +143,8 @@ public:
     bool BuildReviewEntries(const logdesk::PickList& pickList, const std::vector<logdesk::ReviewRow>& rows);
     void RefreshReviewList();
     void EnableAuditButton();
+    // Meta-Audit is enabled exactly while the selected row belongs to a meta title.
+    void EnableMetaAuditForSelection();
     void CopyListToClipboard(const CListCtrl& list);
     void GetSonitrakIdsForReview7(std::vector<logdesk::ReviewRow>& rows);
     void GetSongsInFormatForReview5(std::vector<logdesk::ReviewRow>& rows);
