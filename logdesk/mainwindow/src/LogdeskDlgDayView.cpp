@@ -26,6 +26,17 @@ bool CLogdeskDlg::FindStationByID(int id, logdesk::StationRecord& station) const
     return false;
 }
 
+bool CLogdeskDlg::FindStationByName(const std::u16string& name, logdesk::StationRecord& station) const {
+    if (name.empty()) return false;
+    for (const logdesk::StationRecord& candidate : m_stations) {
+        if (candidate.station == name.c_str()) {
+            station = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
 void CLogdeskDlg::OnSelchangeCombostation() {
     m_currentStationIndex = m_comboStation.GetCurSel();
     if (m_currentStationIndex >= 0 && m_currentStationIndex < static_cast<int>(m_stations.size())) {

@@ -76,6 +76,8 @@ public:
     void InsertProductivityItem4(const logdesk::ProductivityRecord& record) override;
 
     bool FindStationByID(int id, logdesk::StationRecord& station) const override;
+    // The first station whose name is the text exactly (letter case counts); false for "".
+    bool FindStationByName(const std::u16string& name, logdesk::StationRecord& station) const;
     static void BuildStationMap(const std::vector<logdesk::StationRecord>& stations, logdesk::StationMap& map);
     void EnableViewDay();
 
