@@ -257,6 +257,9 @@ void CMetaTitleDlg::TitleItem(logdesk::MetaTitleRow& row) {
         if (result.changed && m_links.window.ViewMode() == logdesk::kViewModeReviewList && m_links.reviewList.FindReviewRow(stid, reviewRow, entry))
             m_links.reviewList.UpdateReviewRow(reviewRow, entry, true, logdesk::kNotReviewed, newTitle, {}, triples, {});
     } else {
+        // The item's plug-in titles it here only: a later retitle in this dialog rewrites a
+        // review row with the review's own plug-in.
+        const std::shared_ptr<void> reviewPickList = m_links.pickList.KeepCurrent();
         if (!m_links.pickList.SelectPickList(row.segment_type_id)) return;
         ISonitrakPickList* pickList = PickListFor(row.segment_type_id);
         logdesk::PickListRun run;

@@ -155,6 +155,7 @@ public:
         return pickListAction;
     }
     bool LastTitleWriteSucceeded() const override { return titleWriteSucceeded; }
+    std::shared_ptr<void> KeepCurrent() override { return nullptr; }
     ISonitrakPickList* MusicPickList() override { return music; }
     ISonitrakPickList* SpotPickList() override { return spot; }
 

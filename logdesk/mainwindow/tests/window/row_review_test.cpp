@@ -95,7 +95,7 @@ public:
         EXPECT_TRUE(window.ReviewList().IsWindowEnabled());
     }
     std::string Reviewed() { return Sent({"SetReviewed3", "ChangeSTIDTypeTitle"}); }
-    // Selects the item of the meta-title dialog's list; its row, or -1 (and a failure) when it
+    // Selects the item of the meta-title dialog's list, and only it; its row, or -1 (and a failure) when it
     // is not listed.
     static int SelectMetaItem(HWND meta, const char16_t* stid) {
         HWND items = GetDlgItem(meta, IDC_META_TITLE_ITEMS);
@@ -106,10 +106,23 @@ public:
             ADD_FAILURE() << platform::Utf16ToUtf8(stid) << " is not in the meta title";
             return -1;
         }
+        // The item alone: the dialog acts on the first selected item.
+        LVITEMW none{};
+        none.stateMask = LVIS_SELECTED;
+        ::SendMessageW(items, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
         LVITEMW selected{};
         selected.state = selected.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
         ::SendMessageW(items, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&selected));
         return item;
+    }
+    // The meta-title dialog's list tells the dialog of a click (or another code) on an item.
+    static void NotifyMetaItem(HWND meta, int item, UINT code) {
+        NMITEMACTIVATE click{};
+        click.hdr.hwndFrom = GetDlgItem(meta, IDC_META_TITLE_ITEMS);
+        click.hdr.idFrom = IDC_META_TITLE_ITEMS;
+        click.hdr.code = code;
+        click.iItem = item;
+        ::SendMessageW(meta, WM_NOTIFY, IDC_META_TITLE_ITEMS, reinterpret_cast<LPARAM>(&click));
     }
 
     int beeps = 0;
@@ -555,12 +568,7 @@ TEST_F(RowReview, TitlingASpotInTheMetaTitleDialogLeavesTheMusicReviewItsPickLis
             HWND meta = GetActiveWindow();
             const int item = SelectMetaItem(meta, u"9002");
             ASSERT_GE(item, 0);
-            NMITEMACTIVATE click{};
-            click.hdr.hwndFrom = GetDlgItem(meta, IDC_META_TITLE_ITEMS);
-            click.hdr.idFrom = IDC_META_TITLE_ITEMS;
-            click.hdr.code = NM_DBLCLK;
-            click.iItem = item;
-            ::SendMessageW(meta, WM_NOTIFY, IDC_META_TITLE_ITEMS, reinterpret_cast<LPARAM>(&click));
+            NotifyMetaItem(meta, item, NM_DBLCLK);
             ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
         });
         Command(window, IDC_META_AUDIT);
@@ -572,6 +580,38 @@ TEST_F(RowReview, TitlingASpotInTheMetaTitleDialogLeavesTheMusicReviewItsPickLis
         EXPECT_EQ(headings[5], u"Title");
         EXPECT_EQ(window.ReviewList().GetColumnWidth(4), 0);
         EXPECT_FALSE(window.JunkListMode());
+        Close(window);
+    }});
+}
+
+// Titling a spot in the meta-title dialog and then retitling a song of the music review there:
+// the review row is rewritten with the song plug-in's fields, not the spot one's.
+TEST_F(RowReview, ARetitleAfterTitlingASpotInTheMetaTitleDialogRewritesTheRowWithTheReviewsPlugIn) {
+    backend_->Db().Execute("UPDATE titles SET meta_title_id = 60 WHERE title_id IN (2, 4)");
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        List(window, 1, {Row(9001, 1, 1), Row(9004, 1, 2, 0, 60)});
+        Select(window, 9004);
+        spot->QueueDialogEnd(End(-1));
+        music->QueueDialogEnd(End(7, 1));
+        platform::RunWhenIdle([&] {
+            HWND meta = GetActiveWindow();
+            const int spotItem = SelectMetaItem(meta, u"9002");
+            ASSERT_GE(spotItem, 0);
+            NotifyMetaItem(meta, spotItem, NM_DBLCLK);
+            // A click on the song makes it the current record, then Ctrl+R: Music, titled 1.
+            const int songItem = SelectMetaItem(meta, u"9004");
+            ASSERT_GE(songItem, 0);
+            NotifyMetaItem(meta, songItem, NM_CLICK);
+            platform::RunWhenIdle([] { ::SendMessageW(GetDlgItem(GetActiveWindow(), IDC_RETITLE_MUSIC), BM_CLICK, 0, 0); });
+            ::SendMessageW(meta, WM_COMMAND, ID_NOTHING, 0);
+            ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
+        });
+        Command(window, IDC_META_AUDIT);
+        EXPECT_NE(spot->CallsNamed({"EditElementInMarket"}), "") << "the spot was not titled";
+        EXPECT_EQ(Member("RetitleSonitrakIDAndDescendants", "sonitrakID"), "9004");
+        EXPECT_EQ(Rows(window), "9001:0||Name 1 9004:0||Name 1");
+        EXPECT_EQ(EntryOf(window, 9004).titleId, 1);
         Close(window);
     }});
 }

@@ -81,6 +81,7 @@ public:
     // Makes the plug-in of the segment type current (the spot one in junk list mode for junk);
     // false, changing nothing, for a type no plug-in titles.
     bool SelectPickList(int segmentType) override;
+    std::shared_ptr<void> KeepCurrent() override { return std::make_shared<Keeper>(*this); }
     // Makes the pick list current with its type and junk list mode.
     void Use(const PickList& pickList, int segmentType, bool junkListMode);
     // A title's values and captions from the plug-in; when it cannot give them together, as many
