@@ -468,6 +468,29 @@ TEST_F(VerifyTheVerifier, CtrlSEndsTheCheckAsANewReviewDoesOrLeavesItAllWhenKept
     }});
 }
 
+// The airplay is there but its audio will not play: the verifier check says so instead of asking
+// to edit the fields, and no pick list opens.
+TEST_F(VerifyTheVerifier, AnItemWhoseAudioDoesNotPlaySaysSoAndOpensNoPickList) {
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        Review(window, Choose);
+        ASSERT_EQ(Stids(window), "7101 7102");
+        ClearRequests();
+        boxes.clear();
+        Control(window)->FailNextCall(dayview::kDispPlay, E_FAIL, u"No audio");
+        int row = -1, entry = -1;
+        window.FindReviewRow(7101, row, entry);
+        window.Review(row);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, u"The audio for this item was not found.");
+        EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+        EXPECT_EQ(Sent({"SetReviewed3", "ChangeSTIDTypeTitle"}), "");
+        EXPECT_EQ(music->CallsNamed({"EditElement", "EditElementWithFormat", "SelectElement"}), "");
+        EXPECT_FALSE(window.IsBusy());
+        Close(window);
+    }});
+}
+
 TEST_F(VerifyTheVerifier, AnItemWhoseAirplayIsGoneSaysSoAndCountsAsVisited) {
     CLogdeskDlg window;
     Run(window, {[&] {
