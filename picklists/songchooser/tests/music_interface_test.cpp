@@ -6,7 +6,7 @@
 
 #include "music/music_service.h"
 #include "wineventlog.h"
-#include "winreg.h"
+#include "../../common/tests/registered_class.h"
 #include "song_object_fixture.h"
 
 DEFINE_GUID_TEXT(IID_IMusicInterfaceTest, "3C8CF416-B1E1-420E-8F2B-9CBC62B6F3A0");
@@ -378,16 +378,13 @@ TEST_F(SongObjectTest, DeleteAndRecordKeepsASongOtherAirplaysStillCarry) {
 // Its own class values, as regsvr wrote them: another plug-in's threading model or type library
 // is no registration of this one.
 TEST_F(SongObjectTest, RegistersItsOwnClassAndTypeLibrary) {
-    const std::u16string cls = u"CLSID\\{F0D2EC2F-C577-42F2-8702-7D195AB63613}";
-    const std::u16string library = u"{6C54BB37-998D-4453-BC9A-6C49853DEB77}";
-    const auto read = [](const std::u16string& path, std::u16string_view name = u"") {
-        return platform::RegistryReadString(HKEY_CLASSES_ROOT, path, name).value_or(u"<missing>");
-    };
-    EXPECT_EQ(read(cls + u"\\InprocServer32", u"ThreadingModel"), u"Free");
-    EXPECT_EQ(read(cls + u"\\TypeLib"), library);
-    EXPECT_EQ(read(u"TypeLib\\" + library + u"\\1.0"), u"Songchooser 1.0 Type Library");
-    EXPECT_EQ(read(u"Orvix.SonitrakMusicPickListSoap\\CLSID"), u"{F0D2EC2F-C577-42F2-8702-7D195AB63613}");
-    EXPECT_EQ(read(u"Orvix.SonitrakMusicPickListSoap\\CurVer"), u"Orvix.SonitrakMusicPickListSoap.1");
+    const picklisttest::RegisteredClass found =
+        picklisttest::ReadRegisteredClass(u"Orvix.SonitrakMusicPickListSoap", u"{F0D2EC2F-C577-42F2-8702-7D195AB63613}");
+    EXPECT_EQ(found.threadingModel, u"Free");
+    EXPECT_EQ(found.typeLibrary, u"{6C54BB37-998D-4453-BC9A-6C49853DEB77}");
+    EXPECT_EQ(found.typeLibraryName, u"Songchooser 1.0 Type Library");
+    EXPECT_EQ(found.progIdClass, u"{F0D2EC2F-C577-42F2-8702-7D195AB63613}");
+    EXPECT_EQ(found.currentVersion, u"Orvix.SonitrakMusicPickListSoap.1");
 }
 
 // The song object keeps no event log: neither its calls nor its failures write a record.

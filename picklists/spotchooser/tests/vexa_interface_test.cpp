@@ -18,7 +18,7 @@
 #include "testsupport/temp_root.h"
 #include "utf.h"
 #include "wineventlog.h"
-#include "winreg.h"
+#include "../../common/tests/registered_class.h"
 
 namespace {
 
@@ -345,16 +345,13 @@ TEST_F(SpotPlugIn, DeleteAndRecordKeepsAnAccountOtherAirplaysStillCarry) {
 
 // Its own class values, as regsvr wrote them, and its records under its own source.
 TEST_F(SpotPlugIn, RegistersItsOwnClassAndTypeLibraryAndRecordsUnderItsSource) {
-    const std::u16string cls = u"CLSID\\{EF96D136-E171-48C7-BDBB-AE77D062AE7D}";
-    const std::u16string library = u"{68602E03-88C7-44D2-B7FF-7C5FBF5991FA}";
-    const auto read = [](const std::u16string& path, std::u16string_view name = u"") {
-        return platform::RegistryReadString(HKEY_CLASSES_ROOT, path, name).value_or(u"<missing>");
-    };
-    EXPECT_EQ(read(cls + u"\\InprocServer32", u"ThreadingModel"), u"Both");
-    EXPECT_EQ(read(cls + u"\\TypeLib"), library);
-    EXPECT_EQ(read(u"TypeLib\\" + library + u"\\1.0"), u"Spotchooser 1.0 Type Library");
-    EXPECT_EQ(read(u"Orvix.SonitrakSpotsPickListSoap\\CLSID"), u"{EF96D136-E171-48C7-BDBB-AE77D062AE7D}");
-    EXPECT_EQ(read(u"Orvix.SonitrakSpotsPickListSoap\\CurVer"), u"Orvix.SonitrakSpotsPickListSoap.1");
+    const picklisttest::RegisteredClass found =
+        picklisttest::ReadRegisteredClass(u"Orvix.SonitrakSpotsPickListSoap", u"{EF96D136-E171-48C7-BDBB-AE77D062AE7D}");
+    EXPECT_EQ(found.threadingModel, u"Both");
+    EXPECT_EQ(found.typeLibrary, u"{68602E03-88C7-44D2-B7FF-7C5FBF5991FA}");
+    EXPECT_EQ(found.typeLibraryName, u"Spotchooser 1.0 Type Library");
+    EXPECT_EQ(found.progIdClass, u"{EF96D136-E171-48C7-BDBB-AE77D062AE7D}");
+    EXPECT_EQ(found.currentVersion, u"Orvix.SonitrakSpotsPickListSoap.1");
 
     const std::size_t before = platform::ReadEventLog().size();
     ASSERT_EQ(Start(service.Site()), S_OK);
