@@ -46,6 +46,10 @@ std::shared_ptr<ClientChannel> ClientChannel::Connect(const std::string& path) {
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return nullptr;
+    // A server whose accept queue is full holds a connect until it takes one; the send bound
+    // also ends that wait (EAGAIN), so a server that stopped accepting counts as one that never
+    // greets.
+    SetIoTimeout(fd, g_greetingTimeoutMs.load());
     int rc;
     do {
         rc = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
@@ -58,7 +62,6 @@ std::shared_ptr<ClientChannel> ClientChannel::Connect(const std::string& path) {
     wire::Writer hello;
     hello.U8(static_cast<uint8_t>(wire::Kind::Hello)).U32(wire::kMagic).U32(wire::kVersion);
     std::vector<uint8_t> answer;
-    SetIoTimeout(fd, g_greetingTimeoutMs.load());
     if (!wire::SendFrame(fd, hello.Frame()) || !wire::ReceiveFrame(fd, answer)) return nullptr;
     // From here the reader waits for replies as long as the connection lasts (each call bounds
     // its own wait); a send stuck on a server that reads nothing ends at the call bound.

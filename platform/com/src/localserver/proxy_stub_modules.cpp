@@ -34,8 +34,12 @@ std::map<GUID, KnownFactory, GuidLess>& Known() {
 
 IPSFactoryBuffer* ProxyStubFactory(REFIID riid) {
     try {
-        std::lock_guard guard(g_lock);
-        if (auto found = Known().find(riid); found != Known().end()) return found->second.factory;
+        {
+            std::lock_guard guard(g_lock);
+            if (auto found = Known().find(riid); found != Known().end()) return found->second.factory;
+        }
+        // Loaded outside the lock, as the module table loads: a module's start-up may activate a
+        // class across processes, which needs proxies of its own.
         CLSID clsid;
         if (FAILED(CoGetPSClsid(riid, &clsid))) return nullptr;
         KnownFactory known;
@@ -43,7 +47,14 @@ IPSFactoryBuffer* ProxyStubFactory(REFIID riid) {
         if (FAILED(GetInprocClassObject(clsid, IID_IPSFactoryBuffer, &factory, known.module)) || !factory)
             return nullptr;
         known.factory = static_cast<IPSFactoryBuffer*>(factory);
-        return Known().emplace(riid, std::move(known)).first->second.factory;
+        std::unique_lock guard(g_lock);
+        auto [kept, added] = Known().try_emplace(riid, std::move(known));
+        if (!added) {
+            // Another thread found it meanwhile: one factory per interface is kept.
+            guard.unlock();
+            static_cast<IPSFactoryBuffer*>(factory)->Release();
+        }
+        return kept->second.factory;
     } catch (...) {
         return nullptr;
     }

@@ -2,6 +2,7 @@
 // activations race), calls cross exactly and run concurrently, a killed client's objects are
 // released, a killed server fails calls at once, a server that cannot start is reported, and an
 // interface crosses only while its proxy/stub is registered.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -370,14 +371,17 @@ namespace {
 // A listener at a class's socket that accepts and never says a word: a wedged server.
 class SilentListener {
 public:
-    explicit SilentListener(const fs::path& path) : path_(path) {
+    // Accepting: takes every connection and holds it unanswered. Not accepting: takes none, so
+    // its accept queue (of one) is full after the first connect.
+    explicit SilentListener(const fs::path& path, bool accepting = true) : path_(path) {
         fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, path.c_str(), path.string().size() + 1);
         fs::create_directories(path.parent_path());
         EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(listen(fd_, 16), 0);
+        EXPECT_EQ(listen(fd_, accepting ? 16 : 0), 0);
+        if (!accepting) return;
         thread_ = std::thread([this, listener = fd_] {
             for (;;) {
                 const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -397,7 +401,7 @@ public:
     void Stop() {
         if (fd_ < 0) return;
         shutdown(fd_, SHUT_RDWR);  // ends the accept
-        thread_.join();
+        if (thread_.joinable()) thread_.join();
         close(fd_);
         fd_ = -1;
         unlink(path_.c_str());
@@ -425,15 +429,53 @@ HRESULT CreateWedged() {
     return hr;
 }
 
-}  // namespace
-
-TEST_F(LocalServer, AServerThatNeverGreetsFailsItsActivationAndHoldsUpNoOther) {
+// Registers the wedged class with a server program that starts nothing and gives the path its
+// server would listen on.
+fs::path WedgedStripSocket(const fs::path& root) {
     OLECHAR text[39];
     StringFromGUID2(CLSID_WedgedStrip, text, 39);
-    ASSERT_EQ(platform::RegistryWriteString(HKEY_CLASSES_ROOT, std::u16string(u"CLSID\\") + text + u"\\LocalServer32",
+    EXPECT_EQ(platform::RegistryWriteString(HKEY_CLASSES_ROOT, std::u16string(u"CLSID\\") + text + u"\\LocalServer32",
                                             u"", u"/bin/false"),
               ERROR_SUCCESS);
-    const fs::path path = root_.path() / "com" / (platform::Utf16ToUtf8(text) + ".sock");
+    return root / "com" / (platform::Utf16ToUtf8(text) + ".sock");
+}
+
+}  // namespace
+
+TEST_F(LocalServer, AProxyStubModuleWhoseStartUpActivatesAcrossProcessesLoads) {
+    // An interface of its own, whose proxy/stub class is the eager module's.
+    static constexpr const char16_t* kEagerInterface = u"{6A1B3F12-2C4D-4E5F-8A9B-0C1D2E3F4A5B}";
+    static constexpr const char16_t* kEagerClass = u"{6A1B3F13-2C4D-4E5F-8A9B-0C1D2E3F4A5B}";
+    const fs::path module = testsupport::BuildLibDir() / "libcom_test_eager_ps.so";
+    ASSERT_EQ(platform::RegistryWriteString(HKEY_CLASSES_ROOT, std::u16string(u"Interface\\") + kEagerInterface +
+                                                                   u"\\ProxyStubClsid32",
+                                            u"", kEagerClass),
+              ERROR_SUCCESS);
+    ASSERT_EQ(platform::RegistryWriteString(HKEY_CLASSES_ROOT,
+                                            std::u16string(u"CLSID\\") + kEagerClass + u"\\InprocServer32", u"",
+                                            platform::Utf8ToUtf16(module.string())),
+              ERROR_SUCCESS);
+    IID eager;
+    ASSERT_EQ(IIDFromString(kEagerInterface, &eager), S_OK);
+
+    ITestStrip* strip = Create();  // ITestStrip's proxy/stub is known before the module loads
+    ASSERT_NE(strip, nullptr);
+    testsupport::RunWithin(20s, "asking for an interface whose proxy/stub module activates as it loads", [&] {
+        IUnknown* other = nullptr;
+        EXPECT_EQ(strip->QueryInterface(eager, reinterpret_cast<void**>(&other)), E_NOINTERFACE);
+    });
+    strip->Release();
+
+    void* loaded = dlopen(module.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(loaded, nullptr);
+    auto activation = reinterpret_cast<HRESULT (*)()>(dlsym(loaded, "EagerActivationResult"));
+    ASSERT_NE(activation, nullptr);
+    EXPECT_EQ(activation(), S_OK);
+    dlclose(loaded);
+}
+
+TEST_F(LocalServer, AServerThatNeverGreetsFailsItsActivationAndHoldsUpNoOther) {
+    const fs::path path = WedgedStripSocket(root_.path());
 
     // The greeting's bound ends an activation of the wedged class.
     platform::SetLocalServerCallTimeouts(300, 120000);
@@ -459,6 +501,24 @@ TEST_F(LocalServer, AServerThatNeverGreetsFailsItsActivationAndHoldsUpNoOther) {
     waiting.join();
     EXPECT_EQ(waitingResult, CO_E_SERVER_EXEC_FAILURE);
     platform::SetLocalServerCallTimeouts(10000, 120000);
+}
+
+TEST_F(LocalServer, AServerWhoseAcceptQueueIsFullFailsTheActivationWithinTheGreetingBound) {
+    const fs::path path = WedgedStripSocket(root_.path());
+    SilentListener full(path, false);
+    // The one connection the queue holds, never taken.
+    const int queued = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.string().size() + 1);
+    ASSERT_EQ(connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    platform::SetLocalServerCallTimeouts(300, 120000);
+    HRESULT hr = S_OK;
+    testsupport::RunWithin(10s, "an activation of a server that accepts nobody", [&] { hr = CreateWedged(); });
+    EXPECT_EQ(hr, CO_E_SERVER_EXEC_FAILURE);
+    platform::SetLocalServerCallTimeouts(10000, 120000);
+    close(queued);
 }
 
 TEST_F(LocalServer, ACallLeftUnansweredPastTheBoundGivesTheServerUpAsDead) {
