@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -49,6 +50,11 @@ constexpr std::uint64_t kDefaultMaxSize = 20 * 1024 * 1024;
 constexpr std::uint64_t kTrimToQuarters = 3;
 // Writers that find the file replaced by another's trim look again; this many times at most.
 constexpr int kReopenAttempts = 16;
+// How long a writer waits for another's lock on the file, looking again after each pause
+// (doubled up to the longest).
+constexpr std::chrono::milliseconds kLockWaitLimit{2000};
+constexpr std::chrono::milliseconds kLockFirstPause{1};
+constexpr std::chrono::milliseconds kLockLongestPause{20};
 
 std::atomic<bool> fail_open_for_testing{false};
 
@@ -197,10 +203,21 @@ private:
 
 DWORD LastError() { return platform::detail::Win32ErrorFromErrno(errno); }
 
+// Takes the file's lock, waiting at most kLockWaitLimit: a writer holds it for one record (or
+// one trim), so a lock held longer belongs to a stopped or wedged process, and the caller (a
+// window thread, perhaps) must not wait on it for ever. The record is then not written.
 DWORD Lock(int fd) {
-    while (::flock(fd, LOCK_EX) != 0)
-        if (errno != EINTR) return LastError();
-    return ERROR_SUCCESS;
+    const auto end = std::chrono::steady_clock::now() + kLockWaitLimit;
+    auto pause = kLockFirstPause;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return ERROR_SUCCESS;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return LastError();
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end) return ERROR_TIMEOUT;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, end - now));
+        pause = std::min(pause * 2, kLockLongestPause);
+    }
 }
 
 DWORD WriteAll(int fd, const char* bytes, std::size_t size) {

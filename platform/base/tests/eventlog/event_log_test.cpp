@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "platform_root.h"
+#include "testsupport/bounded.h"
 #include "utf.h"
 #include "wineventlog.h"
 #include "winlasterror.h"
@@ -319,4 +323,34 @@ TEST(EventLog, ConcurrentWritersOfAFullLogLeaveWholeRecordsWithinTheMaximum) {
         last[w] = r.eventId;
     }
     EXPECT_TRUE(last[0] == kRecords - 1 || last[1] == kRecords - 1) << "the newest record is kept";
+}
+
+TEST(EventLog, ALockHeldPastTheBoundDropsTheRecordInsteadOfWaitingForEver) {
+    using namespace std::chrono_literals;
+    std::filesystem::remove(LogFile());
+    WriteOne(u"a", EVENTLOG_INFORMATION_TYPE, u"before");
+    const auto sizeBefore = LogSize();
+    // A stopped writer of this user holds the lock: a descriptor of its own stands in for it.
+    const int holder = ::open(LogFile().c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    BOOL written = TRUE;
+    DWORD error = 0;
+    testsupport::RunWithin(10s, "a report while another holds the log's lock", [&] {
+        HANDLE log = OpenEventLogW(nullptr, u"a");
+        ASSERT_NE(log, nullptr);
+        LPCWSTR strings[] = {u"held up"};
+        written = ReportEventW(log, EVENTLOG_ERROR_TYPE, 0, 0, nullptr, 1, 0, strings, nullptr);
+        error = GetLastError();
+        CloseEventLog(log);
+    });
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_TIMEOUT));
+    EXPECT_EQ(LogSize(), sizeBefore) << "the record is not written at all";
+
+    ::close(holder);  // the writer goes on: the next record is written
+    WriteOne(u"a", EVENTLOG_INFORMATION_TYPE, u"after");
+    const auto records = platform::ReadEventLog();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].strings[0], "after");
 }
