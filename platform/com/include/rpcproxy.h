@@ -29,6 +29,7 @@
 #include <new>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "com_module.h"
@@ -135,6 +136,15 @@ public:
     void WriteOut(wire::Writer& out) {
         if constexpr (kIsOut<T>) Write(out, value_);
     }
+    // A proxy's side: an out-parameter read from the reply is held here until every one has
+    // been read, then handed to the caller (and is no longer this one's to free).
+    bool ReadOut(wire::Reader& reply) {
+        if constexpr (kIsOut<T>) return Read(reply, value_);
+        else return true;
+    }
+    void HandOut(T arg) {
+        if constexpr (kIsOut<T>) *arg = std::exchange(value_, Value{});
+    }
 
 private:
     Value value_{};
@@ -220,8 +230,14 @@ protected:
         auto reply = Call(slot, [&](wire::Writer& w) { (WriteIn(w, args), ...); });
         if (FAILED(reply.hr)) return reply.hr;
         auto results = reply.Results();
-        const bool read = (ReadOut(results, args) && ... && true);
-        return read ? reply.hr : RPC_E_SERVERFAULT;
+        // Read whole before any is written: what a cut reply gave is freed, the caller's untouched.
+        std::tuple<marshal::Parameter<Args>...> outs;
+        const bool read = std::apply([&](auto&... out) { return (out.ReadOut(results) && ... && true); }, outs);
+        if (!read) return RPC_E_SERVERFAULT;
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            (std::get<I>(outs).HandOut(args), ...);
+        }(std::index_sequence_for<Args...>{});
+        return reply.hr;
     }
 
     std::shared_ptr<ClientChannel> channel_;
@@ -236,11 +252,6 @@ private:
     template <class T>
     static void WriteIn(wire::Writer& w, T arg) {
         if constexpr (!marshal::kIsOut<T>) marshal::Write(w, arg);
-    }
-    template <class T>
-    static bool ReadOut(wire::Reader& r, T arg) {
-        if constexpr (marshal::kIsOut<T>) return marshal::Read(r, *arg);
-        else return true;
     }
 
     std::atomic<ULONG> refs_{1};

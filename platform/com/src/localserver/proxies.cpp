@@ -1,9 +1,12 @@
 // Client-side proxies: each stands for one exported interface pointer of a server process and
 // sends its calls over the channel. IUnknown, IClassFactory and IDispatch have theirs here; any
 // other interface's proxy comes from its registered proxy/stub module.
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "channel.h"
 #include "proxy_stub_modules.h"
@@ -103,11 +106,10 @@ PLATFORM_API HRESULT ProxyGetIDsOfNames(const std::shared_ptr<ClientChannel>& ch
     });
     if (reply.bytes.empty()) return reply.hr;
     auto results = reply.Results();
-    for (UINT i = 0; i < count; ++i) {
-        int32_t id = DISPID_UNKNOWN;
+    std::vector<DISPID> read(count, DISPID_UNKNOWN);
+    for (auto& id : read)
         if (!results.I32(id)) return RPC_E_SERVERFAULT;
-        ids[i] = id;
-    }
+    std::copy(read.begin(), read.end(), ids);
     return reply.hr;
 }
 
@@ -128,28 +130,37 @@ PLATFORM_API HRESULT ProxyInvoke(const std::shared_ptr<ClientChannel>& channel, 
     });
     if (!carried) return DISP_E_BADVARTYPE;
     if (reply.bytes.empty()) return reply.hr;
+    // Everything is read before anything is written: a cut reply leaves the caller's result,
+    // error index and exception untouched, and frees what it had given.
     auto results = reply.Results();
-    VARIANT value;
-    uint32_t errorArg = 0;
-    if (!results.Variant(value)) return RPC_E_SERVERFAULT;
-    if (result) {
-        VariantClear(result);
-        *result = value;
-    } else {
-        VariantClear(&value);
-    }
-    if (!results.U32(errorArg)) return RPC_E_SERVERFAULT;
-    if (argErr) *argErr = errorArg;
-    if (reply.hr == DISP_E_EXCEPTION && excepInfo) {
-        *excepInfo = {};
+    struct Read {
+        VARIANT value;
+        uint32_t errorArg = 0;
+        EXCEPINFO exception{};
+        Read() { VariantInit(&value); }
+        ~Read() {
+            VariantClear(&value);
+            SysFreeString(exception.bstrSource);
+            SysFreeString(exception.bstrDescription);
+        }
+    } read;
+    if (!results.Variant(read.value) || !results.U32(read.errorArg)) return RPC_E_SERVERFAULT;
+    const bool excepted = reply.hr == DISP_E_EXCEPTION && excepInfo;
+    if (excepted) {
         int32_t scode = 0;
         uint16_t code = 0;
-        if (!results.U16(code) || !results.I32(scode) || !results.Bstr(excepInfo->bstrSource) ||
-            !results.Bstr(excepInfo->bstrDescription))
+        if (!results.U16(code) || !results.I32(scode) || !results.Bstr(read.exception.bstrSource) ||
+            !results.Bstr(read.exception.bstrDescription))
             return RPC_E_SERVERFAULT;
-        excepInfo->wCode = code;
-        excepInfo->scode = scode;
+        read.exception.wCode = code;
+        read.exception.scode = scode;
     }
+    if (result) {
+        VariantClear(result);
+        *result = std::exchange(read.value, VARIANT{});
+    }
+    if (argErr) *argErr = read.errorArg;
+    if (excepted) *excepInfo = std::exchange(read.exception, EXCEPINFO{});
     return reply.hr;
 }
 

@@ -14,11 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,7 +29,9 @@
 #include "localservertest/client_process.h"
 #include "objbase.h"
 #include "oleauto.h"
+#include "channel.h"
 #include "test_strip.h"
+#include "test_strip_ps.h"
 #include "testsupport/bounded.h"
 #include "testsupport/temp_root.h"
 #include "testsupport/waits.h"
@@ -590,4 +594,140 @@ TEST(LocalServerWire, AFramesBufferGrowsWithItsBytesNotWithWhatItAnnounces) {
     EXPECT_EQ(payload, sent);
     close(pair[0]);
     close(pair[1]);
+}
+
+// An interface with two out-parameters, so a reply can be cut between them.
+struct ITwoResults : IUnknown {
+    STDMETHOD(Get)(BSTR* text, LONG* number) = 0;
+};
+PLATFORM_INTERFACE_ID(ITwoResults, "6A1B3F14-2C4D-4E5F-8A9B-0C1D2E3F4A5B");
+
+namespace {
+
+namespace wire = platform::com::wire;
+
+// A server that greets and answers every call with the same reply: its HRESULT and results.
+class ScriptedServer {
+public:
+    ScriptedServer(const fs::path& path, HRESULT hr, std::vector<uint8_t> results) : path_(path) {
+        listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.c_str(), path.string().size() + 1);
+        EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(listen(listener_, 1), 0);
+        thread_ = std::thread([this, hr, results = std::move(results)] {
+            const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) return;
+            connection_ = fd;
+            std::vector<uint8_t> frame;
+            wire::Writer hello;
+            hello.U8(static_cast<uint8_t>(wire::Kind::HelloReply)).U32(wire::kMagic).I32(getpid());
+            bool going = wire::ReceiveFrame(fd, frame) && wire::SendFrame(fd, hello.Frame());
+            while (going && wire::ReceiveFrame(fd, frame)) {
+                wire::Reader request(frame.data(), frame.size());
+                uint8_t kind = 0;
+                uint64_t call = 0;
+                if (!request.U8(kind) || !request.U64(call)) break;
+                wire::Writer reply;
+                reply.U8(static_cast<uint8_t>(wire::Kind::Reply)).U64(call).I32(hr).Raw(results.data(), results.size());
+                going = wire::SendFrame(fd, reply.Frame());
+            }
+        });
+    }
+    ~ScriptedServer() {
+        shutdown(listener_, SHUT_RDWR);
+        if (const int fd = connection_.load(); fd >= 0) shutdown(fd, SHUT_RDWR);
+        thread_.join();
+        if (const int fd = connection_.load(); fd >= 0) close(fd);
+        close(listener_);
+        unlink(path_.c_str());
+    }
+
+private:
+    fs::path path_;
+    int listener_ = -1;
+    std::atomic<int> connection_{-1};
+    std::thread thread_;
+};
+
+class TwoResultsProxy final : public platform::com::InterfaceProxy<ITwoResults> {
+public:
+    using InterfaceProxy::InterfaceProxy;
+    STDMETHODIMP Get(BSTR* text, LONG* number) override { return Forward(wire::kFirstOwnSlot, text, number); }
+};
+
+std::vector<uint8_t> Results(const std::function<void(wire::Writer&)>& write) {
+    wire::Writer w;
+    write(w);
+    const auto& frame = w.Frame();
+    return {frame.begin() + sizeof(uint32_t), frame.end()};  // without the frame's length
+}
+
+constexpr LONG kUntouched = -77;
+
+}  // namespace
+
+TEST_F(LocalServer, AReplyCutShortLeavesTheCallersOutParametersUntouchedAndFreesWhatItRead) {
+    BSTR text = SysAllocString(u"text");
+    VARIANT textValue = Text(text);
+    enum class Form { OutParameters, Invoke, DispatchIds };
+    struct Case {
+        const char* what;
+        Form form;
+        HRESULT hr;
+        std::vector<uint8_t> results;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"two out-parameters, cut after the first", Form::OutParameters, S_OK, Results([&](wire::Writer& w) { w.Bstr(text); }), RPC_E_SERVERFAULT},
+        {"two out-parameters, whole", Form::OutParameters, S_OK, Results([&](wire::Writer& w) { w.Bstr(text).I32(7); }), S_OK},
+        {"a dispatch result, cut before its error index", Form::Invoke, S_OK, Results([&](wire::Writer& w) { w.Variant(textValue); }),
+         RPC_E_SERVERFAULT},
+        {"a dispatch exception, cut after its source", Form::Invoke, DISP_E_EXCEPTION,
+         Results([&](wire::Writer& w) {
+             w.Variant(textValue);
+             w.U32(0).U16(5).I32(E_FAIL).Bstr(text);
+         }), RPC_E_SERVERFAULT},
+        {"dispatch ids, cut after the first", Form::DispatchIds, S_OK, Results([&](wire::Writer& w) { w.I32(1); }), RPC_E_SERVERFAULT},
+    };
+    const fs::path path = root_.path() / "scripted.sock";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedServer server(path, c.hr, c.results);
+        auto channel = platform::com::ClientChannel::Connect(path.string());
+        ASSERT_NE(channel, nullptr);
+        const bool whole = c.expected == S_OK;
+        if (c.form == Form::OutParameters) {
+            auto* proxy = new TwoResultsProxy(channel, 1);
+            BSTR got = nullptr;
+            LONG number = kUntouched;
+            EXPECT_EQ(proxy->Get(&got, &number), c.expected);
+            EXPECT_EQ(got ? std::u16string(got) : u"(untouched)", whole ? u"text" : u"(untouched)");
+            EXPECT_EQ(number, whole ? 7 : kUntouched);
+            SysFreeString(got);
+            proxy->Release();
+        } else {
+            auto* proxy = new localservertest::TestStripProxy(channel, 1);
+            VARIANT result = Long(kUntouched);
+            UINT argErr = 99;
+            EXCEPINFO exception{};
+            exception.wCode = 99;
+            LPOLESTR names[] = {const_cast<LPOLESTR>(u"Display"), const_cast<LPOLESTR>(u"SetSource")};
+            DISPID ids[2] = {kUntouched, kUntouched};
+            const HRESULT hr = c.form == Form::DispatchIds
+                                   ? proxy->GetIDsOfNames(IID_NULL, names, 2, 0, ids)
+                                   : proxy->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, nullptr, &result, &exception, &argErr);
+            EXPECT_EQ(hr, c.expected);
+            EXPECT_EQ(result.vt, VT_I4);
+            EXPECT_EQ(result.lVal, kUntouched);
+            EXPECT_EQ(argErr, 99u);
+            EXPECT_EQ(exception.wCode, 99);
+            EXPECT_EQ(exception.bstrSource, nullptr);
+            EXPECT_EQ(ids[0], kUntouched);
+            proxy->Release();
+        }
+        channel.reset();
+    }
+    SysFreeString(text);
 }
