@@ -65,7 +65,8 @@ std::pair<int, int> YellowAndRed(const std::filesystem::path& png, const RECT& r
                 const auto pixel = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
                 const std::uint32_t rgb = pixel & 0xFFFFFF;
                 if (rgb == 0xFFFF00) ++counts.first;
-                if (rgb == 0xFF0000) ++counts.second;
+                // Red text: its smoothed edges blend into the yellow, so red dominates rather than is pure.
+                if (((rgb >> 16) & 0xFF) >= 0xC0 && ((rgb >> 8) & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60) ++counts.second;
             }
     }
     cairo_surface_destroy(image);

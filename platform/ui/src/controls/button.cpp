@@ -78,7 +78,7 @@ void Paint(HWND hwnd) {
         DrawSunkenEdge(ctx->cr, RECT{0, s.cy / 2, c.right, c.bottom});
         const RECT caption{6, 0, 10 + s.cx, s.cy};
         textColor = PrepareControlColours(hwnd, dc, WM_CTLCOLORSTATIC, GetSysColor(COLOR_BTNFACE), textColor, &caption);
-        DrawTextLine(ctx->cr, *font, text, 8, 0, textColor);
+        DrawMnemonicLine(ctx->cr, *font, WindowText(hwnd), 8, 0, textColor);
     } else {
         textColor = PrepareControlColours(hwnd, dc, WM_CTLCOLORSTATIC, GetSysColor(COLOR_BTNFACE), textColor);
         int box = 13;
@@ -108,7 +108,7 @@ void Paint(HWND hwnd) {
             }
         }
         SIZE s = MeasureText(*font, text);
-        DrawTextLine(ctx->cr, *font, text, box + 4, (c.bottom - s.cy) / 2.0, textColor);
+        DrawMnemonicLine(ctx->cr, *font, WindowText(hwnd), box + 4, (c.bottom - s.cy) / 2.0, textColor);
         if (d->focused) DrawDottedFocus(ctx->cr, RECT{box + 2, (c.bottom - s.cy) / 2 - 1, box + 6 + s.cx, (c.bottom + s.cy) / 2 + 1});
     }
     EndPaint(hwnd, &ps);

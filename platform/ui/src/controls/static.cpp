@@ -1,4 +1,5 @@
-// Static controls: text (left, centred, right), icons and bitmaps.
+// Static controls: text (left, centred, right; word-wrapped unless the style says otherwise),
+// icons and bitmaps.
 #include "../core/internal.h"
 #include "paint_helpers.h"
 
@@ -8,6 +9,10 @@ namespace {
 struct StaticData : ControlData {
     HANDLE image = nullptr;
 };
+
+bool IsTextKind(UINT kind) {
+    return kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT || kind == SS_SIMPLE || kind == SS_LEFTNOWORDWRAP;
+}
 
 void Paint(HWND hwnd) {
     PAINTSTRUCT ps;
@@ -33,13 +38,18 @@ void Paint(HWND hwnd) {
             y = (c.bottom - GetSystemMetrics(SM_CYICON)) / 2;
         }
         DrawIcon(dc, x, y, static_cast<HICON>(d->image));
-    } else if (kind <= SS_RIGHT) {
+    } else if (IsTextKind(kind)) {
         auto font = FontOfWindow(hwnd);
-        std::u16string shown = (style & SS_NOPREFIX) ? WindowText(hwnd) : StripMnemonics(WindowText(hwnd));
-        SIZE s = MeasureText(*font, shown);
-        double x = kind == SS_CENTER ? (c.right - s.cx) / 2.0 : kind == SS_RIGHT ? c.right - s.cx : 0;
-        double y = (style & SS_CENTERIMAGE) ? (c.bottom - s.cy) / 2.0 : 0;
-        DrawTextLine(ctx->cr, *font, shown, x, y, text);
+        TextFlow flow;
+        flow.align = kind == SS_CENTER ? TextAlign::Centre : kind == SS_RIGHT ? TextAlign::Right : TextAlign::Left;
+        // Text wraps at words unless the style keeps it on one line, or its lines unbroken.
+        flow.ellipsis = (style & SS_ELLIPSISMASK) != 0;
+        flow.singleLine = kind == SS_SIMPLE || flow.ellipsis || (style & SS_CENTERIMAGE);
+        flow.wrap = !flow.singleLine && kind != SS_LEFTNOWORDWRAP;
+        flow.mnemonic = !(style & SS_NOPREFIX);
+        RECT box = c;
+        if (style & SS_CENTERIMAGE) box.top = (c.bottom - MetricsOf(*font).height) / 2;
+        DrawTextFlow(ctx->cr, *font, WindowText(hwnd), box, flow, text);
     }
     if (style & WS_BORDER) {
         SetSourceColor(ctx->cr, 0);

@@ -1,6 +1,7 @@
 // Dialogs: creation from templates, the modal loop, the default dialog procedure and the dialog
 // manager's keyboard handling.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "../core/internal.h"
@@ -81,27 +82,60 @@ void PressCancel(HWND dialog) {
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
-// The mnemonic of a control's text, lower-cased; 0 when it has none.
+bool IsStaticControl(HWND control) {
+    char16_t name[16] = {};
+    GetClassNameW(control, name, 16);
+    return _wcsicmp(name, WC_STATICW) == 0;
+}
+
+// The mnemonic of a control's text, lower-cased; 0 when it has none (a label that shows its '&'
+// has none).
 char16_t ControlMnemonic(HWND control) {
+    if (IsStaticControl(control) && (GetWindowLongW(control, GWL_STYLE) & SS_NOPREFIX)) return 0;
     const int length = GetWindowTextLengthW(control);
     std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
     return platform::ToLowerW(MnemonicOf(text));
 }
 
-// A typed character that is a push button's mnemonic presses that button: with Alt always,
-// without it while the focus takes no characters itself.
+bool IsUsable(HWND control) { return IsWindowVisible(control) && IsWindowEnabled(control); }
+
+// The control a label's (or group box's) mnemonic leads to: the next usable control after it
+// that is not a label itself.
+HWND ControlAfterLabel(HWND label) {
+    for (HWND c = GetWindow(label, GW_HWNDNEXT); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (IsUsable(c) && !(DialogCode(c, nullptr) & DLGC_STATIC)) return c;
+    return nullptr;
+}
+
+// A typed character that is a control's mnemonic acts on it: with Alt always, without it while
+// the focus takes no characters itself. The search starts after the focus, so a letter two
+// controls share reaches each in turn. A push button is pressed; a check box or radio button
+// takes the focus and is clicked; a label or group box sends the focus to the control after it.
 bool PressMnemonic(HWND dialog, const MSG& msg) {
-    if (msg.message == WM_CHAR) {
-        HWND focus = GetFocus();
-        if (focus && (DialogCode(focus, nullptr) & (DLGC_WANTCHARS | DLGC_WANTALLKEYS))) return false;
-    }
+    HWND focus = GetFocus();
+    if (msg.message == WM_CHAR && focus && (DialogCode(focus, nullptr) & (DLGC_WANTCHARS | DLGC_WANTALLKEYS))) return false;
     const char16_t typed = platform::ToLowerW(static_cast<char16_t>(msg.wParam));
-    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        if (!IsWindowVisible(c) || !IsWindowEnabled(c)) continue;
-        if (!(DialogCode(c, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) continue;
-        if (ControlMnemonic(c) != typed) continue;
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(c), BN_CLICKED), reinterpret_cast<LPARAM>(c));
+    std::vector<HWND> children;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+    while (focus && GetParent(focus) != dialog && (GetWindowLongW(focus, GWL_STYLE) & WS_CHILD)) focus = GetParent(focus);
+    const auto at = std::find(children.begin(), children.end(), focus);
+    if (at != children.end()) std::rotate(children.begin(), at + 1, children.end());
+    for (HWND c : children) {
+        if (!IsUsable(c) || ControlMnemonic(c) != typed) continue;
+        const UINT code = DialogCode(c, nullptr);
+        if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(c), BN_CLICKED), reinterpret_cast<LPARAM>(c));
+        } else if (code & DLGC_STATIC) {
+            HWND next = ControlAfterLabel(c);
+            if (!next) continue;
+            FocusControl(dialog, next);
+        } else if (code & DLGC_BUTTON) {
+            FocusControl(dialog, c);
+            SendMessageW(c, BM_CLICK, 0, 0);
+        } else {
+            FocusControl(dialog, c);
+        }
         return true;
     }
     return false;
@@ -135,6 +169,39 @@ void SetDefaultId(HWND dialog, int id) {
     d->defaultId = id;
     HWND focus = CurrentQueue()->focus.load();
     ShowDefaultLook(dialog, focus && IsChild(dialog, focus) ? focus : nullptr);
+}
+
+// The platform's classic dialog face at 96 DPI has base units of 6 x 13 pixels at 8 points, and
+// in proportion at other sizes (7 x 16 at 10 points).
+constexpr double kDialogFaceBaseYPerPixel = 13.0 / (8 * 96 / 72.0);
+constexpr double kDialogFaceBaseXPerBaseY = 6.0 / 13;
+constexpr int kDefaultDialogPoints = 8;
+
+struct BaseUnits {
+    int x;
+    int y;
+};
+
+// Dialog units to pixels, rounded half away from zero as the platform's mapping does.
+int ScaleUnits(int value, int base, int per) {
+    const long long product = static_cast<long long>(value) * base;
+    return static_cast<int>((product + (product < 0 ? -per / 2 : per / 2)) / per);
+}
+
+BaseUnits DialogFaceBaseUnits(int points) {
+    const double baseY = std::round(points * 96 / 72.0 * kDialogFaceBaseYPerPixel);
+    return {static_cast<int>(std::lround(baseY * kDialogFaceBaseXPerBaseY)), static_cast<int>(baseY)};
+}
+
+// The base units of a template's font: the platform's for the classic dialog faces (and for a
+// template naming none, which gets that face), measured for any other.
+BaseUnits TemplateBaseUnits(const DialogTemplate& t, HFONT font) {
+    const bool ownFace = (t.style & DS_SETFONT) && !t.fontFace.empty();
+    if (!ownFace) return DialogFaceBaseUnits(kDefaultDialogPoints);
+    if (IsDialogFace(t.fontFace)) return DialogFaceBaseUnits(t.pointSize);
+    auto measured = GdiAs<Font>(font);
+    TextMetrics m = MetricsOf(measured ? *measured : *DefaultGuiFont());
+    return {m.averageWidth, m.height};
 }
 
 HFONT TemplateFont(const DialogTemplate& t, bool& own) {
@@ -216,13 +283,12 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWN
     auto data = std::make_unique<DialogData>();
     data->proc = proc;
     data->font = TemplateFont(*t, data->ownFont);
-    auto font = GdiAs<Font>(data->font);
-    TextMetrics m = MetricsOf(font ? *font : *DefaultGuiFont());
-    data->baseX = m.averageWidth;
-    data->baseY = m.height;
+    const BaseUnits units = TemplateBaseUnits(*t, data->font);
+    data->baseX = units.x;
+    data->baseY = units.y;
     int baseX = data->baseX, baseY = data->baseY;
-    auto px = [&](int v) { return v * baseX / 4; };
-    auto py = [&](int v) { return v * baseY / 8; };
+    auto px = [&](int v) { return ScaleUnits(v, baseX, 4); };
+    auto py = [&](int v) { return ScaleUnits(v, baseY, 8); };
 
     DWORD style = t->style & ~static_cast<DWORD>(WS_VISIBLE);
     if (!(style & WS_CHILD)) style |= WS_POPUP;
@@ -457,10 +523,10 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
 BOOL MapDialogRect(HWND dialog, LPRECT rect) {
     DialogData* d = DataOf(dialog);
     if (!d || !rect) return FALSE;
-    rect->left = rect->left * d->baseX / 4;
-    rect->right = rect->right * d->baseX / 4;
-    rect->top = rect->top * d->baseY / 8;
-    rect->bottom = rect->bottom * d->baseY / 8;
+    rect->left = ScaleUnits(rect->left, d->baseX, 4);
+    rect->right = ScaleUnits(rect->right, d->baseX, 4);
+    rect->top = ScaleUnits(rect->top, d->baseY, 8);
+    rect->bottom = ScaleUnits(rect->bottom, d->baseY, 8);
     return TRUE;
 }
 

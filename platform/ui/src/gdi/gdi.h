@@ -71,6 +71,10 @@ DeviceContext* FindDC(HDC dc);
 HDC InsertDC(std::unique_ptr<DeviceContext> dc);
 void RemoveDC(HDC dc);
 
+// The faces dialog templates name for the platform's classic dialog font ("MS Sans Serif",
+// "MS Shell Dlg", ...): their dialog base units are the platform's, not measured.
+bool IsDialogFace(std::u16string_view face);
+
 // The font a window draws with: its WM_GETFONT font, else the dialog font.
 std::shared_ptr<Font> FontOfWindow(HWND hwnd);
 std::shared_ptr<Font> DefaultGuiFont();
@@ -92,6 +96,16 @@ void DrawTextLine(cairo_t* cr, const Font& font, std::u16string_view text, doubl
 enum class TextAlign { Left, Centre, Right };
 SIZE MeasureWrapped(const Font& font, std::u16string_view text, int width);
 void DrawTextWrapped(cairo_t* cr, const Font& font, std::u16string_view text, const RECT& box, TextAlign align, COLORREF color);
+// How a control's text fills its box: word-wrapped or not ("\n" breaks lines unless it is one
+// line), with an ellipsis where one line does not fit, and '&' marking the mnemonic.
+struct TextFlow {
+    TextAlign align = TextAlign::Left;
+    bool wrap = true;
+    bool singleLine = false;
+    bool ellipsis = false;
+    bool mnemonic = true;
+};
+void DrawTextFlow(cairo_t* cr, const Font& font, std::u16string_view text, const RECT& box, const TextFlow& flow, COLORREF color);
 // Draws one line of a control's text as DrawTextLine does, without its '&' markers and with
 // the mnemonic character underlined.
 void DrawMnemonicLine(cairo_t* cr, const Font& font, std::u16string_view text, double x, double y, COLORREF color);

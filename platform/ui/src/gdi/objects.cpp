@@ -1,8 +1,10 @@
 // The GDI handle table: pens, brushes, fonts, bitmaps, stock objects and device contexts.
 #include <atomic>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include "../core/window.h"
 #include "gdi.h"
@@ -70,17 +72,34 @@ void EnsureStock() {
     });
 }
 
-std::string FamilyFor(std::u16string_view face) {
-    std::u16string upper(face);
+std::u16string Upper(std::u16string_view text) {
+    std::u16string upper(text);
     for (auto& ch : upper)
         if (ch >= u'a' && ch <= u'z') ch = static_cast<char16_t>(ch - 32);
+    return upper;
+}
+
+std::string FamilyFor(std::u16string_view face) {
+    const std::u16string upper = Upper(face);
     if (upper.rfind(u"COURIER", 0) == 0 || upper.find(u"MONO") != std::u16string::npos ||
         upper == u"CONSOLAS" || upper == u"LUCIDA CONSOLE")
         return "DejaVu Sans Mono";
     return "DejaVu Sans";
 }
 
+// The classic dialog face is narrower than DejaVu Sans: its condensed cut at this share of the
+// size measures as that face does, so texts fit the boxes dialogs give them.
+constexpr const char* kDialogFaceSubstitute = "DejaVu Sans Condensed";
+constexpr double kDialogFaceScale = 10.0 / 11.0;
+
 }  // namespace
+
+bool IsDialogFace(std::u16string_view face) {
+    const std::u16string upper = Upper(face);
+    for (std::u16string_view known : {u"MS SANS SERIF", u"MICROSOFT SANS SERIF", u"MS SHELL DLG", u"MS SHELL DLG 2", u"TAHOMA"})
+        if (upper == known) return true;
+    return false;
+}
 
 Font::Font(const LOGFONTW& l) : GdiObject(OBJ_FONT), lf(l) {
     std::size_t n = 0;
@@ -92,6 +111,10 @@ Font::Font(const LOGFONTW& l) : GdiObject(OBJ_FONT), lf(l) {
         pixelSize = lf.lfHeight * 0.82;  // a cell height holds about this much character
     else
         pixelSize = 11;
+    if (IsDialogFace(std::u16string_view(lf.lfFaceName, n))) {
+        family = kDialogFaceSubstitute;
+        pixelSize *= kDialogFaceScale;
+    }
     weight = lf.lfWeight ? static_cast<int>(lf.lfWeight) : FW_NORMAL;
     italic = lf.lfItalic != 0;
 }

@@ -114,22 +114,62 @@ void DrawTextWrapped(cairo_t* cr, const Font& font, std::u16string_view text, co
     g_object_unref(layout);
 }
 
-void DrawMnemonicLine(cairo_t* cr, const Font& font, std::u16string_view text, double x, double y, COLORREF color) {
+namespace {
+
+void SetText(PangoLayout* layout, std::u16string_view text) {
+    std::string utf8 = platform::Utf16ToUtf8(text);
+    pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+}
+
+// Sets a control's text into the layout, without its '&' markers and the mnemonic, if any,
+// underlined.
+void SetMnemonicText(PangoLayout* layout, std::u16string_view text) {
     std::size_t marked = std::u16string::npos;
-    const std::u16string shown = StripMnemonics(text, &marked);
-    PangoLayout* layout = LayoutFor(cr, font, shown);
-    if (marked != std::u16string::npos) {
-        PangoAttrList* attributes = pango_attr_list_new();
-        PangoAttribute* underline = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
-        const std::u16string_view view(shown);
-        underline->start_index = static_cast<guint>(platform::Utf16ToUtf8(view.substr(0, marked)).size());
-        underline->end_index = static_cast<guint>(platform::Utf16ToUtf8(view.substr(0, marked + 1)).size());
-        pango_attr_list_insert(attributes, underline);
-        pango_layout_set_attributes(layout, attributes);
-        pango_attr_list_unref(attributes);
-    }
+    std::u16string shown = StripMnemonics(text, &marked);
+    SetText(layout, shown);
+    if (marked == std::u16string::npos) return;
+    PangoAttrList* attributes = pango_attr_list_new();
+    PangoAttribute* underline = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+    const std::u16string_view view(shown);
+    underline->start_index = static_cast<guint>(platform::Utf16ToUtf8(view.substr(0, marked)).size());
+    underline->end_index = static_cast<guint>(platform::Utf16ToUtf8(view.substr(0, marked + 1)).size());
+    pango_attr_list_insert(attributes, underline);
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+}
+
+}  // namespace
+
+void DrawMnemonicLine(cairo_t* cr, const Font& font, std::u16string_view text, double x, double y, COLORREF color) {
+    PangoLayout* layout = LayoutFor(cr, font, u"");
+    SetMnemonicText(layout, text);
     SetSourceColor(cr, color);
     cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+}
+
+void DrawTextFlow(cairo_t* cr, const Font& font, std::u16string_view text, const RECT& box, const TextFlow& flow, COLORREF color) {
+    const int width = std::max(static_cast<int>(box.right - box.left), 1);
+    PangoLayout* layout = WrappedLayout(cr, font, u"", width, flow.align);
+    std::u16string shown(text);
+    if (flow.singleLine)  // line breaks show as spaces: the text keeps its length, so the mnemonic its place
+        std::replace_if(shown.begin(), shown.end(), [](char16_t c) { return c == u'\n' || c == u'\r'; }, u' ');
+    if (flow.mnemonic) SetMnemonicText(layout, shown);
+    else SetText(layout, shown);
+    double x = box.left;
+    if (flow.ellipsis) {
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    } else if (!flow.wrap) {
+        // Unwrapped lines keep their length (cut at the box's edge) and are placed as a block.
+        pango_layout_set_width(layout, -1);
+        int w = 0, h = 0;
+        pango_layout_get_pixel_size(layout, &w, &h);
+        if (flow.align == TextAlign::Centre) x += (width - w) / 2.0;
+        if (flow.align == TextAlign::Right) x += width - w;
+    }
+    SetSourceColor(cr, color);
+    cairo_move_to(cr, x, box.top);
     pango_cairo_show_layout(cr, layout);
     g_object_unref(layout);
 }

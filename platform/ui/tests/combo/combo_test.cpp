@@ -147,15 +147,17 @@ TEST_F(ComboTest, OpenListPaintsItsItemsWithTheHighlight) {
     std::uint32_t want = (GetRValue(highlight) << 16) | (GetGValue(highlight) << 8) | GetBValue(highlight);
     int stride = cairo_image_surface_get_stride(png);
     auto* data = cairo_image_surface_get_data(png);
+    constexpr std::uint32_t kTextLevel = 0x40;
     int highlighted = 0, dark = 0;
     for (int y = 0; y < cairo_image_surface_get_height(png); ++y)
         for (int x = 0; x < cairo_image_surface_get_width(png); ++x) {
             std::uint32_t px = reinterpret_cast<std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
             highlighted += px == want;
-            dark += px == 0;
+            // Item text: black, but for the edges the small dialog font smooths.
+            dark += ((px >> 16) & 0xFF) < kTextLevel && ((px >> 8) & 0xFF) < kTextLevel && (px & 0xFF) < kTextLevel;
         }
     EXPECT_GT(highlighted, 100);  // the current item's band
-    EXPECT_GT(dark, 20);          // item text
+    EXPECT_GT(dark, 20);
     cairo_surface_destroy(png);
 }
 
