@@ -230,6 +230,16 @@ protected:
         EXPECT_EQ(Call(c, kDispDayStart, DISPATCH_PROPERTYPUT, std::move(Args().Date(day_))).hr, S_OK);
         EXPECT_EQ(Call(c, kDispStationID, DISPATCH_PROPERTYPUT, std::move(Args().I4(kStation))).hr, S_OK);
     }
+    // The day shown and reloaded with the junk at 06:05-06:08 as the current item; returns 06:00.
+    DATE ShowDayWithTheJunkCurrent(IDispatch* c) {
+        ShowDay(c);
+        EXPECT_EQ(Call(c, kDispReload, DISPATCH_METHOD).hr, S_OK);
+        const DATE six = day_ + 6 * 3600 * kSecond;
+        EXPECT_EQ(Call(c, kDispShowItem, DISPATCH_METHOD,
+                       std::move(Args().Date(six + 300 * kSecond).Date(six + 300 * kSecond).Date(six + 480 * kSecond).I4(2003).I4(9).I4(0))).hr,
+                  S_OK);
+        return six;
+    }
     // Where a moment of the shown day lies in the control's window.
     static LPARAM PointOf(CDayHostDlg& dialog, DATE dayStart, DATE when) {
         RECT client{};
@@ -562,12 +572,8 @@ TEST_F(DayViewControl, SnapshotShowsItemsByKindGapsTheCurrentItemAndThePlaybackP
     LPARAM song = 0, spot = 0, gap = 0, night = 0, junk = 0;
     RunWith(dialog, [&] {
         CComPtr<IDispatch> c = Dispatch(dialog);
-        ShowDay(c);
-        ASSERT_EQ(Call(c, kDispReload, DISPATCH_METHOD).hr, S_OK);
-        const DATE six = day_ + 6 * 3600 * kSecond;
-        ASSERT_EQ(Call(c, kDispShowItem, DISPATCH_METHOD,
-                       std::move(Args().Date(six + 300 * kSecond).Date(six + 300 * kSecond).Date(six + 480 * kSecond).I4(2003).I4(9).I4(0))).hr,
-                  S_OK);
+        const DATE six = ShowDayWithTheJunkCurrent(c);
+        ASSERT_FALSE(HasFailure());
         ASSERT_EQ(Call(c, kDispPlay, DISPATCH_METHOD,
                        std::move(Args().I4(kStation).Date(six).Date(six + 200 * kSecond).I4(0).Date(six + 100 * kSecond))).hr, S_OK);
         song = PointOf(dialog, day_, six + 40 * kSecond);
@@ -610,12 +616,8 @@ TEST_F(DayViewControl, ANewDayOrStationDropsThePreviousItemsOutline) {
         CDayHostDlg dialog;
         RunWith(dialog, [&] {
             CComPtr<IDispatch> c = Dispatch(dialog);
-            ShowDay(c);
-            ASSERT_EQ(Call(c, kDispReload, DISPATCH_METHOD).hr, S_OK);
-            const DATE six = day_ + 6 * 3600 * kSecond;
-            ASSERT_EQ(Call(c, kDispShowItem, DISPATCH_METHOD,
-                           std::move(Args().Date(six + 300 * kSecond).Date(six + 300 * kSecond).Date(six + 480 * kSecond).I4(2003).I4(9).I4(0))).hr,
-                      S_OK);
+            ShowDayWithTheJunkCurrent(c);
+            ASSERT_FALSE(HasFailure());
             Args value;
             if (change.isDate) value.Date(day_);
             else value.I4(kStation);

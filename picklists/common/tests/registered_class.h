@@ -1,6 +1,8 @@
 #pragma once
 // What regsvr wrote for a plug-in's class, read back from the registry, so that each plug-in's
 // test compares it with that plug-in's own values.
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "winreg.h"
@@ -23,6 +25,18 @@ inline RegisteredClass ReadRegisteredClass(const std::u16string& progId, const s
     found.progIdClass = read(progId + u"\\CLSID");
     found.currentVersion = read(progId + u"\\CurVer");
     return found;
+}
+
+// The plug-in's class registered with its own threading model and type library, and its ProgID
+// naming that class with version 1 as the current one.
+inline void ExpectRegisteredClass(const std::u16string& progId, const std::u16string& clsid, std::u16string_view threadingModel,
+                                  std::u16string_view typeLibrary, std::u16string_view typeLibraryName) {
+    const RegisteredClass found = ReadRegisteredClass(progId, clsid);
+    EXPECT_EQ(found.threadingModel, threadingModel);
+    EXPECT_EQ(found.typeLibrary, typeLibrary);
+    EXPECT_EQ(found.typeLibraryName, typeLibraryName);
+    EXPECT_EQ(found.progIdClass, clsid);
+    EXPECT_EQ(found.currentVersion, progId + u".1");
 }
 
 }  // namespace picklisttest

@@ -378,13 +378,8 @@ TEST_F(SongObjectTest, DeleteAndRecordKeepsASongOtherAirplaysStillCarry) {
 // Its own class values, as regsvr wrote them: another plug-in's threading model or type library
 // is no registration of this one.
 TEST_F(SongObjectTest, RegistersItsOwnClassAndTypeLibrary) {
-    const picklisttest::RegisteredClass found =
-        picklisttest::ReadRegisteredClass(u"Orvix.SonitrakMusicPickListSoap", u"{F0D2EC2F-C577-42F2-8702-7D195AB63613}");
-    EXPECT_EQ(found.threadingModel, u"Free");
-    EXPECT_EQ(found.typeLibrary, u"{6C54BB37-998D-4453-BC9A-6C49853DEB77}");
-    EXPECT_EQ(found.typeLibraryName, u"Songchooser 1.0 Type Library");
-    EXPECT_EQ(found.progIdClass, u"{F0D2EC2F-C577-42F2-8702-7D195AB63613}");
-    EXPECT_EQ(found.currentVersion, u"Orvix.SonitrakMusicPickListSoap.1");
+    picklisttest::ExpectRegisteredClass(u"Orvix.SonitrakMusicPickListSoap", u"{F0D2EC2F-C577-42F2-8702-7D195AB63613}", u"Free",
+                                        u"{6C54BB37-998D-4453-BC9A-6C49853DEB77}", u"Songchooser 1.0 Type Library");
 }
 
 // The song object keeps no event log: neither its calls nor its failures write a record.

@@ -345,13 +345,8 @@ TEST_F(SpotPlugIn, DeleteAndRecordKeepsAnAccountOtherAirplaysStillCarry) {
 
 // Its own class values, as regsvr wrote them, and its records under its own source.
 TEST_F(SpotPlugIn, RegistersItsOwnClassAndTypeLibraryAndRecordsUnderItsSource) {
-    const picklisttest::RegisteredClass found =
-        picklisttest::ReadRegisteredClass(u"Orvix.SonitrakSpotsPickListSoap", u"{EF96D136-E171-48C7-BDBB-AE77D062AE7D}");
-    EXPECT_EQ(found.threadingModel, u"Both");
-    EXPECT_EQ(found.typeLibrary, u"{68602E03-88C7-44D2-B7FF-7C5FBF5991FA}");
-    EXPECT_EQ(found.typeLibraryName, u"Spotchooser 1.0 Type Library");
-    EXPECT_EQ(found.progIdClass, u"{EF96D136-E171-48C7-BDBB-AE77D062AE7D}");
-    EXPECT_EQ(found.currentVersion, u"Orvix.SonitrakSpotsPickListSoap.1");
+    picklisttest::ExpectRegisteredClass(u"Orvix.SonitrakSpotsPickListSoap", u"{EF96D136-E171-48C7-BDBB-AE77D062AE7D}", u"Both",
+                                        u"{68602E03-88C7-44D2-B7FF-7C5FBF5991FA}", u"Spotchooser 1.0 Type Library");
 
     const std::size_t before = platform::ReadEventLog().size();
     ASSERT_EQ(Start(service.Site()), S_OK);

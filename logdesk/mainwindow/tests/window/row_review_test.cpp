@@ -125,6 +125,18 @@ public:
         ::SendMessageW(meta, WM_NOTIFY, IDC_META_TITLE_ITEMS, reinterpret_cast<LPARAM>(&click));
     }
 
+    // The music review of two rows, the second (9004) of meta title 60, and that row selected.
+    void ListAndSelectTheMetaTitledRow(CLogdeskDlg& window) {
+        List(window, 1, {Row(9001, 1, 1), Row(9004, 1, 2, 0, 60)});
+        Select(window, 9004);
+    }
+    // A double click on the meta-title dialog's item; its row, or -1 (and a failure) when not listed.
+    static int DoubleClickMetaItem(HWND meta, const char16_t* stid) {
+        const int item = SelectMetaItem(meta, stid);
+        if (item >= 0) NotifyMetaItem(meta, item, NM_DBLCLK);
+        return item;
+    }
+
     int beeps = 0;
 };
 
@@ -517,8 +529,7 @@ TEST_F(RowReview, AuditInTheCleanupPanelOpensTheSelectedTitlesAirplays) {
 TEST_F(RowReview, MetaAuditOpensTheMetaTitleOfTheSelectedRow) {
     CLogdeskDlg window;
     Run(window, {[&] {
-        List(window, 1, {Row(9001, 1, 1), Row(9004, 1, 2, 0, 60)});
-        Select(window, 9004);
+        ListAndSelectTheMetaTitledRow(window);
         std::u16string shown;
         platform::RunWhenIdle([&] {
             HWND meta = GetActiveWindow();
@@ -536,8 +547,7 @@ TEST_F(RowReview, MetaAuditOfARowTakesTheRetitleMadeInTheMetaTitleDialog) {
     backend_->Db().Execute("UPDATE titles SET meta_title_id = 60 WHERE title_id = 2");
     CLogdeskDlg window;
     Run(window, {[&] {
-        List(window, 1, {Row(9001, 1, 1), Row(9004, 1, 2, 0, 60)});
-        Select(window, 9004);
+        ListAndSelectTheMetaTitledRow(window);
         // In the meta-title dialog: Ctrl+R on the item, kind Music, titled 1 in the song plug-in.
         music->QueueDialogEnd(End(7, 1));
         platform::RunWhenIdle([&] {
@@ -560,15 +570,12 @@ TEST_F(RowReview, TitlingASpotInTheMetaTitleDialogLeavesTheMusicReviewItsPickLis
     backend_->Db().Execute("UPDATE titles SET meta_title_id = 60 WHERE title_id IN (2, 4)");
     CLogdeskDlg window;
     Run(window, {[&] {
-        List(window, 1, {Row(9001, 1, 1), Row(9004, 1, 2, 0, 60)});
-        Select(window, 9004);
+        ListAndSelectTheMetaTitledRow(window);
         // In the meta-title dialog: a double click on the spot 9002, skipped in the spot plug-in.
         spot->QueueDialogEnd(End(-1));
         platform::RunWhenIdle([&] {
             HWND meta = GetActiveWindow();
-            const int item = SelectMetaItem(meta, u"9002");
-            ASSERT_GE(item, 0);
-            NotifyMetaItem(meta, item, NM_DBLCLK);
+            ASSERT_GE(DoubleClickMetaItem(meta, u"9002"), 0);
             ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
         });
         Command(window, IDC_META_AUDIT);
@@ -590,15 +597,12 @@ TEST_F(RowReview, ARetitleAfterTitlingASpotInTheMetaTitleDialogRewritesTheRowWit
     backend_->Db().Execute("UPDATE titles SET meta_title_id = 60 WHERE title_id IN (2, 4)");
     CLogdeskDlg window;
     Run(window, {[&] {
-        List(window, 1, {Row(9001, 1, 1), Row(9004, 1, 2, 0, 60)});
-        Select(window, 9004);
+        ListAndSelectTheMetaTitledRow(window);
         spot->QueueDialogEnd(End(-1));
         music->QueueDialogEnd(End(7, 1));
         platform::RunWhenIdle([&] {
             HWND meta = GetActiveWindow();
-            const int spotItem = SelectMetaItem(meta, u"9002");
-            ASSERT_GE(spotItem, 0);
-            NotifyMetaItem(meta, spotItem, NM_DBLCLK);
+            ASSERT_GE(DoubleClickMetaItem(meta, u"9002"), 0);
             // A click on the song makes it the current record, then Ctrl+R: Music, titled 1.
             const int songItem = SelectMetaItem(meta, u"9004");
             ASSERT_GE(songItem, 0);
