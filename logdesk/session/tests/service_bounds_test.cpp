@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,6 +86,43 @@ std::string VerifyReply(size_t size, bool gzip = false) {
            "\r\nConnection: close\r\n\r\n" + body;
 }
 
+// What every peer here shares: a listener on loopback served by one thread, and a way for the
+// thread to wait that ends with the test.
+class LoopbackPeer {
+public:
+    LoopbackPeer() {
+        listen_ = ListeningSocket(4, port_);
+        wake_ = ::eventfd(0, EFD_CLOEXEC);
+    }
+    ~LoopbackPeer() {
+        const uint64_t one = 1;
+        (void)!::write(wake_, &one, sizeof one);
+        if (thread_.joinable()) thread_.join();
+        ::close(listen_);
+        ::close(wake_);
+    }
+    LoopbackPeer(const LoopbackPeer&) = delete;
+    LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+
+    int Port() const { return port_; }
+    // Serves on the peer's own thread.
+    void Start(std::function<void()> serve) { thread_ = std::thread(std::move(serve)); }
+    // Waits for the socket or for the end of the test, at most `ms`; false at the end.
+    bool Wait(int fd, short events, int ms) {
+        pollfd fds[] = {{fd, events, 0}, {wake_, POLLIN, 0}};
+        ::poll(fds, 2, ms);
+        return !(fds[1].revents & POLLIN);
+    }
+    // The one connection, once it comes; -1 when the test ends first.
+    int Accept() { return Wait(listen_, POLLIN, -1) ? ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC) : -1; }
+
+private:
+    int listen_ = -1;
+    int wake_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
 // A service on loopback that takes one connection, reads the request and then answers as told:
 // not at all, a byte at a time, or with a reply of a given size. It ends when the test does.
 class LoopbackService {
@@ -92,31 +130,17 @@ public:
     enum class Answer { Never, Trickle, Whole };
     explicit LoopbackService(Answer answer, size_t replySize = 0, bool gzip = false)
         : answer_(answer), reply_(VerifyReply(replySize, gzip)) {
-        listen_ = ListeningSocket(4, port_);
-        wake_ = ::eventfd(0, EFD_CLOEXEC);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~LoopbackService() {
-        const uint64_t one = 1;
-        (void)!::write(wake_, &one, sizeof one);
-        thread_.join();
-        ::close(listen_);
-        ::close(wake_);
+        peer_.Start([this] { Serve(); });
     }
     std::string Endpoint() const {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/Sonitrak_DB_WS/Service1.asmx";
+        return "http://127.0.0.1:" + std::to_string(peer_.Port()) + "/Sonitrak_DB_WS/Service1.asmx";
     }
 
 private:
-    // Waits for the socket or for the end of the test, at most `ms`; false at the end.
-    bool Wait(int fd, short events, int ms) {
-        pollfd fds[] = {{fd, events, 0}, {wake_, POLLIN, 0}};
-        ::poll(fds, 2, ms);
-        return !(fds[1].revents & POLLIN);
-    }
+    bool Wait(int fd, short events, int ms) { return peer_.Wait(fd, events, ms); }
     void Serve() {
-        if (!Wait(listen_, POLLIN, -1)) return;
-        const int connection = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+        const int connection = peer_.Accept();
+        if (connection < 0) return;
         std::string request;
         char buffer[4096];
         while (request.find("</SOAP-ENV:Envelope>") == std::string::npos && Wait(connection, POLLIN, -1)) {
@@ -145,10 +169,8 @@ private:
 
     Answer answer_;
     std::string reply_;
-    int listen_ = -1;
-    int wake_ = -1;
-    int port_ = 0;
-    std::thread thread_;
+    // Last: its thread ends before what it serves with goes.
+    LoopbackPeer peer_;
 };
 
 int CallVerify(const std::string& endpoint) {
@@ -245,19 +267,10 @@ class TricklingTlsService {
 public:
     enum class Stage { Silent, Handshake, ReplyRecord };
     TricklingTlsService(Stage stage, const std::string& folder) : stage_(stage), folder_(folder) {
-        listen_ = ListeningSocket(4, port_);
-        wake_ = ::eventfd(0, EFD_CLOEXEC);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~TricklingTlsService() {
-        const uint64_t one = 1;
-        (void)!::write(wake_, &one, sizeof one);
-        thread_.join();
-        ::close(listen_);
-        ::close(wake_);
+        peer_.Start([this] { Serve(); });
     }
     std::string Endpoint() const {
-        return "https://localhost:" + std::to_string(port_) + "/Sonitrak_DB_WS/Service1.asmx";
+        return "https://localhost:" + std::to_string(peer_.Port()) + "/Sonitrak_DB_WS/Service1.asmx";
     }
 
 private:
@@ -266,18 +279,14 @@ private:
     static constexpr int kHandshakePaceMs = 20;
     static constexpr int kRecordPaceMs = 500;
 
-    bool Wait(int fd, short events, int ms) {
-        pollfd fds[] = {{fd, events, 0}, {wake_, POLLIN, 0}};
-        ::poll(fds, 2, ms);
-        return !(fds[1].revents & POLLIN);
-    }
+    bool Wait(int fd, short events, int ms) { return peer_.Wait(fd, events, ms); }
     void Trickle(int connection, const std::string& bytes, int paceMs) {
         for (size_t at = 0; at < bytes.size() && Wait(connection, 0, paceMs); ++at)
             if (::send(connection, &bytes[at], 1, MSG_NOSIGNAL) != 1) break;
     }
     void Serve() {
-        if (!Wait(listen_, POLLIN, -1)) return;
-        const int connection = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+        const int connection = peer_.Accept();
+        if (connection < 0) return;
         if (stage_ == Stage::Silent) {
             Wait(connection, 0, -1);
         } else if (stage_ == Stage::Handshake) {
@@ -319,10 +328,7 @@ private:
 
     Stage stage_;
     std::string folder_;
-    int listen_ = -1;
-    int wake_ = -1;
-    int port_ = 0;
-    std::thread thread_;
+    LoopbackPeer peer_;
 };
 
 void SetText(const char16_t* name, const std::string& value) {
