@@ -1,11 +1,14 @@
 #include "logdesk/service/CallBounds.h"
 
+#include <netdb.h>
 #include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 
 #include <algorithm>
 #include <chrono>
 
 #include "ContextState.h"
+#include "NameLookup.h"
 
 namespace logdesk::service {
 namespace {
@@ -59,46 +62,121 @@ int BoundedPrepareReceive(struct soap* soap, const char* data, size_t length) {
     return state->runtimePrepareReceive ? state->runtimePrepareReceive(soap, data, length) : SOAP_OK;
 }
 
-// The state of the context whose connection this thread is making, for the TLS handshake's
-// callback, which knows only the TLS session.
-thread_local ContextState* t_connecting = nullptr;
-
-// The handshake's socket is watched from its first step on, so that the connect bound holds
-// however the server feeds it.
-void WatchHandshake(const SSL* ssl, int where, int) {
-    if (!(where & SSL_CB_HANDSHAKE_START) || !t_connecting) return;
-    const int socket = SSL_get_fd(ssl);
-    if (socket >= 0) t_connecting->watchdog.Watch(socket);
+// A wait in the runtime's form, whole seconds when positive and microseconds when negative.
+int RuntimeWait(Clock::duration wait) {
+    constexpr auto kLongestInMicroseconds = std::chrono::seconds(1000);  // well inside an int's reach
+    if (wait >= kLongestInMicroseconds) return static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(wait).count());
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(wait).count();
+    return -static_cast<int>(std::max<long long>(micros, 1));
 }
 
-// Making the connection: the connect to each address the name gives keeps to the connect bound
-// (the runtime's own wait), and the TLS handshake ends by the connect bound counted from here,
-// whatever the server feeds it; all within the call's. The call's deadline holds once it is made.
+// The connection this thread is making, for the TLS handshake's callback, which knows only the
+// TLS session.
+struct Connecting {
+    ContextState* state = nullptr;
+    // The host's name, when the runtime connects to one of its addresses in its stead.
+    const char* serverName = nullptr;
+    bool handshakeStarted = false;
+};
+thread_local Connecting t_connecting;
+
+// The handshake's socket is watched from its first step on, so that the connect bound holds
+// however the server feeds it. The server hears the host's name, not the address connected to,
+// as when the runtime looks the name up itself.
+void WatchHandshake(const SSL* ssl, int where, int) {
+    if (!(where & SSL_CB_HANDSHAKE_START) || !t_connecting.state) return;
+    t_connecting.handshakeStarted = true;
+    const int socket = SSL_get_fd(ssl);
+    if (socket >= 0) t_connecting.state->watchdog.Watch(socket);
+    if (t_connecting.serverName) SSL_set_tlsext_host_name(const_cast<SSL*>(ssl), t_connecting.serverName);
+}
+
+bool CertificateNames(SSL* ssl, const char* host) {
+    X509* certificate = SSL_get1_peer_certificate(ssl);
+    const bool named = certificate && X509_check_host(certificate, host, 0, 0, nullptr) == 1;
+    X509_free(certificate);
+    return named;
+}
+
+// The runtime's connect to one of the addresses the name gave. The runtime names the server by,
+// and checks the certificate against, the host it is given, so for an address both are done here
+// for the host's name.
+SOAP_SOCKET OpenAt(struct soap* soap, ContextState& state, const char* endpoint, const char* host, int port,
+                   const std::string& address, bool viaProxy) {
+    if (viaProxy) {
+        const char* proxy = soap->proxy_host;
+        soap->proxy_host = address.c_str();
+        const SOAP_SOCKET socket = state.runtimeOpen(soap, endpoint, host, port);
+        soap->proxy_host = proxy;
+        return socket;
+    }
+    if (address == host) return state.runtimeOpen(soap, endpoint, host, port);
+    const unsigned short flags = soap->ssl_flags;
+    const bool checkName = (flags & SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION) && !(flags & SOAP_SSL_SKIP_HOST_CHECK);
+    soap->ssl_flags = flags | SOAP_SSL_SKIP_HOST_CHECK;
+    t_connecting.serverName = host;
+    const SOAP_SOCKET socket = state.runtimeOpen(soap, endpoint, address.c_str(), port);
+    t_connecting.serverName = nullptr;
+    soap->ssl_flags = flags;
+    if (soap_valid_socket(socket) && soap->ssl && checkName && !CertificateNames(soap->ssl, host)) {
+        // Nothing was sent yet; the session goes with the socket (its close would write to it).
+        SSL_free(soap->ssl);
+        soap->ssl = nullptr;
+        soap->bio = nullptr;
+        soap->fclosesocket(soap, socket);
+        soap->socket = SOAP_INVALID_SOCKET;
+        soap_set_sender_error(soap, "SSL/TLS error", "SSL/TLS certificate host name mismatch in tcp_connect()", SOAP_SSL_ERROR);
+        return SOAP_INVALID_SOCKET;
+    }
+    return socket;
+}
+
+// Making the connection, all within the connect bound and the call's: the host's name (or the
+// proxy's) is looked up here, bounded; each of its addresses in turn gets an equal share of
+// what is left for the runtime's connect; the TLS handshake ends by the connect bound whatever
+// the server feeds it. The call's deadline holds once it is made.
 SOAP_SOCKET BoundedOpen(struct soap* soap, const char* endpoint, const char* host, int port) {
     ContextState* state = FindState(soap);
-    if (!state || !state->runtimeOpen) return SOAP_INVALID_SOCKET;
+    if (!state || !state->runtimeOpen || !host) return SOAP_INVALID_SOCKET;
     const Clock::time_point now = Clock::now();
-    const Clock::duration left = state->deadline - now;
-    if (left <= Clock::duration::zero()) {
+    if (state->deadline <= now) {
         soap_set_receiver_error(soap, "Timeout", "the call ran out before connecting", SOAP_TCP_ERROR);
         return SOAP_INVALID_SOCKET;
     }
-    soap->connect_timeout = WaitBound(state->bounds.connectSeconds, left);
-    state->watchdog.Arm(std::min(state->deadline, now + std::chrono::seconds(state->bounds.connectSeconds)));
+    const Clock::time_point connectEnd = std::min(state->deadline, now + std::chrono::seconds(state->bounds.connectSeconds));
+    state->watchdog.Arm(connectEnd);
     if (soap->ctx) SSL_CTX_set_info_callback(soap->ctx, WatchHandshake);
-    t_connecting = state;
-    const SOAP_SOCKET socket = state->runtimeOpen(soap, endpoint, host, port);
-    t_connecting = nullptr;
-    const bool ranOut = state->watchdog.Fired();
-    state->watchdog.Arm(state->deadline);
-    if (soap_valid_socket(socket)) {
-        state->watchdog.Watch(socket);
+    const bool viaProxy = soap->proxy_host && *soap->proxy_host;
+    const detail::NameLookupResult found =
+        detail::LookUpWithin(viaProxy ? soap->proxy_host : host, viaProxy ? soap->proxy_port : port, connectEnd);
+    SOAP_SOCKET socket = SOAP_INVALID_SOCKET;
+    if (found.ranOut) {
+        soap_set_receiver_error(soap, "Timeout", "looking up the host name did not finish within the connect bound", SOAP_TCP_ERROR);
+    } else if (found.error != 0) {
+        soap_set_receiver_error(soap, gai_strerror(found.error), "the host name could not be looked up", SOAP_TCP_ERROR);
     } else {
-        state->watchdog.ForgetAny();
-        // The runtime saw only a connection that closed; say what happened, with the connect's code.
-        if (ranOut)
+        t_connecting = Connecting{state};
+        soap->error = SOAP_OK;
+        for (size_t at = 0; at < found.addresses.size(); ++at) {
+            const Clock::duration left = connectEnd - Clock::now();
+            if (left <= Clock::duration::zero()) break;
+            soap->connect_timeout = RuntimeWait(left / static_cast<long>(found.addresses.size() - at));
+            socket = OpenAt(soap, *state, endpoint, host, port, found.addresses[at], viaProxy);
+            // Only an address that took no connection gives way to the next, as in the runtime.
+            if (soap_valid_socket(socket) || t_connecting.handshakeStarted || soap->error != SOAP_TCP_ERROR) break;
+        }
+        t_connecting = Connecting{};
+        // The runtime saw only a connection that closed, or no address had time left: say what
+        // happened, with the connect's code.
+        const bool connectRanOut = (soap->error == SOAP_TCP_ERROR || soap->error == SOAP_OK) && Clock::now() >= connectEnd;
+        if (!soap_valid_socket(socket) && (state->watchdog.Fired() || connectRanOut))
             soap_set_receiver_error(soap, "Timeout", "making the connection did not finish within the connect bound", SOAP_TCP_ERROR);
     }
+    state->watchdog.Arm(state->deadline);
+    if (soap_valid_socket(socket))
+        state->watchdog.Watch(socket);
+    else
+        state->watchdog.ForgetAny();
     return socket;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -16,11 +17,16 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "logdesk/service/CallBounds.h"
 #include "logdesk/service/ServiceCalls.h"
 #include "logdesk/session/ServiceErrors.h"
 #include "logdesk/session/ServiceSession.h"
@@ -41,16 +47,29 @@ void SetBound(const char16_t* name, DWORD value) {
     RegCloseKey(key);
 }
 
-int ListeningSocket(int backlog, int& port) {
+// A listener on `address` at `port`, or at a port of the system's choosing when it is 0.
+int ListeningSocket(int backlog, int& port, const char* host = "127.0.0.1") {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
     socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, backlog) != 0 ||
+    if (fd < 0 || ::inet_pton(AF_INET, host, &address.sin_addr) != 1 ||
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, backlog) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         return -1;
     port = ntohs(address.sin_port);
+    return fd;
+}
+
+// A connection asked for and not waited for: it fills a listener's queue.
+int ConnectWithoutWaiting(const char* host, int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    ::inet_pton(AF_INET, host, &address.sin_addr);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     return fd;
 }
 
@@ -95,9 +114,7 @@ public:
         wake_ = ::eventfd(0, EFD_CLOEXEC);
     }
     ~LoopbackPeer() {
-        const uint64_t one = 1;
-        (void)!::write(wake_, &one, sizeof one);
-        if (thread_.joinable()) thread_.join();
+        Stop();
         ::close(listen_);
         ::close(wake_);
     }
@@ -107,6 +124,12 @@ public:
     int Port() const { return port_; }
     // Serves on the peer's own thread.
     void Start(std::function<void()> serve) { thread_ = std::thread(std::move(serve)); }
+    // Ends the waits of the peer's thread and then the thread.
+    void Stop() {
+        const uint64_t one = 1;
+        (void)!::write(wake_, &one, sizeof one);
+        if (thread_.joinable()) thread_.join();
+    }
     // Waits for the socket or for the end of the test, at most `ms`; false at the end.
     bool Wait(int fd, short events, int ms) {
         pollfd fds[] = {{fd, events, 0}, {wake_, POLLIN, 0}};
@@ -132,6 +155,7 @@ public:
         : answer_(answer), reply_(VerifyReply(replySize, gzip)) {
         peer_.Start([this] { Serve(); });
     }
+    int Port() const { return peer_.Port(); }
     std::string Endpoint() const {
         return "http://127.0.0.1:" + std::to_string(peer_.Port()) + "/Sonitrak_DB_WS/Service1.asmx";
     }
@@ -185,6 +209,29 @@ int CallVerify(const std::string& endpoint) {
     });
     logdesk::DetachServiceContext();
     return code;
+}
+
+// Stands in for the system's resolver while it lives.
+class ResolverStandIn {
+public:
+    explicit ResolverStandIn(logdesk::service::NameResolver resolver) {
+        logdesk::service::SetNameResolverForTesting(std::move(resolver));
+    }
+    ~ResolverStandIn() { logdesk::service::SetNameResolverForTesting({}); }
+    ResolverStandIn(const ResolverStandIn&) = delete;
+    ResolverStandIn& operator=(const ResolverStandIn&) = delete;
+};
+
+// A resolver that gives each name its addresses from a table.
+logdesk::service::NameResolver TableResolver(std::vector<std::pair<std::string, std::vector<std::string>>> table) {
+    return [table](const std::string& name, int, std::vector<std::string>& addresses) {
+        for (const auto& [known, its] : table)
+            if (known == name) {
+                addresses = its;
+                return 0;
+            }
+        return EAI_NONAME;
+    };
 }
 
 TEST(ServiceBounds, DefaultsInSecondsThatTheWorkstationsKeyChanges) {
@@ -244,33 +291,83 @@ TEST(ServiceBounds, AConnectionNobodyTakesRunsOut) {
     const int listener = ListeningSocket(0, port);
     ASSERT_GE(listener, 0);
     std::vector<int> queued;
-    for (int i = 0; i < 4; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        queued.push_back(fd);
-    }
+    for (int i = 0; i < 4; ++i) queued.push_back(ConnectWithoutWaiting("127.0.0.1", port));
     SetBound(logdesk::kConnectTimeoutValue, 1);
     EXPECT_EQ(CallVerify("http://127.0.0.1:" + std::to_string(port) + "/Sonitrak_DB_WS/Service1.asmx"), SOAP_TCP_ERROR);
     for (int fd : queued) ::close(fd);
     ::close(listener);
 }
 
+TEST(ServiceBounds, MakingTheConnectionKeepsToTheConnectBoundWhateverTheNameGives) {
+    // A name server that never answers: its look-up ends when the test does.
+    struct Silence {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool over = false;
+    };
+    auto silence = std::make_shared<Silence>();
+    LoopbackService service(LoopbackService::Answer::Whole);
+    const std::string port = std::to_string(service.Port());
+    // A second loopback address whose listener's queue is full: connecting there goes unanswered.
+    int blackHolePort = service.Port();
+    const int blackHole = ListeningSocket(0, blackHolePort, "127.0.0.2");
+    ASSERT_GE(blackHole, 0);
+    std::vector<int> queued;
+    for (int i = 0; i < 4; ++i) queued.push_back(ConnectWithoutWaiting("127.0.0.2", blackHolePort));
+    ResolverStandIn resolver([silence, table = TableResolver({{"two-dead-ends.test", {"127.0.0.2", "127.0.0.2", "127.0.0.1"}}})](
+                                 const std::string& name, int port, std::vector<std::string>& addresses) {
+        if (name != "silent.test") return table(name, port, addresses);
+        std::unique_lock lock(silence->mutex);
+        silence->ended.wait(lock, [&] { return silence->over; });
+        return EAI_AGAIN;
+    });
+    constexpr DWORD kConnectSeconds = 4;
+    // Each address's share is a third of the bound; the full bound each would take twice the bound.
+    constexpr auto kLeeway = std::chrono::seconds(2);
+    struct Case {
+        const char* label;
+        const char* host;
+        int expected;
+    } const cases[] = {
+        {"a name server that never answers", "silent.test", SOAP_TCP_ERROR},
+        {"a name whose first two addresses take no connection", "two-dead-ends.test", 0},
+    };
+    SetBound(logdesk::kConnectTimeoutValue, kConnectSeconds);
+    SetBound(logdesk::kSendReceiveTimeoutValue, 30);
+    SetBound(logdesk::kCallTimeoutValue, 60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(CallVerify(std::string("http://") + c.host + ":" + port + "/Sonitrak_DB_WS/Service1.asmx"), c.expected);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kConnectSeconds) + kLeeway);
+    }
+    {
+        std::lock_guard lock(silence->mutex);
+        silence->over = true;
+    }
+    silence->ended.notify_all();
+    for (int fd : queued) ::close(fd);
+    ::close(blackHole);
+}
+
 // A TLS service on loopback for "localhost" that takes one connection and then never answers
 // the handshake, or feeds it slowly, a byte at a time far faster than any wait's bound: either
 // the handshake (a record that announces a long handshake message) or, after a whole handshake
-// and the request, one record of the reply.
+// and the request, one record of the reply. Or it answers at once, noting the server name the
+// client sent.
 class TricklingTlsService {
 public:
-    enum class Stage { Silent, Handshake, ReplyRecord };
+    enum class Stage { Silent, Handshake, ReplyRecord, Answer };
     TricklingTlsService(Stage stage, const std::string& folder) : stage_(stage), folder_(folder) {
         peer_.Start([this] { Serve(); });
     }
-    std::string Endpoint() const {
-        return "https://localhost:" + std::to_string(peer_.Port()) + "/Sonitrak_DB_WS/Service1.asmx";
+    std::string Endpoint(const std::string& host = "localhost") const {
+        return "https://" + host + ":" + std::to_string(peer_.Port()) + "/Sonitrak_DB_WS/Service1.asmx";
+    }
+    // The server name the client sent, once the service has ended.
+    std::string StopAndTellServerName() {
+        peer_.Stop();
+        return serverName_;
     }
 
 private:
@@ -294,11 +391,11 @@ private:
             const std::string header = {'\x16', '\x03', '\x03', '\x40', '\x00'};
             Trickle(connection, header + std::string(16384, '\0'), kHandshakePaceMs);
         } else {
-            TrickleReplyRecord(connection);
+            ServeTls(connection);
         }
         ::close(connection);
     }
-    void TrickleReplyRecord(int connection) {
+    void ServeTls(int connection) {
         // The client is this test's own: its handshake and request come without delay.
         const timeval limit{10, 0};
         ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
@@ -307,10 +404,19 @@ private:
         if (ssl && SSL_use_certificate_file(ssl, (folder_ + "/server.pem").c_str(), SSL_FILETYPE_PEM) == 1 &&
             SSL_use_PrivateKey_file(ssl, (folder_ + "/server.key").c_str(), SSL_FILETYPE_PEM) == 1 &&
             SSL_set_fd(ssl, connection) == 1 && SSL_accept(ssl) == 1) {
+            if (const char* name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name)) serverName_ = name;
             std::string request;
             char part[4096];
             for (int got; request.find("</SOAP-ENV:Envelope>") == std::string::npos && (got = SSL_read(ssl, part, sizeof part)) > 0;)
                 request.append(part, static_cast<size_t>(got));
+            if (stage_ == Stage::Answer) {
+                const std::string reply = VerifyReply(0);
+                // Then closed, as a server does after a reply marked so.
+                if (SSL_write(ssl, reply.data(), static_cast<int>(reply.size())) > 0 && SSL_shutdown(ssl) >= 0) Wait(connection, 0, -1);
+                SSL_free(ssl);
+                SSL_CTX_free(context);
+                return;
+            }
             // The reply is sealed into one record in memory, then sent a byte at a time.
             BIO* sealed = BIO_new(BIO_s_mem());
             SSL_set0_wbio(ssl, sealed);
@@ -328,6 +434,7 @@ private:
 
     Stage stage_;
     std::string folder_;
+    std::string serverName_;
     LoopbackPeer peer_;
 };
 
@@ -371,6 +478,34 @@ TEST(ServiceBounds, ATlsServiceThatTricklesFailsTheCallWithinItsBound) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(CallVerify(service.Endpoint()), c.expected);
         EXPECT_LT(std::chrono::steady_clock::now() - start, c.bound + kLeeway);
+    }
+}
+
+TEST(ServiceBounds, AnHttpsHostLookedUpHearsItsNameAndItsCertificateMustCarryIt) {
+    platform::TreatBrokenConnectionsAsErrors();
+    testsupport::TempDir authority;
+    const std::string folder = authority.path().string();
+    ASSERT_TRUE(testsupport::MakeTestAuthority(folder, "Sonitrak Test CA"));
+    SetText(logdesk::kTrustedCaFileValue, folder + "/ca.pem");
+    SetBound(logdesk::kConnectTimeoutValue, 10);
+    SetBound(logdesk::kCallTimeoutValue, 60);
+    struct Case {
+        const char* label;
+        const char* host;
+        bool standIn;  // looked up by a stand-in as the certificate's address, else by the system
+        int expected;
+    } const cases[] = {
+        {"the certificate's own name", "localhost", false, 0},
+        {"a name the certificate does not carry", "elsewhere.test", true, SOAP_SSL_ERROR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::optional<ResolverStandIn> resolver;
+        if (c.standIn) resolver.emplace(TableResolver({{c.host, {"127.0.0.1"}}}));
+        TricklingTlsService service(TricklingTlsService::Stage::Answer, folder);
+        EXPECT_EQ(CallVerify(service.Endpoint(c.host)), c.expected);
+        // The server hears the host's name, not the address connected to.
+        EXPECT_EQ(service.StopAndTellServerName(), c.host);
     }
 }
 
