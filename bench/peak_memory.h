@@ -1,6 +1,8 @@
 // Peak resident memory of a piece of work, for benchmarks that state a memory goal.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <fstream>
 #include <string>
 
@@ -24,6 +26,13 @@ long PeakResidentGrowthKb(Work&& work) {
     const long before = StatusKb("VmRSS");
     work();
     return StatusKb("VmHWM") - before;
+}
+
+// Minor page faults of the program so far: pages it touched that the kernel had to map afresh.
+inline long MinorPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 }  // namespace benchsupport

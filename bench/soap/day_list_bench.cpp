@@ -8,8 +8,10 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "fake_transport.h"
+#include "peak_memory.h"
 #include "ratio_reporter.h"
 #include "logdesk/service/DataSetReader.h"
 #include "logdesk/service/ServiceCalls.h"
@@ -40,7 +42,10 @@ std::string DayListBody(int rows) {
            "</soap:Body></soap:Envelope>";
 }
 
-size_t CallAndRead(wiretest::FakeTransport& transport) {
+using logdesk::service::DataSetRow;
+
+// The rows the workstation gets: the call decoded by gSOAP, then its data set read by tinyxml2.
+std::vector<DataSetRow> CallAndRead(wiretest::FakeTransport& transport) {
     _ns1__get_airplay_with_titles2 request;
     request.username = const_cast<char*>("reviewer");
     request.password = const_cast<char*>("password");
@@ -50,44 +55,91 @@ size_t CallAndRead(wiretest::FakeTransport& transport) {
     _ns1__get_airplay_with_titles2Response response;
     if (soap_call___ns1__get_airplay_with_titles2(transport.soap(), kEndpoint, nullptr, &request, response) != 0 ||
         !response.get_airplay_with_titles2Result)
-        return 0;
-    return logdesk::service::ReadDataSetRows(response.get_airplay_with_titles2Result->__any).size();
+        return {};
+    return logdesk::service::ReadDataSetRows(response.get_airplay_with_titles2Result->__any);
+}
+
+// The same rows from a plain tinyxml2 walk of the whole envelope: the data set is the diffgram's
+// first child element, and a column's value is its first node that is not a comment, when text.
+std::vector<DataSetRow> PlainWalk(const std::string& body) {
+    std::vector<DataSetRow> rows;
+    tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+    if (document.Parse(body.c_str(), body.size()) != tinyxml2::XML_SUCCESS) return rows;
+    const tinyxml2::XMLElement* data = document.RootElement()->FirstChildElement()->FirstChildElement()
+                                           ->FirstChildElement()->FirstChildElement("diffgr:diffgram")
+                                           ->FirstChildElement();
+    for (const tinyxml2::XMLElement* row = data->FirstChildElement(); row; row = row->NextSiblingElement()) {
+        DataSetRow& out = rows.emplace_back();
+        for (const tinyxml2::XMLElement* c = row->FirstChildElement(); c; c = c->NextSiblingElement()) {
+            auto& cell = out.columns.emplace_back();
+            cell.name = c->Name();
+            const tinyxml2::XMLNode* node = c->FirstChild();
+            while (node && node->ToComment()) node = node->NextSibling();
+            if (node && node->ToText()) cell.value = node->Value();
+        }
+    }
+    return rows;
+}
+
+bool SameRows(const std::vector<DataSetRow>& a, const std::vector<DataSetRow>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t r = 0; r < a.size(); ++r) {
+        if (a[r].columns.size() != b[r].columns.size()) return false;
+        for (size_t c = 0; c < a[r].columns.size(); ++c)
+            if (a[r].columns[c].name != b[r].columns[c].name || a[r].columns[c].value != b[r].columns[c].value)
+                return false;
+    }
+    return true;
+}
+
+// Both sides must give the same rows before either is timed. The check also settles the
+// allocator the same way for both: glibc raises its trim threshold once a large block is freed,
+// and until then it hands the heap back to the kernel after each call and faults it in again on
+// the next (counter faults_per_call), which on a loaded machine costs more than the parse.
+bool AgreeOn(int rows) {
+    const std::string body = DayListBody(rows);
+    wiretest::FakeTransport transport(
+        wiretest::FakeTransport::HttpReply(200, "application/soap+xml; charset=utf-8", body));
+    const std::vector<DataSetRow> plain = PlainWalk(body);
+    return plain.size() == static_cast<size_t>(rows) && SameRows(CallAndRead(transport), plain);
+}
+
+// Page faults per call: the heap the allocator gave back after one call is touched afresh by the next.
+void CountFaults(benchmark::State& state, long faultsBefore) {
+    state.counters["faults_per_call"] = static_cast<double>(benchsupport::MinorPageFaults() - faultsBefore) /
+                                        static_cast<double>(state.iterations());
 }
 
 void BM_DayListThroughTheBinding(benchmark::State& state) {
-    const std::string reply = wiretest::FakeTransport::HttpReply(200, "application/soap+xml; charset=utf-8",
-                                                                 DayListBody(static_cast<int>(state.range(0))));
-    wiretest::FakeTransport transport(reply);
+    const int rows = static_cast<int>(state.range(0));
+    if (!AgreeOn(rows)) state.SkipWithError("the binding and the plain walk read different rows");
+    // Each call opens the fake connection, which reads the reply from its start again.
+    wiretest::FakeTransport transport(
+        wiretest::FakeTransport::HttpReply(200, "application/soap+xml; charset=utf-8", DayListBody(rows)));
+    const long faults = benchsupport::MinorPageFaults();
     for (auto _ : state) {
-        transport.SetReply(reply);
         transport.ClearSent();
-        const size_t rows = CallAndRead(transport);
-        if (rows != static_cast<size_t>(state.range(0))) state.SkipWithError("wrong row count");
-        benchmark::DoNotOptimize(rows);
+        const std::vector<DataSetRow> read = CallAndRead(transport);
+        if (read.size() != static_cast<size_t>(rows)) state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(read.data());
     }
+    CountFaults(state, faults);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_DayListThroughTheBinding)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// The same reply read by a plain tinyxml2 walk of the whole envelope, columns copied out.
+// The same reply read by a plain tinyxml2 walk of the whole envelope into the same rows.
 void BM_DayListPlainTinyxml2Walk(benchmark::State& state) {
-    const std::string body = DayListBody(static_cast<int>(state.range(0)));
+    const int rows = static_cast<int>(state.range(0));
+    if (!AgreeOn(rows)) state.SkipWithError("the binding and the plain walk read different rows");
+    const std::string body = DayListBody(rows);
+    const long faults = benchsupport::MinorPageFaults();
     for (auto _ : state) {
-        tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-        document.Parse(body.c_str(), body.size());
-        size_t rows = 0;
-        const tinyxml2::XMLElement* envelope = document.RootElement();
-        const tinyxml2::XMLElement* data = envelope->FirstChildElement()->FirstChildElement()->FirstChildElement()
-                                               ->FirstChildElement("diffgr:diffgram")->FirstChildElement();
-        std::vector<std::vector<std::pair<std::string, std::string>>> table;
-        for (const tinyxml2::XMLElement* row = data->FirstChildElement(); row; row = row->NextSiblingElement()) {
-            auto& out = table.emplace_back();
-            for (const tinyxml2::XMLElement* c = row->FirstChildElement(); c; c = c->NextSiblingElement())
-                out.emplace_back(c->Name(), c->GetText() ? c->GetText() : "");
-            ++rows;
-        }
-        benchmark::DoNotOptimize(rows);
+        const std::vector<DataSetRow> read = PlainWalk(body);
+        if (read.size() != static_cast<size_t>(rows)) state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(read.data());
     }
+    CountFaults(state, faults);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_DayListPlainTinyxml2Walk)->Arg(5000)->Unit(benchmark::kMillisecond);
