@@ -1,6 +1,8 @@
 // Loading documents whose shape made a reader superlinear: N namespace declarations in scope
-// with 10 N prefixed elements, and N distinct element names, at N and 4 N. Printed at the end,
-// each with its goal: the time per input byte at 4 N over that at N (at most 1.5: linear).
+// with 10 N prefixed elements, and 10 N distinct element names, at N and 4 N. Printed at the end,
+// each with its goal: the time per input byte at 4 N over that at N (at most 1.5: linear). Each
+// size runs several times for at least half a second, and the least time per byte counts: the
+// machine's other work only ever adds time, so the least is the figure it disturbed least.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -53,17 +55,23 @@ void Measure(benchmark::State& state, std::string (*make)(int)) {
 
 void NamespaceDeclarationsInScope(benchmark::State& state) { Measure(state, NamespaceFlood); }
 void DistinctNames(benchmark::State& state) { Measure(state, NameFlood); }
-BENCHMARK(NamespaceDeclarationsInScope)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
-BENCHMARK(DistinctNames)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+constexpr int kRepetitions = 7;
+constexpr double kMinSecondsPerRepetition = 0.5;
+BENCHMARK(NamespaceDeclarationsInScope)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)->MinTime(kMinSecondsPerRepetition);
+BENCHMARK(DistinctNames)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)->MinTime(kMinSecondsPerRepetition);
 
-// Keeps each run's time per byte for the summary.
+// Keeps each size's least time per byte over its repetitions for the summary.
 class PerByteReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            perByte[run.benchmark_name()] = run.GetAdjustedRealTime() / run.counters.at("bytes");
+            const double time = run.GetAdjustedRealTime() / run.counters.at("bytes");
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            if (!perByte.count(name) || time < perByte[name]) perByte[name] = time;
         }
     }
     std::map<std::string, double> perByte;
