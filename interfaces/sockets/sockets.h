@@ -95,6 +95,17 @@ struct ISocketFactory : IUnknown {
 };
 PLATFORM_INTERFACE_ID(ISocketFactory, "6A405C43-6786-11D2-B4B0-32E5F0000000");
 
+// The socket factory's client connect with a bound on making the connection: the wait for a
+// connect slot, the connect and any SOCKS exchange with a proxy all end within aConnectTimeout
+// milliseconds of the call (negative: only their own bounds), failing with
+// HRESULT_FROM_WIN32(WSAETIMEDOUT) past it. A caller whose request has one deadline asks for it
+// by QueryInterface and counts the connect in that deadline.
+struct ISocketFactoryConnectBound : IUnknown {
+    STDMETHOD(CreateClientSocketWithConnectTimeout)(BSTR aAddress, LONG aPort, LONG aConnectTimeout, LONG aReadTimeout,
+                                                    LONG aWriteTimeOut, IRWSocket** aSocket) = 0;
+};
+PLATFORM_INTERFACE_ID(ISocketFactoryConnectBound, "8B3381DA-8E42-4FFC-9F8E-56ED947C758B");
+
 // Type library SOCKETSLib, "Sockets 1.0 Type Library".
 DEFINE_GUID_TEXT(LIBID_SOCKETSLib, "6A405C31-6786-11D2-B4B0-32E5F0000000");
 DEFINE_GUID_TEXT(CLSID_SocketFactory, "6A405C44-6786-11D2-B4B0-32E5F0000000");

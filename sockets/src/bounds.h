@@ -16,6 +16,10 @@ inline constexpr DWORD kDefaultConnectSlotTimeoutMs = 120000;
 // A proxy answers its few small messages at once or not at all.
 inline constexpr DWORD kDefaultProxyExchangeTimeoutMs = 15000;
 
+// The platform's blocking connect gives up after this long; a connect bounded by a deadline
+// keeps to it too.
+inline constexpr DWORD kConnectGiveUpMs = 21000;
+
 DWORD ConnectSlotTimeoutMs();
 DWORD ProxyExchangeTimeoutMs();
 

@@ -1,7 +1,9 @@
 // The SOCKS proxy fallback of a client connect: SOCKS 5 with user and password, then SOCKS 4a
 // on a new connection to the same proxy. Runs inside CRWSocket::Init while the connect-limit
 // slot is held; every step is bounded by the socket's read and write time-outs, and each attempt
-// as a whole by the proxy exchange bound, so a stalled proxy cannot keep the slot.
+// as a whole by the proxy exchange bound, so a stalled proxy cannot keep the slot; all of it by
+// the connect's deadline when the caller gave one.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -95,13 +97,12 @@ HRESULT CRWSocket::SocksConnect(const std::string& proxyHost, const std::optiona
     // The failed direct connect may have left the socket in any state: connect a fresh one.
     HRESULT hr = MakeClientSocket(targetHost, targetPort);
     if (FAILED(hr)) return hr;
-    if (connect(m_socket.load(), reinterpret_cast<const sockaddr*>(&proxyAddress), sizeof(proxyAddress)) ==
-        SOCKET_ERROR) {
-        n = WSAGetLastError();
+    n = ConnectWithinDeadline(reinterpret_cast<const sockaddr*>(&proxyAddress), sizeof(proxyAddress));
+    if (n != 0) {
         SOCKETS_LOG(EVENTLOG_ERROR_TYPE, u"Proxy connect failed %d", n);
         return Report("Proxy connect failed error " + std::to_string(n), HResultFromWinSock(n));
     }
-    m_exchangeDeadline = CallDeadline(ProxyExchangeTimeoutMs());
+    m_exchangeDeadline = CallDeadline(std::min(ProxyExchangeTimeoutMs(), m_connectDeadline.Remaining()));
     hr = Socks5Exchange(user, password, targetHost, targetPort);
     if (SUCCEEDED(hr)) return hr;
     return Socks4aFallback(hr, proxyAddress, user, targetHost, targetPort);
@@ -218,10 +219,9 @@ HRESULT CRWSocket::Socks4aFallback(HRESULT socks5Result, const sockaddr_in& prox
     // A new connection: the proxy has given up on the SOCKS 5 one, or may have.
     DropConnection();
     if (FAILED(MakeClientSocket(targetHost, targetPort))) return socks5Result;
-    if (connect(m_socket.load(), reinterpret_cast<const sockaddr*>(&proxyAddress), sizeof(proxyAddress)) ==
-        SOCKET_ERROR)
+    if (ConnectWithinDeadline(reinterpret_cast<const sockaddr*>(&proxyAddress), sizeof(proxyAddress)) != 0)
         return socks5Result;
-    m_exchangeDeadline = CallDeadline(ProxyExchangeTimeoutMs());
+    m_exchangeDeadline = CallDeadline(std::min(ProxyExchangeTimeoutMs(), m_connectDeadline.Remaining()));
     const auto request = Socks4aConnectRequest(user, targetHost, static_cast<std::uint16_t>(targetPort));
     HRESULT hr = ExchangeWrite(request.data(), request.size());
     if (FAILED(hr)) return hr;

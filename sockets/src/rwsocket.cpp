@@ -140,6 +140,43 @@ HRESULT CRWSocket::MakeClientSocket(const std::string& host, LONG port) {
     return S_OK;
 }
 
+int CRWSocket::ConnectWithinDeadline(const sockaddr* address, int length) {
+    const SOCKET s = m_socket.load();
+    if (m_connectDeadline.Remaining() == INFINITE) return connect(s, address, length) == SOCKET_ERROR ? WSAGetLastError() : 0;
+    if (m_connectDeadline.Remaining() == 0) return WSAETIMEDOUT;
+    // The platform's blocking connect waits its own 21 s whatever is left: this one is made
+    // without blocking and waited for no longer than either.
+    const WSAEVENT event = WSACreateEvent();
+    if (event == WSA_INVALID_EVENT) return WSAGetLastError();
+    int error = 0;
+    if (WSAEventSelect(s, event, FD_CONNECT) == SOCKET_ERROR) {
+        error = WSAGetLastError();
+    } else if (connect(s, address, length) == SOCKET_ERROR) {
+        error = WSAGetLastError();
+        if (error == WSAEWOULDBLOCK) {
+            error = WSAETIMEDOUT;
+            const CallDeadline giveUp(std::min(kConnectGiveUpMs, m_connectDeadline.Remaining()));
+            while (WaitForSingleObject(event, giveUp.Remaining()) == WAIT_OBJECT_0) {
+                WSANETWORKEVENTS events{};
+                if (WSAEnumNetworkEvents(s, event, &events) == SOCKET_ERROR) {
+                    error = WSAGetLastError();
+                    break;
+                }
+                if (events.lNetworkEvents & FD_CONNECT) {
+                    error = events.iErrorCode[FD_CONNECT_BIT];
+                    break;
+                }
+            }
+        }
+    }
+    // Back to the blocking socket the rest of the connection expects.
+    WSAEventSelect(s, nullptr, 0);
+    u_long blocking = 0;
+    if (ioctlsocket(s, FIONBIO, &blocking) == SOCKET_ERROR && error == 0) error = WSAGetLastError();
+    WSACloseEvent(event);
+    return error;
+}
+
 HRESULT CRWSocket::ConnectDirect(const std::string& host, LONG port) {
     addrinfo hints{};
     hints.ai_flags = AI_PASSIVE;
@@ -155,10 +192,9 @@ HRESULT CRWSocket::ConnectDirect(const std::string& host, LONG port) {
         return Report("Address lookup for " + host + ":" + portText + " failed, error " + std::to_string(n),
                       HResultFromWinSock(n));
     }
-    const int rc = connect(m_socket.load(), found->ai_addr, static_cast<int>(found->ai_addrlen));
-    n = rc == SOCKET_ERROR ? WSAGetLastError() : 0;
+    n = ConnectWithinDeadline(found->ai_addr, static_cast<int>(found->ai_addrlen));
     freeaddrinfo(found);
-    if (rc == SOCKET_ERROR) {
+    if (n != 0) {
         SOCKETS_LOG(EVENTLOG_ERROR_TYPE, u"Connect to %S:%d failed, error %d", host.c_str(), port, n);
         return Report("Connect to " + host + ":" + portText + " failed, error " + std::to_string(n),
                       HResultFromWinSock(n));
@@ -166,7 +202,8 @@ HRESULT CRWSocket::ConnectDirect(const std::string& host, LONG port) {
     return S_OK;
 }
 
-HRESULT CRWSocket::Init(BSTR host, LONG port, LONG readTimeout, LONG writeTimeout) {
+HRESULT CRWSocket::Init(BSTR host, LONG port, LONG readTimeout, LONG writeTimeout, LONG connectTimeout) {
+    m_connectDeadline = CallDeadline(TimeoutFromLong(connectTimeout));
     const std::string hostText = platform::Utf16ToUtf8(host ? std::u16string_view(host, SysStringLen(host)) : u"");
     m_peer = (hostText + ":" + std::to_string(port)).substr(0, 259);
     m_readTimeout = TimeoutFromLong(readTimeout);
@@ -179,7 +216,7 @@ HRESULT CRWSocket::Init(BSTR host, LONG port, LONG readTimeout, LONG writeTimeou
     HRESULT hr = MakeClientSocket(hostText, port);
     if (FAILED(hr)) return hr;
     {
-        const DWORD slotTimeout = ConnectSlotTimeoutMs();
+        const DWORD slotTimeout = std::min(ConnectSlotTimeoutMs(), m_connectDeadline.Remaining());
         ConnectLimitSlot slot(slotTimeout);
         if (slot.TimedOut()) {
             // Every slot held by connects that do not end (stalled proxies, say): fail clearly

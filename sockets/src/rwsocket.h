@@ -56,8 +56,9 @@ public:
     void FinalRelease();
 
     // Client form: connects to host:port (directly, else through the SOCKS proxy of the
-    // Internet settings) while holding a slot of the session's connect limit.
-    HRESULT Init(BSTR host, LONG port, LONG readTimeout, LONG writeTimeout);
+    // Internet settings) while holding a slot of the session's connect limit; all of it within
+    // connectTimeout (negative: within the bounds of each step only).
+    HRESULT Init(BSTR host, LONG port, LONG readTimeout, LONG writeTimeout, LONG connectTimeout = -1);
     // Accepted form: takes over an accepted connection.
     HRESULT Init(SOCKET socket, const sockaddr_in& peer, LONG readTimeout, LONG writeTimeout);
 
@@ -99,6 +100,9 @@ private:
     // A new overlapped socket with the options of a client connection, in m_socket.
     HRESULT MakeClientSocket(const std::string& host, LONG port);
     HRESULT ConnectDirect(const std::string& host, LONG port);
+    // connect of the socket within what is left of the connect's deadline; the WinSock error, 0
+    // once connected.
+    int ConnectWithinDeadline(const sockaddr* address, int length);
     HRESULT Report(const std::string& text, HRESULT hr);
 
     // Proxy connect (proxy_connect.cpp). nullopt when no SOCKS proxy is configured.
@@ -115,6 +119,8 @@ private:
     // The SOCKS attempt under way (SOCKS 5, then the SOCKS 4a fallback, each its own) ends by
     // this deadline whatever the socket's own time-outs.
     CallDeadline m_exchangeDeadline{INFINITE};
+    // Making the connection (slot, connect, proxy) ends by this deadline.
+    CallDeadline m_connectDeadline{INFINITE};
 
     LONG m_readInProgress = 0;
     LONG m_writeInProgress = 0;

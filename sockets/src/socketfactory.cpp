@@ -83,6 +83,12 @@ STDMETHODIMP CSocketFactory::CreateClientSocketWithTimeout(BSTR aAddress, LONG a
 
 STDMETHODIMP CSocketFactory::CreateClientSocketWithTimeouts(BSTR aAddress, LONG aPort, LONG aReadTimeout,
                                                             LONG aWriteTimeOut, IRWSocket** aSocket) {
+    return CreateClientSocketWithConnectTimeout(aAddress, aPort, -1, aReadTimeout, aWriteTimeOut, aSocket);
+}
+
+STDMETHODIMP CSocketFactory::CreateClientSocketWithConnectTimeout(BSTR aAddress, LONG aPort, LONG aConnectTimeout,
+                                                                  LONG aReadTimeout, LONG aWriteTimeOut,
+                                                                  IRWSocket** aSocket) {
     if (!aSocket) {
         SOCKETS_LOG(EVENTLOG_ERROR_TYPE, u"CSocketFactory::CreateClientSocketWithTimeout %s:%d : NULL socket reference!",
                     aAddress ? aAddress : u"", aPort);
@@ -91,7 +97,7 @@ STDMETHODIMP CSocketFactory::CreateClientSocketWithTimeouts(BSTR aAddress, LONG 
     }
     *aSocket = nullptr;
     return CreateInitialised<CRWSocket>(aSocket, [&](CRWSocket& socket) {
-        return socket.Init(aAddress, aPort, aReadTimeout, aWriteTimeOut);
+        return socket.Init(aAddress, aPort, aReadTimeout, aWriteTimeOut, aConnectTimeout);
     });
 }
 

@@ -15,6 +15,7 @@ class ATL_NO_VTABLE CSocketFactory : public CComObjectRootEx<CComMultiThreadMode
                                      public CComCoClass<CSocketFactory, &CLSID_SocketFactory>,
                                      public ISupportErrorInfoImpl<&IID_ISocketFactory>,
                                      public ISocketFactoryScript,
+                                     public ISocketFactoryConnectBound,
                                      public ScriptDispatch<ISocketFactoryScript, sockets_dispatch::kSocketFactoryMembers> {
 public:
     DECLARE_REGISTRY_SCRIPT(kSocketFactoryScript)
@@ -23,6 +24,7 @@ public:
 
     BEGIN_COM_MAP(CSocketFactory)
     COM_INTERFACE_ENTRY(ISocketFactory)
+    COM_INTERFACE_ENTRY(ISocketFactoryConnectBound)
     COM_INTERFACE_ENTRY(ISupportErrorInfo)
     COM_INTERFACE_ENTRY_AGGREGATE(IID_IMarshal, m_pUnkMarshaler.p)
     COM_INTERFACE_ENTRY(IDispatch)
@@ -42,6 +44,10 @@ public:
                                               IRWSocket** aSocket) override;
     STDMETHOD(CreateServerSocketWithBacklogLimitAndTimeouts)(LONG aPort, LONG aLimit, LONG aReadTimeout,
                                                              LONG aWriteTimeOut, IServerSocket** aSocket) override;
+    // ISocketFactoryConnectBound
+    STDMETHOD(CreateClientSocketWithConnectTimeout)(BSTR aAddress, LONG aPort, LONG aConnectTimeout,
+                                                    LONG aReadTimeout, LONG aWriteTimeOut,
+                                                    IRWSocket** aSocket) override;
     STDMETHOD(CreateUDPSocket)(LONG aReadPort, LONG aLocalInterface, BSTR aReadMulticastGroup, BSTR aWriteAddress,
                                LONG aWritePort, LONG writeTTL, IUDPSocket** aSocket) override;
     STDMETHOD(CreateUDPSocketWithTimeout)(LONG aReadPort, LONG aLocalInterface, BSTR aReadMulticastGroup,

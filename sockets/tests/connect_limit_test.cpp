@@ -106,24 +106,45 @@ TEST_F(ConnectLimit, TenthConnectGoesAheadWhenOneOfNineEnds) {
 }
 
 TEST_F(ConnectLimit, TenthConnectGivesUpWhenNoSlotComesFreeInTime) {
-    SetConnectBound(u"ConnectSlotTimeoutMs", 300);
+    // Either bound ends the wait: the slot setting, or the connect's own deadline when sooner.
+    struct Case {
+        const char* label;
+        DWORD slotBoundMs;       // 0 keeps the default, far longer than the test
+        LONG connectTimeoutMs;   // negative: none
+        std::chrono::milliseconds bound;
+        const char* within;      // the text's end, when it is known to the millisecond
+    } const cases[] = {
+        {"the slot bound", 300, -1, std::chrono::milliseconds(300), "300 ms"},
+        {"the connect's deadline", 0, 500, std::chrono::milliseconds(500), nullptr},
+    };
     auto holder = StartHolder(9);
     ASSERT_TRUE(proxy_.server().WaitForAccepted(9, 30000)) << holder->Output();
 
     LoopbackServer target(Echo);
-    CComPtr<IRWSocket> socket;
-    HRESULT hr = S_OK;
-    std::string description;  // error info belongs to the thread that made the call
-    testsupport::RunWithin(std::chrono::seconds(10), "a connect while every slot is held", [&] {
-        hr = Connect(target.port(), socket);
-        description = TakeErrorInfo().description;
-    });
-    EXPECT_EQ(hr, HRESULT_FROM_WIN32(10060));
-    const std::string text = "Connect to 127.0.0.1:" + std::to_string(target.port()) +
-                             " failed: no connect slot came free within 300 ms";
-    EXPECT_EQ(description, text);
-    EXPECT_TRUE(HasRecord(EVENTLOG_ERROR_TYPE, text)) << RecordTexts();
-    EXPECT_EQ(socket, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetConnectBound(u"ConnectSlotTimeoutMs", c.slotBoundMs);
+        CComPtr<IRWSocket> socket;
+        HRESULT hr = S_OK;
+        std::string description;  // error info belongs to the thread that made the call
+        const auto start = std::chrono::steady_clock::now();
+        testsupport::RunWithin(std::chrono::seconds(10), "a connect while every slot is held", [&] {
+            hr = c.connectTimeoutMs < 0 ? Connect(target.port(), socket)
+                                        : ConnectWithin(target.port(), c.connectTimeoutMs, socket);
+            description = TakeErrorInfo().description;
+        });
+        EXPECT_LT(std::chrono::steady_clock::now() - start, c.bound + std::chrono::seconds(3));
+        EXPECT_EQ(hr, HRESULT_FROM_WIN32(10060));
+        // The wait's length as it was: the deadline's is what was left of it.
+        const std::string text = "Connect to 127.0.0.1:" + std::to_string(target.port()) +
+                                 " failed: no connect slot came free within ";
+        EXPECT_EQ(description.rfind(text, 0), 0u) << description;
+        if (c.within) {
+            EXPECT_EQ(description, text + c.within);
+        }
+        EXPECT_TRUE(HasRecord(EVENTLOG_ERROR_TYPE, description)) << RecordTexts();
+        EXPECT_EQ(socket, nullptr);
+    }
     EXPECT_EQ(target.accepted(), 0);
     holder->Kill();
 }

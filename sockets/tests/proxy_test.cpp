@@ -254,6 +254,23 @@ TEST_F(ProxyConnect, AStalledProxyIsGivenUpAtTheExchangeBoundWhateverTheSocketsT
         << RecordTexts();
 }
 
+TEST_F(ProxyConnect, AConnectTimeoutEndsAStalledProxyExchangeWithinIt) {
+    // The exchange's own bound is far longer: the connect's deadline ends the attempt, and no
+    // time is left for the SOCKS 4a fallback's connection.
+    constexpr LONG kConnectTimeoutMs = 500;
+    ScriptedProxy proxy({[](int fd) { ReadBytes(fd, 1 << 16); }});
+    UseProxy(proxy);
+    CComPtr<IRWSocket> socket;
+    HRESULT hr = S_OK;
+    const auto start = std::chrono::steady_clock::now();
+    testsupport::RunWithin(std::chrono::seconds(10), "a bounded connect through a stalled proxy",
+                           [&] { hr = ConnectWithin(target_, kConnectTimeoutMs, socket); });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kConnectTimeoutMs) + std::chrono::seconds(3));
+    EXPECT_EQ(hr, E_PENDING);
+    EXPECT_EQ(socket, nullptr);
+    EXPECT_EQ(proxy.connections(), 1);
+}
+
 TEST_F(ProxyConnect, NamesLongerThanSocks5CarriesGoThroughSocks4a) {
     // Exactly 255 bytes each still fit the user/password request.
     const std::string user255(255, 'u');

@@ -47,6 +47,7 @@ static_assert(std::endian::native == std::endian::little, "frames are little-end
 
 _COM_SMARTPTR_TYPEDEF(IRWSocket, __uuidof(IRWSocket));
 _COM_SMARTPTR_TYPEDEF(ISocketFactory, __uuidof(ISocketFactory));
+_COM_SMARTPTR_TYPEDEF(ISocketFactoryConnectBound, __uuidof(ISocketFactoryConnectBound));
 
 namespace nfutil {
 
@@ -338,13 +339,14 @@ private:
             socket->put_WriteTimeout(whole_);
         }
 
-    private:
-        using Clock = std::chrono::steady_clock;
+        // What is left of the bound in milliseconds (0 once it passed); -1 without limit.
         LONG Left() const {
             if (whole_ < 0) return -1;
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(end_ - Clock::now()).count();
             return left > 0 ? static_cast<LONG>(left) : 0;
         }
+    private:
+        using Clock = std::chrono::steady_clock;
         static void Set(const IRWSocketPtr& socket, LONG milliseconds) {
             Check(socket->put_ReadTimeout(milliseconds), socket, __uuidof(IRWSocket));
             Check(socket->put_WriteTimeout(milliseconds), socket, __uuidof(IRWSocket));
@@ -408,6 +410,16 @@ private:
         return true;
     }
 
+    // Makes the request's connection: within what is left of its deadline where the factory
+    // can bound the connect, else within the factory's own bounds.
+    HRESULT Connect(const Deadline& deadline, int limit, IRWSocketPtr& socket) {
+        const ISocketFactoryConnectBoundPtr bounded(factory_);  // null when the factory has no such connect
+        if (bounded)
+            return bounded->CreateClientSocketWithConnectTimeout(static_cast<BSTR>(host_), port_, deadline.Left(), limit,
+                                                                 limit, &socket);
+        return factory_->CreateClientSocketWithTimeouts(static_cast<BSTR>(host_), port_, limit, limit, &socket);
+    }
+
     // The steps every form shares: open the connection under the lock, write the request,
     // run the form's own part, release the connection under the lock. COM errors end here.
     template <class Body>
@@ -428,8 +440,7 @@ private:
                 std::lock_guard lock(connectionMutex_);
                 if (!factory_) _com_issue_error(E_POINTER);
                 requestSocket_ = nullptr;
-                Check(factory_->CreateClientSocketWithTimeouts(static_cast<BSTR>(host_), port_, limit, limit, &socket),
-                      factory_, __uuidof(ISocketFactory));
+                Check(Connect(deadline, limit, socket), factory_, __uuidof(ISocketFactory));
                 requestSocket_ = socket;
                 Check(socket->SetBoolOption(0xFFFF, 8, 1), socket, __uuidof(IRWSocket));
             }

@@ -18,6 +18,7 @@
 
 #include "sockettest/com_helpers.h"
 #include "sockettest/peers.h"
+#include "testsupport/bounded.h"
 #include "testsupport/temp_root.h"
 #include "testsupport/waits.h"
 #include "platform_root.h"
@@ -255,6 +256,24 @@ TEST_F(SocketClientTest, RefusedAndSilentServersEndTheRequestWithARecord) {
     ASSERT_TRUE(ended);
     EXPECT_FALSE(asked.get());
     EXPECT_TRUE(HasRecordWith(EVENTLOG_ERROR_TYPE, "CRWSocket::Read: timeout")) << sockettest::RecordTexts();
+}
+
+TEST_F(SocketClientTest, AConnectionNeverAcceptedEndsTheRequestAtItsBound) {
+    // The listener's queue is full: the connect goes unanswered, far past the request's bound.
+    sockettest::StalledListener stalled;
+    constexpr int kBoundMs = 1000;
+    Reply reply(Ping, nullptr);
+    Client client(u"127.0.0.1", stalled.port(), 0, -1, nullptr);
+    client.SetSilentServerBound(kBoundMs);
+    bool answered = true;
+    const auto start = std::chrono::steady_clock::now();
+    testsupport::RunWithin(std::chrono::seconds(10), "a request to a server that never accepts",
+                           [&] { answered = client.ask(Message(Ping, "x", 1), reply, -1); });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kBoundMs) + std::chrono::seconds(3));
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(HasRecordWith(EVENTLOG_ERROR_TYPE, "Connect to 127.0.0.1:" + std::to_string(stalled.port()) +
+                                                       " failed, error 10060"))
+        << sockettest::RecordTexts();
 }
 
 TEST_F(SocketClientTest, ATricklingServerCannotStretchARequestPastItsOneBound) {

@@ -83,4 +83,13 @@ HRESULT SocketsTest::Connect(int port, CComPtr<IRWSocket>& socket, LONG readTime
     return factory_->CreateClientSocketWithTimeouts(host, port, readTimeout, writeTimeout, &socket);
 }
 
+HRESULT SocketsTest::ConnectWithin(int port, LONG connectTimeout, CComPtr<IRWSocket>& socket) {
+    CComBSTR host(u"127.0.0.1");
+    socket.Release();
+    CComPtr<ISocketFactoryConnectBound> bounded;
+    const HRESULT hr = factory_->QueryInterface(IID_ISocketFactoryConnectBound, reinterpret_cast<void**>(&bounded));
+    if (FAILED(hr)) return hr;
+    return bounded->CreateClientSocketWithConnectTimeout(host, port, connectTimeout, -1, -1, &socket);
+}
+
 }  // namespace sockettest

@@ -42,6 +42,8 @@ protected:
 
     // The factory's CreateClientSocketWithTimeouts for 127.0.0.1:port.
     HRESULT Connect(int port, CComPtr<IRWSocket>& socket, LONG readTimeout = -1, LONG writeTimeout = -1);
+    // The factory's connect with a bound on making the connection, for 127.0.0.1:port.
+    HRESULT ConnectWithin(int port, LONG connectTimeout, CComPtr<IRWSocket>& socket);
 
     CComPtr<ISocketFactory> factory_;
 };
