@@ -156,6 +156,11 @@ public:
         peer_.Start([this] { Serve(); });
     }
     int Port() const { return peer_.Port(); }
+    // What the client sent, once the service has ended.
+    std::string StopAndTellRequest() {
+        peer_.Stop();
+        return request_;
+    }
     std::string Endpoint() const {
         return "http://127.0.0.1:" + std::to_string(peer_.Port()) + "/Sonitrak_DB_WS/Service1.asmx";
     }
@@ -165,12 +170,11 @@ private:
     void Serve() {
         const int connection = peer_.Accept();
         if (connection < 0) return;
-        std::string request;
         char buffer[4096];
-        while (request.find("</SOAP-ENV:Envelope>") == std::string::npos && Wait(connection, POLLIN, -1)) {
+        while (request_.find("</SOAP-ENV:Envelope>") == std::string::npos && Wait(connection, POLLIN, -1)) {
             const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
             if (got <= 0) break;
-            request.append(buffer, static_cast<size_t>(got));
+            request_.append(buffer, static_cast<size_t>(got));
         }
         constexpr int kTricklePauseMs = 100;  // the service's own pace, far inside any wait's bound
         switch (answer_) {
@@ -193,12 +197,15 @@ private:
 
     Answer answer_;
     std::string reply_;
+    std::string request_;
     // Last: its thread ends before what it serves with goes.
     LoopbackPeer peer_;
 };
 
-int CallVerify(const std::string& endpoint) {
+// `prepare` sets the context up further before the call.
+int CallVerify(const std::string& endpoint, const std::function<void(struct soap*)>& prepare = {}) {
     logdesk::SoapContextOwner context = logdesk::CreateServiceContext();
+    if (prepare) prepare(context.get());
     _ns1__Verify request;
     request.username = const_cast<char*>("reviewer");
     request.password = const_cast<char*>("pw");
@@ -348,6 +355,24 @@ TEST(ServiceBounds, MakingTheConnectionKeepsToTheConnectBoundWhateverTheNameGive
     silence->ended.notify_all();
     for (int fd : queued) ::close(fd);
     ::close(blackHole);
+}
+
+TEST(ServiceBounds, AProxyIsLookedUpWithinTheBoundAndHearsTheServicesWholeAddress) {
+    // The service stands in for a proxy of plain http: it answers whatever it is asked.
+    LoopbackService proxy(LoopbackService::Answer::Whole);
+    ResolverStandIn resolver(TableResolver({{"proxy.test", {"127.0.0.1"}}}));
+    SetBound(logdesk::kConnectTimeoutValue, 10);
+    SetBound(logdesk::kCallTimeoutValue, 60);
+    const std::string endpoint = "http://service.test:8080/Sonitrak_DB_WS/Service1.asmx";
+    EXPECT_EQ(CallVerify(endpoint,
+                         [&](struct soap* soap) {
+                             soap->proxy_host = "proxy.test";
+                             soap->proxy_port = proxy.Port();
+                         }),
+              0);
+    const std::string request = proxy.StopAndTellRequest();
+    EXPECT_EQ(request.rfind("POST " + endpoint + " HTTP/1.1\r\n", 0), 0u) << request;
+    EXPECT_NE(request.find("\r\nHost: service.test:8080\r\n"), std::string::npos) << request;
 }
 
 // A TLS service on loopback for "localhost" that takes one connection and then never answers
