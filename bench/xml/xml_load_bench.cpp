@@ -1,15 +1,18 @@
 // Loading documents whose shape made a reader superlinear: N namespace declarations in scope
 // with 10 N prefixed elements, and 10 N distinct element names, at N and 4 N. Printed at the end,
 // each with its goal: the time per input byte at 4 N over that at N (at most 1.5: linear). Each
-// size runs several times for at least half a second, and the least time per byte counts: the
-// machine's other work only ever adds time, so the least is the figure it disturbed least.
+// load is timed on its own, many times, the sizes taken in random turns so that both meet the
+// same spells of load on the machine, and the least time counts: the machine's other work only
+// ever adds time, so the least is the figure it disturbed least.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
 
 #include "msxml2.h"
+#include "peak_memory.h"
 #include "objbase.h"
 #include "xml_dom.h"
 
@@ -48,31 +51,34 @@ void Load(const std::string& bytes) {
 
 void Measure(benchmark::State& state, std::string (*make)(int)) {
     const std::string bytes = make(static_cast<int>(state.range(0)));
+    const long faults = benchsupport::MinorPageFaults();
     for (auto _ : state) Load(bytes);
+    // Pages the load touched afresh: memory the allocator gave back after the load before.
+    state.counters["faults"] = static_cast<double>(benchsupport::MinorPageFaults() - faults);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
 void NamespaceDeclarationsInScope(benchmark::State& state) { Measure(state, NamespaceFlood); }
 void DistinctNames(benchmark::State& state) { Measure(state, NameFlood); }
-constexpr int kRepetitions = 7;
-constexpr double kMinSecondsPerRepetition = 0.5;
-BENCHMARK(NamespaceDeclarationsInScope)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)
-    ->Repetitions(kRepetitions)->MinTime(kMinSecondsPerRepetition);
-BENCHMARK(DistinctNames)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)
-    ->Repetitions(kRepetitions)->MinTime(kMinSecondsPerRepetition);
+constexpr int kLoads = 30;
+double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+void EachLoadAlone(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kLoads)
+        ->ComputeStatistics("least", Least)->ReportAggregatesOnly(true);
+}
+BENCHMARK(NamespaceDeclarationsInScope)->Apply(EachLoadAlone);
+BENCHMARK(DistinctNames)->Apply(EachLoadAlone);
 
-// Keeps each size's least time per byte over its repetitions for the summary.
+// Keeps each size's least time per byte for the summary.
 class PerByteReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            const double time = run.GetAdjustedRealTime() / run.counters.at("bytes");
-            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-            if (!perByte.count(name) || time < perByte[name]) perByte[name] = time;
-        }
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "least")
+                perByte[run.run_name.function_name + "/" + run.run_name.args] =
+                    run.GetAdjustedRealTime() / run.counters.at("bytes");
     }
     std::map<std::string, double> perByte;
 };
@@ -81,7 +87,12 @@ public:
 
 int main(int argc, char** argv) {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    benchmark::Initialize(&argc, argv);
+    // The sizes in random turns unless the command line says otherwise (a later flag wins).
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     PerByteReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* shape : {"NamespaceDeclarationsInScope", "DistinctNames"}) {
