@@ -91,13 +91,22 @@ std::uint32_t NameTable::InternQualified(std::string_view name) {
 }
 
 std::uint32_t NameTable::InternElementName(std::uint32_t qualified, std::uint32_t namespaceId) {
+    const auto key = [qualified](std::uint32_t ns) { return std::uint64_t{qualified} << 32 | ns; };
     const std::uint32_t last = lastElementName_[qualified];
-    if (last != UINT32_MAX && elementNames_[last].second == namespaceId) return last;
-    const std::uint64_t key = std::uint64_t{qualified} << 32 | namespaceId;
-    auto [it, added] = elementIndex_.try_emplace(key, static_cast<std::uint32_t>(elementNames_.size()));
-    if (added) elementNames_.emplace_back(qualified, namespaceId);
-    lastElementName_[qualified] = it->second;
-    return it->second;
+    std::uint32_t id = static_cast<std::uint32_t>(elementNames_.size());
+    if (last == UINT32_MAX) {
+        // A name not seen before: nothing to look up.
+        elementNames_.emplace_back(qualified, namespaceId);
+    } else {
+        if (elementNames_[last].second == namespaceId) return last;
+        // The name in a second namespace: from here on the map holds each of its element names.
+        elementIndex_.try_emplace(key(elementNames_[last].second), last);
+        auto [it, added] = elementIndex_.try_emplace(key(namespaceId), id);
+        if (added) elementNames_.emplace_back(qualified, namespaceId);
+        id = it->second;
+    }
+    lastElementName_[qualified] = id;
+    return id;
 }
 
 std::optional<NamespaceBindings> ParseSelectionNamespaces(std::string_view text) {

@@ -77,6 +77,8 @@ private:
     std::vector<std::uint32_t> localOf_;
     std::vector<std::uint32_t> prefixOf_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> elementNames_;
+    // Element names by qualified name and namespace, only for the qualified names met in more
+    // than one namespace.
     std::unordered_map<std::uint64_t, std::uint32_t> elementIndex_;
     // The last element name made of each qualified name: a document keeps a name in one
     // namespace almost always, so this answers without the map.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "dom_test_util.h"
 
@@ -258,6 +259,24 @@ TEST(ParsedTree, NestingReadsToTheDepthBudgetAndNoDeeper) {
               std::u16string(reason, SysStringLen(reason)));
     SysFreeString(reason);
     EXPECT_EQ(3 * kDepth + 1, column);
+}
+
+// One name met in several namespaces in turns (by the default namespace and by a prefix bound
+// again): each element keeps the namespace it was in where it started.
+TEST(ParsedTree, ANameInNamespacesInTurnsKeepsEachElementsNamespace) {
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    IXMLDOMDocument2Ptr doc = LoadBytes(
+        "<r><a xmlns='urn:1'>1</a><a xmlns='urn:2'>2</a><a xmlns='urn:1'>3</a><a>4</a><a xmlns='urn:2'>5</a>"
+        "<p:b xmlns:p='urn:1'>6</p:b><p:b xmlns:p='urn:2'>7</p:b><p:b xmlns:p='urn:1'>8</p:b></r>",
+        ok);
+    ASSERT_EQ(VARIANT_TRUE, ok);
+    ASSERT_EQ(S_OK, doc->setProperty(_bstr_t(u"SelectionNamespaces"), _variant_t(u"xmlns:o='urn:1' xmlns:t='urn:2'")));
+    using Texts = std::vector<std::u16string>;
+    EXPECT_EQ((Texts{u"1", u"3"}), domtest::SelectTexts(doc, u"//o:a"));
+    EXPECT_EQ((Texts{u"2", u"5"}), domtest::SelectTexts(doc, u"//t:a"));
+    EXPECT_EQ((Texts{u"4"}), domtest::SelectTexts(doc, u"//a"));
+    EXPECT_EQ((Texts{u"6", u"8"}), domtest::SelectTexts(doc, u"//o:b"));
+    EXPECT_EQ((Texts{u"7"}), domtest::SelectTexts(doc, u"//t:b"));
 }
 
 }  // namespace
