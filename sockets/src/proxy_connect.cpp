@@ -4,9 +4,9 @@
 // as a whole by the proxy exchange bound, so a stalled proxy cannot keep the slot; all of it by
 // the connect's deadline when the caller gave one.
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
+#include "address_lookup.h"
 #include "bounds.h"
 #include "proxy_list.h"
 #include "report.h"
@@ -79,20 +79,12 @@ HRESULT CRWSocket::ExchangeRead(void* bytes, std::size_t size) {
 HRESULT CRWSocket::SocksConnect(const std::string& proxyHost, const std::optional<std::string>& proxyPort,
                                 const std::string& user, const std::optional<std::string>& password,
                                 const std::string& targetHost, LONG targetPort) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* found = nullptr;
-    int n = getaddrinfo(proxyHost.c_str(), proxyPort.value_or(kDefaultSocksPort).c_str(), &hints, &found);
-    if (n != 0 || !found) {
-        if (n == 0) n = WSAHOST_NOT_FOUND;
+    sockaddr_in proxyAddress{};
+    int n = LookUpAddress(proxyHost, proxyPort.value_or(kDefaultSocksPort), 0, m_connectDeadline, proxyAddress);
+    if (n != 0) {
         SOCKETS_LOG(EVENTLOG_ERROR_TYPE, u"Proxy address lookup failed %d", n);
         return Report("Proxy server address lookup failed error " + std::to_string(n), HResultFromWinSock(n));
     }
-    sockaddr_in proxyAddress{};
-    std::memcpy(&proxyAddress, found->ai_addr, sizeof(proxyAddress));
-    freeaddrinfo(found);
 
     // The failed direct connect may have left the socket in any state: connect a fresh one.
     HRESULT hr = MakeClientSocket(targetHost, targetPort);

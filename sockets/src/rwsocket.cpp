@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "address_lookup.h"
 #include "bounds.h"
 #include "connect_limit.h"
 #include "report.h"
@@ -178,22 +179,15 @@ int CRWSocket::ConnectWithinDeadline(const sockaddr* address, int length) {
 }
 
 HRESULT CRWSocket::ConnectDirect(const std::string& host, LONG port) {
-    addrinfo hints{};
-    hints.ai_flags = AI_PASSIVE;
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* found = nullptr;
     const std::string portText = std::to_string(port);
-    int n = getaddrinfo(host.c_str(), portText.c_str(), &hints, &found);
-    if (n != 0 || !found) {
-        if (n == 0) n = WSAHOST_NOT_FOUND;
+    sockaddr_in address{};
+    int n = LookUpAddress(host, portText, AI_PASSIVE, m_connectDeadline, address);
+    if (n != 0) {
         SOCKETS_LOG(EVENTLOG_ERROR_TYPE, u"Address lookup for %S:%d failed, error %d", host.c_str(), port, n);
         return Report("Address lookup for " + host + ":" + portText + " failed, error " + std::to_string(n),
                       HResultFromWinSock(n));
     }
-    n = ConnectWithinDeadline(found->ai_addr, static_cast<int>(found->ai_addrlen));
-    freeaddrinfo(found);
+    n = ConnectWithinDeadline(reinterpret_cast<const sockaddr*>(&address), sizeof(address));
     if (n != 0) {
         SOCKETS_LOG(EVENTLOG_ERROR_TYPE, u"Connect to %S:%d failed, error %d", host.c_str(), port, n);
         return Report("Connect to " + host + ":" + portText + " failed, error " + std::to_string(n),

@@ -271,6 +271,43 @@ TEST_F(ProxyConnect, AConnectTimeoutEndsAStalledProxyExchangeWithinIt) {
     EXPECT_EQ(proxy.connections(), 1);
 }
 
+TEST_F(ProxyConnect, AConnectTimeoutEndsALookUpTheResolverNeverAnswers) {
+    constexpr LONG kConnectTimeoutMs = 500;
+    const std::string target = std::to_string(target_);
+    struct Case {
+        const char* name;
+        const char16_t* host;
+        std::string proxyList;  // empty: direct
+        std::string description;
+        std::string record;
+    };
+    const Case cases[] = {
+        {"the host's name", u"spots.test", "", "Address lookup for spots.test:" + target + " failed, error 10060",
+         "Address lookup for spots.test:" + target + " failed, error 10060"},
+        {"the proxy's name", u"127.0.0.1", "socks=socks.test:1080", "Proxy server address lookup failed error 10060",
+         "Proxy address lookup failed 10060"},
+    };
+    SilentResolver silent;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.proxyList.empty()) UseProxy(c.proxyList);
+        CComPtr<IRWSocket> socket;
+        HRESULT hr = S_OK;
+        std::string description;  // the error info is the connecting thread's
+        const auto start = std::chrono::steady_clock::now();
+        testsupport::RunWithin(std::chrono::seconds(10), std::string("a bounded connect to ") + c.name, [&] {
+            hr = ConnectWithin(target_, kConnectTimeoutMs, socket, c.host);
+            description = TakeErrorInfo().description;
+        });
+        EXPECT_LT(std::chrono::steady_clock::now() - start,
+                  std::chrono::milliseconds(kConnectTimeoutMs) + std::chrono::seconds(3));
+        EXPECT_EQ(hr, HRESULT_FROM_WIN32(10060));
+        EXPECT_EQ(socket, nullptr);
+        EXPECT_EQ(description, c.description);
+        EXPECT_TRUE(HasRecord(EVENTLOG_ERROR_TYPE, c.record)) << RecordTexts();
+    }
+}
+
 TEST_F(ProxyConnect, NamesLongerThanSocks5CarriesGoThroughSocks4a) {
     // Exactly 255 bytes each still fit the user/password request.
     const std::string user255(255, 'u');

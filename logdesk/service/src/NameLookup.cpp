@@ -5,12 +5,12 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <exception>
-#include <thread>
+#include <functional>
+#include <mutex>
 #include <utility>
+
+#include "nfutil/bounded_lookup.h"
 
 namespace logdesk::service {
 namespace {
@@ -38,15 +38,6 @@ NameResolver CurrentResolver() {
     return g_resolver ? g_resolver : NameResolver(SystemResolve);
 }
 
-// What the look-up's thread and its caller share; whichever leaves last frees it.
-struct Pending {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    int error = 0;
-    std::vector<std::string> addresses;
-};
-
 }  // namespace
 
 void SetNameResolverForTesting(NameResolver resolver) {
@@ -67,34 +58,22 @@ NameLookupResult LookUpWithin(const std::string& name, int port, std::chrono::st
         result.addresses.push_back(name);
         return result;
     }
-    std::shared_ptr<Pending> pending;
-    try {
-        pending = std::make_shared<Pending>();
-        std::thread([pending, resolve = CurrentResolver(), name, port] {
-            std::vector<std::string> addresses;
-            int error = EAI_MEMORY;
-            try {
-                error = resolve(name, port, addresses);
-            } catch (const std::exception&) {
-                addresses.clear();
-            }
-            std::lock_guard lock(pending->mutex);
-            pending->error = error;
-            pending->addresses = std::move(addresses);
-            pending->finished = true;
-            pending->done.notify_all();
-        }).detach();
-    } catch (const std::exception&) {  // no thread or no memory for it
-        result.error = EAI_SYSTEM;
-        return result;
+    NameLookupResult answer;
+    const std::function<NameLookupResult()> lookUp = [resolve = CurrentResolver(), name, port] {
+        NameLookupResult found;
+        found.error = EAI_MEMORY;
+        try {
+            found.error = resolve(name, port, found.addresses);
+        } catch (const std::exception&) {
+            found.addresses.clear();
+        }
+        return found;
+    };
+    switch (nfutil::LookUpWithin(lookUp, deadline, answer)) {
+    case nfutil::LookUpEnd::kAnswered: return answer;
+    case nfutil::LookUpEnd::kRanOut: result.ranOut = true; return result;
+    case nfutil::LookUpEnd::kNoThread: result.error = EAI_SYSTEM; return result;
     }
-    std::unique_lock lock(pending->mutex);
-    if (!pending->done.wait_until(lock, deadline, [&] { return pending->finished; })) {
-        result.ranOut = true;
-        return result;
-    }
-    result.error = pending->error;
-    result.addresses = std::move(pending->addresses);
     return result;
 }
 

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -258,22 +259,37 @@ TEST_F(SocketClientTest, RefusedAndSilentServersEndTheRequestWithARecord) {
     EXPECT_TRUE(HasRecordWith(EVENTLOG_ERROR_TYPE, "CRWSocket::Read: timeout")) << sockettest::RecordTexts();
 }
 
-TEST_F(SocketClientTest, AConnectionNeverAcceptedEndsTheRequestAtItsBound) {
-    // The listener's queue is full: the connect goes unanswered, far past the request's bound.
+TEST_F(SocketClientTest, MakingTheConnectionEndsTheRequestAtItsBound) {
+    // A listener whose queue is full leaves the connect unanswered, and a silent name server the
+    // look-up, each far past the request's bound.
     sockettest::StalledListener stalled;
+    const std::string port = std::to_string(stalled.port());
+    struct Case {
+        const char16_t* host;
+        bool silentResolver;
+        std::string record;
+    };
+    const Case cases[] = {
+        {u"127.0.0.1", false, "Connect to 127.0.0.1:" + port + " failed, error 10060"},
+        {u"spots.test", true, "Address lookup for spots.test:" + port + " failed, error 10060"},
+    };
     constexpr int kBoundMs = 1000;
-    Reply reply(Ping, nullptr);
-    Client client(u"127.0.0.1", stalled.port(), 0, -1, nullptr);
-    client.SetSilentServerBound(kBoundMs);
-    bool answered = true;
-    const auto start = std::chrono::steady_clock::now();
-    testsupport::RunWithin(std::chrono::seconds(10), "a request to a server that never accepts",
-                           [&] { answered = client.ask(Message(Ping, "x", 1), reply, -1); });
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kBoundMs) + std::chrono::seconds(3));
-    EXPECT_FALSE(answered);
-    EXPECT_TRUE(HasRecordWith(EVENTLOG_ERROR_TYPE, "Connect to 127.0.0.1:" + std::to_string(stalled.port()) +
-                                                       " failed, error 10060"))
-        << sockettest::RecordTexts();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        std::optional<sockettest::SilentResolver> silent;
+        if (c.silentResolver) silent.emplace();
+        Reply reply(Ping, nullptr);
+        Client client(c.host, stalled.port(), 0, -1, nullptr);
+        client.SetSilentServerBound(kBoundMs);
+        bool answered = true;
+        const auto start = std::chrono::steady_clock::now();
+        testsupport::RunWithin(std::chrono::seconds(10), "a request whose connection is never made",
+                               [&] { answered = client.ask(Message(Ping, "x", 1), reply, -1); });
+        EXPECT_LT(std::chrono::steady_clock::now() - start,
+                  std::chrono::milliseconds(kBoundMs) + std::chrono::seconds(3));
+        EXPECT_FALSE(answered);
+        EXPECT_TRUE(HasRecordWith(EVENTLOG_ERROR_TYPE, c.record)) << sockettest::RecordTexts();
+    }
 }
 
 TEST_F(SocketClientTest, ATricklingServerCannotStretchARequestPastItsOneBound) {

@@ -1,8 +1,10 @@
 #pragma once
 // The net layer's own helpers: what tests inject in place of the machine's state.
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "wintypes.h"
 
@@ -35,5 +37,11 @@ PLATFORM_API void SetProxySettingsForTesting(std::optional<ProxySettings> settin
 // The settings in force: the test setter's, else the Internet Settings key, else
 // ALL_PROXY/all_proxy (see wininet.h).
 PLATFORM_API ProxySettings CurrentProxySettings();
+
+// What getaddrinfo and GetAddrInfoW find for a host name from now on, in place of the system's
+// resolver: 0 or a WinSock error, and the name's IPv4 addresses as "a.b.c.d". Numeric addresses
+// are read as ever. An empty function goes back to the system's resolver.
+using NameResolver = std::function<int(const std::string& name, std::vector<std::string>& addresses)>;
+PLATFORM_API void SetNameResolverForTesting(NameResolver resolver);
 
 }  // namespace platform

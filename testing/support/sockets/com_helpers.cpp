@@ -2,7 +2,9 @@
 
 #include "winreg.h"
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 
 #include "objbase.h"
 #include "oaidl.h"
@@ -10,6 +12,7 @@
 #include "platform_net.h"
 #include "testsupport/temp_root.h"
 #include "utf.h"
+#include "winsockdefs.h"
 #include "wineventlog.h"
 
 namespace sockettest {
@@ -21,6 +24,27 @@ std::filesystem::path ModulePath() { return (testsupport::BuildLibDir() / "libso
     const int exitCode = regsvr.Wait(60000);
     if (exitCode == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "regsvr exit " << exitCode << ": " << regsvr.Output();
+}
+
+struct SilentResolver::Gate {
+    std::mutex lock;
+    std::condition_variable opened;
+    bool open = false;
+};
+
+SilentResolver::SilentResolver() : gate_(std::make_shared<Gate>()) {
+    platform::SetNameResolverForTesting([gate = gate_](const std::string&, std::vector<std::string>&) {
+        std::unique_lock lock(gate->lock);
+        gate->opened.wait(lock, [&] { return gate->open; });
+        return WSATRY_AGAIN;
+    });
+}
+
+SilentResolver::~SilentResolver() {
+    platform::SetNameResolverForTesting({});
+    std::lock_guard lock(gate_->lock);
+    gate_->open = true;
+    gate_->opened.notify_all();
 }
 
 ErrorInfo TakeErrorInfo() {
@@ -83,8 +107,8 @@ HRESULT SocketsTest::Connect(int port, CComPtr<IRWSocket>& socket, LONG readTime
     return factory_->CreateClientSocketWithTimeouts(host, port, readTimeout, writeTimeout, &socket);
 }
 
-HRESULT SocketsTest::ConnectWithin(int port, LONG connectTimeout, CComPtr<IRWSocket>& socket) {
-    CComBSTR host(u"127.0.0.1");
+HRESULT SocketsTest::ConnectWithin(int port, LONG connectTimeout, CComPtr<IRWSocket>& socket, const char16_t* hostName) {
+    CComBSTR host(hostName);
     socket.Release();
     CComPtr<ISocketFactoryConnectBound> bounded;
     const HRESULT hr = factory_->QueryInterface(IID_ISocketFactoryConnectBound, reinterpret_cast<void**>(&bounded));

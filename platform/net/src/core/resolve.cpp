@@ -8,10 +8,13 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "errors.h"
+#include "immortal.h"
 #include "net_core.h"
+#include "platform_net.h"
 #include "winlasterror.h"
 
 namespace platform::net {
@@ -48,6 +51,46 @@ struct AddrInfoFree {
     void operator()(addrinfo* list) const { ::freeaddrinfo(list); }
 };
 
+// The addresses of one answer the caller can use, in its order.
+void Append(const addrinfo* list, std::vector<ResolvedAddress>& out, std::string& canonical_name) {
+    for (const addrinfo* entry = list; entry; entry = entry->ai_next) {
+        if (entry->ai_family != AF_INET || !entry->ai_addr || entry->ai_addrlen < sizeof(sockaddr_in)) continue;
+        ResolvedAddress address{entry->ai_socktype, entry->ai_protocol, {}};
+        std::memcpy(address.address.data(), entry->ai_addr, sizeof(sockaddr_in));
+        out.push_back(address);
+        if (canonical_name.empty() && entry->ai_canonname) canonical_name = entry->ai_canonname;
+    }
+}
+
+struct StandIn {
+    std::mutex lock;
+    NameResolver resolver;  // empty: the system's
+};
+
+NameResolver StandInResolver() {
+    StandIn& stand_in = Immortal<StandIn>();
+    std::lock_guard<std::mutex> guard(stand_in.lock);
+    return stand_in.resolver;
+}
+
+// A test's resolver answers for the name; each address it gives is read as the system reads a
+// numeric one, so ports, types and protocols come out as ever.
+int ResolveWithStandIn(const NameResolver& resolver, const char* node, const char* service, const addrinfo& request,
+                       std::vector<ResolvedAddress>& out, std::string& canonical_name) {
+    std::vector<std::string> addresses;
+    if (const int error = resolver(node, addresses)) return error;
+    addrinfo numeric = request;
+    numeric.ai_flags = (request.ai_flags & ~AI_CANONNAME) | AI_NUMERICHOST;
+    for (const std::string& text : addresses) {
+        addrinfo* raw = nullptr;
+        const int result = ::getaddrinfo(text.c_str(), service, &numeric, &raw);
+        std::unique_ptr<addrinfo, AddrInfoFree> list(raw);
+        if (result != 0) return WinSockErrorFromResolver(result, errno);
+        Append(list.get(), out, canonical_name);
+    }
+    return out.empty() ? WSANO_DATA : 0;
+}
+
 }  // namespace
 
 int Resolve(const char* node, const char* service, const ResolveHints& hints, std::vector<ResolvedAddress>& out,
@@ -74,18 +117,17 @@ int Resolve(const char* node, const char* service, const ResolveHints& hints, st
         ((hints.flags & kAiPassive) ? AI_PASSIVE : 0) | ((hints.flags & kAiCanonName) ? AI_CANONNAME : 0) |
         ((hints.flags & kAiNumericHost) ? AI_NUMERICHOST : 0) | ((hints.flags & kAiNumericServ) ? AI_NUMERICSERV : 0) |
         ((hints.flags & kAiAddrConfig) ? AI_ADDRCONFIG : 0);
+    in_addr numeric_address{};
+    if (node && !(request.ai_flags & AI_NUMERICHOST) && ::inet_aton(node, &numeric_address) == 0) {
+        if (const NameResolver resolver = StandInResolver())
+            return Finish(ResolveWithStandIn(resolver, node, service, request, out, canonical_name));
+    }
     addrinfo* raw = nullptr;
     const int result = ::getaddrinfo(node, service, &request, &raw);
     std::unique_ptr<addrinfo, AddrInfoFree> list(raw);
     if (result != 0) return Finish(WinSockErrorFromResolver(result, errno));
 
-    for (const addrinfo* entry = list.get(); entry; entry = entry->ai_next) {
-        if (entry->ai_family != AF_INET || !entry->ai_addr || entry->ai_addrlen < sizeof(sockaddr_in)) continue;
-        ResolvedAddress address{entry->ai_socktype, entry->ai_protocol, {}};
-        std::memcpy(address.address.data(), entry->ai_addr, sizeof(sockaddr_in));
-        out.push_back(address);
-        if (canonical_name.empty() && entry->ai_canonname) canonical_name = entry->ai_canonname;
-    }
+    Append(list.get(), out, canonical_name);
     if (out.empty()) return Finish(WSANO_DATA);
     return Finish(0);
 }
@@ -103,3 +145,9 @@ ULONG ParseIPv4(const char* text) {
 }
 
 }  // namespace platform::net
+
+void platform::SetNameResolverForTesting(NameResolver resolver) {
+    net::StandIn& stand_in = net::Immortal<net::StandIn>();
+    std::lock_guard<std::mutex> guard(stand_in.lock);
+    stand_in.resolver = std::move(resolver);
+}

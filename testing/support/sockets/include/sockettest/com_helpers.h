@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "atlbase.h"
@@ -29,6 +30,20 @@ bool HasRecord(WORD type, const std::string& part);
 // Every record text of the log joined by new lines (for failure messages).
 std::string RecordTexts();
 
+// While it lives, the platform's resolver never answers for a host name (as a name server that
+// never replies); the look-ups still waiting end when it goes.
+class SilentResolver {
+public:
+    SilentResolver();
+    ~SilentResolver();
+    SilentResolver(const SilentResolver&) = delete;
+    SilentResolver& operator=(const SilentResolver&) = delete;
+
+private:
+    struct Gate;
+    std::shared_ptr<Gate> gate_;
+};
+
 // A test with the module registered, the factory created by ProgID and direct proxy settings
 // (so the machine's proxy environment never reaches a test).
 class SocketsTest : public ::testing::Test {
@@ -42,8 +57,8 @@ protected:
 
     // The factory's CreateClientSocketWithTimeouts for 127.0.0.1:port.
     HRESULT Connect(int port, CComPtr<IRWSocket>& socket, LONG readTimeout = -1, LONG writeTimeout = -1);
-    // The factory's connect with a bound on making the connection, for 127.0.0.1:port.
-    HRESULT ConnectWithin(int port, LONG connectTimeout, CComPtr<IRWSocket>& socket);
+    // The factory's connect with a bound on making the connection, for host:port.
+    HRESULT ConnectWithin(int port, LONG connectTimeout, CComPtr<IRWSocket>& socket, const char16_t* host = u"127.0.0.1");
 
     CComPtr<ISocketFactory> factory_;
 };
