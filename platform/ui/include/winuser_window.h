@@ -8,9 +8,10 @@
 //   Minimize and Maximize only with a minimize or maximize box. Their states follow the window
 //   (Restore only when minimised or maximised, ...) each time the menu is asked for or opened;
 //   items a program adds keep the states it gives them.
-// - Choosing an item sends WM_SYSCOMMAND with its id to the window. Alt+Space opens the system
-//   menu without drawing it: Up/Down move through the enabled items, Enter chooses, a mnemonic
-//   letter chooses its item, Escape closes the menu.
+// - Choosing an item sends WM_SYSCOMMAND with its id to the window. Alt+Space, or a click of the
+//   caption's left edge, draws the system menu in a popup under that edge: Up/Down move through
+//   the enabled items, Enter chooses, a mnemonic letter chooses its item, releasing the mouse on
+//   an item chooses it, Escape or a press outside closes the menu.
 // - Icons come from the resource tables (icon_resource.h) as ARGB pictures in one or more sizes;
 //   LoadIcon answers the same shared icon each time (DestroyIcon leaves shared icons alone),
 //   LoadImage(IMAGE_ICON) without LR_SHARED a new one the caller destroys.

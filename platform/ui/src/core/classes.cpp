@@ -64,6 +64,7 @@ void RegisterBuiltInClasses() {
         AddBuiltIn(u"msctls_updown32", UpDownProc);
         AddBuiltIn(u"msctls_progress32", ProgressProc);
         AddBuiltIn(u"SysDateTimePick32", DateTimeProc);
+        AddBuiltIn(kMenuPopupClass, MenuPopupProc);
     });
 }
 

@@ -40,6 +40,18 @@ int RunMessageBoxDialog(HWND owner, std::u16string_view text, std::u16string_vie
 // `top` for the focus it finds there when it is taken from the queue.
 BOOL PostKeyboardInput(HWND top, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Input (core): posts a mouse message whose pointer position (MSG::pt) is `screen`, as the
+// display saw it; PostMessage takes it from the client coordinates at the time of posting.
+BOOL PostMouseInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen);
+
+// Frames (core): which part of the window a screen point is on (HT*), and what a left press on
+// a part of the frame does.
+LRESULT NonClientHitTest(HWND hwnd, POINT screen);
+void NonClientLeftPress(HWND hwnd, WPARAM hit, LPARAM screen);
+// Moves or sizes the window as the person drags (SC_MOVE, SC_SIZE; the low bits say the part of
+// the frame held, none for the keyboard) until the button goes up, Enter or Escape.
+void RunMoveSizeLoop(HWND hwnd, WPARAM command, LPARAM screen);
+
 // Mouse activation (core): whether a press on an inactive window's top-level window is eaten,
 // after activating it as WM_MOUSEACTIVATE answers; the default answer.
 bool MouseActivationEatsPress(const MSG& msg);
@@ -64,5 +76,8 @@ LRESULT CALLBACK ListViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK UpDownProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ProgressProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK DateTimeProc(HWND, UINT, WPARAM, LPARAM);
+// The class of the popup windows menus are drawn in (core).
+inline constexpr const char16_t* kMenuPopupClass = u"#32768";
+LRESULT CALLBACK MenuPopupProc(HWND, UINT, WPARAM, LPARAM);
 
 }  // namespace platform::ui

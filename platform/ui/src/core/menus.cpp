@@ -177,9 +177,12 @@ std::vector<SystemMenuEntry> SystemMenuEntries(HWND hwnd) {
     auto& t = Table();
     std::lock_guard lock(t.lock);
     if (Menu* m = Find(t, h))
-        for (auto& item : m->items)
-            if (!(item.flags & (MF_SEPARATOR | MF_POPUP)))
+        for (auto& item : m->items) {
+            if (item.flags & MF_SEPARATOR)
+                out.push_back({0, u"", false, true});
+            else if (!(item.flags & MF_POPUP))
                 out.push_back({static_cast<UINT>(item.id), item.text, !(item.flags & (MF_GRAYED | MF_DISABLED))});
+        }
     return out;
 }
 

@@ -275,6 +275,32 @@ BOOL PostKeyboardInput(HWND top, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
+BOOL PostMouseInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen) {
+    auto w = FindWindowRecord(hwnd);
+    auto q = w ? QueueOfThread(w->thread) : nullptr;
+    if (!q || !PostTo(*q, MSG{hwnd, message, wParam, lParam, NowTicks(), screen})) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+namespace {
+
+// Where the pointer was for a mouse message posted as it is: the screen point of its client
+// coordinates now (a non-client message carries its screen point itself).
+POINT PointerOf(HWND hwnd, UINT message, LPARAM lParam) {
+    POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (message >= WM_NCMOUSEMOVE && message <= WM_NCRBUTTONUP) return p;
+    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEWHEEL) {
+        ClientToScreen(hwnd, &p);
+        return p;
+    }
+    return POINT{};
+}
+
+}  // namespace
+
 }  // namespace platform::ui
 
 using namespace platform::ui;
@@ -289,7 +315,7 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return FALSE;
     }
     auto q = QueueOfThread(w->thread);
-    if (!q || !PostTo(*q, MSG{hwnd, message, wParam, lParam, NowTicks(), {}})) {
+    if (!q || !PostTo(*q, MSG{hwnd, message, wParam, lParam, NowTicks(), PointerOf(hwnd, message, lParam)})) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }

@@ -12,6 +12,8 @@ bool IsPress(UINT message) {
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
         return true;
     default:
         return false;
@@ -24,8 +26,9 @@ bool MouseActivationEatsPress(const MSG& msg) {
     if (!IsPress(msg.message) || !msg.hwnd || !IsWindow(msg.hwnd)) return false;
     HWND top = GetAncestor(msg.hwnd, GA_ROOT);
     if (!top || top == GetActiveWindow() || !IsWindowEnabled(top)) return false;
+    const bool nonClient = msg.message == WM_NCLBUTTONDOWN || msg.message == WM_NCRBUTTONDOWN;  // wParam: the part
     const LRESULT answer = SendMessageW(msg.hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
-                                        MAKELPARAM(HTCLIENT, msg.message));
+                                        MAKELPARAM(nonClient ? msg.wParam : HTCLIENT, msg.message));
     if ((answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) && IsWindow(top)) SetActiveWindow(top);
     return answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT;
 }

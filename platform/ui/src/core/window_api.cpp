@@ -249,9 +249,21 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             SendMessageW(hwnd, WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE);
         }
         return 0;
+    case WM_SYSKEYDOWN:
+        // Alt+F4 closes the top-level window, as its system menu's Close does.
+        if (wParam == VK_F4 && (lParam & (LPARAM(1) << 29)))
+            PostMessageW(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    case WM_NCHITTEST:
+        return NonClientHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCLBUTTONDOWN:
+        NonClientLeftPress(hwnd, wParam, lParam);
+        return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
-        case SC_KEYMENU: if (lParam == VK_SPACE) RunSystemMenuFromKeyboard(hwnd); break;
+        case SC_KEYMENU: if (lParam == VK_SPACE) RunSystemMenu(hwnd, false); break;
+        case SC_MOUSEMENU: RunSystemMenu(hwnd, true); break;
+        case SC_MOVE: case SC_SIZE: RunMoveSizeLoop(hwnd, wParam, lParam); break;
         case SC_CLOSE: SendMessageW(hwnd, WM_CLOSE, 0, 0); break;
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
@@ -264,6 +276,10 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEWHEEL:
         // A child that does not scroll hands the wheel on to its parent.
         if (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) return SendMessageW(GetParent(hwnd), message, wParam, lParam);
+        return 0;
+    case WM_CANCELMODE:
+        // The capture held by the window or by one inside it goes.
+        if (HWND capture = GetCapture(); capture && (capture == hwnd || IsChild(hwnd, capture))) ReleaseCapture();
         return 0;
     case WM_QUERYDRAGICON: {
         // The window's class icon stands for it while dragged.

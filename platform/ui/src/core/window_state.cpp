@@ -350,6 +350,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         auto q = CurrentQueue();
         if (q->focus == hwnd) SetFocus(nullptr);
     }
+    // A disabled window ends what the mouse was doing in it (a press held, a drag).
+    if (!enable) SendMessageW(hwnd, WM_CANCELMODE, 0, 0);
     SendMessageW(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
     InvalidateRect(hwnd, nullptr, TRUE);
     return wasDisabled ? TRUE : FALSE;
@@ -424,14 +426,17 @@ HWND GetFocus() {
     return q->focus;
 }
 
+// The window losing the capture hears of it, so a control that tracks a press (a pushed button)
+// can let go of it.
 HWND SetCapture(HWND hwnd) {
     auto q = CurrentQueue();
-    HWND old = q->capture;
-    q->capture = hwnd;
+    HWND old = q->capture.exchange(hwnd);
+    if (old && old != hwnd && IsWindow(old)) SendMessageW(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
     return old;
 }
 BOOL ReleaseCapture() {
-    CurrentQueue()->capture = nullptr;
+    HWND old = CurrentQueue()->capture.exchange(nullptr);
+    if (old && IsWindow(old)) SendMessageW(old, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }
 HWND GetCapture() { return CurrentQueue()->capture; }

@@ -103,6 +103,20 @@ FrameMetrics FrameOf(DWORD style, DWORD exStyle, bool child) {
     return f;
 }
 
+CaptionParts CaptionPartsOf(DWORD style, DWORD exStyle, int width) {
+    constexpr int kBoxInset = 2, kBoxWidth = 16;
+    const FrameMetrics f = FrameOf(style, exStyle, false);
+    CaptionParts parts;
+    if (!f.caption) return parts;
+    const RECT bar{f.border, f.border, width - f.border, f.border + f.caption};
+    parts.bar = bar;
+    if (style & WS_SYSMENU) {
+        parts.menu = RECT{bar.left, bar.top, bar.left + f.caption, bar.bottom};
+        parts.close = RECT{bar.right - kBoxInset - kBoxWidth, bar.top + kBoxInset, bar.right - kBoxInset, bar.bottom - kBoxInset};
+    }
+    return parts;
+}
+
 RECT ClientAreaOf(const Window& w) {
     FrameMetrics f = FrameOf(w.style, w.exStyle, (w.style & WS_CHILD) != 0);
     LONG width = w.rect.right - w.rect.left, height = w.rect.bottom - w.rect.top;

@@ -128,21 +128,49 @@ Uint32 g_heldButtons = 0;
 // the letter, read in the same batch on a busy machine, would make the letter text.
 Uint16 g_modifiersOfLastPress = KMOD_NONE;
 
-// The window a mouse message at (x, y) of the top-level window goes to: the one holding the
-// capture, else the deepest one under the pointer; `client` gets the point in its coordinates.
-// None for a disabled top-level window, such as the owner of a modal dialog: it takes no mouse
-// input, as on the platform.
-HWND MouseTarget(HWND top, int x, int y, POINT* client) {
+// Where a mouse event at (x, y) of the real window of `top` goes: the window holding the capture,
+// else the frame of `top` when the point is on it (`hit` is then the part, WM_NCHITTEST's answer),
+// else the deepest window under the pointer. None for a disabled top-level window, such as the
+// owner of a modal dialog: it takes no mouse input, as on the platform.
+struct MouseAim {
+    HWND target = nullptr;
+    POINT screen{};
+    POINT client{};
+    LRESULT hit = HTCLIENT;
+};
+
+// The point is taken against where the real window is, not where the window is: while a drag
+// moves it, the window is ahead of its real window until the next picture puts it there.
+POINT ScreenPointOf(HWND top, int x, int y) {
+    auto& shown = TheDriver().shown;
+    if (auto it = shown.find(top); it != shown.end()) return POINT{it->second.x + x, it->second.y + y};
     RECT wr;
     GetWindowRect(top, &wr);
-    POINT screen{wr.left + x, wr.top + y};
+    return POINT{wr.left + x, wr.top + y};
+}
+
+bool InClientArea(HWND top, POINT screen) {
+    RECT client;
+    GetClientRect(top, &client);
+    POINT p = screen;
+    ScreenToClient(top, &p);
+    return p.x >= 0 && p.y >= 0 && p.x < client.right && p.y < client.bottom;
+}
+
+std::optional<MouseAim> AimMouse(HWND top, int x, int y) {
+    MouseAim aim;
+    aim.screen = ScreenPointOf(top, x, y);
     auto q = QueueOfThread(GetWindowThreadProcessId(top, nullptr));
     HWND captured = q ? q->capture.load() : nullptr;
-    if (!captured && !IsWindowEnabled(top)) return nullptr;
-    HWND target = captured ? captured : WindowUnderPoint(top, screen);
-    *client = screen;
-    ScreenToClient(target, client);
-    return target;
+    if (!captured && !IsWindowEnabled(top)) return std::nullopt;
+    if (!captured && !InClientArea(top, aim.screen)) {
+        aim.hit = SendMessageW(top, WM_NCHITTEST, 0, MAKELPARAM(aim.screen.x, aim.screen.y));
+        if (aim.hit == HTNOWHERE || aim.hit == HTERROR || aim.hit == HTTRANSPARENT) return std::nullopt;
+    }
+    aim.target = captured ? captured : aim.hit != HTCLIENT ? top : WindowUnderPoint(top, aim.screen);
+    aim.client = aim.screen;
+    ScreenToClient(aim.target, &aim.client);
+    return aim;
 }
 
 bool WantsDoubleClicks(HWND hwnd) {
@@ -150,11 +178,23 @@ bool WantsDoubleClicks(HWND hwnd) {
     return record && record->cls && (record->cls->style & CS_DBLCLKS);
 }
 
+// Posts a mouse message as `aim` says: on the frame, its non-client form with the part and the
+// screen point.
+void PostAimed(const MouseAim& aim, UINT message, WPARAM keys) {
+    constexpr UINT kNonClientOffset = WM_MOUSEMOVE - WM_NCMOUSEMOVE;
+    if (aim.hit != HTCLIENT) {
+        // The frame has no double clicks of its own: a second press is a press.
+        if (message == WM_LBUTTONDBLCLK) message = WM_LBUTTONDOWN;
+        if (message == WM_RBUTTONDBLCLK) message = WM_RBUTTONDOWN;
+        PostMouseInput(aim.target, message - kNonClientOffset, static_cast<WPARAM>(aim.hit),
+                       MAKELPARAM(aim.screen.x, aim.screen.y), aim.screen);
+        return;
+    }
+    PostMouseInput(aim.target, message, keys, MAKELPARAM(aim.client.x, aim.client.y), aim.screen);
+}
+
 void PostMouse(HWND top, UINT message, Uint32 buttons, int x, int y) {
-    POINT client;
-    HWND target = MouseTarget(top, x, y, &client);
-    if (!target) return;
-    PostMessageW(target, message, MouseKeyFlags(buttons), MAKELPARAM(client.x, client.y));
+    if (auto aim = AimMouse(top, x, y)) PostAimed(*aim, message, MouseKeyFlags(buttons));
 }
 
 // A press: the second press of a double click is a double-click message for windows whose class
@@ -166,12 +206,11 @@ void PostMousePress(HWND top, Uint8 button, bool down, Uint8 clicks, int x, int 
         g_heldButtons |= SDL_BUTTON(button);
     else
         g_heldButtons &= ~SDL_BUTTON(button);
-    POINT client;
-    HWND target = MouseTarget(top, x, y, &client);
-    if (!target) return;
+    auto aim = AimMouse(top, x, y);
+    if (!aim) return;
     UINT message = left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
-    if (down && clicks == 2 && WantsDoubleClicks(target)) message = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
-    PostMessageW(target, message, MouseKeyFlags(g_heldButtons), MAKELPARAM(client.x, client.y));
+    if (down && clicks == 2 && WantsDoubleClicks(aim->target)) message = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
+    PostAimed(*aim, message, MouseKeyFlags(g_heldButtons));
 }
 
 // The keyboard goes where the platform would send it, whether or not a window manager runs: a
@@ -269,24 +308,6 @@ void HandleEvent(const SDL_Event& e) {
     default:
         return;
     }
-}
-
-// The drawn border of a window with a sizing frame is where its real window is dragged to size.
-SDL_HitTestResult SizingBorderHit(SDL_Window* window, const SDL_Point* at, void*) {
-    HWND top = TopOfSdlWindow(SDL_GetWindowID(window));
-    if (!top) return SDL_HITTEST_NORMAL;
-    const auto style = static_cast<DWORD>(GetWindowLongW(top, GWL_STYLE));
-    if (!(style & WS_THICKFRAME)) return SDL_HITTEST_NORMAL;
-    const int border = FrameOf(style, static_cast<DWORD>(GetWindowLongW(top, GWL_EXSTYLE)), false).border;
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window, &width, &height);
-    const bool left = at->x < border, right = at->x >= width - border;
-    const bool upper = at->y < border, lower = at->y >= height - border;
-    if (upper) return left ? SDL_HITTEST_RESIZE_TOPLEFT : right ? SDL_HITTEST_RESIZE_TOPRIGHT : SDL_HITTEST_RESIZE_TOP;
-    if (lower) return left ? SDL_HITTEST_RESIZE_BOTTOMLEFT : right ? SDL_HITTEST_RESIZE_BOTTOMRIGHT : SDL_HITTEST_RESIZE_BOTTOM;
-    if (left) return SDL_HITTEST_RESIZE_LEFT;
-    if (right) return SDL_HITTEST_RESIZE_RIGHT;
-    return SDL_HITTEST_NORMAL;
 }
 
 // Paints what is invalid on the window's own thread and copies the picture out.
@@ -420,10 +441,9 @@ void SyncWindows() {
                 d.shown.erase(h);
                 continue;
             }
-            if (GetWindowLongW(h, GWL_STYLE) & WS_THICKFRAME) {
-                SDL_SetWindowResizable(s.window, SDL_TRUE);
-                SDL_SetWindowHitTest(s.window, SizingBorderHit, nullptr);
-            }
+            // Its frame is drawn and worked by the window itself (WM_NCHITTEST); a window manager
+            // may still size it from outside.
+            if (GetWindowLongW(h, GWL_STYLE) & WS_THICKFRAME) SDL_SetWindowResizable(s.window, SDL_TRUE);
         }
         SyncIcon(h, s);
         SyncMinimized(h, s);

@@ -55,7 +55,8 @@ void DrawFrame(HWND top) {
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     DrawRaisedEdge(cr, all, false);
     if (f.caption) {
-        RECT bar{f.border, f.border, width - f.border, f.border + f.caption};
+        const CaptionParts parts = CaptionPartsOf(style, exStyle, width);
+        const RECT& bar = parts.bar;
         FillRectColor(cr, bar, GetSysColor(COLOR_ACTIVECAPTION));
         LOGFONTW lf{};
         GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
@@ -64,7 +65,7 @@ void DrawFrame(HWND top) {
         SIZE s = MeasureText(bold, title);
         DrawTextLine(cr, bold, title, bar.left + 4, bar.top + (f.caption - s.cy) / 2.0, GetSysColor(COLOR_CAPTIONTEXT));
         if (style & WS_SYSMENU) {
-            RECT box{bar.right - 18, bar.top + 2, bar.right - 2, bar.bottom - 2};
+            const RECT& box = parts.close;
             FillRectColor(cr, box, GetSysColor(COLOR_BTNFACE));
             DrawRaisedEdge(cr, box, false);
             SetSourceColor(cr, 0);

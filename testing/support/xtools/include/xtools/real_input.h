@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +40,9 @@ public:
         Start(std::move(commands));
     }
     bool Idle() const { return done_; }
+    // Runs on xdotool's thread once each Send, Type or Run has ended: a test waiting on its own
+    // thread's queue can be woken by it.
+    void OnIdle(std::function<void()> idle) { onIdle_ = std::move(idle); }
     int Status() const { return status_; }
 
 private:
@@ -56,6 +60,7 @@ private:
                 if ((status = RunProgram(command)) != 0) break;
             status_ = status;
             done_ = true;
+            if (onIdle_) onIdle_();
         });
     }
     void Join() {
@@ -64,6 +69,7 @@ private:
     std::thread worker_;
     std::atomic<bool> done_{true};
     std::atomic<int> status_{0};
+    std::function<void()> onIdle_;
 };
 
 }  // namespace xtools
