@@ -132,11 +132,21 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_LBUTTONDBLCLK:  // a second quick press is a press too
     case WM_LBUTTONDOWN:
         if (Kind(hwnd) == BS_GROUPBOX) return 0;
-        SetFocus(hwnd);
+        // The press is held before the focus moves: whatever the move runs (a dialog opened as
+        // another control loses the focus) takes the capture from the button, which lets go then.
         SetCapture(hwnd);
         EnsureControl<ButtonData>(hwnd)->pushed = true;
         InvalidateRect(hwnd, nullptr, TRUE);
+        SetFocus(hwnd);
         return 0;
+    case WM_CAPTURECHANGED: {
+        auto* d = EnsureControl<ButtonData>(hwnd);
+        if (d->pushed && reinterpret_cast<HWND>(lParam) != hwnd) {
+            d->pushed = false;
+            InvalidateRect(hwnd, nullptr, TRUE);
+        }
+        return 0;
+    }
     case WM_LBUTTONUP: {
         auto* d = EnsureControl<ButtonData>(hwnd);
         if (!d->pushed) return 0;
@@ -193,6 +203,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         auto* d = EnsureControl<ButtonData>(hwnd);
         d->focused = false;
         d->pushed = false;
+        if (GetCapture() == hwnd) ReleaseCapture();
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     }
