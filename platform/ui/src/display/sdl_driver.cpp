@@ -123,6 +123,9 @@ WPARAM MouseKeyFlags(Uint32 buttons) {
 // The buttons held after the press and release events handled so far.
 Uint32 g_heldButtons = 0;
 
+// The top-level window whose frame the left button was last pressed on, until its release.
+HWND g_framePress = nullptr;
+
 // The modifiers as the last key press had them. A key's text follows its press in SDL's queue, but
 // SDL's own modifier state already counts every key event it has queued: an Alt let go right after
 // the letter, read in the same batch on a busy machine, would make the letter text.
@@ -162,6 +165,14 @@ std::optional<MouseAim> AimMouse(HWND top, int x, int y) {
     aim.screen = ScreenPointOf(top, x, y);
     auto q = QueueOfThread(GetWindowThreadProcessId(top, nullptr));
     HWND captured = q ? q->capture.load() : nullptr;
+    // A top-level window holding the mouse itself is being moved or sized: its real window moves
+    // under the pointer, so a point relative to it may be taken against where it no longer is.
+    // The pointer's own place on the screen is right whatever the window did meanwhile.
+    if (captured && captured == top) {
+        int gx = 0, gy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        aim.screen = POINT{gx, gy};
+    }
     if (!captured && !IsWindowEnabled(top)) return std::nullopt;
     if (!captured && !InClientArea(top, aim.screen)) {
         aim.hit = SendMessageW(top, WM_NCHITTEST, 0, MAKELPARAM(aim.screen.x, aim.screen.y));
@@ -207,6 +218,18 @@ void PostMousePress(HWND top, Uint8 button, bool down, Uint8 clicks, int x, int 
     else
         g_heldButtons &= ~SDL_BUTTON(button);
     auto aim = AimMouse(top, x, y);
+    // A press on the frame starts a loop that takes the capture only once the window's thread reads
+    // the press; a release that comes before it, off every window, still belongs to that loop, as
+    // the pointer's implicit grab says: without it the loop would wait for a release already gone.
+    if (left && down) g_framePress = aim && aim->hit != HTCLIENT ? top : nullptr;
+    if (!aim && left && !down && g_framePress == top && IsWindow(top)) {
+        MouseAim release;
+        release.target = top;
+        release.screen = ScreenPointOf(top, x, y);
+        release.hit = HTNOWHERE;
+        aim = release;
+    }
+    if (left && !down) g_framePress = nullptr;
     if (!aim) return;
     UINT message = left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
     if (down && clicks == 2 && WantsDoubleClicks(aim->target)) message = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;

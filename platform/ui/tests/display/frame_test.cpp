@@ -274,6 +274,10 @@ TEST_F(RealFrame, AFrameDragSizesAResizableDialogWithinItsLimitsAndItsControlsFo
     };
     for (const Drag& d : drags) {
         SCOPED_TRACE(d.what);
+        // The drag starts at the window's corner: its real window must be where and as large as
+        // the window is, which a second picture from now shows.
+        const auto pictures = platform::DisplayedPictureCount(dialog);
+        ASSERT_TRUE(PumpUntil([&] { return platform::DisplayedPictureCount(dialog) >= pictures + 2; }));
         const FramePoints frame(dialog);
         const POINT from = d.leftEdge ? frame.LeftEdge() : frame.BottomRight();
         auto done = [&] {
