@@ -18,6 +18,25 @@ void UpdateKeyState(ThreadQueue& q, const MSG& msg) {
     }
 }
 
+void UpdateButtonState(ThreadQueue& q, const MSG& msg) {
+    switch (msg.message) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK:
+        q.keys[VK_LBUTTON] |= 0x80;
+        break;
+    case WM_LBUTTONUP: case WM_NCLBUTTONUP:
+        q.keys[VK_LBUTTON] &= static_cast<BYTE>(~0x80);
+        break;
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_NCRBUTTONDOWN:
+        q.keys[VK_RBUTTON] |= 0x80;
+        break;
+    case WM_RBUTTONUP: case WM_NCRBUTTONUP:
+        q.keys[VK_RBUTTON] &= static_cast<BYTE>(~0x80);
+        break;
+    default:
+        break;
+    }
+}
+
 bool RunKeyboardHooks(ThreadQueue& q, const MSG& msg) {
     for (auto it = q.hooks.rbegin(); it != q.hooks.rend(); ++it) {
         if (it->type != WH_KEYBOARD) continue;

@@ -114,6 +114,7 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
                 q.dropTextOfEatenKey = false;
                 continue;
             }
+            if (removing) UpdateButtonState(q, msg);
             if (removing && MouseActivationEatsPress(msg)) continue;
             *out = msg;
             return true;

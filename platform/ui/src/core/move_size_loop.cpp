@@ -60,6 +60,9 @@ void RunMoveSizeLoop(HWND hwnd, WPARAM command, LPARAM screen) {
     const bool byMouse = part != 0;
     const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
     if ((style & WS_CHILD) || IsIconic(hwnd) || IsZoomed(hwnd) || (sizing && !(style & WS_THICKFRAME))) return;
+    // A drag by the mouse follows a held button: with the button already up (the command sent
+    // without a press, or its release taken first) the loop would wait for a release that is gone.
+    if (byMouse && GetKeyState(VK_LBUTTON) >= 0) return;
     // From the keyboard, the arrows size by the right and bottom edges.
     MoveSize drag(hwnd, sizing, byMouse ? part : static_cast<UINT>(WMSZ_BOTTOMRIGHT));
     const POINT anchor{GET_X_LPARAM(screen), GET_Y_LPARAM(screen)};

@@ -32,6 +32,7 @@ LRESULT SizingPart(POINT p, int width, int height, int border) {
 
 // Follows a press on the close box until the button goes up: true when it goes up on the box.
 bool TrackCloseBox(HWND hwnd) {
+    if (GetKeyState(VK_LBUTTON) >= 0) return false;  // its release is gone already: nothing to follow
     SetCapture(hwnd);
     bool closed = false;
     MSG msg;

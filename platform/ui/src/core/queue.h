@@ -126,6 +126,8 @@ void KillTimersOf(ThreadQueue& q, HWND hwnd);
 // True when a keyboard hook ate the key.
 bool RunKeyboardHooks(ThreadQueue& q, const MSG& msg);
 void UpdateKeyState(ThreadQueue& q, const MSG& msg);
+// The mouse buttons' state (VK_LBUTTON, VK_RBUTTON) as their presses and releases are retrieved.
+void UpdateButtonState(ThreadQueue& q, const MSG& msg);
 
 // Tick count in milliseconds for message times (GetTickCount's clock).
 DWORD NowTicks();

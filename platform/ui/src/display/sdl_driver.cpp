@@ -125,6 +125,10 @@ Uint32 g_heldButtons = 0;
 
 // The top-level window whose frame the left button was last pressed on, until its release.
 HWND g_framePress = nullptr;
+// The top-level window the left button was last pressed on, and how many passes of the driver's
+// loop in a row have found the button up on the screen while its release was not seen.
+HWND g_leftPressTop = nullptr;
+int g_passesReleaseUnseen = 0;
 
 // The modifiers as the last key press had them. A key's text follows its press in SDL's queue, but
 // SDL's own modifier state already counts every key event it has queued: an Alt let go right after
@@ -221,6 +225,7 @@ void PostMousePress(HWND top, Uint8 button, bool down, Uint8 clicks, int x, int 
     // A press on the frame starts a loop that takes the capture only once the window's thread reads
     // the press; a release that comes before it, off every window, still belongs to that loop, as
     // the pointer's implicit grab says: without it the loop would wait for a release already gone.
+    if (left) g_leftPressTop = down ? top : nullptr;
     if (left && down) g_framePress = aim && aim->hit != HTCLIENT ? top : nullptr;
     if (!aim && left && !down && g_framePress == top && IsWindow(top)) {
         MouseAim release;
@@ -330,6 +335,28 @@ void HandleEvent(const SDL_Event& e) {
     }
     default:
         return;
+    }
+}
+
+// A release SDL gave no window of ours (its real window gone meanwhile, the pointer off every
+// window) would leave the left button held for good: a drag or a pushed control would wait for
+// it. When the pointer's own state shows the button up on three passes in a row (a pass may fall
+// between the release and its event), the release is made here, where the pointer is.
+void ReleaseIfLost() {
+    constexpr int kPassesToBeSure = 3;
+    int x = 0, y = 0;
+    if (!(g_heldButtons & SDL_BUTTON_LMASK) || (SDL_GetGlobalMouseState(&x, &y) & SDL_BUTTON_LMASK)) {
+        g_passesReleaseUnseen = 0;
+        return;
+    }
+    if (++g_passesReleaseUnseen < kPassesToBeSure) return;
+    g_passesReleaseUnseen = 0;
+    auto& shown = TheDriver().shown;
+    if (auto it = shown.find(g_leftPressTop); it != shown.end() && IsWindow(g_leftPressTop)) {
+        PostMousePress(g_leftPressTop, SDL_BUTTON_LEFT, false, 1, x - it->second.x, y - it->second.y);
+    } else {
+        g_heldButtons &= ~SDL_BUTTON_LMASK;
+        g_leftPressTop = g_framePress = nullptr;
     }
 }
 
@@ -505,6 +532,7 @@ void Run() {
             HandleEvent(e);
             while (SDL_PollEvent(&e)) HandleEvent(e);
         }
+        ReleaseIfLost();
         SyncWindows();
         std::vector<HWND> flashes;
         {

@@ -1,11 +1,15 @@
 // With a display and no window manager (as under xvfb-run), the frame a window draws works as the
 // platform's does: the close box and Alt+F4 close dialogs and message boxes as their Cancel or
-// Escape would, a caption drag moves the window by the drag, a drag of the sizing frame sizes a
-// resizable dialog within its tracking limits while its controls follow, and the system menu is
-// drawn on Alt+Space and on a click of the caption's left edge, and its items work. Real input
-// comes from xdotool (XTEST); without a display or xdotool the test is skipped.
+// Escape would, a caption drag moves the window by the drag (and ends even when the display loses
+// the release), a drag of the sizing frame sizes a resizable dialog within its tracking limits
+// while its controls follow, and the system menu is drawn on Alt+Space and on a click of the
+// caption's left edge, and its items work. Every press waits until the X server has the real
+// window in place. Real input comes from xdotool (XTEST); without a display or xdotool the test
+// is skipped.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,22 +27,52 @@
 namespace {
 
 constexpr auto kBound = std::chrono::seconds(20);
+constexpr UINT kLookMs = 25;  // how often a wait looks again at what the X server has
+
+// Past the bound of the wait in progress a loop that holds the mouse (a drag, the close box, the
+// system menu) has it taken away, which ends it: the wait then fails instead of hanging inside it.
+std::chrono::steady_clock::time_point g_bound = std::chrono::steady_clock::time_point::max();
+bool g_boundTookTheMouse = false;
+std::function<void()> g_watch;  // what the test does from inside a loop, looked at on each tick
+
+void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (std::chrono::steady_clock::now() > g_bound && GetCapture()) {
+        g_boundTookTheMouse = true;
+        ReleaseCapture();
+    }
+    if (g_watch) g_watch();
+}
 
 // Handles this thread's messages as a program's loop does, keys made into characters, until
-// `done` or the bound.
+// `done` or the bound; a tick wakes it to look again. False when the bound ended a loop.
 bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    g_bound = std::chrono::steady_clock::now() + kBound;
+    g_boundTookTheMouse = false;
+    const UINT_PTR ticks = SetTimer(nullptr, 0, kLookMs, Tick);
     MSG msg;
+    bool met = false;
     for (;;) {
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
-        if (done()) return true;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
+        if ((met = done())) break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(g_bound - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left.count()), QS_ALLINPUT);
     }
+    KillTimer(nullptr, ticks);
+    g_bound = std::chrono::steady_clock::time_point::max();
+    return met && !g_boundTookTheMouse;
+}
+
+// Whether the X server has the real window of `window` where and as large as the window is: a
+// press aimed at its frame lands there only then.
+bool RealWindowMatches(HWND window, const std::string& realWindow) {
+    RECT r;
+    GetWindowRect(window, &r);
+    const auto g = xtools::WindowGeometry(realWindow);
+    return g && *g == xtools::XGeometry{r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 constexpr INT_PTR kLeftOpen = -1;
 constexpr INT_PTR kOwnCloseCode = 16;  // what a dialog that handles WM_CLOSE itself ends with
@@ -65,10 +99,10 @@ struct FramePoints {
 };
 
 std::vector<std::string> ClickAt(POINT p) { return {"mousemove", Number(p.x), Number(p.y), "click", "1"}; }
-std::vector<std::string> DragBy(POINT from, int dx, int dy) {
-    return {"mousemove", Number(from.x), Number(from.y), "mousedown", "1",
-            "mousemove", Number(from.x + dx / 2), Number(from.y + dy / 2),
-            "mousemove", Number(from.x + dx), Number(from.y + dy), "mouseup", "1"};
+std::vector<std::string> PressAt(POINT p) { return {"mousemove", Number(p.x), Number(p.y), "mousedown", "1"}; }
+std::vector<std::string> MoveAndRelease(POINT from, int dx, int dy) {
+    return {"mousemove", Number(from.x + dx / 2), Number(from.y + dy / 2), "mousemove", Number(from.x + dx),
+            Number(from.y + dy), "mouseup", "1"};
 }
 
 // The popup the system menu is drawn in, when one is open.
@@ -83,37 +117,45 @@ HWND MenuPopup() {
     return nullptr;
 }
 
-// The window of a modal loop, once the display shows it, gets `act`; a window the act leaves open
-// is ended with kLeftOpen at the bound, so the test fails at once.
+// The window of a modal loop, once the X server has its real window in place, gets `act`; a
+// window the act leaves open is ended with kLeftOpen at the bound (a loop holding the mouse
+// inside it losing the mouse first), so the test fails at once.
 std::function<void(HWND)> g_act;
-std::function<void()> g_watch;
+std::string g_caption;     // the modal window's caption
+std::string g_realWindow;  // its real window, once found
 std::chrono::steady_clock::time_point g_deadline;
 bool g_acted = false;
 
 void CALLBACK ActWhenShown(HWND, UINT, UINT_PTR, DWORD) {
     HWND active = GetActiveWindow();
     if (!active) return;
-    if (!g_acted && platform::DisplayWindowId(active)) {
-        g_acted = true;
-        g_act(active);
-    } else if (std::chrono::steady_clock::now() > g_deadline) {
+    if (std::chrono::steady_clock::now() > g_deadline) {
+        if (GetCapture()) ReleaseCapture();
         EndDialog(active, kLeftOpen);
+        return;
     }
+    if (g_acted || !platform::DisplayWindowId(active)) return;
+    if (g_realWindow.empty()) g_realWindow = xtools::FindXWindow(g_caption);
+    if (g_realWindow.empty() || !RealWindowMatches(active, g_realWindow)) return;
+    g_acted = true;
+    g_act(active);
 }
 
-INT_PTR RunModalActing(const std::function<INT_PTR()>& run, std::function<void(HWND)> act) {
+INT_PTR RunModalActing(const std::string& caption, const std::function<INT_PTR()>& run, std::function<void(HWND)> act) {
     g_act = std::move(act);
+    g_caption = caption;
+    g_realWindow.clear();
     g_acted = false;
     g_deadline = std::chrono::steady_clock::now() + kBound;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 50, ActWhenShown);
+    const UINT_PTR timer = SetTimer(nullptr, 0, kLookMs, ActWhenShown);
     const INT_PTR result = run();
     KillTimer(nullptr, timer);
     return result;
 }
 
-platform::DialogTemplate SmallDialog(DWORD extraStyle = 0) {
+platform::DialogTemplate SmallDialog(const std::u16string& caption, DWORD extraStyle = 0) {
     return platform::DialogTemplate{
-        u"Frame dialog", static_cast<DWORD>(DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | extraStyle), 0, 40, 40, 160, 60,
+        caption, static_cast<DWORD>(DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | extraStyle), 0, 40, 40, 160, 60,
         u"MS Shell Dlg", 8,
         {
             {IDOK, u"Button", u"OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 10, 40, 40, 14},
@@ -155,8 +197,17 @@ INT_PTR CALLBACK SizingDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     return PlainDialog(dialog, message, wParam, lParam);
 }
 
+int g_drags = 0;  // drags by the frame that ended (WM_EXITSIZEMOVE)
+
 LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_EXITSIZEMOVE) ++g_drags;
     return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// SDL's left-button releases are dropped while set, as when the display lost one.
+std::atomic<bool> g_dropReleases{false};
+int SDLCALL DropReleases(void*, SDL_Event* e) {
+    return !(g_dropReleases && e->type == SDL_MOUSEBUTTONUP && e->button.button == SDL_BUTTON_LEFT);
 }
 
 class RealFrame : public ::testing::Test {
@@ -166,6 +217,7 @@ protected:
         if (testsupport::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
         ASSERT_TRUE(platform::StartDisplayDriver());
         started_ = true;
+        g_drags = 0;
         // xdotool's end wakes this thread's wait.
         input_.OnIdle([thread = GetCurrentThreadId()] { PostThreadMessageW(thread, WM_NULL, 0, 0); });
         WNDCLASSW wc{};
@@ -174,6 +226,9 @@ protected:
         RegisterClassW(&wc);
     }
     void TearDown() override {
+        g_watch = nullptr;
+        g_dropReleases = false;
+        if (started_) SDL_SetEventFilter(nullptr, nullptr);
         for (HWND w : windows_)
             if (IsWindow(w)) DestroyWindow(w);
         if (started_) platform::StopDisplayDriver();
@@ -185,12 +240,27 @@ protected:
         SetActiveWindow(w);
         return w;
     }
-    bool OnDisplay(HWND w) { return PumpUntil([&] { return platform::DisplayWindowId(w) != 0; }); }
-    // Runs xdotool commands beside this thread's loop and waits, bounded, until they ended and
-    // `also` holds.
-    bool Ran(std::vector<std::vector<std::string>> commands, const std::function<bool()>& also = [] { return true; }) {
-        input_.Run(std::move(commands));
-        return PumpUntil([&] { return input_.Idle() && also(); }) && input_.Status() == 0;
+    // Waits until the window is on the display and the X server has its real window where and as
+    // large as the window is; `realWindow` gets that real window.
+    bool InPlace(HWND w, const std::string& caption, std::string* realWindow) {
+        if (!PumpUntil([&] { return platform::DisplayWindowId(w) != 0; })) return false;
+        *realWindow = xtools::FindXWindow(caption);
+        return !realWindow->empty() && PumpUntil([&] { return RealWindowMatches(w, *realWindow); });
+    }
+    // Drags the frame of `window` from `from` by (dx, dy): the press, then, once the window's drag
+    // holds the mouse, the moves and the release, as a hand would. Waits, bounded, until xdotool
+    // ended and `also` holds.
+    bool Dragged(HWND window, POINT from, int dx, int dy, const std::function<bool()>& also) {
+        bool moving = false;
+        g_watch = [&] {
+            if (moving || !input_.Idle() || GetCapture() != window) return;
+            moving = true;
+            input_.Run({MoveAndRelease(from, dx, dy)});
+        };
+        input_.Run({PressAt(from)});
+        const bool done = PumpUntil([&] { return moving && input_.Idle() && also(); });
+        g_watch = nullptr;
+        return done && input_.Status() == 0;
     }
     std::vector<HWND> windows_;
     xtools::RealInput input_;
@@ -210,24 +280,28 @@ TEST_F(RealFrame, TheCloseBoxAndAltF4EndDialogsAsCancelAndMessageBoxesAsEscape) 
         {"an OK/Cancel message box", Kind::OkCancelBox, IDCANCEL},
         {"an OK message box", Kind::OkBox, IDOK},
     };
-    const auto form = SmallDialog();
+    int shown = 0;
     for (const bool byKey : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (byKey ? " by Alt+F4" : " by its close box"));
-            const char* caption = c.kind == Kind::OkCancelBox || c.kind == Kind::OkBox ? "Frame box" : "Frame dialog";
-            auto act = [&, caption](HWND window) {
+            // A caption of its own: the real window of the one before may still be going.
+            const std::string caption = "Frame window " + std::to_string(++shown);
+            const std::u16string wide(caption.begin(), caption.end());
+            const auto form = SmallDialog(wide);
+            auto act = [&](HWND window) {
                 if (byKey)
                     input_.Type(caption, {"key", "alt+F4"});
                 else
                     input_.Run({ClickAt(FramePoints(window).CloseBox())});
             };
             const INT_PTR result = RunModalActing(
+                caption,
                 [&]() -> INT_PTR {
                     switch (c.kind) {
                     case Kind::OwnClose: return DialogBoxIndirectParamW(nullptr, &form, nullptr, OwnCloseDialog, 0);
                     case Kind::Plain: return DialogBoxIndirectParamW(nullptr, &form, nullptr, PlainDialog, 0);
-                    case Kind::OkCancelBox: return MessageBoxW(nullptr, u"Close me", u"Frame box", MB_OKCANCEL);
-                    case Kind::OkBox: return MessageBoxW(nullptr, u"Close me", u"Frame box", MB_OK);
+                    case Kind::OkCancelBox: return MessageBoxW(nullptr, u"Close me", wide.c_str(), MB_OKCANCEL);
+                    case Kind::OkBox: return MessageBoxW(nullptr, u"Close me", wide.c_str(), MB_OK);
                     }
                     return 0;
                 },
@@ -238,30 +312,39 @@ TEST_F(RealFrame, TheCloseBoxAndAltF4EndDialogsAsCancelAndMessageBoxesAsEscape) 
     }
 }
 
-TEST_F(RealFrame, ACaptionDragMovesTheWindowByTheDrag) {
+TEST_F(RealFrame, ACaptionDragMovesTheWindowByTheDragEvenWhenItsReleaseIsLost) {
     HWND probe = ShowProbe(u"Drag probe");
-    ASSERT_TRUE(OnDisplay(probe));
-    const RECT before = FramePoints(probe).window;
-    ASSERT_TRUE(Ran({DragBy(FramePoints(probe).Caption(), 150, 90)}, [&] {
-        RECT r;
-        GetWindowRect(probe, &r);
-        return r.left == before.left + 150 && r.top == before.top + 90;
-    }));
-    RECT after;
-    GetWindowRect(probe, &after);
-    EXPECT_EQ(after.right - after.left, before.right - before.left) << "a move keeps the size";
-    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    std::string real;
+    ASSERT_TRUE(InPlace(probe, "Drag probe", &real));
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "the display lost the release" : "the release seen");
+        const RECT before = FramePoints(probe).window;
+        const int drags = g_drags;
+        if (lost) SDL_SetEventFilter(DropReleases, nullptr);
+        g_dropReleases = lost;
+        const bool ended = Dragged(probe, FramePoints(probe).Caption(), 150, 90, [&] { return g_drags > drags; });
+        g_dropReleases = false;
+        EXPECT_TRUE(ended) << "the drag did not end";
+        RECT after;
+        GetWindowRect(probe, &after);
+        EXPECT_EQ(after.left, before.left + 150);
+        EXPECT_EQ(after.top, before.top + 90);
+        EXPECT_EQ(after.right - after.left, before.right - before.left) << "a move keeps the size";
+        EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+        ASSERT_TRUE(PumpUntil([&] { return RealWindowMatches(probe, real); }));
+    }
     EXPECT_TRUE(IsWindow(probe));
 }
 
 TEST_F(RealFrame, AFrameDragSizesAResizableDialogWithinItsLimitsAndItsControlsFollow) {
-    const auto form = SmallDialog(WS_THICKFRAME);
+    const auto form = SmallDialog(u"Sizing dialog", WS_THICKFRAME);
     HWND dialog = CreateDialogIndirectParamW(nullptr, &form, nullptr, SizingDialog, 0);
     ASSERT_NE(dialog, nullptr);
     windows_.push_back(dialog);
     ShowWindow(dialog, SW_SHOW);
     SetWindowPos(dialog, nullptr, 200, 150, 320, 220, SWP_NOZORDER);
-    ASSERT_TRUE(OnDisplay(dialog));
+    std::string real;
+    ASSERT_TRUE(InPlace(dialog, "Sizing dialog", &real));
     struct Drag {
         const char* what;
         bool leftEdge;
@@ -271,13 +354,12 @@ TEST_F(RealFrame, AFrameDragSizesAResizableDialogWithinItsLimitsAndItsControlsFo
     const Drag drags[] = {
         {"the corner outwards", false, 100, 60, 0, 420, 280},
         {"the corner past the limits", false, -400, -300, 0, kMinWidth, kMinHeight},
+        {"the left edge outwards", true, -50, 0, -50, kMinWidth + 50, kMinHeight},
     };
     for (const Drag& d : drags) {
         SCOPED_TRACE(d.what);
-        // The drag starts at the window's corner: its real window must be where and as large as
-        // the window is, which a second picture from now shows.
-        const auto pictures = platform::DisplayedPictureCount(dialog);
-        ASSERT_TRUE(PumpUntil([&] { return platform::DisplayedPictureCount(dialog) >= pictures + 2; }));
+        // The drag starts on the frame: the real window must be where and as large as the window.
+        ASSERT_TRUE(PumpUntil([&] { return RealWindowMatches(dialog, real); }));
         const FramePoints frame(dialog);
         const POINT from = d.leftEdge ? frame.LeftEdge() : frame.BottomRight();
         auto done = [&] {
@@ -285,7 +367,11 @@ TEST_F(RealFrame, AFrameDragSizesAResizableDialogWithinItsLimitsAndItsControlsFo
             GetWindowRect(dialog, &r);
             return r.right - r.left == d.width && r.bottom - r.top == d.height && r.left == frame.window.left + d.left;
         };
-        EXPECT_TRUE(Ran({DragBy(from, d.dx, d.dy)}, done));
+        RECT r{};
+        EXPECT_TRUE(Dragged(dialog, from, d.dx, d.dy, done)) << (GetWindowRect(dialog, &r), "the window went to ")
+                                                           << r.left - frame.window.left << ", " << r.right - r.left << " x "
+                                                           << r.bottom - r.top << (g_boundTookTheMouse ? ", the drag never ended" : "");
+        EXPECT_EQ(GetCapture(), nullptr) << "the drag did not end";
         RECT client, button;
         GetClientRect(dialog, &client);
         GetWindowRect(GetDlgItem(dialog, IDCANCEL), &button);
@@ -298,10 +384,11 @@ TEST_F(RealFrame, AFrameDragSizesAResizableDialogWithinItsLimitsAndItsControlsFo
 
 TEST_F(RealFrame, TheSystemMenuIsDrawnOnAltSpaceAndOnTheCaptionsLeftEdgeAndItsItemsWork) {
     HWND probe = ShowProbe(u"Menu probe");
-    ASSERT_TRUE(OnDisplay(probe));
+    std::string real;
+    ASSERT_TRUE(InPlace(probe, "Menu probe", &real));
     auto menuShown = [probe] { return platform::SystemMenuOpen(probe) && MenuPopup() && platform::DisplayWindowId(MenuPopup()); };
 
-    // The menu runs its own loop: what the test does while it is open runs from a timer there.
+    // The menu runs its own loop: what the test does while it is open runs from a tick there.
     bool shown = false;
     auto whileShown = [&](std::function<void()> act) {
         shown = false;
@@ -311,9 +398,6 @@ TEST_F(RealFrame, TheSystemMenuIsDrawnOnAltSpaceAndOnTheCaptionsLeftEdgeAndItsIt
             act();
         };
     };
-    const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
-        if (g_watch) g_watch();
-    });
 
     // From the keyboard: Alt+Space shows it; Move, two steps right and one down, Enter.
     const RECT start = FramePoints(probe).window;
@@ -327,6 +411,7 @@ TEST_F(RealFrame, TheSystemMenuIsDrawnOnAltSpaceAndOnTheCaptionsLeftEdgeAndItsIt
     EXPECT_EQ(MenuPopup(), nullptr) << "the menu stayed on the screen";
 
     // By the mouse: a click on the caption's left edge shows it; a click on Close closes.
+    ASSERT_TRUE(PumpUntil([&] { return RealWindowMatches(probe, real); }));
     whileShown([&] {
         RECT menu;
         GetWindowRect(MenuPopup(), &menu);
@@ -335,8 +420,6 @@ TEST_F(RealFrame, TheSystemMenuIsDrawnOnAltSpaceAndOnTheCaptionsLeftEdgeAndItsIt
     input_.Run({ClickAt(FramePoints(probe).MenuEdge())});
     EXPECT_TRUE(PumpUntil([&] { return input_.Idle() && !IsWindow(probe); }))
         << (shown ? "Close did not close the window" : "the click drew no menu");
-    KillTimer(nullptr, timer);
-    g_watch = nullptr;
 }
 
 }  // namespace

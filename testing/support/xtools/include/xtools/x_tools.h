@@ -1,14 +1,18 @@
 #pragma once
 // What the display tests use of the X server's tools: running xdotool, finding the real X window
-// of a process's window by its caption, and naming a display that does not exist.
+// of a process's window by its caption and where the server has it, and naming a display that
+// does not exist.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -61,6 +65,34 @@ inline std::string FindXWindow(const std::string& caption, pid_t pid = getpid())
         if (end != std::string::npos && end > 0) return out.substr(0, end);
     }
     return {};
+}
+
+// Where the X server has a real window and how large: its top-left corner on the screen.
+struct XGeometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const XGeometry&) const = default;
+};
+
+// The geometry of the X window `window` as the server reports it now; empty when it cannot be
+// read (the window gone, xdotool failing).
+inline std::optional<XGeometry> WindowGeometry(const std::string& window) {
+    std::string out;
+    if (FILE* pipe = popen(("timeout 10 xdotool getwindowgeometry --shell " + window + " 2>/dev/null").c_str(), "r")) {
+        char buffer[128];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    XGeometry g;
+    int found = 0;
+    for (auto [key, field] : {std::pair{"X=", &g.x}, {"Y=", &g.y}, {"WIDTH=", &g.width}, {"HEIGHT=", &g.height}}) {
+        const std::string name = std::string("\n") + key;
+        const auto at = ("\n" + out).find(name);
+        if (at == std::string::npos) continue;
+        *field = std::atoi(out.c_str() + at + name.size() - 1);
+        ++found;
+    }
+    if (found != 4) return std::nullopt;
+    return g;
 }
 
 }  // namespace xtools
