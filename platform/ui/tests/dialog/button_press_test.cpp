@@ -6,6 +6,7 @@
 
 #include "dialog_template.h"
 #include "ui_platform.h"
+#include "uitest/test_window.h"
 
 namespace {
 
@@ -54,32 +55,23 @@ INT_PTR CALLBACK FormProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return message == WM_INITDIALOG;
 }
 
-void Pump(HWND dialog) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        if (!IsDialogMessageW(dialog, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-}
-
 TEST(ButtonPress, ADialogOpenedByTheFocusMoveLeavesTheButtonUnpressedAndTheNextClickCounts) {
     const auto form = FormWithCheck();
     HWND dialog = CreateDialogIndirectParamW(nullptr, &form, nullptr, FormProc, 0);
     ASSERT_NE(dialog, nullptr);
     HWND name = GetDlgItem(dialog, kName), apply = GetDlgItem(dialog, kApply);
     SetFocus(name);
-    Pump(dialog);
+    uitest::PumpDialog(dialog);
 
     PostMessageW(apply, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    Pump(dialog);
+    uitest::PumpDialog(dialog);
     EXPECT_EQ(g_checks, 1);
     EXPECT_EQ(SendMessageW(apply, BM_GETSTATE, 0, 0) & BST_PUSHED, 0) << "the button stayed pressed";
     EXPECT_NE(GetCapture(), apply) << "the button kept the mouse";
     EXPECT_TRUE(g_clicked.empty()) << "a press let go of elsewhere is no click";
 
     platform::Click(apply);
-    Pump(dialog);
+    uitest::PumpDialog(dialog);
     EXPECT_EQ(g_clicked, std::vector<int>{kApply});
     DestroyWindow(dialog);
 }

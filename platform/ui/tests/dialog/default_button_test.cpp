@@ -9,6 +9,7 @@
 #include "../imagelist/pixels.h"
 #include "dialog_template.h"
 #include "ui_platform.h"
+#include "uitest/test_window.h"
 
 namespace {
 
@@ -31,15 +32,6 @@ INT_PTR CALLBACK Recording(HWND, UINT message, WPARAM wParam, LPARAM) {
     return message == WM_INITDIALOG;
 }
 
-// Handles what is queued as a modeless dialog's loop does.
-void Pump(HWND dialog) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        if (!IsDialogMessageW(dialog, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-}
 
 bool ShowsDefault(HWND dialog, int id) {
     return (GetWindowLongW(GetDlgItem(dialog, id), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
@@ -77,7 +69,7 @@ TEST(DefaultButton, TheLookAndEnterFollowTheFocusedPushButton) {
     for (const Step& step : steps) {
         g_pressed.clear();
         step.act(dialog);
-        Pump(dialog);
+        uitest::PumpDialog(dialog);
         ASSERT_EQ(GetDlgCtrlID(GetFocus()), step.focus) << step.what;
         const int other = step.looks == IDOK ? kApply : IDOK;
         EXPECT_TRUE(ShowsDefault(dialog, step.looks)) << step.what;
@@ -89,7 +81,7 @@ TEST(DefaultButton, TheLookAndEnterFollowTheFocusedPushButton) {
         // Enter presses the button that shows it.
         g_pressed.clear();
         platform::PressKey(VK_RETURN);
-        Pump(dialog);
+        uitest::PumpDialog(dialog);
         EXPECT_EQ(g_pressed, std::vector<int>{step.looks}) << step.what;
     }
     // The dialog's default is still OK, whatever button showed the look meanwhile.

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "dialog_template.h"
-#include "testsupport/temp_root.h"
 #include "ui_platform.h"
 #include "windows.h"
+#include "xtools/real_display_test.h"
 #include "xtools/real_input.h"
 #include "xtools/x_tools.h"
 
@@ -210,13 +210,11 @@ int SDLCALL DropReleases(void*, SDL_Event* e) {
     return !(g_dropReleases && e->type == SDL_MOUSEBUTTONUP && e->button.button == SDL_BUTTON_LEFT);
 }
 
-class RealFrame : public ::testing::Test {
+class RealFrame : public xtools::RealDisplayTest {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        if (testsupport::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-        ASSERT_TRUE(platform::StartDisplayDriver());
-        started_ = true;
+        RealDisplayTest::SetUp();
+        if (!Ready()) return;
         g_drags = 0;
         // xdotool's end wakes this thread's wait.
         input_.OnIdle([thread = GetCurrentThreadId()] { PostThreadMessageW(thread, WM_NULL, 0, 0); });
@@ -228,10 +226,10 @@ protected:
     void TearDown() override {
         g_watch = nullptr;
         g_dropReleases = false;
-        if (started_) SDL_SetEventFilter(nullptr, nullptr);
+        if (Ready()) SDL_SetEventFilter(nullptr, nullptr);
         for (HWND w : windows_)
             if (IsWindow(w)) DestroyWindow(w);
-        if (started_) platform::StopDisplayDriver();
+        RealDisplayTest::TearDown();
     }
     HWND ShowProbe(const char16_t* caption) {
         HWND w = CreateWindowExW(0, u"FrameProbe", caption, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 320, 240, nullptr,
@@ -264,7 +262,6 @@ protected:
     }
     std::vector<HWND> windows_;
     xtools::RealInput input_;
-    bool started_ = false;
 };
 
 TEST_F(RealFrame, TheCloseBoxAndAltF4EndDialogsAsCancelAndMessageBoxesAsEscape) {

@@ -16,6 +16,7 @@
 
 #include "real_clicks.h"
 #include "uitest/message_pump.h"
+#include "xtools/real_display_test.h"
 #include "xtools/real_input.h"
 #include "testsupport/temp_root.h"
 #include "testsupport/waits.h"
@@ -51,13 +52,11 @@ POINT MiddleOf(HWND control) {
 
 using realclicks::ClickAt;
 
-class RealKeyboard : public ::testing::Test {
+class RealKeyboard : public xtools::RealDisplayTest {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        if (testsupport::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-        ASSERT_TRUE(platform::StartDisplayDriver());
-        started_ = true;
+        RealDisplayTest::SetUp();
+        if (!Ready()) return;
         WNDCLASSW wc{};
         wc.lpfnWndProc = KeyProbeProc;
         wc.lpszClassName = u"KeyProbe";
@@ -65,7 +64,7 @@ protected:
     }
     void TearDown() override {
         for (HWND w : windows_) DestroyWindow(w);
-        if (started_) platform::StopDisplayDriver();
+        RealDisplayTest::TearDown();
         g_typed.clear();
         g_pressed.clear();
         g_commands.clear();
@@ -94,7 +93,6 @@ protected:
     }
     std::vector<HWND> windows_;
     xtools::RealInput input_;
-    bool started_ = false;
 };
 
 TEST_F(RealKeyboard, APopupThatHeldTheKeyboardLeavesItWithTheActiveWindow) {

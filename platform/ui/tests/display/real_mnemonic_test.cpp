@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "dialog_template.h"
-#include "testsupport/temp_root.h"
 #include "testsupport/waits.h"
 #include "ui_platform.h"
 #include "windows.h"
+#include "xtools/real_display_test.h"
 #include "xtools/real_input.h"
 
 namespace {
@@ -46,17 +46,15 @@ platform::DialogTemplate Form() {
         }};
 }
 
-class RealMnemonics : public ::testing::Test {
+class RealMnemonics : public xtools::RealDisplayTest {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        if (testsupport::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-        ASSERT_TRUE(platform::StartDisplayDriver());
-        started_ = true;
+        RealDisplayTest::SetUp();
+        if (!Ready()) return;
     }
     void TearDown() override {
         if (dialog_) DestroyWindow(dialog_);
-        if (started_) platform::StopDisplayDriver();
+        RealDisplayTest::TearDown();
         g_pressed.clear();
     }
     // Serves the dialog's messages through the dialog manager until `done` or the bound.
@@ -77,7 +75,6 @@ protected:
     }
     HWND dialog_ = nullptr;
     xtools::RealInput input_;
-    bool started_ = false;
 };
 
 TEST_F(RealMnemonics, AltLetterReachesEveryKindOfControl) {

@@ -13,10 +13,10 @@
 
 #include "commctrl.h"
 #include "real_clicks.h"
-#include "testsupport/temp_root.h"
 #include "uitest/message_pump.h"
 #include "ui_platform.h"
 #include "windows.h"
+#include "xtools/real_display_test.h"
 #include "xtools/real_input.h"
 #include "xtools/x_tools.h"
 
@@ -30,13 +30,11 @@ constexpr int kBarSize = 16;  // a scroll bar's width, and the length of its arr
 constexpr int kEdge = 2;      // the sunken edge the bars sit inside
 const char* const kWheelDown[] = {"click", "5"};
 
-class RealScroll : public ::testing::Test {
+class RealScroll : public xtools::RealDisplayTest {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        if (testsupport::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-        ASSERT_TRUE(platform::StartDisplayDriver());
-        started_ = true;
+        RealDisplayTest::SetUp();
+        if (!Ready()) return;
         top_ = CreateWindowExW(0, WC_STATICW, u"Scroll probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 560, 440, nullptr,
                                nullptr, nullptr, nullptr);
         ASSERT_NE(top_, nullptr);
@@ -46,7 +44,7 @@ protected:
     }
     void TearDown() override {
         if (top_) DestroyWindow(top_);
-        if (started_) platform::StopDisplayDriver();
+        RealDisplayTest::TearDown();
     }
     HWND Child(const char16_t* cls, DWORD style, int x, int y, int width, int height) {
         return CreateWindowExW(0, cls, u"", WS_CHILD | WS_VISIBLE | style, x, y, width, height, top_, nullptr, nullptr, nullptr);
@@ -79,7 +77,6 @@ protected:
     HWND top_ = nullptr;
     std::string topX_;
     xtools::RealInput input_;
-    bool started_ = false;
 };
 
 HWND ReportList(HWND list, int rows, int columns) {

@@ -26,5 +26,7 @@ struct RecordingWindow {
 
 // Runs the thread's queue until it has nothing left (sent, posted, paint or due timers).
 void Pump();
+// The same as a modeless dialog's loop does: the dialog manager takes what is the dialog's.
+void PumpDialog(HWND dialog);
 
 }  // namespace uitest
