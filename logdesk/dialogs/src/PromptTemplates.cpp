@@ -46,14 +46,15 @@ const platform::ResourceRegistration registration([] {
                                  }});
     platform::RegisterDialogTemplate(
         nullptr, IDD_META_TITLE_ID_SELECT,
-        platform::DialogTemplate{u"Meta Title ID Select", kModal, 0, 0, 0, 186, 62, u"MS Shell Dlg", 8,
+        platform::DialogTemplate{u"Meta Title ID Select", kModal, 0, 0, 0, 186, 68, u"MS Shell Dlg", 8,
                                  {
+                                     // Two lines: the question does not fit one at this width.
                                      {-1, u"Static", u"Search for and return the items assigned to Meta Title ID:", kLabel,
-                                      0, 7, 7, 172, 8},
+                                      0, 7, 7, 172, 16},
                                      {IDC_META_TITLE_ID, u"Edit", u"",
-                                      WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, 0, 7, 20, 172, 14},
-                                     {IDOK, u"Button", u"OK", kDefault, 0, 75, 41, 50, 14},
-                                     {IDCANCEL, u"Button", u"Cancel", kButton, 0, 129, 41, 50, 14},
+                                      WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, 0, 7, 26, 172, 14},
+                                     {IDOK, u"Button", u"OK", kDefault, 0, 75, 47, 50, 14},
+                                     {IDCANCEL, u"Button", u"Cancel", kButton, 0, 129, 47, 50, 14},
                                  }});
     platform::RegisterDialogTemplate(
         nullptr, IDD_VERIFIER_SELECT,
