@@ -88,9 +88,11 @@ std::string FamilyFor(std::u16string_view face) {
 }
 
 // The classic dialog face is narrower than DejaVu Sans: its condensed cut at this share of the
-// size measures as that face does, so texts fit the boxes dialogs give them.
+// size measures as that face does, so texts fit the boxes dialogs give them (the tightest, the
+// main window's "Start Time:" and "Duration:", with a pixel or two to spare), and its glyphs keep
+// the height they have at the face's own size.
 constexpr const char* kDialogFaceSubstitute = "DejaVu Sans Condensed";
-constexpr double kDialogFaceScale = 10.0 / 11.0;
+constexpr double kDialogFaceScale = 9.75 / 11.0;
 
 }  // namespace
 

@@ -31,15 +31,17 @@ testpixels::Pixels PictureOf(const char16_t* className, const std::u16string& te
     return picture;
 }
 
-// The lines of text a picture shows: runs of rows holding ink, apart from rows without.
+// The lines of text a picture shows: runs of rows holding ink, apart from rows without. A single
+// row without ink inside a line is where a descender's faint joint lies, not a gap between lines.
 int LinesIn(const testpixels::Pixels& p) {
+    constexpr int kLineGap = 2;  // rows without ink that part two lines
     int lines = 0;
-    bool previous = false;
+    int blankRows = kLineGap;
     for (int y = 0; y < p.height; ++y) {
         bool inked = false;
         for (int x = 0; x < p.width && !inked; ++x) inked = Inked(p.At(x, y));
-        lines += inked && !previous;
-        previous = inked;
+        lines += inked && blankRows >= kLineGap;
+        blankRows = inked ? 0 : blankRows + 1;
     }
     return lines;
 }
