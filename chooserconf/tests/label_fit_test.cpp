@@ -7,7 +7,7 @@
 namespace {
 
 TEST(ChooserconfLabels, EachShowsItsWholeTextInItsBox) {
-    for (const std::string& cut : uitest::LabelsCutShort(nullptr, IDD_CHOOSERCONF_DIALOG)) ADD_FAILURE() << cut;
+    for (const std::string& cut : uitest::LabelsCutShort(nullptr, {IDD_CHOOSERCONF_DIALOG})) ADD_FAILURE() << cut;
 }
 
 }  // namespace

@@ -16,10 +16,11 @@ namespace {
 
 TEST(DialogLabels, EachShowsItsWholeTextInItsBox) {
     Bounded([] {
-        for (const int id : {IDD_AIRPLAY_LIST, IDD_IMPORT_PLAYBACK, IDD_MERGE_SPOT_TITLES, IDD_MERGE_MUSIC_TITLES, IDD_META_TITLE,
-                             IDD_REVIEW_WHAT, IDD_CLEANUP_TYPE_SELECT, IDD_LISTEN_SPLIT, IDD_RETITLE_TYPE, IDD_VERIFIER_SELECT,
-                             IDD_META_TITLE_ID_SELECT, IDD_USER_PREFERENCES, IDD_WAIT_DIALOG})
-            for (const std::string& cut : uitest::LabelsCutShort(nullptr, id)) ADD_FAILURE() << cut;
+        for (const std::string& cut : uitest::LabelsCutShort(
+                 nullptr, {IDD_AIRPLAY_LIST, IDD_IMPORT_PLAYBACK, IDD_MERGE_SPOT_TITLES, IDD_MERGE_MUSIC_TITLES, IDD_META_TITLE,
+                           IDD_REVIEW_WHAT, IDD_CLEANUP_TYPE_SELECT, IDD_LISTEN_SPLIT, IDD_RETITLE_TYPE, IDD_VERIFIER_SELECT,
+                           IDD_META_TITLE_ID_SELECT, IDD_USER_PREFERENCES, IDD_WAIT_DIALOG}))
+            ADD_FAILURE() << cut;
     });
 }
 

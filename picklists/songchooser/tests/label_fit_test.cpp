@@ -8,9 +8,10 @@ namespace {
 
 TEST(SongDialogLabels, EachShowsItsWholeTextInItsBox) {
     songchooser::RegisterSongDialogResources();
-    for (const int id : {songchooser::IDD_PICKLIST, songchooser::IDD_SELECT_ARTIST_TITLE, songchooser::IDD_PICKLIST_UNKNOWN,
-                         songchooser::IDD_SONG_NOTES, songchooser::IDD_SELECT_CHILD_VERSION})
-        for (const std::string& cut : uitest::LabelsCutShort(nullptr, id)) ADD_FAILURE() << cut;
+    for (const std::string& cut :
+         uitest::LabelsCutShort(nullptr, {songchooser::IDD_PICKLIST, songchooser::IDD_SELECT_ARTIST_TITLE, songchooser::IDD_PICKLIST_UNKNOWN,
+                                          songchooser::IDD_SONG_NOTES, songchooser::IDD_SELECT_CHILD_VERSION}))
+        ADD_FAILURE() << cut;
 }
 
 }  // namespace

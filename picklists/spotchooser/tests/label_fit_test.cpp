@@ -8,9 +8,10 @@ namespace {
 
 TEST(SpotDialogLabels, EachShowsItsWholeTextInItsBox) {
     spotchooser::RegisterSpotDialogTemplates();
-    for (const int id : {spotchooser::IDD_PICK_LIST, spotchooser::IDD_UNKNOWN_ELEMENT, spotchooser::IDD_SELECTION,
-                         spotchooser::IDD_ACCOUNT_NOTES, spotchooser::IDD_AUTHORIZATION})
-        for (const std::string& cut : uitest::LabelsCutShort(nullptr, id)) ADD_FAILURE() << cut;
+    for (const std::string& cut :
+         uitest::LabelsCutShort(nullptr, {spotchooser::IDD_PICK_LIST, spotchooser::IDD_UNKNOWN_ELEMENT, spotchooser::IDD_SELECTION,
+                                          spotchooser::IDD_ACCOUNT_NOTES, spotchooser::IDD_AUTHORIZATION}))
+        ADD_FAILURE() << cut;
 }
 
 }  // namespace

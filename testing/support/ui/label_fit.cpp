@@ -21,12 +21,13 @@ bool IsTextLabel(HWND child, DWORD style) {
            !(style & SS_ELLIPSISMASK);
 }
 
-}  // namespace
-
-std::vector<std::string> LabelsCutShort(HINSTANCE module, int dialogId) {
-    std::vector<std::string> cut;
+// Adds a line for each label of the dialog whose text does not fit its box.
+void AddLabelsCutShort(HINSTANCE module, int dialogId, std::vector<std::string>& cut) {
     HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(dialogId), nullptr, PlainDialog, 0);
-    if (!dialog) return {"dialog " + std::to_string(dialogId) + " could not be made from its template"};
+    if (!dialog) {
+        cut.push_back("dialog " + std::to_string(dialogId) + " could not be made from its template");
+        return;
+    }
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         const DWORD style = static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE));
         if (!IsTextLabel(child, style)) continue;
@@ -49,6 +50,13 @@ std::vector<std::string> LabelsCutShort(HINSTANCE module, int dialogId) {
         }
     }
     DestroyWindow(dialog);
+}
+
+}  // namespace
+
+std::vector<std::string> LabelsCutShort(HINSTANCE module, std::initializer_list<int> dialogIds) {
+    std::vector<std::string> cut;
+    for (const int id : dialogIds) AddLabelsCutShort(module, id, cut);
     return cut;
 }
 

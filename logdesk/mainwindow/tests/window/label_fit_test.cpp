@@ -9,8 +9,9 @@
 namespace {
 
 TEST(MainWindowLabels, EachShowsItsWholeTextInItsBox) {
-    for (const int id : {IDD_LOGDESK_DIALOG, IDD_ABOUTBOX, IDD_STID_REVIEW, IDD_LOGIN_DIALOG})
-        for (const std::string& cut : uitest::LabelsCutShort(nullptr, id)) ADD_FAILURE() << cut;
+    for (const std::string& cut :
+         uitest::LabelsCutShort(nullptr, {IDD_LOGDESK_DIALOG, IDD_ABOUTBOX, IDD_STID_REVIEW, IDD_LOGIN_DIALOG}))
+        ADD_FAILURE() << cut;
 }
 
 }  // namespace
