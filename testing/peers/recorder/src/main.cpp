@@ -5,7 +5,7 @@
 //   sonitrak-recorder serve --address A|auto --key-file F [--log F] [--stations 7,42]
 //       [--start FILETIME] [--length SECONDS] [--still-every SECONDS] [--large-stills] [--speech TEXT]
 //       [--start-offset UNITS] [--close-after-audio BYTES] [--reset-after-audio BYTES] [--silent]
-//       [--silent-from-connection N] [--stall-after N] [--strict]
+//       [--silent-from-connection N] [--stall-after N] [--accept-late-from N] [--strict]
 //       [--block-length 27|huge|negative] [--cut-block] [--wrong-jpeg-count] [--second-frame-time T]
 //       [--parent-pid PID]
 //       [--inactive-stations 42] [--channel-reply 12|9|unknown|short|oversized] [--closed-ports 4002]
@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
     recorder::Faults& f = options.faults;
     if (!number("--start-offset", 0, &f.startOffset) || !number("--close-after-audio", -1, &f.closeAfterAudio) ||
         !number("--reset-after-audio", -1, &f.resetAfterAudio) ||
-        !number("--silent-from-connection", -1, &f.silentFrom) || !number("--stall-after", -1, &f.stallAfter))
+        !number("--silent-from-connection", -1, &f.silentFrom) || !number("--stall-after", -1, &f.stallAfter) ||
+        !number("--accept-late-from", -1, &f.acceptLateFrom))
         return Usage("a fault switch needs a number");
     if (args.count("--second-frame-time")) {
         if (!ParseInt(args["--second-frame-time"], &value)) return Usage("--second-frame-time needs a FILETIME");

@@ -1,5 +1,6 @@
 #include "recorder_peer/recorder_process.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -127,6 +129,13 @@ std::vector<RecorderProcess::LogLine> RecorderProcess::Log() const {
     return lines;
 }
 
+std::vector<std::string> RecorderProcess::StrictBreaches() const {
+    std::vector<std::string> breaches;
+    for (const auto& line : Log())
+        if (line.what.rfind("strict:", 0) == 0) breaches.push_back(line.what);
+    return breaches;
+}
+
 bool RecorderProcess::WaitAllClosed(std::chrono::milliseconds deadline) const {
     const auto until = Clock::now() + deadline;
     while (true) {
@@ -140,6 +149,29 @@ bool RecorderProcess::WaitAllClosed(std::chrono::milliseconds deadline) const {
         bool any = false;
         for (const auto& [c, isOpen] : open) any = any || isOpen;
         if (!any) return true;
+        if (Clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool RecorderProcess::WaitForConnectUnderWay(int port, std::chrono::milliseconds deadline) const {
+    // The kernel's table of TCP sockets shows addresses as the hex of their network-order words.
+    in_addr address{};
+    if (inet_pton(AF_INET, address_.c_str(), &address) != 1) return false;
+    char remote[32];
+    std::snprintf(remote, sizeof remote, "%08X:%04X", address.s_addr, static_cast<unsigned>(port));
+    constexpr char kSynSent[] = "02";
+    const auto until = Clock::now() + deadline;
+    while (true) {
+        std::ifstream table("/proc/net/tcp");
+        std::string line;
+        std::getline(table, line);  // the heading
+        while (std::getline(table, line)) {
+            std::istringstream words(line);
+            std::string slot, local, rem, state;
+            words >> slot >> local >> rem >> state;
+            if (rem == remote && state == kSynSent) return true;
+        }
         if (Clock::now() >= until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

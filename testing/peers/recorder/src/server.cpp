@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <iterator>
 #include <cstring>
 #include <thread>
@@ -26,6 +27,10 @@ constexpr int32_t kMaxChunk = 1 << 20;
 constexpr int32_t kMaxRequest = 4096;
 // How long a strict peer holds back a reply's last byte, watching for a request sent too early.
 constexpr int kStrictWatchMs = 10;
+// How long a listener that accepts late keeps its queue full; a client's connect retries its
+// unanswered SYN meanwhile (after 1 s and 3 s), so it connects some seconds after this.
+constexpr auto kLateAcceptFor = std::chrono::seconds(3);
+constexpr int kListenBacklog = 64;
 
 std::atomic<long> nextConnection{1};
 
@@ -172,7 +177,7 @@ std::string RecorderServer::Bind(const std::string& address, std::string* error)
             sa.sin_family = AF_INET;
             sa.sin_port = htons(static_cast<uint16_t>(port));
             if (inet_pton(AF_INET, text.c_str(), &sa.sin_addr) != 1 ||
-                bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(fd, 64) != 0) {
+                bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(fd, kListenBacklog) != 0) {
                 *error = "Cannot listen on " + text + ":" + std::to_string(port) + ": " + std::strerror(errno);
                 close(fd);
                 for (const auto& [other, unused] : bound) close(other);
@@ -181,6 +186,7 @@ std::string RecorderServer::Bind(const std::string& address, std::string* error)
             bound.emplace_back(fd, port);
         }
         listeners_ = std::move(bound);
+        address_ = text;
         return true;
     };
     if (address != "auto") return tryAddress(address) ? address : std::string();
@@ -200,12 +206,25 @@ void RecorderServer::Serve() {
 }
 
 void RecorderServer::Accept(int listener, int port) {
+    const bool storage = port == kStorageStationPort || port == kStorageRequestPort;
+    int64_t accepted = 0;
     while (true) {
-        const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (storage && options_.faults.acceptLateFrom > 0 && accepted + 1 == options_.faults.acceptLateFrom)
+            AcceptLate(listener, port);
+        sockaddr_in peer{};
+        socklen_t peerLength = sizeof peer;
+        const int fd = accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
         if (fd < 0) continue;
+        ++accepted;
         const int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         const long connection = nextConnection++;
+        if (options_.conduct.strict) {
+            char client[INET_ADDRSTRLEN] = {};
+            inet_ntop(AF_INET, &peer.sin_addr, client, sizeof client);
+            std::lock_guard lock(openMutex_);
+            open_[connection] = OpenConnection{fd, port, client};
+        }
         std::thread([this, fd, port, connection] {
             if (port == kVideoServerPort)
                 ServeStills(fd, connection);
@@ -215,15 +234,56 @@ void RecorderServer::Accept(int listener, int port) {
                 ServeAudio(fd, port, connection);
             else
                 WaitForClose(fd, log_, port, connection);
+            {
+                // Out of the table before the descriptor can be reused.
+                std::lock_guard lock(openMutex_);
+                open_.erase(connection);
+            }
             close(fd);
             log_.Write(port, connection, "closed");
         }).detach();
     }
 }
 
+void RecorderServer::AcceptLate(int listener, int port) {
+    // A queue of one, taken by a connection of the peer's own: the kernel drops every SYN that
+    // comes while it is full, and the client's connect waits.
+    listen(listener, 0);
+    const int plug = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, address_.c_str(), &sa.sin_addr);
+    const bool plugged = connect(plug, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+    if (!plugged) std::fprintf(stderr, "sonitrak-recorder: cannot fill port %d's queue: %s\n", port, std::strerror(errno));
+    std::this_thread::sleep_for(kLateAcceptFor);
+    if (plugged) close(accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));  // the plug, first in the queue
+    close(plug);
+    listen(listener, kListenBacklog);
+}
+
+void RecorderServer::CheckOneConnection(int port, long connection) {
+    if (!options_.conduct.strict) return;
+    std::vector<long> others;
+    {
+        std::lock_guard lock(openMutex_);
+        const auto self = open_.find(connection);
+        if (self == open_.end()) return;
+        for (const auto& [number, other] : open_) {
+            if (number == connection || other.port != port || other.client != self->second.client) continue;
+            // Open until the client's FIN (or reset) has come, whether or not its thread saw it yet.
+            pollfd p{other.fd, POLLRDHUP, 0};
+            if (poll(&p, 1, 0) >= 0 && !(p.revents & (POLLRDHUP | POLLHUP | POLLERR))) others.push_back(number);
+        }
+    }
+    for (const long other : others)
+        log_.Write(port, connection, "strict: a second connection while connection " + std::to_string(other) + " is open");
+}
+
 void RecorderServer::ServeAudio(int fd, int port, long connection) {
     const auto payload = ReadRequest(fd, log_, port, connection);
     if (!payload) return;
+    CheckOneConnection(port, connection);
     int station = 0;
     int64_t time = 0;
     if (port == kStorageStationPort) {
@@ -311,7 +371,9 @@ void RecorderServer::StreamAudio(int fd, int port, long connection, int64_t time
 
 void RecorderServer::ServeStills(int fd, long connection) {
     const auto payload = ReadRequest(fd, log_, kVideoServerPort, connection);
-    if (!payload || payload->empty() || payload->size() % sizeof(FetchArgs) != 0) return;
+    if (!payload) return;
+    CheckOneConnection(kVideoServerPort, connection);
+    if (payload->empty() || payload->size() % sizeof(FetchArgs) != 0) return;
     FetchArgs args;
     std::memcpy(&args, payload->data(), sizeof args);
     const auto station = StationOf(args.station);

@@ -30,12 +30,17 @@ struct Faults {
     bool cutBlock = false;            // the first block ends half-way, the connection closes
     bool wrongJpegCount = false;      // the first still's header claims 100 bytes more
     std::optional<int64_t> secondFrameTime;  // the frame time the second block's still carries
+    // From this connection on a storage port (1: the first), the port's listen queue is kept full
+    // for a while, so a client's connect waits unanswered until the peer accepts late.
+    int64_t acceptLateFrom = -1;
 };
 
 // What the peer holds a client to besides the bytes: with `strict`, the storage conversation
-// alternates (a request is written only once the reply before it was read whole) and a client
-// lets a connection go only between requests. The peer refuses a request that comes early by
-// closing the connection, and logs every breach as "strict: <what>".
+// alternates (a request is written only once the reply before it was read whole), a client
+// lets a connection go only between requests, and a client (an address) holds one connection
+// to a port at a time: a request that comes while another connection of the same client to the
+// same port is still open breaches it. The peer refuses a request that comes early by closing
+// the connection, and logs every breach as "strict: <what>".
 struct Conduct {
     bool strict = false;
 };
@@ -77,6 +82,11 @@ public:
 
 private:
     void Accept(int listener, int port);
+    // Keeps the listener's queue full (a connection of the peer's own waits in it) for a while,
+    // then accepts on: connects made meanwhile wait unanswered.
+    void AcceptLate(int listener, int port);
+    // Strict: logs a breach when another connection of the client to the port is still open.
+    void CheckOneConnection(int port, long connection);
     void ServeAudio(int fd, int port, long connection);
     void StreamAudio(int fd, int port, long connection, int64_t time);
     // Writes a storage reply; false when the client is gone or broke the conversation.
@@ -94,6 +104,16 @@ private:
     std::vector<std::string> stills_;  // one every stillEverySeconds from the start
     std::vector<std::pair<int, int>> listeners_;  // descriptor, port
     std::atomic<int64_t> storageConnections_{0};
+    std::string address_;  // the address bound
+
+    // Strict: the connections being served, by number, and who holds them.
+    struct OpenConnection {
+        int fd;
+        int port;
+        std::string client;
+    };
+    std::mutex openMutex_;
+    std::map<long, OpenConnection> open_;
 };
 
 }  // namespace recorder

@@ -1,6 +1,7 @@
 // The recorder peer on loopback, spoken to by a plain POSIX client.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -378,6 +379,70 @@ TEST_F(RecorderPeer, StrictConductRefusesEarlyRequestsAndLogsRepliesLeftBehind) 
             if (line.what.rfind("strict:", 0) == 0) strict.push_back(line.what);
         EXPECT_EQ(strict, c.logged ? std::vector<std::string>{c.logged} : std::vector<std::string>{}) << c.what;
     }
+}
+
+TEST_F(RecorderPeer, StrictConductHoldsAClientToOneConnectionAPort) {
+    const StreamingRequest audio = MakeStreamingRequest(7, kStart);
+    const FetchArgs stills = MakeFetchArgs(7, kStart, 1);
+    struct Case {
+        const char* what;
+        int secondPort;
+        bool firstStillOpen;
+        const char* logged;
+    } cases[] = {
+        {"the first closed just before the second connects", kStorageStationPort, false, nullptr},
+        {"a second beside the first", kStorageStationPort, true, "strict: a second connection while connection 1 is open"},
+        {"one to each server", kVideoServerPort, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        RecorderProcess peer(Recording({"--strict"}));
+        ASSERT_TRUE(peer.started()) << c.what << ": " << peer.failure();
+        {
+            Client first(peer.address(), kStorageStationPort);
+            first.SendFramed(&audio, sizeof audio);
+            EXPECT_EQ(first.ReadInt64(), kStart) << c.what;
+            if (!c.firstStillOpen) first.Close();
+            Client second(peer.address(), c.secondPort);
+            if (c.secondPort == kStorageStationPort) {
+                second.SendFramed(&audio, sizeof audio);
+                EXPECT_EQ(second.ReadInt64(), kStart) << c.what;  // the request was taken
+            } else {
+                second.SendFramed(&stills, sizeof stills);
+                EXPECT_TRUE(second.Arrived(4)) << c.what;
+            }
+        }
+        ASSERT_TRUE(peer.WaitAllClosed()) << c.what;
+        EXPECT_EQ(peer.StrictBreaches(), c.logged ? std::vector<std::string>{c.logged} : std::vector<std::string>{})
+            << c.what;
+    }
+}
+
+TEST_F(RecorderPeer, AListenerThatAcceptsLateHoldsTheConnectUnansweredUntilItAccepts) {
+    RecorderProcess peer(Recording({"--accept-late-from", "2"}));
+    ASSERT_TRUE(peer.started()) << peer.failure();
+    const StreamingRequest request = MakeStreamingRequest(7, kStart);
+    {
+        Client first(peer.address(), kStorageStationPort);
+        first.SendFramed(&request, sizeof request);
+        EXPECT_EQ(first.ReadInt64(), kStart);
+    }
+    // The second connect is made without blocking, so the test sees it wait and then go through.
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(kStorageStationPort));
+    inet_pton(AF_INET, peer.address().c_str(), &sa.sin_addr);
+    ASSERT_NE(connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    EXPECT_EQ(errno, EINPROGRESS);
+    EXPECT_TRUE(peer.WaitForConnectUnderWay(kStorageStationPort));
+    pollfd p{fd, POLLOUT, 0};
+    constexpr int kConnectsWithinMs = 15000;  // the late accept, and the SYN the client sends again after it
+    EXPECT_EQ(poll(&p, 1, kConnectsWithinMs), 1);
+    int error = -1;
+    socklen_t length = sizeof error;
+    getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+    EXPECT_EQ(error, 0);
+    close(fd);
 }
 
 TEST_F(RecorderPeer, CutBlockAndLyingJpegCount) {

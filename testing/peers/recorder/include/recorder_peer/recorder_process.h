@@ -34,8 +34,13 @@ public:
         std::string what;  // "request <hex>", "from <byte>", "chunk <n>", "closed", ...
     };
     std::vector<LogLine> Log() const;
+    // What a strict peer logged against its clients ("strict: ..."), in order.
+    std::vector<std::string> StrictBreaches() const;
     // Waits (bounded) until every connection the log shows was closed; false after the deadline.
     bool WaitAllClosed(std::chrono::milliseconds deadline = std::chrono::seconds(10)) const;
+    // Waits (bounded) until a connect of this machine to the peer's port is under way and not
+    // answered (the socket is in SYN-SENT), as one to a listener that accepts late is.
+    bool WaitForConnectUnderWay(int port, std::chrono::milliseconds deadline = std::chrono::seconds(10)) const;
 
 private:
     std::filesystem::path folder_;
