@@ -106,6 +106,17 @@ struct ISocketFactoryConnectBound : IUnknown {
 };
 PLATFORM_INTERFACE_ID(ISocketFactoryConnectBound, "8B3381DA-8E42-4FFC-9F8E-56ED947C758B");
 
+// The bounded client connect that its caller can also end early: setting aCancelEvent (an event
+// HANDLE as a number, as SetEventOnStateChange64 takes one; it must outlive the call) ends the
+// wait for a connect slot and the connect at once, failing with E_ABORT, and no SOCKS fallback
+// starts after it. Looking up the names and a SOCKS exchange under way end by the deadline only.
+// A reader that must stop at once (a player told to stop) asks for it by QueryInterface.
+struct ISocketFactoryConnectCancel : IUnknown {
+    STDMETHOD(CreateClientSocketCancellable)(BSTR aAddress, LONG aPort, LONG aConnectTimeout, LONG aReadTimeout,
+                                             LONG aWriteTimeOut, LONGLONG aCancelEvent, IRWSocket** aSocket) = 0;
+};
+PLATFORM_INTERFACE_ID(ISocketFactoryConnectCancel, "001C57E4-F789-4226-80B1-9E495D8658E2");
+
 // Type library SOCKETSLib, "Sockets 1.0 Type Library".
 DEFINE_GUID_TEXT(LIBID_SOCKETSLib, "6A405C31-6786-11D2-B4B0-32E5F0000000");
 DEFINE_GUID_TEXT(CLSID_SocketFactory, "6A405C44-6786-11D2-B4B0-32E5F0000000");

@@ -11,12 +11,15 @@ namespace sockets {
 
 class ConnectLimitSlot {
 public:
-    explicit ConnectLimitSlot(DWORD timeoutMs) {
+    // A set `cancel` event (none: null) ends the wait too: Cancelled() says so.
+    explicit ConnectLimitSlot(DWORD timeoutMs, HANDLE cancel = nullptr) {
         m_semaphore = CreateSemaphoreW(nullptr, kConnectLimit, kConnectLimit, kConnectLimitSemaphoreName);
         if (!m_semaphore) return;
-        const DWORD waited = WaitForSingleObject(m_semaphore, timeoutMs);
+        const HANDLE waits[] = {m_semaphore, cancel};
+        const DWORD waited = WaitForMultipleObjects(cancel ? 2 : 1, waits, FALSE, timeoutMs);
         m_held = waited == WAIT_OBJECT_0;
         m_timedOut = waited == WAIT_TIMEOUT;
+        m_cancelled = waited == WAIT_OBJECT_0 + 1;
     }
     ~ConnectLimitSlot() {
         if (!m_semaphore) return;
@@ -27,11 +30,13 @@ public:
     ConnectLimitSlot& operator=(const ConnectLimitSlot&) = delete;
 
     bool TimedOut() const { return m_timedOut; }
+    bool Cancelled() const { return m_cancelled; }
 
 private:
     HANDLE m_semaphore = nullptr;
     bool m_held = false;
     bool m_timedOut = false;
+    bool m_cancelled = false;
 };
 
 }  // namespace sockets

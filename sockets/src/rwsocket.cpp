@@ -141,12 +141,19 @@ HRESULT CRWSocket::MakeClientSocket(const std::string& host, LONG port) {
     return S_OK;
 }
 
+bool CRWSocket::ConnectCancelled() const {
+    return m_connectCancel && WaitForSingleObject(m_connectCancel, 0) == WAIT_OBJECT_0;
+}
+
 int CRWSocket::ConnectWithinDeadline(const sockaddr* address, int length) {
     const SOCKET s = m_socket.load();
-    if (m_connectDeadline.Remaining() == INFINITE) return connect(s, address, length) == SOCKET_ERROR ? WSAGetLastError() : 0;
+    if (m_connectDeadline.Remaining() == INFINITE && !m_connectCancel)
+        return connect(s, address, length) == SOCKET_ERROR ? WSAGetLastError() : 0;
     if (m_connectDeadline.Remaining() == 0) return WSAETIMEDOUT;
-    // The platform's blocking connect waits its own 21 s whatever is left: this one is made
-    // without blocking and waited for no longer than either.
+    if (ConnectCancelled()) return WSAETIMEDOUT;
+    // The platform's blocking connect waits its own 21 s whatever is left, and for no one: this
+    // one is made without blocking and waited for no longer than either, or than the caller's
+    // cancel event.
     const WSAEVENT event = WSACreateEvent();
     if (event == WSA_INVALID_EVENT) return WSAGetLastError();
     int error = 0;
@@ -157,7 +164,9 @@ int CRWSocket::ConnectWithinDeadline(const sockaddr* address, int length) {
         if (error == WSAEWOULDBLOCK) {
             error = WSAETIMEDOUT;
             const CallDeadline giveUp(std::min(kConnectGiveUpMs, m_connectDeadline.Remaining()));
-            while (WaitForSingleObject(event, giveUp.Remaining()) == WAIT_OBJECT_0) {
+            const HANDLE waits[] = {event, m_connectCancel};
+            // The cancel event ends the wait as the deadline does; the caller tells them apart.
+            while (WaitForMultipleObjects(m_connectCancel ? 2 : 1, waits, FALSE, giveUp.Remaining()) == WAIT_OBJECT_0) {
                 WSANETWORKEVENTS events{};
                 if (WSAEnumNetworkEvents(s, event, &events) == SOCKET_ERROR) {
                     error = WSAGetLastError();
@@ -188,6 +197,7 @@ HRESULT CRWSocket::ConnectDirect(const std::string& host, LONG port) {
                       HResultFromWinSock(n));
     }
     n = ConnectWithinDeadline(reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    if (n != 0 && ConnectCancelled()) return Report("Connect to " + host + ":" + portText + " was cancelled", E_ABORT);
     if (n != 0) {
         SOCKETS_LOG(EVENTLOG_ERROR_TYPE, u"Connect to %S:%d failed, error %d", host.c_str(), port, n);
         return Report("Connect to " + host + ":" + portText + " failed, error " + std::to_string(n),
@@ -196,8 +206,15 @@ HRESULT CRWSocket::ConnectDirect(const std::string& host, LONG port) {
     return S_OK;
 }
 
-HRESULT CRWSocket::Init(BSTR host, LONG port, LONG readTimeout, LONG writeTimeout, LONG connectTimeout) {
+HRESULT CRWSocket::Init(BSTR host, LONG port, LONG readTimeout, LONG writeTimeout, LONG connectTimeout,
+                        HANDLE cancel) {
     m_connectDeadline = CallDeadline(TimeoutFromLong(connectTimeout));
+    m_connectCancel = cancel;
+    // The caller's event is its own: it is not looked at once the connection is made.
+    struct Forget {
+        HANDLE& cancel;
+        ~Forget() { cancel = nullptr; }
+    } forget{m_connectCancel};
     const std::string hostText = platform::Utf16ToUtf8(host ? std::u16string_view(host, SysStringLen(host)) : u"");
     m_peer = (hostText + ":" + std::to_string(port)).substr(0, 259);
     m_readTimeout = TimeoutFromLong(readTimeout);
@@ -211,8 +228,10 @@ HRESULT CRWSocket::Init(BSTR host, LONG port, LONG readTimeout, LONG writeTimeou
     if (FAILED(hr)) return hr;
     {
         const DWORD slotTimeout = std::min(ConnectSlotTimeoutMs(), m_connectDeadline.Remaining());
-        ConnectLimitSlot slot(slotTimeout);
-        if (slot.TimedOut()) {
+        ConnectLimitSlot slot(slotTimeout, m_connectCancel);
+        if (slot.Cancelled()) {
+            hr = Report("Connect to " + hostText + ":" + std::to_string(port) + " was cancelled", E_ABORT);
+        } else if (slot.TimedOut()) {
             // Every slot held by connects that do not end (stalled proxies, say): fail clearly
             // rather than wait with them.
             SOCKETS_LOG(EVENTLOG_ERROR_TYPE, u"Connect to %S:%d failed: no connect slot came free within %u ms",
@@ -222,7 +241,7 @@ HRESULT CRWSocket::Init(BSTR host, LONG port, LONG readTimeout, LONG writeTimeou
                         HResultFromWinSock(WSAETIMEDOUT));
         } else {
             hr = ConnectDirect(hostText, port);
-            if (FAILED(hr)) {
+            if (FAILED(hr) && hr != E_ABORT) {
                 if (const auto proxied = TryProxy(hostText, port)) hr = *proxied;
             }
         }

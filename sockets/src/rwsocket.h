@@ -57,8 +57,10 @@ public:
 
     // Client form: connects to host:port (directly, else through the SOCKS proxy of the
     // Internet settings) while holding a slot of the session's connect limit; all of it within
-    // connectTimeout (negative: within the bounds of each step only).
-    HRESULT Init(BSTR host, LONG port, LONG readTimeout, LONG writeTimeout, LONG connectTimeout = -1);
+    // connectTimeout (negative: within the bounds of each step only). Setting the event `cancel`
+    // (none: null) ends the slot wait and the connect at once with E_ABORT.
+    HRESULT Init(BSTR host, LONG port, LONG readTimeout, LONG writeTimeout, LONG connectTimeout = -1,
+                 HANDLE cancel = nullptr);
     // Accepted form: takes over an accepted connection.
     HRESULT Init(SOCKET socket, const sockaddr_in& peer, LONG readTimeout, LONG writeTimeout);
 
@@ -121,6 +123,9 @@ private:
     CallDeadline m_exchangeDeadline{INFINITE};
     // Making the connection (slot, connect, proxy) ends by this deadline.
     CallDeadline m_connectDeadline{INFINITE};
+    // The caller's event that ends making the connection early (while Init runs only).
+    HANDLE m_connectCancel = nullptr;
+    bool ConnectCancelled() const;
 
     LONG m_readInProgress = 0;
     LONG m_writeInProgress = 0;

@@ -89,6 +89,12 @@ STDMETHODIMP CSocketFactory::CreateClientSocketWithTimeouts(BSTR aAddress, LONG 
 STDMETHODIMP CSocketFactory::CreateClientSocketWithConnectTimeout(BSTR aAddress, LONG aPort, LONG aConnectTimeout,
                                                                   LONG aReadTimeout, LONG aWriteTimeOut,
                                                                   IRWSocket** aSocket) {
+    return CreateClientSocketCancellable(aAddress, aPort, aConnectTimeout, aReadTimeout, aWriteTimeOut, 0, aSocket);
+}
+
+STDMETHODIMP CSocketFactory::CreateClientSocketCancellable(BSTR aAddress, LONG aPort, LONG aConnectTimeout,
+                                                           LONG aReadTimeout, LONG aWriteTimeOut, LONGLONG aCancelEvent,
+                                                           IRWSocket** aSocket) {
     if (!aSocket) {
         SOCKETS_LOG(EVENTLOG_ERROR_TYPE, u"CSocketFactory::CreateClientSocketWithTimeout %s:%d : NULL socket reference!",
                     aAddress ? aAddress : u"", aPort);
@@ -97,7 +103,8 @@ STDMETHODIMP CSocketFactory::CreateClientSocketWithConnectTimeout(BSTR aAddress,
     }
     *aSocket = nullptr;
     return CreateInitialised<CRWSocket>(aSocket, [&](CRWSocket& socket) {
-        return socket.Init(aAddress, aPort, aReadTimeout, aWriteTimeOut, aConnectTimeout);
+        return socket.Init(aAddress, aPort, aReadTimeout, aWriteTimeOut, aConnectTimeout,
+                           reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(aCancelEvent)));
     });
 }
 

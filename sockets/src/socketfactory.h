@@ -16,6 +16,7 @@ class ATL_NO_VTABLE CSocketFactory : public CComObjectRootEx<CComMultiThreadMode
                                      public ISupportErrorInfoImpl<&IID_ISocketFactory>,
                                      public ISocketFactoryScript,
                                      public ISocketFactoryConnectBound,
+                                     public ISocketFactoryConnectCancel,
                                      public ScriptDispatch<ISocketFactoryScript, sockets_dispatch::kSocketFactoryMembers> {
 public:
     DECLARE_REGISTRY_SCRIPT(kSocketFactoryScript)
@@ -25,6 +26,7 @@ public:
     BEGIN_COM_MAP(CSocketFactory)
     COM_INTERFACE_ENTRY(ISocketFactory)
     COM_INTERFACE_ENTRY(ISocketFactoryConnectBound)
+    COM_INTERFACE_ENTRY(ISocketFactoryConnectCancel)
     COM_INTERFACE_ENTRY(ISupportErrorInfo)
     COM_INTERFACE_ENTRY_AGGREGATE(IID_IMarshal, m_pUnkMarshaler.p)
     COM_INTERFACE_ENTRY(IDispatch)
@@ -48,6 +50,9 @@ public:
     STDMETHOD(CreateClientSocketWithConnectTimeout)(BSTR aAddress, LONG aPort, LONG aConnectTimeout,
                                                     LONG aReadTimeout, LONG aWriteTimeOut,
                                                     IRWSocket** aSocket) override;
+    // ISocketFactoryConnectCancel
+    STDMETHOD(CreateClientSocketCancellable)(BSTR aAddress, LONG aPort, LONG aConnectTimeout, LONG aReadTimeout,
+                                             LONG aWriteTimeOut, LONGLONG aCancelEvent, IRWSocket** aSocket) override;
     STDMETHOD(CreateUDPSocket)(LONG aReadPort, LONG aLocalInterface, BSTR aReadMulticastGroup, BSTR aWriteAddress,
                                LONG aWritePort, LONG writeTTL, IUDPSocket** aSocket) override;
     STDMETHOD(CreateUDPSocketWithTimeout)(LONG aReadPort, LONG aLocalInterface, BSTR aReadMulticastGroup,

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <future>
 #include <numeric>
+#include <tuple>
 #include <vector>
 
 #include "sockettest/com_helpers.h"
@@ -179,6 +180,41 @@ TEST_F(ClientSocket, ConnectToAStalledListenerGivesUpWithTimedOut) {
     EXPECT_EQ(socket, nullptr);
     EXPECT_EQ(TakeErrorInfo().description,
               "Connect to 127.0.0.1:" + std::to_string(stalled.port()) + " failed, error 10060");
+}
+
+// The caller's cancel event ends a connect at once: one set while the connect waits on a
+// listener that never answers, and one set before the call to a listener that would answer.
+TEST_F(ClientSocket, ACancelEventEndsTheConnectAtOnce) {
+    CComPtr<ISocketFactoryConnectCancel> cancellable;
+    ASSERT_EQ(factory_->QueryInterface(IID_ISocketFactoryConnectCancel, reinterpret_cast<void**>(&cancellable)), S_OK);
+    const HANDLE cancel = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    constexpr LONG kLongConnect = 20000;
+    auto connectTo = [&](int port) {
+        CComBSTR host(u"127.0.0.1");
+        CComPtr<IRWSocket> socket;
+        const HRESULT hr = cancellable->CreateClientSocketCancellable(host, port, kLongConnect, -1, -1,
+                                                                      reinterpret_cast<UINT_PTR>(cancel), &socket);
+        return std::make_tuple(hr, socket == nullptr, TakeErrorInfo().description);
+    };
+
+    StalledListener stalled;
+    testsupport::ThreadProbe connecting;
+    auto waiting = std::async(std::launch::async, [&] {
+        connecting.Here();
+        return connectTo(stalled.port());
+    });
+    ASSERT_TRUE(connecting.WaitUntilAsleep(std::chrono::seconds(10)));
+    SetEvent(cancel);
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(1)), std::future_status::ready);
+    const auto [hr, none, text] = waiting.get();
+    EXPECT_EQ(hr, E_ABORT);
+    EXPECT_TRUE(none);
+    EXPECT_EQ(text, "Connect to 127.0.0.1:" + std::to_string(stalled.port()) + " was cancelled");
+
+    LoopbackServer live(Echo);
+    EXPECT_EQ(std::get<0>(connectTo(live.port())), E_ABORT);
+    CloseHandle(cancel);
 }
 
 TEST_F(ClientSocket, CloseFromAnotherThreadEndsAWaitingReadAndRefusesASecondRead) {

@@ -42,12 +42,14 @@
 #include "nfutil/event_log_reporter.h"
 #include "sockets/sockets.h"
 #include "wineventlog.h"
+#include "winsync.h"
 
 static_assert(std::endian::native == std::endian::little, "frames are little-endian, as they lie in memory");
 
 _COM_SMARTPTR_TYPEDEF(IRWSocket, __uuidof(IRWSocket));
 _COM_SMARTPTR_TYPEDEF(ISocketFactory, __uuidof(ISocketFactory));
 _COM_SMARTPTR_TYPEDEF(ISocketFactoryConnectBound, __uuidof(ISocketFactoryConnectBound));
+_COM_SMARTPTR_TYPEDEF(ISocketFactoryConnectCancel, __uuidof(ISocketFactoryConnectCancel));
 
 namespace nfutil {
 
@@ -316,6 +318,9 @@ public:
     }
     // How long a request may take when the caller asks for no time-out; negative: without limit.
     void SetSilentServerBound(int milliseconds) { silentServerBoundMs_ = milliseconds; }
+    // An event of the caller's that, once set, ends making a request's connection at once (where
+    // the factory can); a request ended so writes no record. It must outlive the requests.
+    void SetConnectCancel(HANDLE event) { connectCancel_ = event; }
 
     int port() const { return port_; }
     int listenPort() const { return listenPort_; }
@@ -413,6 +418,13 @@ private:
     // Makes the request's connection: within what is left of its deadline where the factory
     // can bound the connect, else within the factory's own bounds.
     HRESULT Connect(const Deadline& deadline, int limit, IRWSocketPtr& socket) {
+        if (connectCancel_) {
+            const ISocketFactoryConnectCancelPtr cancellable(factory_);  // null when the factory has no such connect
+            if (cancellable)
+                return cancellable->CreateClientSocketCancellable(static_cast<BSTR>(host_), port_, deadline.Left(), limit,
+                                                                  limit, reinterpret_cast<UINT_PTR>(connectCancel_),
+                                                                  &socket);
+        }
         const ISocketFactoryConnectBoundPtr bounded(factory_);  // null when the factory has no such connect
         if (bounded)
             return bounded->CreateClientSocketWithConnectTimeout(static_cast<BSTR>(host_), port_, deadline.Left(), limit,
@@ -448,6 +460,9 @@ private:
             Write(socket, request);
             body(socket, deadline);
         } catch (const _com_error& error) {
+            // The caller ended it: nothing went wrong.
+            if (connectCancel_ && error.Error() == E_ABORT && WaitForSingleObject(connectCancel_, 0) == WAIT_OBJECT_0)
+                return;
             if constexpr (Build::kWritesRecords) {
                 std::string source, description;
                 if (sockclnt::ErrorInfoTexts(error, source, description))
@@ -543,6 +558,7 @@ private:
     int port_;
     int listenPort_;
     std::atomic<int> silentServerBoundMs_;
+    HANDLE connectCancel_ = nullptr;
     ISocketFactoryPtr factory_;
     std::mutex listenerMutex_;  // the listener socket, the notification and the reconnect wait
     std::condition_variable wake_;
