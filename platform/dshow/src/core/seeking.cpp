@@ -73,8 +73,10 @@ STDMETHODIMP CSourceSeeking::SetPositions(LONGLONG* pCurrent, DWORD CurrentFlags
     const DWORD startBits = CurrentFlags & AM_SEEKING_PositioningBitsMask;
     const DWORD stopBits = StopFlags & AM_SEEKING_PositioningBitsMask;
     if ((startBits && !pCurrent) || (stopBits && !pStop)) return E_POINTER;
+    LONGLONG stopBefore;
     {
         CAutoLock lock(m_pLock);
+        stopBefore = m_rtStop;
         if (startBits == AM_SEEKING_AbsolutePositioning)
             m_rtStart = *pCurrent;
         else if (startBits == AM_SEEKING_RelativePositioning)
@@ -90,7 +92,15 @@ STDMETHODIMP CSourceSeeking::SetPositions(LONGLONG* pCurrent, DWORD CurrentFlags
     }
     HRESULT hr = S_OK;
     if (startBits) hr = ChangeStart();
-    if (SUCCEEDED(hr) && stopBits) hr = ChangeStop();
+    if (FAILED(hr) && stopBits) {
+        // The seek did not happen, so its stop never reached the stream: the stop reported
+        // stays the one the stream keeps.
+        CAutoLock lock(m_pLock);
+        m_rtStop = stopBefore;
+        if (StopFlags & AM_SEEKING_ReturnTime) *pStop = m_rtStop;
+    } else if (stopBits) {
+        hr = ChangeStop();
+    }
     return hr;
 }
 
