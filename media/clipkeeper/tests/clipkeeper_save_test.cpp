@@ -131,6 +131,20 @@ TEST_F(ClipkeeperSave, TokenPlaylistSavesEachSegmentBetweenOneBeginAndEndRecord)
     EXPECT_EQ(records[1].source, "SonitrakClipkeeper.cpp line 429");
 }
 
+// A strict peer: the next segment's connection opens only once the last one is closed, and
+// every chunk asked is read.
+TEST_F(ClipkeeperSave, APlaylistSaveHoldsOneConnectionAtATime) {
+    StartPeer({"--strict"});
+    const LONGLONG starts[] = {kStart + 2 * kSecond, kStart + 20 * kSecond};
+    const CallResult r = Call(u"SaveArrayPlaylistAs",
+                              {Arg::Text(Host().m_str), Arg::Long(7), Arg::Dates({DateOf(starts[0]), DateOf(starts[1])}),
+                               Arg::Longs({2, 3}), Arg::Text(Path("list.wav"))});
+    ASSERT_EQ(r.hr, S_OK) << r.description;
+    EXPECT_EQ(Sound(Read("list.wav")), PeerAudio(starts[0], 2) + PeerAudio(starts[1], 3));
+    EXPECT_TRUE(peer_->WaitAllClosed());
+    EXPECT_EQ(peer_->StrictBreaches(), std::vector<std::string>{});
+}
+
 TEST_F(ClipkeeperSave, RequestBytesAreTheBstrsStorageOddLengthsIncluded) {
     StartPeer();
     const std::string token = peer_->Token(42, kFrom);

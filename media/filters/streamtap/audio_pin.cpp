@@ -98,13 +98,14 @@ void CStreamtapAudioPin::ResetSegments() {
     segmentOffset_ = 0;
     firstFetch_ = true;
     filter_->currentSegment() = 0;
+    // A new playlist ends the conversation as Stop does: between requests.
+    ReadOwedReply();
     connection_.Release();
-    asked_ = 0;
 }
 
 HRESULT CStreamtapAudioPin::FetchSegment() {
     CAutoLock lock(&lock_);
-    connection_.Reopen();
+    connection_.Reopen(filter_->ServerBoundMs());
     return FetchLocked();
 }
 
@@ -140,12 +141,15 @@ HRESULT CStreamtapAudioPin::FetchLocked() {
         const LONGLONG n = length / list.count;
         const LONGLONG begin = static_cast<LONGLONG>(k) * length / list.count;
         hr = OpenStream(list.server, kStorageRequestPort, StreamAudio, list.requestBytes.data() + begin,
-                        static_cast<size_t>(n), filter_->ServerBoundMs(), socket);
+                        static_cast<size_t>(n), filter_->ServerBoundMs(), connection_.ConnectCancel(), socket);
     } else {
         const StreamingRequest request = MakeStreamingRequest(list.station, list.starts[at] + offset);
-        hr = OpenStream(list.server, kStorageStationPort, StreamAudio, &request, 1, filter_->ServerBoundMs(), socket);
+        hr = OpenStream(list.server, kStorageStationPort, StreamAudio, &request, 1, filter_->ServerBoundMs(),
+                        connection_.ConnectCancel(), socket);
     }
     if (FAILED(hr)) return hr;
+    // Stop or a seek ended the connect: a quiet end.
+    if (!socket && connection_.Stopping()) return S_FALSE;
     if (!socket) {
         LogToEventLog(EVENTLOG_ERROR_TYPE, __FILE__, __LINE__, "Communication failure with server!");
         return E_FAIL;
@@ -292,6 +296,7 @@ void CStreamtapAudioPin::ReadOwedReply() {
     IRWSocketPtr socket = connection_.Get();
     if (asked_ > 0 && socket) {
         // Held to the stop's short read bound: a stalled server is simply let go.
+        socket->put_ReadTimeout(static_cast<LONG>(kReplyGrace.count()));
         std::vector<BYTE> owed(static_cast<size_t>(asked_));
         if (FAILED(socket->Read(owed.data(), static_cast<LONG>(owed.size())))) connection_.Release();
     }
@@ -302,7 +307,7 @@ HRESULT CStreamtapAudioPin::Active() {
     CAutoLock lock(&lock_);
     const HRESULT hr = CSourceStream::Active();
     if (FAILED(hr)) return hr;
-    connection_.Reopen();
+    connection_.Reopen(filter_->ServerBoundMs());
     if (connection_.Open()) return hr;
     return FetchLocked();
 }
@@ -364,7 +369,7 @@ HRESULT CStreamtapAudioPin::ChangeStart() {
             newStop_ = false;
             positionShown_ = 0;
         }
-        connection_.Reopen();
+        connection_.Reopen(filter_->ServerBoundMs());
         hr = FetchLocked();
     });
     return hr;
@@ -379,11 +384,22 @@ HRESULT CStreamtapAudioPin::ChangeStop() {
         newStop_ = true;
         reached = positionShown_ >= newStopEnd_;
     }
-    if (reached) RestartThread(false, [] {});
+    if (reached) RestartKeepingConversation();
     return S_OK;
 }
 
 HRESULT CStreamtapAudioPin::ChangeRate() {
-    RestartThread(false, [] {});
+    RestartKeepingConversation();
     return S_OK;
+}
+
+void CStreamtapAudioPin::RestartKeepingConversation() {
+    // A read waiting on a stalled server ends within the grace (the connection closed), so the
+    // thread stops at once; otherwise the conversation goes on from between two requests.
+    RestartThread(true, [this] {
+        CAutoLock lock(&lock_);
+        ReadOwedReply();
+        askFailed_ = S_OK;
+        connection_.Reopen(filter_->ServerBoundMs());
+    });
 }

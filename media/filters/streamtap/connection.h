@@ -8,28 +8,41 @@
 #include <string>
 
 #include "nfutil/sock_clnt.h"
+#include "winsync.h"
 
 // The connection a pin reads its stream from, and whether Stop or a seek is ending it. The
 // streaming thread reads through Read(); Stop() may come from another thread meanwhile: a read
 // in progress gets a short while to finish (a reply on its way), and past that the connection
-// is closed so the read fails at once. While stopping, no connection is taken on and no new
-// request should go out; Reopen() lets the next fetch begin.
+// is closed so the read fails at once; a connect under way for the next fetch ends at once.
+// While stopping, no connection is taken on and no new request should go out; Reopen() lets the
+// next fetch begin. A connection let go is closed there and then, whoever else still holds a
+// reference to it, so the server never sees it open beside the next one.
 class StreamConnection {
 public:
-    // Holds the socket, letting the previous one go; refused (the socket closed, false) while
+    StreamConnection() : connectCancel_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~StreamConnection() {
+        Release();
+        if (connectCancel_) CloseHandle(connectCancel_);
+    }
+    StreamConnection(const StreamConnection&) = delete;
+    StreamConnection& operator=(const StreamConnection&) = delete;
+
+    // Holds the socket, closing the one held before; refused (the socket closed, false) while
     // stopping, so a fetch racing Stop cannot leave a connection behind it.
     bool Set(IRWSocketPtr socket) {
         IRWSocketPtr old;
+        bool taken = true;
         {
             std::lock_guard lock(mutex_);
             old = std::move(socket_);
-            if (!stopping_ || !socket) {
+            if (!stopping_ || !socket)
                 socket_ = std::move(socket);
-                return true;
-            }
+            else
+                taken = false;
         }
-        socket->Close();
-        return false;
+        if (old) old->Close();
+        if (!taken) socket->Close();
+        return taken;
     }
     IRWSocketPtr Get() const {
         std::lock_guard lock(mutex_);
@@ -41,19 +54,32 @@ public:
         VARIANT_BOOL closed = VARIANT_TRUE;
         return socket && SUCCEEDED(socket->IsClosed(&closed)) && !closed;
     }
+    // Lets the connection go and closes it.
     void Release() {
         IRWSocketPtr old;
-        std::lock_guard lock(mutex_);
-        old = std::move(socket_);
+        {
+            std::lock_guard lock(mutex_);
+            old = std::move(socket_);
+        }
+        if (old) old->Close();
     }
     bool Stopping() const {
         std::lock_guard lock(mutex_);
         return stopping_;
     }
-    void Reopen() {
-        std::lock_guard lock(mutex_);
-        stopping_ = false;
+    // Ends stopping; a connection kept through it reads with `readBoundMs` again.
+    void Reopen(int readBoundMs) {
+        IRWSocketPtr socket;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = false;
+            if (connectCancel_) ResetEvent(connectCancel_);
+            socket = socket_;
+        }
+        if (socket) socket->put_ReadTimeout(readBoundMs);
     }
+    // Set while stopping: a fetch hands it to its connect, which it ends.
+    HANDLE ConnectCancel() const { return connectCancel_; }
 
     // A read of the streaming thread, which Stop() waits for within its bound.
     HRESULT Read(const IRWSocketPtr& socket, BYTE* buffer, LONG size) {
@@ -70,14 +96,15 @@ public:
         return hr;
     }
 
-    // Stop or a seek: from now on every read is held to `bound`; a read in progress that does
-    // not end within it is ended by closing the connection (a stalled server). A zero bound
-    // closes at once.
+    // Stop or a seek: a connect under way ends now; from now on every read is held to `bound`;
+    // a read in progress that does not end within it is ended by closing the connection (a
+    // stalled server). A zero bound closes at once.
     void Stop(std::chrono::milliseconds bound) {
         IRWSocketPtr socket;
         {
             std::unique_lock lock(mutex_);
             stopping_ = true;
+            if (connectCancel_) SetEvent(connectCancel_);
             socket = socket_;
             if (socket && bound.count() > 0) {
                 socket->put_ReadTimeout(static_cast<LONG>(bound.count()));
@@ -92,6 +119,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable readDone_;
     IRWSocketPtr socket_;
+    HANDLE connectCancel_;
     bool stopping_ = false;
     bool reading_ = false;
 };
@@ -116,21 +144,23 @@ void RestartStreaming(Pin& pin, StreamConnection* stopFirst, std::chrono::millis
 
 // Opens a connection to host:port through a request client made for this one fetch, writes the
 // framed request and returns the open connection (null when none could be made; the client
-// writes its own event record then). A missing socket factory gives E_FAIL with an error record
-// carrying the client's text; otherwise S_OK (the caller checks the connection).
+// writes its own event record then, unless `cancel` was set and ended the connect). A missing
+// socket factory gives E_FAIL with an error record carrying the client's text; otherwise S_OK
+// (the caller checks the connection).
 template <class Cmd, class Record>
 HRESULT OpenStream(const std::string& host, int port, Cmd command, const Record* records, size_t count, int boundMs,
-                   IRWSocketPtr& opened);
+                   HANDLE cancel, IRWSocketPtr& opened);
 
 void RecordFactoryFailure(const std::string& text);
 
 template <class Cmd, class Record>
 HRESULT OpenStream(const std::string& host, int port, Cmd command, const Record* records, size_t count, int boundMs,
-                   IRWSocketPtr& opened) {
+                   HANDLE cancel, IRWSocketPtr& opened) {
     opened = nullptr;
     try {
         nfutil::SocketClient<Cmd, nfutil::StreamtapSocketBuild> client(host.c_str(), port, 0, -1, nullptr);
         client.SetSilentServerBound(boundMs);
+        client.SetConnectCancel(cancel);
         const nfutil::SendableData<Cmd, Record> request(command, records, count);
         client.ask(request, [&opened](IRWSocketPtr& socket) { opened = socket; }, -1);
     } catch (const std::string& text) {

@@ -62,6 +62,7 @@ CStreamtap::CStreamtap(LPUNKNOWN pUnk, HRESULT* phr) : CSource("Streamtap", pUnk
         return;
     }
     playlist_ = std::move(settings);
+    station_ = playlist_.station;
     currentSegment_ = 0;
     audio_->ResetSegments();
 }
@@ -127,7 +128,7 @@ STDMETHODIMP CStreamtap::GetServer(BSTR* server) {
 
 STDMETHODIMP CStreamtap::GetStationID(long* stationID) {
     if (!stationID) return E_POINTER;
-    *stationID = playlist_.station;
+    *stationID = station_;
     return S_OK;
 }
 
@@ -232,6 +233,7 @@ STDMETHODIMP CStreamtap::SetPlaylistEncryptedBytes(BSTR server, long stationID, 
         } else {
             playlist_ = std::move(next);
         }
+        station_ = playlist_.station;
         currentSegment_ = 0;
         audio_->ResetSegments();
     }

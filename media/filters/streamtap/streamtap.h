@@ -53,6 +53,8 @@ private:
     // Flushes, stops the streaming thread (ending the conversation first when asked), runs
     // whileStopped, and lets the thread go again.
     void RestartThread(bool endConversation, const std::function<void()>& whileStopped);
+    // Restarts the thread without a new fetch (a stop already reached, a new rate).
+    void RestartKeepingConversation();
     // Writes one chunk request; none may be asked while another is unanswered.
     void Ask(const IRWSocketPtr& socket, LONGLONG bytes);
     // Reads the reply still owed on the connection, so it is let go between requests.
@@ -183,6 +185,9 @@ private:
     void WriteSettings();
 
     Playlist playlist_;
+    // The playlist's station for GetStationID, which reads without the state lock (held through
+    // the fetches of a set call).
+    std::atomic<long> station_{0};
     std::atomic<long> currentSegment_{0};
     std::unique_ptr<CStreamtapAudioPin> audio_;  // also in the pin list
     std::unique_ptr<CStreamtapVideoPin> video_;  // in the pin list while video is enabled

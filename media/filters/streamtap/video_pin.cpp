@@ -106,7 +106,7 @@ void CStreamtapVideoPin::ResetPositions(LONGLONG total) {
 
 HRESULT CStreamtapVideoPin::FetchSegment() {
     CAutoLock lock(&lock_);
-    connection_.Reopen();
+    connection_.Reopen(filter_->ServerBoundMs());
     return FetchLocked();
 }
 
@@ -124,9 +124,10 @@ HRESULT CStreamtapVideoPin::FetchLocked() {
     if (k < 0 || k >= list.count) return S_OK;  // past the playlist: the stream ends at once
     const FetchArgs args = MakeFetchArgs(list.station, list.starts[static_cast<size_t>(k)], 1);
     IRWSocketPtr socket;
-    const HRESULT hr = OpenStream(list.server, kVideoServerPort, FetchFrames, &args, 1, filter_->ServerBoundMs(), socket);
+    const HRESULT hr = OpenStream(list.server, kVideoServerPort, FetchFrames, &args, 1, filter_->ServerBoundMs(),
+                                  connection_.ConnectCancel(), socket);
     if (FAILED(hr)) return hr;
-    if (!socket) return E_FAIL;
+    if (!socket) return connection_.Stopping() ? S_FALSE : E_FAIL;  // a quiet end when Stop ended the connect
     return connection_.Set(socket) ? S_OK : S_FALSE;
 }
 
@@ -205,7 +206,7 @@ HRESULT CStreamtapVideoPin::Active() {
     CAutoLock lock(&lock_);
     const HRESULT hr = CSourceStream::Active();
     if (FAILED(hr)) return hr;
-    connection_.Reopen();
+    connection_.Reopen(filter_->ServerBoundMs());
     if (connection_.Open()) return hr;
     return FetchLocked();
 }
@@ -242,7 +243,7 @@ HRESULT CStreamtapVideoPin::ChangeStart() {
     HRESULT hr = S_OK;
     RestartThread(true, [&] {
         CAutoLock lock(&lock_);
-        connection_.Reopen();
+        connection_.Reopen(filter_->ServerBoundMs());
         hr = FetchLocked();
     });
     return hr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "media/recording_servers.h"
@@ -490,6 +491,115 @@ TEST_F(StreamtapTest, OneRequestAtATimeThroughPlaySeekStopRateAndTheRecordingsEn
         }
         EXPECT_EQ(breaches, std::vector<std::string>{}) << c.what;
         EXPECT_GE(chunks, 2u) << c.what;
+    }
+}
+
+// Runs a seek or stop and tells whether it returned at once.
+template <class Call>
+bool ReturnsAtOnce(Call call) {
+    const auto before = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::steady_clock::now() - before < kAtOnce;
+}
+
+// Every way a fetch, a new playlist, a stop or a seek meets the server, against the strict
+// peer: a connection is closed before the next one opens, a request is never left unanswered,
+// and no stop or seek waits on a stalled or connecting server.
+TEST_F(StreamtapTest, OneConnectionAtATimeAndStopsThatNeverWaitOnTheServer) {
+    const LONGLONG starts[] = {kStart + kSecond, kStart + 10 * kSecond + kSecond / 2, kStart + 20 * kSecond};
+    const LONGLONG durations[] = {2 * kSecond, 3 * kSecond, kSecond};
+    auto setList = [&](long count, const std::string& bytes) {
+        return tap_->SetPlaylistEncryptedBytes(Host(), 42, count, const_cast<LONGLONG*>(starts),
+                                               const_cast<LONGLONG*>(durations),
+                                               reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
+                                               static_cast<long>(bytes.size()));
+    };
+    auto playToTheEnd = [&] {
+        ASSERT_EQ(control_->Run(), S_OK);
+        EXPECT_EQ(WaitForEnd(), EC_COMPLETE);
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> switches;
+        std::function<void()> run;  // with a filter and a recording renderer on the audio pin
+    } cases[] = {
+        {"three segments by station and time", {}, [&] {
+             ASSERT_EQ(setList(3, ""), S_OK);
+             playToTheEnd();
+         }},
+        {"three segments by request bytes", {}, [&] {
+             std::string tokens;
+             for (LONGLONG start : starts) tokens += peer_->Token(42, start);
+             ASSERT_EQ(setList(3, tokens), S_OK);
+             playToTheEnd();
+         }},
+        {"a new playlist while running", {}, [&] {
+             ASSERT_EQ(tap_->SetPlaySource(Host(), 42, kStart, 10 * kSecond, nullptr), S_OK);
+             // By the clock, so the first playlist is still streaming, its next chunk asked for.
+             ASSERT_EQ(graph_->SetDefaultSyncSource(), S_OK);
+             ASSERT_EQ(control_->Run(), S_OK);
+             ASSERT_TRUE(testsupport::PollUntil(
+                 [&] {
+                     const auto log = peer_->Log();
+                     return std::count_if(log.begin(), log.end(), [](const auto& l) { return l.what == "chunk 1848"; }) >= 3;
+                 },
+                 std::chrono::seconds(5)));
+             ASSERT_EQ(setList(1, ""), S_OK);
+             EXPECT_EQ(WaitForEnd(), EC_COMPLETE);
+         }},
+        {"a stop moved to where the stream already is, on a stalled server", {"--stall-after", "3696"}, [&] {
+             ASSERT_EQ(tap_->SetPlaySource(Host(), 42, kStart, 10 * kSecond, nullptr), S_OK);
+             ASSERT_EQ(control_->Run(), S_OK);
+             // Two samples read, the third one's chunk asked and never answered.
+             ASSERT_TRUE(testsupport::PollUntil(
+                 [&] {
+                     const auto log = peer_->Log();
+                     return std::any_of(log.begin(), log.end(), [](const auto& l) { return l.what.rfind("ignored", 0) == 0; });
+                 },
+                 std::chrono::seconds(5)));
+             LONGLONG stop = kSecond;
+             EXPECT_TRUE(ReturnsAtOnce([&] {
+                 EXPECT_EQ(Seeking(u"1")->SetPositions(nullptr, AM_SEEKING_NoPositioning, &stop,
+                                                        AM_SEEKING_AbsolutePositioning),
+                           S_OK);
+             }));
+             EXPECT_EQ(WaitForEnd(), EC_COMPLETE) << "the stop ended the read, not the server";
+         }},
+        {"a stop while the next segment connects", {"--accept-late-from", "2"}, [&] {
+             ASSERT_EQ(setList(2, ""), S_OK);
+             ASSERT_EQ(control_->Run(), S_OK);
+             ASSERT_TRUE(peer_->WaitForConnectUnderWay(kStorageStationPort));
+             EXPECT_TRUE(ReturnsAtOnce([&] { EXPECT_EQ(control_->Stop(), S_OK); }));
+             EXPECT_FALSE(AbortPosted(events_));
+             EXPECT_EQ(Requests(kStorageStationPort).size(), 1u);
+         }},
+        {"a refused seek that carries a stop", {}, [&] {
+             const std::string token = peer_->Token(42, kStart);
+             ASSERT_EQ(tap_->SetPlaySourceEncryptedBytes(Host(), 42, kStart, 10 * kSecond,
+                                                         reinterpret_cast<BYTE*>(const_cast<char*>(token.data())),
+                                                         static_cast<long>(token.size())),
+                       S_OK);
+             LONGLONG start = kSecond, stop = 4 * kSecond;
+             EXPECT_EQ(Seeking(u"1")->SetPositions(&start, AM_SEEKING_AbsolutePositioning, &stop,
+                                                    AM_SEEKING_AbsolutePositioning),
+                       E_INVALIDARG);
+             start = stop = -1;
+             EXPECT_EQ(Seeking(u"1")->GetPositions(&start, &stop), S_OK);
+             EXPECT_EQ(start, 0);
+             EXPECT_EQ(stop, 10 * kSecond) << "the stop the stream keeps";
+             playToTheEnd();
+         }},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> switches{"--strict"};
+        switches.insert(switches.end(), c.switches.begin(), c.switches.end());
+        StartPeer(switches);
+        WriteProfileStringA("Streamtap", "serverTimeoutMs", kTestReadBoundMs);
+        MakeFilter();
+        RecordFrom(Pin(u"1"));
+        c.run();
+        EXPECT_TRUE(ReleaseAndWaitAllClosed()) << c.what;
+        EXPECT_EQ(peer_->StrictBreaches(), std::vector<std::string>{}) << c.what;
     }
 }
 
