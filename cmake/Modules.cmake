@@ -3,7 +3,7 @@
 # A GoogleTest program whose tests each run in their own process (ctest -j runs them in
 # parallel); the shared test main gives every process its own temporary platform root.
 #   sonitrak_test(<name> SOURCES ... [LIBS ...] [INCLUDES folders...] [DEPENDS targets...]
-#                 [ENVIRONMENT VAR=value ...] [RESOURCE_LOCK name] [TIMEOUT seconds])
+#                 [ENVIRONMENT VAR=value ...] [RESOURCE_LOCK names...] [TIMEOUT seconds])
 # INCLUDES are the program's private include folders; DEPENDS the modules and programs it loads or
 # starts at run time (regsvr, servers, peers): built with it, so it never runs without them.
 # Each test has TIMEOUT seconds (default SONITRAK_TEST_TIMEOUT), three times that under the
@@ -13,7 +13,7 @@ function(sonitrak_test name)
   if(NOT SONITRAK_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "RESOURCE_LOCK;TIMEOUT" "SOURCES;LIBS;INCLUDES;DEPENDS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;INCLUDES;DEPENDS;ENVIRONMENT;RESOURCE_LOCK" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE sonitrak_test_main ${T_LIBS} GTest::gtest GTest::gmock)
   sonitrak_private_needs(${name} "${T_INCLUDES}" "${T_DEPENDS}")
@@ -23,7 +23,8 @@ function(sonitrak_test name)
     list(APPEND properties ENVIRONMENT "${T_ENVIRONMENT}")
   endif()
   if(T_RESOURCE_LOCK)
-    list(APPEND properties RESOURCE_LOCK ${T_RESOURCE_LOCK})
+    list(JOIN T_RESOURCE_LOCK "\\;" locks)
+    list(APPEND properties RESOURCE_LOCK ${locks})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

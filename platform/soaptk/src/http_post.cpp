@@ -38,10 +38,11 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
     return length;
 }
 
-// Adds the workstation's extra CA file to the store curl has already filled from the system.
-CURLcode AddTrustedCaFile(CURL*, void* sslContext, void* file) {
-    auto* context = static_cast<SSL_CTX*>(sslContext);
-    if (!SSL_CTX_load_verify_locations(context, static_cast<const char*>(file), nullptr)) return CURLE_SSL_CACERT_BADFILE;
+// Adds the system's store to the workstation's CA file, which curl has already loaded. The system's
+// store may be missing (a machine without ca-certificates): that adds nothing and is no failure, so
+// the CA file alone is then trusted.
+CURLcode AddSystemStore(CURL*, void* sslContext, void*) {
+    SSL_CTX_set_default_verify_paths(static_cast<SSL_CTX*>(sslContext));
     return CURLE_OK;
 }
 
@@ -163,8 +164,11 @@ HttpReply HttpSession::Post(const HttpRequest& request) {
     const std::string caFile =
         Utf16ToUtf8(RegistryReadString(HKEY_CURRENT_USER, kTrustedCaFileKey, kTrustedCaFileValue).value_or(u""));
     if (!caFile.empty()) {
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, AddTrustedCaFile);
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, caFile.c_str());
+        // The CA file is curl's bundle (one that cannot be read fails the call), the system's store
+        // is added to it: curl's own default bundle, when missing, would fail the call before the
+        // CA file were ever consulted.
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, AddSystemStore);
     }
 
     std::string proxy = request.proxy;
