@@ -22,11 +22,16 @@ function(sonitrak_test name)
   if(T_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${T_ENVIRONMENT}")
   endif()
-  if(T_RESOURCE_LOCK)
-    list(JOIN T_RESOURCE_LOCK "\\;" locks)
-    list(APPEND properties RESOURCE_LOCK ${locks})
-  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  if(T_RESOURCE_LOCK)
+    # The discovery flattens a list given in PROPERTIES, so a test holding two locks would hold only
+    # the first: the locks are set on the discovered tests (named in <name>_TESTS) afterwards.
+    set(lock_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_locks.cmake)
+    file(WRITE ${lock_file} "foreach(test IN LISTS ${name}_TESTS)\n"
+                            "  set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK \"${T_RESOURCE_LOCK}\")\n"
+                            "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${lock_file})
+  endif()
 endfunction()
 
 # Runs every test of the program <target> (and its listing) under the watchdog with a limit of
