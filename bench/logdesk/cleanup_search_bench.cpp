@@ -10,7 +10,7 @@
 #include "list_view_host.h"
 #include "ratio_reporter.h"
 #include "logdesk/dialogs/MergeDialogs.h"
-#include "logdesk/mainwindow/CleanupRows.h"
+#include "logdesk/review/CleanupRows.h"
 
 namespace {
 

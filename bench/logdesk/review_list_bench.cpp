@@ -126,7 +126,7 @@ std::vector<std::u16string> FetchFieldsPlainly() {
     LONG count = 0;
     BSTR* names = nullptr;
     BSTR* values = nullptr;
-    g_window->MusicPickList()->GetFieldsOfMultipleElements(static_cast<LONG>(ids.size()), ids.data(), &count, &names,
+    g_window->TitlingState().MusicPickList()->GetFieldsOfMultipleElements(static_cast<LONG>(ids.size()), ids.data(), &count, &names,
                                                           &values);
     std::vector<std::u16string> texts;
     const std::size_t total = static_cast<std::size_t>(count) * ids.size();
@@ -346,7 +346,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         CLogdeskDlg window;
-        if (!window.Create(CLogdeskDlg::IDD, nullptr) || !window.SelectPickList(1) || !window.MusicPickList()) {
+        if (!window.Create(CLogdeskDlg::IDD, nullptr) || !window.SelectPickList(1) || !window.TitlingState().MusicPickList()) {
             std::fprintf(stderr, "the main window did not come up against the back end\n");
             return 1;
         }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "logdesk/mainwindow/ReviewListSort.h"
+#include "logdesk/review/ReviewListSort.h"
 #include "wintext.h"
 
 namespace {

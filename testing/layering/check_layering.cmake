@@ -29,8 +29,9 @@ endif()
 set(INTERNAL_LAYERS
   "picklists/spotchooser=picklists/common"
   "picklists/songchooser=picklists/common"
-  "logdesk/app=logdesk/mainwindow,logdesk/dialogs,logdesk/backend,logdesk/model,logdesk/session,logdesk/service,logdesk/resources"
-  "logdesk/mainwindow=logdesk/dialogs,logdesk/backend,logdesk/model,logdesk/session,logdesk/service,logdesk/resources"
+  "logdesk/app=logdesk/mainwindow,logdesk/review,logdesk/dialogs,logdesk/backend,logdesk/model,logdesk/session,logdesk/service,logdesk/resources"
+  "logdesk/mainwindow=logdesk/review,logdesk/dialogs,logdesk/backend,logdesk/model,logdesk/session,logdesk/service,logdesk/resources"
+  "logdesk/review=logdesk/dialogs,logdesk/backend,logdesk/model,logdesk/session,logdesk/service,logdesk/resources"
   "logdesk/dialogs=logdesk/backend,logdesk/model,logdesk/session,logdesk/service,logdesk/resources"
   "logdesk/backend=logdesk/model,logdesk/session,logdesk/service"
   "logdesk/model=logdesk/session,logdesk/service,logdesk/resources"

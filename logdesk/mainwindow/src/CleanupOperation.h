@@ -1,7 +1,7 @@
 #pragma once
 // What the cleanup-titles panel's two window files share: its warning text, the merge-kind radios
 // and the frame of one panel operation.
-#include "WindowHelpers.h"
+#include "logdesk/review/WindowHelpers.h"
 #include "logdesk/resources/resource.h"
 
 namespace logdesk::cleanup {

@@ -1,9 +1,9 @@
 // The main window's construction, start-up, reference data, view modes, exit and destruction.
 #include "logdesk/mainwindow/LogdeskDlg.h"
 
-#include "ReviewTitles.h"
+#include "logdesk/review/ReviewTitles.h"
 #include "ServiceCall.h"
-#include "WindowHelpers.h"
+#include "logdesk/review/WindowHelpers.h"
 #include "afxwin_window.h"
 #include "logdesk/backend/ProductivityRecords.h"
 #include "logdesk/backend/StartupLoads.h"
@@ -88,13 +88,12 @@ BOOL CLogdeskDlg::OnInitDialog() {
 
         LoadUserRights();
         LoadStations();
-        BuildStationMap(m_stations, m_stationMap);
         LoadFormats();
         LoadMarkets();
         LoadMediaSets();
         LoadAudioRetention();
 
-        m_parameters = std::make_unique<logdesk::AdminParameterSet>(&m_stationMap);
+        m_parameters = std::make_unique<logdesk::AdminParameterSet>(&m_stations.Map());
         ReadWindowParameters();
         SetUpPickLists();
 
@@ -110,7 +109,7 @@ BOOL CLogdeskDlg::OnInitDialog() {
             hearEndpoint);
         m_positionTimer.Attach(m_hWnd, m_playback.get(),
                                [this](int region, const COleDateTime& point, const COleDateTimeSpan& elementTime) {
-                                   FeedPosition(region, point, elementTime);
+                                   m_titling.FeedPosition(region, point, elementTime);
                                });
 
         m_inactivity.SetSeconds(m_parameters->GetInt(u"discovery_deadman_seconds"));
@@ -177,13 +176,7 @@ void CLogdeskDlg::LoadUserRights() {
 }
 
 void CLogdeskDlg::LoadStations() {
-    m_stations.clear();
-    m_stations = backend::GetAllStationsWithMarkets3();
-}
-
-void CLogdeskDlg::BuildStationMap(const std::vector<logdesk::StationRecord>& stations, logdesk::StationMap& map) {
-    map.clear();
-    for (const logdesk::StationRecord& station : stations) map[station.station_id] = station;
+    m_stations.Assign(backend::GetAllStationsWithMarkets3());
 }
 
 void CLogdeskDlg::LoadFormats() {
@@ -219,13 +212,13 @@ std::u16string CLogdeskDlg::StationDisplayName(const logdesk::StationRecord& sta
 
 void CLogdeskDlg::FillStationCombo() {
     m_comboStation.ResetContent();
-    for (const logdesk::StationRecord& station : m_stations) m_comboStation.AddString(StationDisplayName(station).c_str());
+    for (const logdesk::StationRecord& station : m_stations.List()) m_comboStation.AddString(StationDisplayName(station).c_str());
     if (m_comboStation.GetCount() == 0) {
         m_currentStationIndex = -1;
     } else {
         m_comboStation.SetCurSel(0);
         m_currentStationIndex = 0;
-        m_currentStation = m_stations[0];
+        m_currentStation = m_stations.List()[0];
     }
     EnableViewDay();
 }

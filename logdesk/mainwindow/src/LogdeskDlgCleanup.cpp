@@ -3,9 +3,9 @@
 #include <span>
 
 #include "CleanupOperation.h"
-#include "WindowHelpers.h"
+#include "logdesk/review/WindowHelpers.h"
 #include "logdesk/dialogs/SmallPrompts.h"
-#include "logdesk/mainwindow/CleanupRows.h"
+#include "logdesk/review/CleanupRows.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 #include "wintext.h"
 

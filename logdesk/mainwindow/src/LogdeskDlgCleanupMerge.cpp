@@ -1,7 +1,7 @@
 // The cleanup-titles panel's edits: merging the marked titles, the keys and right click of the
 // result list, creating, deleting and reviewing one title.
 #include "CleanupOperation.h"
-#include "WindowHelpers.h"
+#include "logdesk/review/WindowHelpers.h"
 #include "logdesk/dialogs/ImportPlaybackOpener.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 

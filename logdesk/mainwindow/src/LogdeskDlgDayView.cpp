@@ -1,5 +1,5 @@
 // Station and day selection, View Day, the record box and the day view's mouse events.
-#include "WindowHelpers.h"
+#include "logdesk/review/WindowHelpers.h"
 #include "logdesk/backend/DayAirplays.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 #include "logdesk/session/ServiceSession.h"
@@ -15,33 +15,12 @@ const COleDateTime kNoTimes(2000, 1, 1, 1, 1, 1);
 
 }  // namespace
 
-bool CLogdeskDlg::FindStationByID(int id, logdesk::StationRecord& station) const {
-    if (id == 0) return false;
-    for (const logdesk::StationRecord& candidate : m_stations) {
-        if (candidate.station_id == id) {
-            station = candidate;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool CLogdeskDlg::FindStationByName(const std::u16string& name, logdesk::StationRecord& station) const {
-    if (name.empty()) return false;
-    for (const logdesk::StationRecord& candidate : m_stations) {
-        if (candidate.station == name.c_str()) {
-            station = candidate;
-            return true;
-        }
-    }
-    return false;
-}
-
 void CLogdeskDlg::OnSelchangeCombostation() {
     m_currentStationIndex = m_comboStation.GetCurSel();
-    if (m_currentStationIndex >= 0 && m_currentStationIndex < static_cast<int>(m_stations.size())) {
-        m_currentStation.station_id = m_stations[m_currentStationIndex].station_id;
-        m_currentStation.station = m_stations[m_currentStationIndex].station;
+    const std::vector<logdesk::StationRecord>& stations = m_stations.List();
+    if (m_currentStationIndex >= 0 && m_currentStationIndex < static_cast<int>(stations.size())) {
+        m_currentStation.station_id = stations[m_currentStationIndex].station_id;
+        m_currentStation.station = stations[m_currentStationIndex].station;
     }
     EnableViewDay();
 }
@@ -55,7 +34,7 @@ void CLogdeskDlg::OnEditChangeComboStation() {
         m_comboStation.SetEditSel(typed.GetLength(), -1);
     }
     m_currentStationIndex = found;
-    if (found >= 0 && found < static_cast<int>(m_stations.size())) m_currentStation = m_stations[found];
+    if (found >= 0 && found < static_cast<int>(m_stations.List().size())) m_currentStation = m_stations.List()[found];
     EnableViewDay();
 }
 
@@ -226,8 +205,8 @@ void CLogdeskDlg::ShowCurrentAirplay(int stationId, int stid, int segmentType, i
 
 void CLogdeskDlg::ShowRecordTexts(int stationId, int stid, int titleId, const COleDateTime& start, const COleDateTime& end,
                                   bool onlyPositive) {
-    if (const auto found = m_stationMap.find(stationId); found != m_stationMap.end())
-        m_stationText = StationDisplayName(found->second).c_str();
+    if (const logdesk::StationRecord* station = m_stations.Mapped(stationId))
+        m_stationText = StationDisplayName(*station).c_str();
     if (start < kNoTimes && end < kNoTimes) {
         m_startText.Empty();
         m_endText.Empty();

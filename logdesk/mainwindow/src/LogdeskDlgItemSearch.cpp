@@ -1,7 +1,7 @@
 // One item or one meta title for review without a review setup: Ctrl+S asks for an item
 // identifier and lists that item alone, Ctrl+T asks for a meta-title id and opens its dialog.
-#include "ReviewTitles.h"
-#include "WindowHelpers.h"
+#include "logdesk/review/ReviewTitles.h"
+#include "logdesk/review/WindowHelpers.h"
 #include "logdesk/dialogs/MetaTitleDlg.h"
 #include "logdesk/dialogs/SmallPrompts.h"
 #include "logdesk/mainwindow/AboutDlg.h"

@@ -1,7 +1,7 @@
-// The pick-list plug-ins in the window: their set-up, the position feed and hear point, choosing
-// the plug-in for a type, reading a title's fields, and the pick-list run with its writes.
+// The pick-list plug-ins in the window: their set-up and hear point, choosing the plug-in for a
+// type, reading a title's fields, and the pick-list run with its writes.
 #include "ServiceCall.h"
-#include "WindowHelpers.h"
+#include "logdesk/review/WindowHelpers.h"
 #include "logdesk/backend/PickListWrites.h"
 #include "logdesk/dialogs/WaitDlg.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
@@ -35,18 +35,9 @@ void CLogdeskDlg::SetUpPickLists() {
                             m_rights.EnableDayViewTitling);
 }
 
-void CLogdeskDlg::FeedPosition(int region, const COleDateTime& point, const COleDateTimeSpan& elementTime) {
-    for (logdesk::PickList* pickList : {&m_titling.Music(), &m_titling.Spot()}) {
-        if (!*pickList) continue;
-        pickList->PutPlaybackRegionDescription(region);
-        pickList->PutBroadcastTime(point.m_dt);
-        pickList->PutElementTime(elementTime.m_span);
-    }
-}
-
 int CLogdeskDlg::OriginalMarketOf(int stationId) const {
-    const auto found = m_stationMap.find(stationId);
-    return found == m_stationMap.end() ? 0 : found->second.original_market_id;
+    const logdesk::StationRecord* station = m_stations.Mapped(stationId);
+    return station ? station->original_market_id : 0;
 }
 
 void CLogdeskDlg::PlayForTitling(const COleDateTime& dayStart, const COleDateTime& start, const COleDateTime& end,

@@ -1,7 +1,7 @@
 // Playback keys and messages, the day view's playback events, timers, key pre-translation and
 // the record text for the clipboard.
 
-#include "WindowHelpers.h"
+#include "logdesk/review/WindowHelpers.h"
 #include "logdesk/dialogs/ListText.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 
@@ -220,8 +220,8 @@ std::u16string CLogdeskDlg::BuildCurrentRecordText() const {
     std::u16string text;
     if (m_currentAirplay.station_id >= 1) {
         text += logdesk::PadLabel(u"Station:");
-        if (const auto found = m_stationMap.find(m_currentAirplay.station_id); found != m_stationMap.end())
-            text += Wide(found->second.station);
+        if (const logdesk::StationRecord* station = m_stations.Mapped(m_currentAirplay.station_id))
+            text += Wide(station->station);
     }
     text += u"\r\n";
     text += logdesk::PadLabel(u"Start:") + m_savedAirplay.start.Format() + u"\r\n";

@@ -2,8 +2,8 @@
 // shading, the buttons that follow the selection and the copy of a list to the clipboard.
 #include <optional>
 
-#include "ReviewTitles.h"
-#include "WindowHelpers.h"
+#include "logdesk/review/ReviewTitles.h"
+#include "logdesk/review/WindowHelpers.h"
 #include "logdesk/dialogs/ListText.h"
 #include "logdesk/dialogs/ReviewWhatDlg.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"

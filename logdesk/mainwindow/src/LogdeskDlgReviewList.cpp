@@ -1,6 +1,6 @@
 // The review list's side of the main-window link and the window's view of the list: the members
 // forward to the review list, which keeps the entries and the rows.
-#include "WindowHelpers.h"
+#include "logdesk/review/WindowHelpers.h"
 #include "logdesk/dialogs/AirPlayListDialog.h"
 #include "logdesk/dialogs/MetaTitleDlg.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
@@ -13,7 +13,7 @@ bool CLogdeskDlg::LoadTitleAirplay(int stid, int titleId, bool& found, int segme
 }
 
 logdesk::AirPlayListLinks CLogdeskDlg::AirPlayLinks() {
-    return {*this, *this, *this, *this, *this, m_review, *this, *this};
+    return {*this, *this, *this, *this, *this, m_review, *this, m_titling};
 }
 
 logdesk::MetaTitleLinks CLogdeskDlg::MetaTitleDialogLinks() {
@@ -21,10 +21,6 @@ logdesk::MetaTitleLinks CLogdeskDlg::MetaTitleDialogLinks() {
 }
 
 bool CLogdeskDlg::AllReviewRowsVisited() const { return m_review.AllVisited(); }
-
-logdesk::PickList& CLogdeskDlg::ReviewPickList() { return m_titling.Current(); }
-
-int CLogdeskDlg::ReviewPickListType() const { return m_titling.Type(); }
 
 void CLogdeskDlg::SetReviewedAndUpdateList(int stid, int state, DATE start, DATE end,
                                            std::vector<logdesk::StatusTriple>& triples) {

@@ -1,7 +1,7 @@
 // Reviewing a row of the review list: a click, a double or right click and Enter; an import's own
 // playback dialog; the pick-list run's result taken into the row; the reviewed state and the DR
 // flag kept in step across the rows; untitling a row; Audit and Meta-Audit of a row.
-#include "WindowHelpers.h"
+#include "logdesk/review/WindowHelpers.h"
 #include "logdesk/backend/TitleWrites.h"
 #include "logdesk/dialogs/AirPlayListDialog.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"

@@ -1,6 +1,6 @@
 // The window's side of the batched review sessions: their start from the review setup, the
 // "Next" and "Select Verifier" buttons, the controls that follow a running session, and its end.
-#include "ReviewTitles.h"
+#include "logdesk/review/ReviewTitles.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 
 void CLogdeskDlg::StartReviewSession() {

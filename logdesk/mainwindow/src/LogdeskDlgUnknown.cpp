@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "ServiceCall.h"
-#include "WindowHelpers.h"
+#include "logdesk/review/WindowHelpers.h"
 #include "logdesk/backend/DayViewTitling.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 #include "logdesk/session/ServiceSession.h"

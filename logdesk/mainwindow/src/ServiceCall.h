@@ -1,6 +1,6 @@
 #pragma once
 // The back-end layer's call shape and failures as the window's members use them.
-#include "WindowHelpers.h"
+#include "logdesk/review/WindowHelpers.h"
 #include "logdesk/backend/Call.h"
 
 namespace logdesk::window {

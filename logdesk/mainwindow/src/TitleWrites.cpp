@@ -2,7 +2,7 @@
 // window shows a failure in its own words.
 #include <string>
 
-#include "WindowHelpers.h"
+#include "logdesk/review/WindowHelpers.h"
 #include "logdesk/backend/Call.h"
 #include "logdesk/backend/ProductivityRecords.h"
 #include "logdesk/backend/TitleWrites.h"

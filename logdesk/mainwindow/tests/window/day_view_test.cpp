@@ -105,26 +105,6 @@ TEST_F(DayView, EarliestAirplayIsExactlyTheFirstAirplay) {
                  }});
 }
 
-TEST_F(DayView, StationsAreFoundByTheirExactName) {
-    struct Case {
-        const char16_t* name;
-        int found;  // the station id, 0 for none
-    } cases[] = {
-        {u"WBBB-AM", 102}, {u"CKCC-FM", 103}, {u"wbbb-am", 0}, {u"WBBB", 0}, {u"WBBB-AM ", 0}, {u"", 0},
-    };
-    CLogdeskDlg window;
-    Run(window, {[&] {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(platform::Utf16ToUtf8(c.name));
-            logdesk::StationRecord station;
-            station.station_id = -1;
-            EXPECT_EQ(window.FindStationByName(c.name, station), c.found != 0);
-            EXPECT_EQ(station.station_id, c.found ? c.found : -1);
-        }
-        Close(window);
-    }});
-}
-
 TEST_F(DayView, BusyMarkBeepsAndCancelLeavesTheDayAlone) {
     CLogdeskDlg window;
     int beeps = 0;

@@ -69,7 +69,7 @@ TEST_F(ItemSearch, CtrlSListsTheOneItemOrSaysWhyNot) {
             AnswerPrompt(IDC_STID_EDIT, c.typed, c.button);
             window.SendMessage(WM_COMMAND, ID_SEARCH_STID);
             EXPECT_EQ(Listed(window), c.listed);
-            EXPECT_EQ(window.JunkListMode(), c.junk);
+            EXPECT_EQ(window.TitlingState().JunkListMode(), c.junk);
             EXPECT_EQ(window.ReviewList().GetColumnWidth(4), c.drWidth);
             EXPECT_EQ(window.ViewMode(), 2);
             if (c.button == IDCANCEL) {

@@ -25,12 +25,12 @@ public:
         peer.QueueDialogEnd(end);
         peer.WhenDialogOpens([&peer](HWND) { peer.EndOpenDialog(); });
         logdesk::PickListRun run;
-        window.GetElementFields(pickListType == 1 ? window.MusicPickList() : window.SpotPickList(), titleId, run.oldValues,
+        window.GetElementFields(pickListType == 1 ? window.TitlingState().MusicPickList() : window.TitlingState().SpotPickList(), titleId, run.oldValues,
                                 captions);
         run.titleId = titleId;
         run.stid = stid;
         run.playFirst = playFirst;
-        run.junkListMode = window.JunkListMode();
+        run.junkListMode = window.TitlingState().JunkListMode();
         ClearRequests();
         action = window.DoPickList(run);
         return Sent({"ChangeSTIDTypeTitle", "SetReviewed3", "insert_productivity_item5", "SetAudioTrackMapIDForSonitrakID",
@@ -111,12 +111,12 @@ TEST_F(PickListRun, TitleFieldsFallBackToPlaceholdersWhenThePlugInFails) {
     CLogdeskDlg window;
     Run(window, {[&] {
         logdesk::FieldTexts values, names;
-        EXPECT_TRUE(window.GetElementFields(window.SpotPickList(), 4, values, names));
+        EXPECT_TRUE(window.GetElementFields(window.TitlingState().SpotPickList(), 4, values, names));
         EXPECT_EQ(values, (logdesk::FieldTexts{u"Name 4", u"Second", u"Third"}));
         EXPECT_EQ(names, (logdesk::FieldTexts{u"Account", u"Parent", u"Class"}));
         spot->FailNext("GetAllFieldsOfOneElement", E_FAIL, u"Database lookup failure");
         spot->FailNext("GetElementFieldName", E_FAIL, u"Database lookup failure");
-        EXPECT_FALSE(window.GetElementFields(window.SpotPickList(), 4, values, names));
+        EXPECT_FALSE(window.GetElementFields(window.TitlingState().SpotPickList(), 4, values, names));
         const std::u16string placeholder(26, u'?');
         EXPECT_EQ(values, (logdesk::FieldTexts{placeholder, placeholder, placeholder}));
         EXPECT_EQ(names, (logdesk::FieldTexts{placeholder, u"Parent", u"Class"}));

@@ -266,10 +266,10 @@ TEST_F(ReviewList, SpotsShowTheirDRFlagAndJunkItsTypeInsteadOfFields) {
         EXPECT_EQ(Rows(window), "2|7101|0|Yes|Harbour Motors|\n"
                                 "1|7102|0||City Bank|");
         EXPECT_EQ(window.ReviewList().GetColumnWidth(4), 100);
-        EXPECT_FALSE(window.JunkListMode());
+        EXPECT_FALSE(window.TitlingState().JunkListMode());
 
         Review(window, [](HWND d) { Click(d, IDC_REVIEW_JUNK); });
-        EXPECT_TRUE(window.JunkListMode());
+        EXPECT_TRUE(window.TitlingState().JunkListMode());
         EXPECT_EQ(Rows(window), "1|7201|0||Junk|");  // no DR text in junk list mode
         EXPECT_EQ(Heading(window, 5), u"Junk Type");
         Close(window);

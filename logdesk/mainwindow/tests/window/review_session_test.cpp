@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "../../src/ReviewTitles.h"
+#include "logdesk/review/ReviewTitles.h"
 #include "dayview/dayview.h"
 #include "list_cells.h"
 #include "logdesk/dialogs/SmallPrompts.h"
@@ -191,7 +191,7 @@ TEST_F(ReviewSession, JunkPacketsAreClearedAtTheStartAndAtTheEndWithEveryPacketH
         EXPECT_FALSE(Shown(window, IDC_MULTIMODE_NOTE));
         // A setup cancelled changes nothing: the packet is still reviewed as junk.
         Review(window, [](HWND) {}, IDCANCEL);
-        EXPECT_TRUE(window.JunkListMode());
+        EXPECT_TRUE(window.TitlingState().JunkListMode());
         EXPECT_EQ(Stids(window), "11 12");
 
         Command(window, IDC_NEXT);
@@ -398,7 +398,7 @@ TEST_F(VerifyTheVerifier, AJunkReviewDeclinedForTheCheckLeavesTheCheckItsMusicPi
         answers = {IDNO};
         Review(window, [](HWND d) { Click(d, IDC_REVIEW_JUNK); });
         EXPECT_EQ(Stids(window), "7101 7102");
-        EXPECT_FALSE(window.JunkListMode());
+        EXPECT_FALSE(window.TitlingState().JunkListMode());
         EXPECT_EQ(window.ChosenReview().segmentType, 1);
         EXPECT_TRUE(window.ChosenReview().verifyVerifier);
         window.ClearReviewList();  // as the check's next batch is listed
@@ -451,7 +451,7 @@ TEST_F(VerifyTheVerifier, CtrlSEndsTheCheckAsANewReviewDoesOrLeavesItAllWhenKept
                   std::vector<std::u16string>{u"The Verify Verifier session for ben is not completed. Do you wish to end it?"});
         EXPECT_EQ(Sent({"upd_VerifyVerifier_endTime"}), "");
         EXPECT_EQ(Stids(window), "7101 7102");
-        EXPECT_FALSE(window.JunkListMode());
+        EXPECT_FALSE(window.TitlingState().JunkListMode());
         EXPECT_TRUE(window.ReviewSession().IsVerifierSession());
         EXPECT_TRUE(Shown(window, IDC_NEXT));
         EXPECT_TRUE(Shown(window, IDC_SELECT_VERIFIER));

@@ -586,7 +586,7 @@ TEST_F(RowReview, TitlingASpotInTheMetaTitleDialogLeavesTheMusicReviewItsPickLis
         ASSERT_GT(headings.size(), 5u);
         EXPECT_EQ(headings[5], u"Title");
         EXPECT_EQ(window.ReviewList().GetColumnWidth(4), 0);
-        EXPECT_FALSE(window.JunkListMode());
+        EXPECT_FALSE(window.TitlingState().JunkListMode());
         Close(window);
     }});
 }

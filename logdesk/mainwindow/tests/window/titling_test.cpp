@@ -105,8 +105,8 @@ TEST_F(Titling, OnlyTheSpotPlugInWithoutASongProgId) {
     SetParameter("prog_progid", 1, "");
     CLogdeskDlg window;
     Run(window, {[&] {
-        EXPECT_EQ(window.MusicPickList(), nullptr);
-        EXPECT_NE(window.SpotPickList(), nullptr);
+        EXPECT_EQ(window.TitlingState().MusicPickList(), nullptr);
+        EXPECT_NE(window.TitlingState().SpotPickList(), nullptr);
         Close(window);
     }});
     EXPECT_EQ(music->ObjectsCreated(), 0);

@@ -11,28 +11,28 @@
 #include "afxwin.h"
 #include "logdesk/backend/RowProgress.h"
 #include "logdesk/backend/TitleWrites.h"
-#include "logdesk/mainwindow/CleanupPanel.h"
-#include "logdesk/mainwindow/CleanupRows.h"
+#include "logdesk/review/CleanupPanel.h"
+#include "logdesk/review/CleanupRows.h"
 #include "logdesk/mainwindow/DayListBuilder.h"
 #include "logdesk/mainwindow/DayViewPlayback.h"
 #include "logdesk/dialogs/ImportPlaybackOpener.h"
 #include "logdesk/dialogs/CurrentRecordLink.h"
 #include "logdesk/dialogs/LookupLink.h"
 #include "logdesk/dialogs/PlaybackLink.h"
-#include "logdesk/dialogs/PlugInLink.h"
 #include "logdesk/dialogs/ReviewListLink.h"
 #include "logdesk/dialogs/TitlingLink.h"
 #include "logdesk/dialogs/WaitBoxLink.h"
 #include "logdesk/dialogs/WindowLink.h"
 #include "logdesk/dialogs/MergeDialogs.h"
-#include "logdesk/mainwindow/InactivityTimer.h"
-#include "logdesk/mainwindow/PickList.h"
-#include "logdesk/mainwindow/PickListPair.h"
+#include "logdesk/review/InactivityTimer.h"
+#include "logdesk/review/PickList.h"
+#include "logdesk/review/PickListPair.h"
 #include "logdesk/mainwindow/PositionTimer.h"
-#include "logdesk/mainwindow/ReviewList.h"
-#include "logdesk/mainwindow/ReviewSessionView.h"
-#include "logdesk/mainwindow/Titling.h"
+#include "logdesk/review/ReviewList.h"
+#include "logdesk/review/ReviewSessionView.h"
+#include "logdesk/review/Titling.h"
 #include "logdesk/model/Records.h"
+#include "logdesk/model/Stations.h"
 #include "logdesk/mainwindow/SonitrakDayView.h"
 #include "logdesk/resources/resource.h"
 #include "logdesk/session/AdminParameters.h"
@@ -57,7 +57,6 @@ class CLogdeskDlg : public CDialog,
                     public logdesk::CurrentRecordLink,
                     public logdesk::LookupLink,
                     public logdesk::TitlingLink,
-                    public logdesk::PlugInLink,
                     public logdesk::ReviewSessionView,
                     public logdesk::ReviewListHost,
                     public logdesk::TitlingHost {
@@ -75,10 +74,15 @@ public:
     // The record form without reviewed states: set_reviewed goes as 0.
     void InsertProductivityItem4(const logdesk::ProductivityRecord& record) override;
 
-    bool FindStationByID(int id, logdesk::StationRecord& station) const override;
-    // The first station whose name is the text exactly (letter case counts); false for "".
-    bool FindStationByName(const std::u16string& name, logdesk::StationRecord& station) const;
-    static void BuildStationMap(const std::vector<logdesk::StationRecord>& stations, logdesk::StationMap& map);
+    bool FindStationByID(int id, logdesk::StationRecord& station) const override {
+        return m_stations.FindByID(id, station);
+    }
+    bool FindStationByName(const std::u16string& name, logdesk::StationRecord& station) const {
+        return m_stations.FindByName(name, station);
+    }
+    static void BuildStationMap(const std::vector<logdesk::StationRecord>& stations, logdesk::StationMap& map) {
+        logdesk::Stations::BuildMap(stations, map);
+    }
     void EnableViewDay();
 
     void ShowCurrentAirplay(int stationId, int stid, int segmentType, int titleId, bool clear, const COleDateTime& start,
@@ -109,6 +113,8 @@ public:
     CWaitDlg* WaitBox() const { return m_waitDlg.get(); }
     // Whether the last pick-list run's type-and-title write went through.
     bool LastTitleWriteSucceeded() const { return m_titling.LastTitleWriteSucceeded(); }
+    // The plug-ins and the one titled with now, as the links and the tests reach them.
+    logdesk::Titling& TitlingState() { return m_titling; }
 
     // ---- The main-window link of the review dialogs ----
     CWnd* Window() override { return this; }
@@ -120,11 +126,6 @@ public:
     void SetProgressRange(int count) override;
     void ResetProgress() override;
     void StepProgress() override;
-    ISonitrakPickList* MusicPickList() override { return m_titling.Music().Get(); }
-    ISonitrakPickList* SpotPickList() override { return m_titling.Spot().Get(); }
-    bool JunkListMode() const override { return m_titling.JunkListMode(); }
-    logdesk::PickList& ReviewPickList() override;
-    int ReviewPickListType() const override;
     bool LoadTitleAirplay(int stid, int titleId, bool& found, int segmentType) override;
     // The review list's members (LogdeskDlgReviewList.cpp), forwarded to it.
     void SetReviewedAndUpdateList(int stid, int state, DATE start, DATE end, std::vector<logdesk::StatusTriple>& triples);
@@ -132,7 +133,7 @@ public:
     void UpdateReviewRow(int row, int entryIndex, bool remove, int state, int titleId, const logdesk::FieldTexts& values,
                          const std::vector<logdesk::StatusTriple>& triples, const std::vector<int>& removedStids);
     void UpdateReviewRowFields(int row, int entryIndex, int titleId, const std::vector<int>& removedStids);
-    void ReplaceTitleFields(int oldTitleId, int newTitleId, const logdesk::FieldTexts& values) override;
+    void ReplaceTitleFields(int oldTitleId, int newTitleId, const logdesk::FieldTexts& values);
 
     // ---- Review list (LogdeskDlgReview.cpp, ReviewQueries.cpp) ----
     // What the reviewer chose in the review setup.
@@ -194,7 +195,7 @@ public:
     // ---- Pick-list run (LogdeskDlgPickList.cpp) ----
     bool SelectPickList(int segmentType);
     bool GetElementFields(ISonitrakPickList* pickList, int titleId, logdesk::FieldTexts& values,
-                          logdesk::FieldTexts& captions) override;
+                          logdesk::FieldTexts& captions);
     int DoPickList(logdesk::PickListRun& run);
     // Opens the dialog for the run's title; fills the run's action, times, new title and values.
     void RunPickListDialog(logdesk::PickListRun& run, int pickListType, logdesk::AirplayRow& current, bool formatAllowed);
@@ -376,7 +377,6 @@ private:
     void KeyMove(int seconds);
     void WithPlayback(void (logdesk::CDayViewPlayback::*action)());
     void SetUpPickLists();
-    void FeedPosition(int region, const COleDateTime& point, const COleDateTimeSpan& elementTime);
     void MoveItemSide(bool atEnd);
     int OriginalMarketOf(int stationId) const override;
     void PlayForTitling(const COleDateTime& dayStart, const COleDateTime& start, const COleDateTime& end,
@@ -426,8 +426,7 @@ private:
     bool CleanupEditsEmpty() const;
 
     logdesk::UserRights m_rights;
-    std::vector<logdesk::StationRecord> m_stations;
-    logdesk::StationMap m_stationMap;
+    logdesk::Stations m_stations;
     logdesk::StationRecord m_currentStation;
     int m_currentStationIndex = -1;
     std::vector<logdesk::ChoiceEntry> m_formats;
@@ -484,7 +483,7 @@ private:
     CStringW m_sourceTitlerText;
 
     // The review list: its entries and sort state, on the list control above.
-    logdesk::ReviewList m_review{m_reviewList, *this, *this};
+    logdesk::ReviewList m_review{m_reviewList, *this, m_titling, *this};
     // The cleanup panel: its titles and their marks on the list control above, sorted with the
     // review list's direction flag.
     logdesk::CleanupPanel m_cleanup{m_cleanupList, m_review.SortAscendingFlag()};

@@ -1,6 +1,6 @@
 // The cleanup panel without the main window: a search's rows listed on a bare list control with
 // the pick list's field columns, the merge marks, the sorts of each form and the merge selection.
-#include "logdesk/mainwindow/CleanupPanel.h"
+#include "logdesk/review/CleanupPanel.h"
 
 #include <memory>
 #include <string>

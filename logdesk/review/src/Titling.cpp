@@ -1,10 +1,10 @@
 // Titling: choosing the plug-in for a type, reading a title's fields, and the pick-list run with
 // its writes.
-#include "logdesk/mainwindow/Titling.h"
+#include "logdesk/review/Titling.h"
 
 #include <algorithm>
 
-#include "WindowHelpers.h"
+#include "logdesk/review/WindowHelpers.h"
 #include "afxexcept.h"
 #include "logdesk/resources/resource.h"
 #include "logdesk/session/ServiceErrors.h"
@@ -250,7 +250,7 @@ void Titling::ChangeTypeTitle(int newSegmentType, PickListRun& run) {
             const int current =
                 m_host.ApplyPendingSplit(run.newTitleId, false, run.removedStids, run.startTime, run.endTime);
             if (airplay.sonitrak_id != m_host.SavedAirplay().sonitrak_id) run.reviewedState = kNotReviewed;
-            m_host.ReplaceTitleFields(run.newTitleId, run.newTitleId, run.newValues);
+            if (m_fieldsView) m_fieldsView->ReplaceTitleFields(run.newTitleId, run.newTitleId, run.newValues);
             m_host.SendSetReviewed3(current, run.reviewedState, true, run.triples, run.startTime.m_dt,
                                     run.endTime.m_dt);
             m_titleWriteSucceeded = true;
@@ -268,6 +268,15 @@ void Titling::ChangeTypeTitle(int newSegmentType, PickListRun& run) {
         if (result != 0) logdesk::ThrowServiceCallError("Change STID type title failed", result);
         m_titleWriteSucceeded = true;
     });
+}
+
+void Titling::FeedPosition(int region, const COleDateTime& point, const COleDateTimeSpan& elementTime) {
+    for (PickList* pickList : {&m_music, &m_spot}) {
+        if (!*pickList) continue;
+        pickList->PutPlaybackRegionDescription(region);
+        pickList->PutBroadcastTime(point.m_dt);
+        pickList->PutElementTime(elementTime.m_span);
+    }
 }
 
 void Titling::Release() {

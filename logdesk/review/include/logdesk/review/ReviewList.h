@@ -8,33 +8,32 @@
 #include "afxcmn.h"
 #include "logdesk/backend/RowProgress.h"
 #include "logdesk/dialogs/ReviewListLink.h"
-#include "logdesk/mainwindow/PickList.h"
+#include "logdesk/review/PickList.h"
+#include "logdesk/review/Titling.h"
 #include "logdesk/model/Records.h"
 
 namespace logdesk {
 
-// What the review list needs of the window it sits in.
+// What only the window the review list sits in knows.
 class ReviewListHost {
 public:
     virtual ~ReviewListHost() = default;
     // Whether the window shows the review list (a WindowView).
     virtual int ViewMode() const = 0;
-    // The pick list the list was chosen for, its segment type and whether it lists junk.
-    virtual PickList& ReviewPickList() = 0;
-    virtual int ReviewPickListType() const = 0;
-    virtual bool JunkListMode() const = 0;
     // The record a titling left: its item and DR flag go into the row.
     virtual AirplayRow& CurrentAirplay() = 0;
-    virtual bool GetElementFields(ISonitrakPickList* pickList, int titleId, FieldTexts& values, FieldTexts& captions) = 0;
     virtual void SendSetReviewed3(int stid, int reviewed, bool productivity, std::vector<StatusTriple>& triples, DATE start,
                                   DATE end) = 0;
 };
 
-// The review list is what the dialogs keep in step when they title an item.
-class ReviewList : public ReviewListLink {
+// The review list is what the dialogs keep in step when they title an item. Its columns and
+// fields come from titling's current pick list (the one the list was chosen for), and a titling
+// that keeps its title shows the title's new fields in the list's rows.
+class ReviewList : public ReviewListLink, public TitleFieldsView {
 public:
     // The list control is the window's; `progress` counts the rows of a fill.
-    ReviewList(CListCtrl& list, ReviewListHost& host, backend::RowProgress& progress);
+    ReviewList(CListCtrl& list, ReviewListHost& host, Titling& titling, backend::RowProgress& progress);
+    ~ReviewList() override;
     ReviewList(const ReviewList&) = delete;
     ReviewList& operator=(const ReviewList&) = delete;
 
@@ -85,7 +84,7 @@ public:
     void UpdateReviewRow(int row, int entryIndex, bool remove, int state, int titleId, const FieldTexts& values,
                          const std::vector<StatusTriple>& triples, const std::vector<int>& removedStids) override;
     void UpdateReviewRowFields(int row, int entryIndex, int titleId, const std::vector<int>& removedStids) override;
-    void ReplaceTitleFields(int oldTitleId, int newTitleId, const FieldTexts& values);
+    void ReplaceTitleFields(int oldTitleId, int newTitleId, const FieldTexts& values) override;
     void RewriteRowFields(int row, const ReviewListEntry& entry);
     void SetRowsReviewedState(const std::vector<StatusTriple>& triples, int state);
     void MarkRowsRemoved(const std::vector<int>& stids);
@@ -98,6 +97,7 @@ public:
 private:
     CListCtrl& m_list;
     ReviewListHost& m_host;
+    Titling& m_titling;
     backend::RowProgress& m_progress;
     ReviewChoice m_choice;
     std::vector<ReviewListEntry> m_entries;

@@ -2,7 +2,7 @@
 // a title's values.
 #include <gtest/gtest.h>
 
-#include "logdesk/mainwindow/CleanupRows.h"
+#include "logdesk/review/CleanupRows.h"
 #include "utf.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "logdesk/mainwindow/PickList.h"
+#include "logdesk/review/PickList.h"
 
 #include <algorithm>
 #include <climits>

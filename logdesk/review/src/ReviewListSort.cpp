@@ -1,4 +1,4 @@
-#include "logdesk/mainwindow/ReviewListSort.h"
+#include "logdesk/review/ReviewListSort.h"
 
 #include <algorithm>
 

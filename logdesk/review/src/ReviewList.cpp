@@ -1,9 +1,9 @@
-#include "logdesk/mainwindow/ReviewList.h"
+#include "logdesk/review/ReviewList.h"
 
 #include <algorithm>
 
-#include "WindowHelpers.h"
-#include "logdesk/mainwindow/ReviewListSort.h"
+#include "logdesk/review/WindowHelpers.h"
+#include "logdesk/review/ReviewListSort.h"
 #include "logdesk/resources/resource.h"
 
 namespace logdesk {
@@ -33,8 +33,12 @@ int CALLBACK CompareReviewItems(LPARAM first, LPARAM second, LPARAM context) {
 
 }  // namespace
 
-ReviewList::ReviewList(CListCtrl& list, ReviewListHost& host, backend::RowProgress& progress)
-    : m_list(list), m_host(host), m_progress(progress) {}
+ReviewList::ReviewList(CListCtrl& list, ReviewListHost& host, Titling& titling, backend::RowProgress& progress)
+    : m_list(list), m_host(host), m_titling(titling), m_progress(progress) {
+    m_titling.ShowFieldsIn(this);
+}
+
+ReviewList::~ReviewList() { m_titling.ShowFieldsIn(nullptr); }
 
 void ReviewList::ClearRows() {
     m_entries.clear();
@@ -50,14 +54,14 @@ void ReviewList::InsertColumns() {
     m_list.InsertColumn(2, u"Sonitrak_ID", LVCFMT_RIGHT, 75);
     m_list.InsertColumn(3, u"# of Times Previously Reviewed", LVCFMT_RIGHT, 25);
     // The DR column shows for the spots the list's pick list was chosen for.
-    m_list.InsertColumn(kDRColumn, u"DR", LVCFMT_LEFT, IsSpotType(m_host.ReviewPickListType()) ? 100 : 0);
+    m_list.InsertColumn(kDRColumn, u"DR", LVCFMT_LEFT, IsSpotType(m_titling.Type()) ? 100 : 0);
     CRect client;
     m_list.GetClientRect(&client);
-    if (m_host.JunkListMode()) {
+    if (m_titling.JunkListMode()) {
         m_list.InsertColumn(kFirstFieldColumn, u"Junk Type", LVCFMT_LEFT, client.Width() - kFixedColumnsWidth);
         return;
     }
-    PickList& pickList = m_host.ReviewPickList();
+    PickList& pickList = m_titling.Current();
     const int count = pickList.GetElementFieldCount();
     const int width = count > 0 ? (client.Width() - kFixedColumnsWidth) / count : 0;
     for (int i = 0; i < count; ++i)
@@ -113,7 +117,7 @@ void ReviewList::Fill() {
     m_list.DeleteAllItems();
     m_progress.SetProgressRange(static_cast<int>(m_entries.size()));
     m_progress.ResetProgress();
-    const bool junkListMode = m_host.JunkListMode();
+    const bool junkListMode = m_titling.JunkListMode();
     int row = 0;
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         const ReviewListEntry& entry = m_entries[i];
@@ -266,7 +270,7 @@ void ReviewList::UpdateReviewRow(int row, int entryIndex, bool remove, int state
     } else {
         entry->reviewed = state;
         entry->titleId = titleId;
-        if (!m_host.JunkListMode()) {
+        if (!m_titling.JunkListMode()) {
             entry->fieldValues = values;
             RewriteRowFields(row, *entry);
         }
@@ -292,10 +296,10 @@ void ReviewList::UpdateReviewRowFields(int row, int entryIndex, int titleId, con
     ReviewListEntry* entry = Entry(entryIndex);
     if (!entry) return;
     entry->titleId = titleId;
-    if (!m_host.JunkListMode()) {
+    if (!m_titling.JunkListMode()) {
         FieldTexts values;
         FieldTexts captions;
-        m_host.GetElementFields(m_host.ReviewPickList().Get(), titleId, values, captions);
+        m_titling.GetElementFields(m_titling.Current().Get(), titleId, values, captions);
         entry->fieldValues = values;
         RewriteRowFields(row, *entry);
     }

@@ -2,7 +2,7 @@
 // The two pick-list plug-ins switched together: titling and changing on or off in both, with
 // titling held back until the hear point of the current item when the station's setting asks
 // for it. Each step touches only the plug-ins that are present.
-#include "logdesk/mainwindow/PickList.h"
+#include "logdesk/review/PickList.h"
 
 namespace logdesk {
 

@@ -9,8 +9,8 @@
 #include "afxcmn.h"
 #include "logdesk/dialogs/MergeDialogs.h"
 #include "logdesk/dialogs/PickListRun.h"
-#include "logdesk/mainwindow/CleanupRows.h"
-#include "logdesk/mainwindow/PickList.h"
+#include "logdesk/review/CleanupRows.h"
+#include "logdesk/review/PickList.h"
 #include "logdesk/model/Records.h"
 
 namespace logdesk {

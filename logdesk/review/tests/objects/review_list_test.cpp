@@ -1,6 +1,6 @@
 // The review list without the main window: its entries built from the scripted pick list, the
 // rows of a bare list control kept in step with them, the sort, and a titling's result taken in.
-#include "logdesk/mainwindow/ReviewList.h"
+#include "logdesk/review/ReviewList.h"
 
 #include <memory>
 #include <string>
@@ -10,6 +10,7 @@
 
 #include "commctrl.h"
 #include "picklist_peer/picklist_peer.h"
+#include "recording_titling_host.h"
 #include "uitest/test_window.h"
 
 namespace objecttest {
@@ -19,14 +20,7 @@ namespace {
 class FakeHost : public logdesk::ReviewListHost, public logdesk::backend::RowProgress {
 public:
     int ViewMode() const override { return viewMode; }
-    logdesk::PickList& ReviewPickList() override { return pickList; }
-    int ReviewPickListType() const override { return logdesk::kSegmentProgrammingTitled; }
-    bool JunkListMode() const override { return junkListMode; }
     logdesk::AirplayRow& CurrentAirplay() override { return current; }
-    bool GetElementFields(ISonitrakPickList*, int titleId, logdesk::FieldTexts& values, logdesk::FieldTexts&) override {
-        values = {u"Fields of " + std::u16string(1, static_cast<char16_t>(u'0' + titleId))};
-        return true;
-    }
     void SendSetReviewed3(int stid, int reviewed, bool, std::vector<logdesk::StatusTriple>& triples, DATE, DATE) override {
         sent.push_back(stid * 10 + reviewed);
         triples = answer;
@@ -36,8 +30,6 @@ public:
     void StepProgress() override { ++steps; }
 
     int viewMode = logdesk::kViewModeReviewList;
-    logdesk::PickList pickList;
-    bool junkListMode = false;
     logdesk::AirplayRow current;
     std::vector<int> sent;
     std::vector<logdesk::StatusTriple> answer;
@@ -54,18 +46,20 @@ protected:
         music->SetFields(1, {u"Queen", u"Bohemian Rhapsody"});
         music->SetFields(2, {u"ABBA", u"Waterloo"});
         music->SetFields(3, {u"abba", u"SOS"});
-        ASSERT_TRUE(SUCCEEDED(host.pickList.Create(u"Orvix.SonitrakMusicPickListSoap")));
+        // The list was chosen for titled music: titling's current pick list.
+        ASSERT_TRUE(SUCCEEDED(titling.Music().Create(u"Orvix.SonitrakMusicPickListSoap")));
+        titling.Use(titling.Music(), logdesk::kSegmentProgrammingTitled, false);
         parent = std::make_unique<uitest::RecordingWindow>();
         list.Attach(CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 600, 200, parent->hwnd,
                                     nullptr, nullptr, nullptr));
-        review = std::make_unique<logdesk::ReviewList>(list, host, host);
+        review = std::make_unique<logdesk::ReviewList>(list, host, titling, host);
         review->InsertColumns();
     }
     void TearDown() override {
         review.reset();
         DestroyWindow(list.Detach());
         parent.reset();
-        host.pickList = logdesk::PickList();
+        titling.Release();
         music.reset();
         CoUninitialize();
     }
@@ -78,7 +72,7 @@ protected:
         return row;
     }
     void ShowThree() {
-        ASSERT_TRUE(review->BuildEntries(host.pickList, {Row(7001, 1, 5), Row(7002, 2, 9), Row(7003, 3, 5)}));
+        ASSERT_TRUE(review->BuildEntries(titling.Current(), {Row(7001, 1, 5), Row(7002, 2, 9), Row(7003, 3, 5)}));
         review->Fill();
         review->Sort();
     }
@@ -94,6 +88,8 @@ protected:
     }
 
     FakeHost host;
+    RecordingHost titlingHost;
+    logdesk::Titling titling{titlingHost};
     std::unique_ptr<picklistpeer::PickListPeer> music;
     std::unique_ptr<uitest::RecordingWindow> parent;
     CListCtrl list;
@@ -163,12 +159,12 @@ TEST_F(ReviewListTest, ATitlingsResultGoesIntoItsRowAndTheItemsTheServiceChanged
 
 TEST_F(ReviewListTest, AFailedFieldReadLeavesNoEntriesAndKeepsThePlugInsWordsOnlyWhenRowsWereListed) {
     music->FailNext("GetFieldsOfMultipleElements", E_FAIL, u"Database lookup failure");
-    EXPECT_FALSE(review->BuildEntries(host.pickList, {Row(7001, 1, 5)}));
+    EXPECT_FALSE(review->BuildEntries(titling.Current(), {Row(7001, 1, 5)}));
     EXPECT_TRUE(review->Entries().empty());
     EXPECT_TRUE(review->Index().empty());
     EXPECT_NE(review->EntriesFailure().find(u"Database lookup failure"), std::u16string::npos);
     music->FailNext("GetFieldsOfMultipleElements", E_FAIL, u"Database lookup failure");
-    EXPECT_FALSE(review->BuildEntries(host.pickList, {}));
+    EXPECT_FALSE(review->BuildEntries(titling.Current(), {}));
     EXPECT_TRUE(review->EntriesFailure().empty());
 }
 

@@ -1,5 +1,5 @@
 // The cleanup-titles panel's search patterns, reply rows and their listing.
-#include "logdesk/mainwindow/CleanupRows.h"
+#include "logdesk/review/CleanupRows.h"
 
 #include <climits>
 

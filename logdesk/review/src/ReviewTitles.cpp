@@ -1,4 +1,4 @@
-#include "ReviewTitles.h"
+#include "logdesk/review/ReviewTitles.h"
 
 #include "afxwin.h"
 #include "logdesk/backend/ReviewBatches.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "logdesk/mainwindow/ReviewListSort.h"
+#include "logdesk/review/ReviewListSort.h"
 
 namespace logdesk {
 namespace {

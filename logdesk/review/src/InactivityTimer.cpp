@@ -1,4 +1,4 @@
-#include "logdesk/mainwindow/InactivityTimer.h"
+#include "logdesk/review/InactivityTimer.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The batched review sessions without a window: what they ask the back-end peer, what they hand
 // the view that shows their batches, and the verifier check's state they keep.
-#include "../../src/ReviewTitles.h"
+#include "logdesk/review/ReviewTitles.h"
 
 #include <deque>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 // The titling state without the main window: which plug-in a segment type makes current, the
 // keeper putting the review's pick list back, and a title's fields read with placeholders when
 // the plug-in cannot give them together.
-#include "logdesk/mainwindow/Titling.h"
+#include "logdesk/review/Titling.h"
 
 #include <memory>
 #include <string>
@@ -10,60 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "picklist_peer/picklist_peer.h"
+#include "recording_titling_host.h"
 
 namespace objecttest {
 namespace {
 
 using logdesk::Titling;
-
-// A window that records the writes a pick-list run asks for.
-class RecordingHost : public logdesk::TitlingHost {
-public:
-    CWnd* Window() override { return nullptr; }
-    logdesk::AirplayRow& CurrentAirplay() override { return current; }
-    logdesk::AirplayRow& SavedAirplay() override { return saved; }
-    logdesk::InactivityTimer& Inactivity() override { return inactivity; }
-    void StopPlayback() override { calls.push_back("StopPlayback"); }
-    void PlayForTitling(const COleDateTime&, const COleDateTime&, const COleDateTime&, int) override {
-        calls.push_back("PlayForTitling");
-    }
-    bool VerifyingVerifier() const override { return false; }
-    int OriginalMarketOf(int) const override { return 0; }
-    bool CheckVerifyRight(int) override { return true; }
-    int FetchAudioTrackMapId(int) override { return 0; }
-    void SendAudioTrackMapId(int stid, int trackMap) override {
-        calls.push_back("SendAudioTrackMapId " + std::to_string(stid) + " " + std::to_string(trackMap));
-    }
-    void SetIsDR(int stid, int isDR) override {
-        calls.push_back("SetIsDR " + std::to_string(stid) + " " + std::to_string(isDR));
-    }
-    int ApplyPendingSplit(int titleId, bool, std::vector<int>&, const COleDateTime&, const COleDateTime&) override {
-        calls.push_back("ApplyPendingSplit " + std::to_string(titleId));
-        return current.sonitrak_id;
-    }
-    bool CommitMovedSplit(std::vector<int>&) override { return false; }
-    void ReplaceTitleFields(int, int newTitleId, const logdesk::FieldTexts&) override {
-        calls.push_back("ReplaceTitleFields " + std::to_string(newTitleId));
-    }
-    void SendSetReviewed3(int stid, int reviewed, bool, std::vector<logdesk::StatusTriple>&, DATE, DATE) override {
-        calls.push_back("SendSetReviewed3 " + std::to_string(stid) + " " + std::to_string(reviewed));
-    }
-    void SendChangeTypeTitle(int type, int titleId, bool, DATE, DATE, std::vector<int>&) override {
-        calls.push_back("SendChangeTypeTitle " + std::to_string(type) + " " + std::to_string(titleId));
-    }
-    int SendChangeSTIDTypeTitle(int type, int titleId, int, int, bool, DATE, DATE) override {
-        calls.push_back("SendChangeSTIDTypeTitle " + std::to_string(type) + " " + std::to_string(titleId));
-        return 0;
-    }
-    void InsertProductivityItem5(const logdesk::ProductivityRecord& record) override {
-        calls.push_back("InsertProductivityItem5 " + std::to_string(record.sonitrak_id));
-    }
-
-    logdesk::AirplayRow current;
-    logdesk::AirplayRow saved;
-    logdesk::InactivityTimer inactivity;
-    std::vector<std::string> calls;
-};
 
 class TitlingTest : public ::testing::Test {
 protected:
@@ -73,6 +25,7 @@ protected:
         spot = std::make_unique<picklistpeer::PickListPeer>(picklistpeer::Side::Spot);
         ASSERT_TRUE(SUCCEEDED(titling.Music().Create(kMusicPickListVersionIndependentProgId)));
         ASSERT_TRUE(SUCCEEDED(titling.Spot().Create(kSpotsPickListVersionIndependentProgId)));
+        titling.ShowFieldsIn(&host);
     }
     void TearDown() override {
         titling.Release();

@@ -5,7 +5,7 @@
 #include <climits>
 #include <string>
 
-#include "logdesk/mainwindow/InactivityTimer.h"
+#include "logdesk/review/InactivityTimer.h"
 #include "uitest/message_boxes.h"
 #include "wintime.h"
 

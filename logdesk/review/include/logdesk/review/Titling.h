@@ -1,16 +1,17 @@
 #pragma once
 // Titling in the window: the two pick-list plug-ins, the one the window titles with now with its
-// segment type and junk list mode, the pair switching titling on and off in both, the pick-list
-// run over the current record with the writes its end asks for, and whether the last
-// type-and-title write went through.
+// segment type and junk list mode, the pair switching titling on and off in both, the playback
+// position they are fed, the pick-list run over the current record with the writes its end asks
+// for, and whether the last type-and-title write went through.
 #include <vector>
 
 #include "afxwin.h"
 #include "logdesk/dialogs/PickListLink.h"
 #include "logdesk/dialogs/PickListRun.h"
-#include "logdesk/mainwindow/InactivityTimer.h"
-#include "logdesk/mainwindow/PickList.h"
-#include "logdesk/mainwindow/PickListPair.h"
+#include "logdesk/dialogs/PlugInLink.h"
+#include "logdesk/review/InactivityTimer.h"
+#include "logdesk/review/PickList.h"
+#include "logdesk/review/PickListPair.h"
 #include "logdesk/model/Records.h"
 
 namespace logdesk {
@@ -39,7 +40,6 @@ public:
     virtual int ApplyPendingSplit(int titleId, bool changed, std::vector<int>& removedStids,
                                   const COleDateTime& startTime, const COleDateTime& endTime) = 0;
     virtual bool CommitMovedSplit(std::vector<int>& removedStids) = 0;
-    virtual void ReplaceTitleFields(int oldTitleId, int newTitleId, const FieldTexts& values) = 0;
     virtual void SendSetReviewed3(int stid, int reviewed, bool productivity, std::vector<StatusTriple>& triples,
                                   DATE start, DATE end) = 0;
     virtual void SendChangeTypeTitle(int newSegmentType, int newTitleId, bool titleInfoChanged, DATE start, DATE end,
@@ -49,7 +49,14 @@ public:
     virtual void InsertProductivityItem5(const ProductivityRecord& record) = 0;
 };
 
-class Titling : public PickListLink {
+// Where a title's new field values are shown: the review list's rows of that title.
+class TitleFieldsView {
+public:
+    virtual ~TitleFieldsView() = default;
+    virtual void ReplaceTitleFields(int oldTitleId, int newTitleId, const FieldTexts& values) = 0;
+};
+
+class Titling : public PickListLink, public PlugInLink {
 public:
     explicit Titling(TitlingHost& host) : m_host(host) {}
     Titling(const Titling&) = delete;
@@ -96,6 +103,13 @@ public:
     void ChangeTypeTitle(int newSegmentType, PickListRun& run);
     // Lets go of every plug-in, the pair's first.
     void Release();
+    // The playback position goes to each plug-in there is.
+    void FeedPosition(int region, const COleDateTime& point, const COleDateTimeSpan& elementTime);
+    // The view a title's new fields go to when a run keeps the title (none at first).
+    void ShowFieldsIn(TitleFieldsView* view) { m_fieldsView = view; }
+
+    ISonitrakPickList* MusicPickList() override { return m_music.Get(); }
+    ISonitrakPickList* SpotPickList() override { return m_spot.Get(); }
 
     PickList& Music() { return m_music; }
     PickList& Spot() { return m_spot; }
@@ -112,6 +126,7 @@ public:
 
 private:
     TitlingHost& m_host;
+    TitleFieldsView* m_fieldsView = nullptr;
     PickList m_music;
     PickList m_spot;
     PickList m_current;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "logdesk/dialogs/SmallPrompts.h"
-#include "logdesk/mainwindow/ReviewSessionView.h"
+#include "logdesk/review/ReviewSessionView.h"
 #include "logdesk/model/Records.h"
 
 class CReviewTitles {

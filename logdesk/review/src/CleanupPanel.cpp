@@ -1,4 +1,4 @@
-#include "logdesk/mainwindow/CleanupPanel.h"
+#include "logdesk/review/CleanupPanel.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "logdesk/mainwindow/PickListPair.h"
+#include "logdesk/review/PickListPair.h"
 
 namespace logdesk {
 
