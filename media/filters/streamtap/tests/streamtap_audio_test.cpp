@@ -1,7 +1,9 @@
 // Streamtap's audio pin against the recorder peer: the bytes it sends, the audio it plays, the
 // start times it accepts, and how it ends on a peer that misbehaves.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -601,6 +603,30 @@ TEST_F(StreamtapTest, OneConnectionAtATimeAndStopsThatNeverWaitOnTheServer) {
         EXPECT_TRUE(ReleaseAndWaitAllClosed()) << c.what;
         EXPECT_EQ(peer_->StrictBreaches(), std::vector<std::string>{}) << c.what;
     }
+}
+
+// The station is read while set calls change the playlist on another thread (a data race
+// before, which the thread sanitizer run shows), and never waits for their fetches.
+TEST_F(StreamtapTest, TheStationIsReadWhileSetCallsReplaceThePlaylist) {
+    StartPeer();
+    MakeFilter();
+    constexpr int kSetCalls = 20;
+    std::atomic<bool> setting{true};
+    auto setter = std::async(std::launch::async, [&] {
+        for (int i = 0; i < kSetCalls; ++i)
+            EXPECT_EQ(tap_->SetPlaySource(Host(), i % 2 ? 42 : 7, kStart, kSecond, nullptr), S_OK);
+        setting = false;
+    });
+    size_t reads = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (setting && std::chrono::steady_clock::now() < deadline) {
+        long station = -1;
+        ASSERT_EQ(tap_->GetStationID(&station), S_OK);
+        EXPECT_TRUE(station == 0 || station == 7 || station == 42) << station;
+        ++reads;
+    }
+    ASSERT_EQ(setter.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_GT(reads, 0u);
 }
 
 TEST_F(StreamtapTest, ASilentPeerFailsTheSetCallAfterTheBound) {
