@@ -21,8 +21,6 @@ constexpr LONGLONG kFrameBytes = 33;
 constexpr LONGLONG kFrameSamples = 160;
 constexpr long kSampleBytes = 1848;  // 56 frames
 constexpr LONGLONG kEarlyTolerance = 10000000;
-// How long Stop or a seek waits for a reply on its way before it ends the connection anyway.
-constexpr std::chrono::milliseconds kReplyGrace{250};
 
 constexpr LONGLONG BytesOf(LONGLONG units) { return streamtap::Scale(units, kBytesNumerator, kBytesDenominator); }
 constexpr LONGLONG SampleTimeOf(LONGLONG position) { return streamtap::Scale(position / kFrameBytes, 1600000000, 8820); }

@@ -124,6 +124,9 @@ private:
     bool reading_ = false;
 };
 
+// How long Stop or a seek waits for a read on its way before it ends the connection anyway.
+inline constexpr std::chrono::milliseconds kReplyGrace{250};
+
 // A seek or rate change on a pin that streams: flush downstream, stop the streaming thread
 // (ending its connection first, within `bound`, when one is given), run whileStopped, and let
 // the thread go again.

@@ -121,6 +121,8 @@ protected:
 private:
     HRESULT FetchLocked();
     void RestartThread(bool closeConnection, const std::function<void()>& whileStopped);
+    // Restarts the thread without a new fetch (a stop already reached, a new rate).
+    void RestartKeepingStream();
 
     CCritSec lock_;
     CStreamtap* filter_;

@@ -147,21 +147,21 @@ HRESULT CStreamtapVideoPin::FillBuffer(IMediaSample* pSample) {
         const LONGLONG segmentStart = list.count > 0 ? list.starts[static_cast<size_t>(k)] : list.firstStart;
         for (;;) {
             uint32_t length = 0;
-            ThrowIfFailed(socket->Read(reinterpret_cast<BYTE*>(&length), sizeof length), socket);
+            ThrowIfFailed(connection_.Read(socket, reinterpret_cast<BYTE*>(&length), sizeof length), socket);
             // Unsigned: a negative length is a huge one.
             if (length < kHeaderBytes || length > static_cast<uint64_t>(size) + kHeaderBytes) {
                 connection_.Release();
                 return S_FALSE;
             }
             VideoFrameHeader header{};
-            ThrowIfFailed(socket->Read(reinterpret_cast<BYTE*>(&header), sizeof header), socket);
+            ThrowIfFailed(connection_.Read(socket, reinterpret_cast<BYTE*>(&header), sizeof header), socket);
             lastFrameTime_ = header.frameTime;
             if (header.frameTime >= endTime_) {
                 connection_.Release();
                 return S_FALSE;
             }
             const LONG jpegBytes = static_cast<LONG>(length - kHeaderBytes);
-            ThrowIfFailed(socket->Read(data, jpegBytes), socket);
+            ThrowIfFailed(connection_.Read(socket, data, jpegBytes), socket);
             // The first still is the one at or before the start and takes the start's time;
             // a later one from before the segment has no place on its time line.
             if (!firstFrame_ && header.frameTime < segmentStart) continue;
@@ -257,13 +257,22 @@ HRESULT CStreamtapVideoPin::ChangeStop() {
         endTime_ = streamtap::Add(filter_->playlist().firstStart, m_rtStop);
         reached = lastFrameTime_ >= endTime_;
     }
-    if (reached) RestartThread(false, [] {});
+    if (reached) RestartKeepingStream();
     return S_OK;
 }
 
 HRESULT CStreamtapVideoPin::ChangeRate() {
-    RestartThread(false, [] {});
+    RestartKeepingStream();
     return S_OK;
+}
+
+void CStreamtapVideoPin::RestartKeepingStream() {
+    // A read waiting on a stalled server ends within the grace (the connection closed), so the
+    // thread stops at once; otherwise the stills go on.
+    RestartStreaming(*this, &connection_, kReplyGrace, [this] {
+        CAutoLock lock(&lock_);
+        connection_.Reopen(filter_->ServerBoundMs());
+    });
 }
 
 STDMETHODIMP CStreamtapVideoPin::Set(REFGUID, DWORD, LPVOID, DWORD, LPVOID, DWORD) { return E_NOTIMPL; }

@@ -344,12 +344,16 @@ bool AbortPosted(IMediaEventEx* events) {
 constexpr auto kAtOnce = std::chrono::seconds(1);
 constexpr char kTestReadBoundMs[] = "5000";
 
-TEST_F(StreamtapTest, ASeekReturnsAtOnceWhileThePinWaitsOnAStalledServer) {
+TEST_F(StreamtapTest, ASeekOrANewRateReturnsAtOnceWhileThePinWaitsOnAStalledServer) {
     struct Case {
         const char* what;
         const char16_t* pin;
         const char* stallAfter;  // audio bytes or still blocks
-    } cases[] = {{"audio", u"1", "1848"}, {"stills", u"2", "1"}};
+        bool rate;               // a new rate instead of a seek
+    } cases[] = {{"audio, a seek", u"1", "1848", false},
+                 {"stills, a seek", u"2", "1", false},
+                 {"audio, a new rate", u"1", "1848", true},
+                 {"stills, a new rate", u"2", "1", true}};
     for (const auto& c : cases) {
         StartPeer({"--stall-after", c.stallAfter});
         WriteProfileStringA("Streamtap", "serverTimeoutMs", kTestReadBoundMs);
@@ -363,7 +367,11 @@ TEST_F(StreamtapTest, ASeekReturnsAtOnceWhileThePinWaitsOnAStalledServer) {
             << c.what;
         CComPtr<IMediaSeeking> seeking = Seeking(c.pin);
         const auto before = std::chrono::steady_clock::now();
-        SeekTo(seeking, 2 * kSecond);
+        if (c.rate) {
+            EXPECT_EQ(seeking->SetRate(2.0), S_OK) << c.what;
+        } else {
+            SeekTo(seeking, 2 * kSecond);
+        }
         seeking.Release();
         EXPECT_LT(std::chrono::steady_clock::now() - before, kAtOnce) << c.what;
         control_->Stop();
