@@ -192,6 +192,22 @@ TEST_F(MetaTitle, TitlingAnItemBringsTheReviewRowInStep) {
     }
 }
 
+// The list holds several selected rows, but a plain click selects the row clicked alone: what the
+// dialog then does acts on that row, never on one clicked before.
+TEST_F(MetaTitle, ACommandAfterClicksActsOnTheRowClickedLast) {
+    answers = {IDCANCEL};
+    CMetaTitleDlg dialog(main, 9, nullptr, nullptr, true);
+    Run(dialog, {[&] {
+        ClickCell(List(dialog), 0, 2);
+        ClickCell(List(dialog), 2, 2);
+        EXPECT_EQ(Edit(dialog, IDC_META_STID), u"6002");
+        platform::PressKey('U', {VK_CONTROL});
+    },
+                 [&] { dialog.EndDialog(IDCANCEL); }});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"Are you sure you wish to untitle sonitrak_id 6002 and other sonitrak_ids titled from it?");
+}
+
 TEST_F(MetaTitle, UntitleAsksFirstAndTakesTheItemsTitledFromIt) {
     struct Case {
         const char* name;

@@ -40,6 +40,7 @@ struct ListData : ControlData {
     int ownerCount = 0;             // owner data: the count
     std::set<int> ownerSelected;    // owner data: the selected rows
     int ownerFocused = -1;
+    int anchor = -1;  // where a Shift+click's range starts
     DWORD extended = 0;
     int top = 0;
     int left = 0;  // pixels the columns are scrolled sideways
@@ -275,11 +276,26 @@ bool SetOrder(HWND hwnd, ListData* d, WPARAM count, LPARAM in) {
 }
 
 // ---- Scrolling -------------------------------------------------------------------------------------
-// The bars sit inside the sunken edge: a vertical one when the rows outgrow the height, a
-// horizontal one when the columns outgrow the width; either may make the other needed.
+// The bars sit at the client area's edges: a vertical one when the rows outgrow the height, a
+// horizontal one when the columns outgrow the width; either may make the other needed. The
+// sunken edge of a bordered list lies outside the client area, so columns sized to the client
+// width fit without a bar.
 
 constexpr int kEdge = 2;       // the sunken edge's width
 constexpr int kSideStep = 16;  // pixels an arrow of the horizontal bar scrolls
+
+bool HasEdge(HWND hwnd) {
+    return (StyleOf(hwnd) & WS_BORDER) || (static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)) & WS_EX_CLIENTEDGE);
+}
+
+void PaintEdge(HWND hwnd) {
+    if (!HasEdge(hwnd)) return;
+    RECT whole;
+    GetWindowRect(hwnd, &whole);
+    cairo_t* cr = CreateWholeWindowContext(hwnd);
+    DrawSunkenEdge(cr, RECT{0, 0, whole.right - whole.left, whole.bottom - whole.top});
+    cairo_destroy(cr);
+}
 
 struct ListArea {
     bool vertical = false, horizontal = false;
@@ -295,18 +311,18 @@ ListArea AreaOf(HWND hwnd) {
     GetClientRect(hwnd, &c);
     ListArea a;
     for (const auto& col : d->columns) a.contentWidth += col.width;
-    const int rowsHeight = static_cast<int>(c.bottom) - kEdge - HeaderHeight(hwnd), row = RowHeight(hwnd), n = Count(hwnd);
+    const int rowsHeight = static_cast<int>(c.bottom) - HeaderHeight(hwnd), row = RowHeight(hwnd), n = Count(hwnd);
     auto rowsFit = [&](bool horizontal) { return std::max(1, (rowsHeight - (horizontal ? kScrollBarSize : 0)) / row); };
-    auto widthFor = [&](bool vertical) { return std::max(0, static_cast<int>(c.right) - kEdge - (vertical ? kScrollBarSize : 0)); };
+    auto widthFor = [&](bool vertical) { return std::max(0, static_cast<int>(c.right) - (vertical ? kScrollBarSize : 0)); };
     a.vertical = n > rowsFit(false);
     a.horizontal = a.contentWidth > widthFor(a.vertical);
     if (a.horizontal && !a.vertical) a.vertical = n > rowsFit(true);
     a.fullRows = rowsFit(a.horizontal);
     a.viewWidth = widthFor(a.vertical);
-    const LONG right = c.right - kEdge, bottom = c.bottom - kEdge;
+    const LONG right = c.right, bottom = c.bottom;
     const LONG barsRight = right - (a.vertical ? kScrollBarSize : 0), barsBottom = bottom - (a.horizontal ? kScrollBarSize : 0);
-    a.rowsBar = RECT{barsRight, kEdge, right, barsBottom};
-    a.sideBar = RECT{kEdge, barsBottom, barsRight, bottom};
+    a.rowsBar = RECT{barsRight, 0, right, barsBottom};
+    a.sideBar = RECT{0, barsBottom, barsRight, bottom};
     a.corner = RECT{barsRight, barsBottom, right, bottom};
     return a;
 }
@@ -319,6 +335,13 @@ void KeepInRange(HWND hwnd, const ListArea& a) {
     auto* d = Data(hwnd);
     d->top = std::clamp(d->top, 0, RowsExtent(hwnd, a).Last());
     d->left = std::clamp(d->left, 0, SideExtent(hwnd, a).Last());
+}
+
+// The columns changed (added, taken away, resized): the sideways position keeps within them at
+// once, so a list that loses its columns and gets new ones shows the new ones from their start.
+void ColumnsChanged(HWND hwnd) {
+    KeepInRange(hwnd, AreaOf(hwnd));
+    InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 void ScrollRowsTo(HWND hwnd, int top) {
@@ -517,8 +540,118 @@ void Paint(HWND hwnd) {
     }
     if (d->extended & LVS_EX_GRIDLINES) PaintGridLines(hwnd, ctx->cr, c);
     PaintBars(hwnd, ctx->cr, area);
-    DrawSunkenEdge(ctx->cr, c);
     EndPaint(hwnd, &ps);
+    PaintEdge(hwnd);
+}
+
+int NextItem(HWND hwnd, int start, UINT flags) {
+    const ListData& d = *Data(hwnd);
+    const bool owner = OwnerData(hwnd);
+    int n = CountIn(d, owner);
+    for (int i = start + 1; i < n; ++i) {
+        UINT s = StateIn(d, owner, i);
+        if ((flags & LVNI_SELECTED) && !(s & LVIS_SELECTED)) continue;
+        if ((flags & LVNI_FOCUSED) && !(s & LVIS_FOCUSED)) continue;
+        return i;
+    }
+    return -1;
+}
+
+// ---- Selection by the mouse and the keys ------------------------------------------------------------
+// A plain click, an arrow key or Space selects only the row and makes it the focused one. Where
+// several rows may be selected, Ctrl+click and Ctrl+Space toggle one row, Ctrl with an arrow moves
+// only the focus, and Shift+click selects the rows from the anchor (the row last clicked alone or
+// toggled) to the one clicked. A right click keeps a selection it lands in. A single-selection
+// list selects the row whatever is held.
+
+bool SeveralSelectable(HWND hwnd) { return (StyleOf(hwnd) & LVS_SINGLESEL) == 0; }
+
+bool Held(WPARAM keys, WPARAM flag, int vk) { return (keys & flag) || GetKeyState(vk) < 0; }
+
+void SelectOnly(HWND hwnd, int row) {
+    SetStateOfOthers(hwnd, row, 0, LVIS_SELECTED);
+    if (!IsWindow(hwnd)) return;
+    SetState(hwnd, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (IsWindow(hwnd)) Data(hwnd)->anchor = row;
+}
+
+void ToggleRow(HWND hwnd, int row) {
+    const UINT selected = StateOf(hwnd, row) & LVIS_SELECTED;
+    SetState(hwnd, row, (selected ^ LVIS_SELECTED) | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (IsWindow(hwnd)) Data(hwnd)->anchor = row;
+}
+
+void FocusOnly(HWND hwnd, int row) { SetState(hwnd, row, LVIS_FOCUSED, LVIS_FOCUSED); }
+
+// Selects the rows from the anchor to `row` and only those; the anchor stays where it was.
+void SelectFromAnchor(HWND hwnd, int row) {
+    int anchor = Data(hwnd)->anchor;
+    if (anchor < 0 || anchor >= Count(hwnd)) anchor = row;
+    const int first = std::min(anchor, row), last = std::max(anchor, row);
+    for (int i = 0; i < Count(hwnd); ++i) {
+        const bool inside = i >= first && i <= last;
+        if (((StateOf(hwnd, i) & LVIS_SELECTED) != 0) == inside) continue;
+        SetOne(hwnd, i, inside ? LVIS_SELECTED : 0, LVIS_SELECTED);
+        if (!IsWindow(hwnd)) return;
+    }
+    FocusOnly(hwnd, row);
+    if (IsWindow(hwnd)) Data(hwnd)->anchor = anchor;
+}
+
+// A press on `row` (-1: on no item, which clears the selection) with the keys the mouse message
+// reports held.
+void SelectByMouse(HWND hwnd, int row, WPARAM keys, bool right) {
+    if (row < 0) {
+        SetState(hwnd, -1, 0, LVIS_SELECTED);
+        return;
+    }
+    if (!SeveralSelectable(hwnd)) {
+        SelectOnly(hwnd, row);
+    } else if (right) {
+        if (StateOf(hwnd, row) & LVIS_SELECTED)
+            FocusOnly(hwnd, row);
+        else
+            SelectOnly(hwnd, row);
+    } else if (Held(keys, MK_SHIFT, VK_SHIFT)) {
+        SelectFromAnchor(hwnd, row);
+    } else if (Held(keys, MK_CONTROL, VK_CONTROL)) {
+        ToggleRow(hwnd, row);
+    } else {
+        SelectOnly(hwnd, row);
+    }
+}
+
+// The row an arrow, Home or End moves to from the focused one, or -1 for other keys.
+int RowForKey(HWND hwnd, WPARAM key) {
+    const int n = Count(hwnd), focus = NextItem(hwnd, -1, LVNI_FOCUSED);
+    switch (key) {
+    case VK_DOWN: return std::min(focus + 1, n - 1);
+    case VK_UP: return std::max(focus - 1, 0);
+    case VK_HOME: return 0;
+    case VK_END: return n - 1;
+    default: return -1;
+    }
+}
+
+// Moves the selection or the focus for Space, an arrow, Home or End.
+void SelectByKey(HWND hwnd, WPARAM key) {
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0, several = SeveralSelectable(hwnd);
+    const int focus = NextItem(hwnd, -1, LVNI_FOCUSED);
+    if (key == VK_SPACE) {
+        if (!several || focus < 0) return;
+        if (ctrl)
+            ToggleRow(hwnd, focus);
+        else
+            SelectOnly(hwnd, focus);
+        return;
+    }
+    const int target = RowForKey(hwnd, key);
+    if (target < 0 || target >= Count(hwnd) || target == focus) return;
+    if (several && ctrl)
+        FocusOnly(hwnd, target);
+    else
+        SelectOnly(hwnd, target);
+    if (IsWindow(hwnd)) SendMessageW(hwnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(target), FALSE);
 }
 
 // ---- Mouse -----------------------------------------------------------------------------------------
@@ -544,7 +677,7 @@ void ColumnClick(HWND hwnd, int column) {
     Notify(hwnd, nm.hdr, LVN_COLUMNCLICK);
 }
 
-void Click(HWND hwnd, LPARAM at, UINT code) {
+void Click(HWND hwnd, WPARAM keys, LPARAM at, UINT code) {
     auto* d = Data(hwnd);
     POINT p{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
     int column = -1;
@@ -564,10 +697,9 @@ void Click(HWND hwnd, LPARAM at, UINT code) {
     }
     int row = HitRow(hwnd, p, &column);
     if (row >= 0 && !OnItemLabel(hwnd, column)) row = -1;
-    if (row >= 0 && code != NM_DBLCLK) SetState(hwnd, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     // A press on no item clears the selection, as the platform's list does: the parent's handler
     // then finds nothing selected rather than acting on a row nobody pointed at.
-    if (row < 0 && code != NM_DBLCLK) SetState(hwnd, -1, 0, LVIS_SELECTED);
+    if (code != NM_DBLCLK) SelectByMouse(hwnd, row, keys, code == NM_RCLICK);
     if (!IsWindow(hwnd)) return;
     NMLISTVIEW nm{};
     nm.iItem = row;
@@ -617,19 +749,6 @@ void HeaderRelease(HWND hwnd, int x) {
         d->order.insert(d->order.begin() + to, column);
     }
     InvalidateRect(hwnd, nullptr, TRUE);
-}
-
-int NextItem(HWND hwnd, int start, UINT flags) {
-    const ListData& d = *Data(hwnd);
-    const bool owner = OwnerData(hwnd);
-    int n = CountIn(d, owner);
-    for (int i = start + 1; i < n; ++i) {
-        UINT s = StateIn(d, owner, i);
-        if ((flags & LVNI_SELECTED) && !(s & LVIS_SELECTED)) continue;
-        if ((flags & LVNI_FOCUSED) && !(s & LVIS_FOCUSED)) continue;
-        return i;
-    }
-    return -1;
 }
 
 // ---- The header window -----------------------------------------------------------------------------
@@ -721,6 +840,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     auto* d = Data(hwnd);
     switch (message) {
     case WM_CREATE:
+        if (HasEdge(hwnd)) SetChildEdge(hwnd, kEdge);
         CreateHeader(hwnd);
         return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_SIZE:
@@ -781,7 +901,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
             std::size_t sub = static_cast<std::size_t>(std::max(at, 1));
             if (item.subImages.size() > sub) item.subImages.insert(item.subImages.begin() + static_cast<std::ptrdiff_t>(sub), kNoImage);
         }
-        InvalidateRect(hwnd, nullptr, TRUE);
+        ColumnsChanged(hwnd);
         return at;
     }
     case LVM_DELETECOLUMN: {
@@ -796,7 +916,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
             std::size_t sub = std::max<std::size_t>(at, 1);
             if (item.subImages.size() > sub) item.subImages.erase(item.subImages.begin() + static_cast<std::ptrdiff_t>(sub));
         }
-        InvalidateRect(hwnd, nullptr, TRUE);
+        ColumnsChanged(hwnd);
         return TRUE;
     }
     case LVM_GETCOLUMNW: {
@@ -816,7 +936,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         if (!c || at >= d->columns.size()) return FALSE;
         if ((c->mask & LVCF_TEXT) && c->pszText) d->columns[at].text = c->pszText;
         if (c->mask & LVCF_WIDTH) d->columns[at].width = c->cx;
-        InvalidateRect(hwnd, nullptr, TRUE);
+        ColumnsChanged(hwnd);
         return TRUE;
     }
     case LVM_GETCOLUMNWIDTH:
@@ -824,7 +944,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case LVM_SETCOLUMNWIDTH:
         if (wParam >= d->columns.size()) return FALSE;
         d->columns[wParam].width = static_cast<int>(static_cast<short>(LOWORD(lParam)));
-        InvalidateRect(hwnd, nullptr, TRUE);
+        ColumnsChanged(hwnd);
         return TRUE;
     case LVM_GETSTRINGWIDTHW: {
         auto* text = reinterpret_cast<LPCWSTR>(lParam);
@@ -927,6 +1047,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         d->ownerCount = 0;
         d->ownerSelected.clear();
         d->ownerFocused = -1;
+        d->anchor = -1;
         d->top = 0;
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
@@ -985,7 +1106,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         // A press on a scroll bar scrolls; it neither selects nor takes the focus.
         if (PressBar(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) return 0;
         SetFocus(hwnd);
-        Click(hwnd, lParam, NM_CLICK);
+        Click(hwnd, wParam, lParam, NM_CLICK);
         return 0;
     case WM_MOUSEMOVE:
         if (MoveOnBar(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) return 0;
@@ -997,12 +1118,12 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_LBUTTONDBLCLK:  // on a bar a quick second press is a press too
         if (PressBar(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) return 0;
-        Click(hwnd, lParam, NM_DBLCLK);
+        Click(hwnd, wParam, lParam, NM_DBLCLK);
         return 0;
     case WM_RBUTTONDOWN:
         if (OnBar(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) return 0;
         SetFocus(hwnd);
-        Click(hwnd, lParam, NM_RCLICK);
+        Click(hwnd, wParam, lParam, NM_RCLICK);
         return 0;
     case WM_VSCROLL: {
         const ListArea a = AreaOf(hwnd);
@@ -1021,26 +1142,13 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         NMLVKEYDOWN key{};
         key.wVKey = static_cast<WORD>(wParam);
         Notify(hwnd, key.hdr, LVN_KEYDOWN);
-        int n = Count(hwnd);
-        int focus = NextItem(hwnd, -1, LVNI_FOCUSED);
-        int target = -1;
-        switch (wParam) {
-        case VK_DOWN: target = std::min(focus + 1, n - 1); break;
-        case VK_UP: target = std::max(focus - 1, 0); break;
-        case VK_HOME: target = 0; break;
-        case VK_END: target = n - 1; break;
-        case VK_RETURN: {
+        if (!IsWindow(hwnd)) return 0;
+        if (wParam == VK_RETURN) {
             NMHDR h{};
             Notify(hwnd, h, NM_RETURN);
             return 0;
         }
-        default: return 0;
-        }
-        if (target >= 0 && target < n && target != focus) {
-            SetState(hwnd, -1, 0, LVIS_SELECTED);  // moving with the arrows selects only the new row
-            SetState(hwnd, target, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-            SendMessageW(hwnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(target), FALSE);
-        }
+        SelectByKey(hwnd, wParam);
         return 0;
     }
     case WM_SETFOCUS: {

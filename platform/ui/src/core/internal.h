@@ -22,6 +22,9 @@ void ReleaseBackingStore(HWND hwnd);
 // Invalidation (core): a child left `area` (parent client coordinates) of its parent, which
 // paints it again, and every visible child of the parent over it paints again after it.
 void UncoverInParent(HWND parent, const RECT& area);
+// Controls (core): a child control's edge of `width` pixels lies outside its client area; the
+// control draws it through CreateWholeWindowContext.
+void SetChildEdge(HWND control, int width);
 // Default WM_PAINT / WM_ERASEBKGND handling.
 LRESULT DefaultPaint(HWND hwnd);
 LRESULT DefaultErase(HWND hwnd, HDC dc);

@@ -55,6 +55,9 @@ struct Window {
     bool destroying = false;
     bool minimized = false;
     bool maximized = false;
+    // A child control's edge, outside its client area as the platform's client edge is: the
+    // control draws it itself (a top-level window's frame is drawn by the layer).
+    int childEdge = 0;
     // While maximised, or minimised from maximised: where a restore puts the window back.
     RECT restoreRect{};
     bool restoreToMaximized = false;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "internal.h"
 #include "window.h"
 
 namespace platform::ui {
@@ -119,6 +120,7 @@ CaptionParts CaptionPartsOf(DWORD style, DWORD exStyle, int width) {
 
 RECT ClientAreaOf(const Window& w) {
     FrameMetrics f = FrameOf(w.style, w.exStyle, (w.style & WS_CHILD) != 0);
+    if (w.style & WS_CHILD) f.border = w.childEdge;
     LONG width = w.rect.right - w.rect.left, height = w.rect.bottom - w.rect.top;
     RECT r{f.border, f.border + f.caption, width - f.border, height - f.border};
     if (r.right < r.left) r.right = r.left;
@@ -141,6 +143,11 @@ POINT ScreenOrigin(HWND hwnd) {
         w = parent;
     }
     return p;
+}
+
+void SetChildEdge(HWND control, int width) {
+    LockedWindow w(control);
+    if (w && (w->style & WS_CHILD)) w->childEdge = std::max(width, 0);
 }
 
 void NotifyParent(HWND control, UINT code) {

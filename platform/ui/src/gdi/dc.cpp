@@ -113,6 +113,28 @@ cairo_t* CreateWindowContext(HWND hwnd, bool clipChildren, const std::vector<REC
     return cr;
 }
 
+cairo_t* CreateWholeWindowContext(HWND hwnd) {
+    HWND top = GetAncestor(hwnd, 2);
+    cairo_t* cr = cairo_create(BackingSurface(top));
+    const POINT topOrigin = ScreenOrigin(top);
+    RECT whole;
+    GetWindowRect(hwnd, &whole);
+    cairo_rectangle(cr, whole.left - topOrigin.x, whole.top - topOrigin.y, whole.right - whole.left, whole.bottom - whole.top);
+    cairo_clip(cr);
+    for (HWND h = hwnd; GetWindowLongW(h, GWL_STYLE) & WS_CHILD;) {
+        h = GetParent(h);
+        if (!h) break;
+        POINT origin{0, 0};
+        ClientToScreen(h, &origin);
+        RECT c;
+        GetClientRect(h, &c);
+        cairo_rectangle(cr, origin.x - topOrigin.x, origin.y - topOrigin.y, c.right, c.bottom);
+        cairo_clip(cr);
+    }
+    cairo_translate(cr, whole.left - topOrigin.x, whole.top - topOrigin.y);
+    return cr;
+}
+
 LRESULT DefaultPaint(HWND hwnd) {
     PAINTSTRUCT ps;
     BeginPaint(hwnd, &ps);

@@ -119,6 +119,9 @@ char16_t MnemonicOf(std::u16string_view text);
 // in it; the cairo context is clipped to the client area, without the visible children unless
 // in `uncovered` (areas children left, in client coordinates).
 cairo_t* CreateWindowContext(HWND hwnd, bool clipChildren, const std::vector<RECT>& uncovered = {});
+// The same for the child window's whole rectangle, its edge outside the client area included,
+// with the window's top-left corner as the origin.
+cairo_t* CreateWholeWindowContext(HWND hwnd);
 
 // Simple classic drawing helpers for the controls.
 void FillRectColor(cairo_t* cr, const RECT& r, COLORREF color);

@@ -246,6 +246,40 @@ TEST_F(ListViewImageTest, FullRowSelectDecidesWhereAClickSelectsAndWhatIsHighlig
     }
 }
 
+// A bordered list's edge lies outside its client area: columns that share the client width fit
+// without a sideways bar, and a list one row high shows that row rather than a bar over it.
+TEST_F(ListViewImageTest, ColumnsSizedToTheClientWidthLeaveTheRowInViewWithoutASidewaysBar) {
+    constexpr int kFixed = 105, kStrings = 2, kHeight = 42;  // a merge dialog's list of one row
+    parent.hwnd = CreateWindowExW(0, u"ListImageParent", u"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 100, nullptr, nullptr, nullptr, nullptr);
+    parent.list = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0,
+                                  380, kHeight, parent.hwnd, reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    SendMessageW(parent.list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
+    RECT client;
+    GetClientRect(parent.list, &client);
+    EXPECT_LT(client.right, 380) << "the edge is no part of the client area";
+    const int widths[] = {55, 50, (client.right - kFixed) / kStrings, (client.right - kFixed) / kStrings};
+    for (int i = 0; i < 4; ++i) {
+        LVCOLUMNW col{LVCF_TEXT | LVCF_WIDTH, 0, widths[i], const_cast<LPWSTR>(u"C"), 0, i, 0, 0};
+        SendMessageW(parent.list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&col));
+    }
+    Add(u"kept", 0, 1);
+    LVITEMW state{};
+    state.state = state.stateMask = LVIS_SELECTED;
+    SendMessageW(parent.list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+    const RECT row = Cell(0, 0);
+    ASSERT_GE(row.top, 0);
+    testpixels::Pixels p = testpixels::Snapshot(parent.list);
+    POINT origin{0, 0};
+    ClientToScreen(parent.list, &origin);
+    RECT window;
+    GetWindowRect(parent.list, &window);
+    const int dx = origin.x - window.left, dy = origin.y - window.top;  // the snapshot takes the edge too
+    // The row's band, across the whole width, shows the selection: no bar lies over any of it.
+    const RECT band{dx, dy + row.top + 2, dx + client.right, dy + row.bottom - 2};
+    const int area = (band.right - band.left) * (band.bottom - band.top);
+    EXPECT_GT(p.Count(band, GetSysColor(COLOR_HIGHLIGHT)), area * 9 / 10) << "a bar covers the row";
+}
+
 TEST_F(ListViewImageTest, DraggingAHeaderReordersTheColumnsUnlessTheParentRefuses) {
     struct Case {
         const char* name;

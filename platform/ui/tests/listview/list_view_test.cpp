@@ -330,5 +330,28 @@ TEST_F(ListViewTest, ScrollRequestsAndTheWheelMoveTheRowsAndColumnsInView) {
     EXPECT_EQ(headerColumnAt(10), 0);
 }
 
+// A list that loses its columns and gets a new set (the next review list) shows the new ones from
+// their start, whatever it was scrolled sideways to before.
+TEST_F(ListViewTest, ANewColumnSetStartsAtItsFirstColumn) {
+    constexpr int kColumns = 6, kWidth = 100;
+    Make(LVS_SINGLESEL, kColumns);
+    Add(u"row", 1);
+    const HWND list = parent.list;
+    auto columnAt = [&](int x) {
+        LVHITTESTINFO hit{{x, 30}, 0, -1, -1};
+        SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+        return hit.iSubItem;
+    };
+    SendMessageW(list, WM_HSCROLL, SB_LINERIGHT, 0);
+    ASSERT_EQ(columnAt(kWidth - 10), 1) << "scrolled a step sideways";
+    while (SendMessageW(list, LVM_DELETECOLUMN, 0, 0)) {
+    }
+    for (int i = 0; i < kColumns; ++i) {
+        LVCOLUMNW col{LVCF_TEXT | LVCF_WIDTH, 0, kWidth, const_cast<LPWSTR>(u"New"), 0, i, 0, 0};
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&col));
+    }
+    EXPECT_EQ(columnAt(kWidth - 10), 0) << "the new columns kept the old sideways scroll";
+}
+
 }  // namespace
 
