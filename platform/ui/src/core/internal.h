@@ -25,6 +25,10 @@ void UncoverInParent(HWND parent, const RECT& area);
 // Controls (core): a child control's edge of `width` pixels lies outside its client area; the
 // control draws it through CreateWholeWindowContext.
 void SetChildEdge(HWND control, int width);
+// Display (display): whether a minimised window can be given back on the display the windows are
+// shown on: not on an X display without a window manager, where its real window would stay as it
+// was, frozen, with nothing to restore it. Always without a display.
+bool MinimizedWindowsComeBack();
 // Default WM_PAINT / WM_ERASEBKGND handling.
 LRESULT DefaultPaint(HWND hwnd);
 LRESULT DefaultErase(HWND hwnd, HDC dc);

@@ -136,7 +136,7 @@ void RefreshSystemMenu(MenuTable& t, HMENU h, DWORD style, bool minimized, bool 
         case SC_RESTORE: enabled = minimized || maximized; break;
         case SC_MOVE: enabled = !maximized; break;
         case SC_SIZE: enabled = !minimized && !maximized; break;
-        case SC_MINIMIZE: enabled = (style & WS_MINIMIZEBOX) && !minimized; break;
+        case SC_MINIMIZE: enabled = (style & WS_MINIMIZEBOX) && !minimized && MinimizedWindowsComeBack(); break;
         case SC_MAXIMIZE: enabled = (style & WS_MAXIMIZEBOX) && !maximized; break;
         default: continue;
         }

@@ -43,10 +43,16 @@ bool PostTo(ThreadQueue& q, const MSG& msg, bool toFocus = false) {
 }
 
 // Where keyboard input typed into the top-level window `top` goes now: the focus when it is in
-// `top`, else `top`.
+// `top`, else `top`. A window disabled by a modal dialog never gets the keyboard: what reaches it
+// (a window manager may give it the keyboard) goes to the focus, in the dialog in front of it.
 HWND FocusTarget(ThreadQueue& q, HWND top) {
     HWND focus = q.focus.load();
-    return focus && (focus == top || IsChild(top, focus)) ? focus : top;
+    if (focus && (focus == top || IsChild(top, focus))) return focus;
+    if (!IsWindowEnabled(top)) {
+        if (focus && IsWindow(focus)) return focus;
+        if (HWND active = q.active.load(); active && IsWindow(active)) return active;
+    }
+    return top;
 }
 
 bool Abandoning(ThreadQueue& q) {

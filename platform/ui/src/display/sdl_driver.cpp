@@ -25,6 +25,7 @@
 #include "utf.h"
 #include "wineventlog.h"
 #include "x_error_filter.h"
+#include "x_window_manager.h"
 
 namespace platform::ui {
 cairo_surface_t* BackingSurface(HWND top);
@@ -65,7 +66,12 @@ struct Driver {
     std::map<HWND, std::uint32_t> ids;  // for other threads
     std::map<HWND, std::uint64_t> pictures;  // pictures put on each real window so far
     std::vector<HWND> flashes;          // asked by any thread (under shownLock), shown by the driver
+    // The real window holding the keyboard went and the active window's has not taken it yet:
+    // the window a closing dialog activates may show (or be activated) only on a later pass.
+    bool keyboardHomeless = false;  // driver thread only
     std::atomic<bool> unavailable{false};  // the last start found a display it could not open
+    // Something on the display (a window manager, a compositor) gives a minimised window back.
+    std::atomic<bool> restoresMinimized{true};
 };
 Driver& TheDriver() {
     static auto* d = new Driver;
@@ -252,7 +258,20 @@ void GiveKeyboardTo(HWND top) {
     if (SDL_GetKeyboardFocus() != it->second.window) SDL_SetWindowInputFocus(it->second.window);
 }
 
+// The active window, whose real window is to hold the keyboard.
+HWND ActiveTop() {
+    HWND active = ForegroundActiveWindow();
+    return active ? GetAncestor(active, GA_ROOT) : nullptr;
+}
+
+// A press on a window disabled by a modal dialog beeps and leaves the keyboard with the window in
+// front of it, the active one: a key typed next still answers that window.
 void TakeKeyboardOnClick(HWND top) {
+    if (!IsWindowEnabled(top)) {
+        RunOnWindowThread(top, [] { MessageBeep(0xFFFFFFFF); });
+        if (HWND active = ActiveTop()) GiveKeyboardTo(active);
+        return;
+    }
     if ((GetWindowLongW(top, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) GiveKeyboardTo(top);
 }
 
@@ -461,11 +480,10 @@ void SyncWindows() {
     std::vector<HWND> visible;
     for (HWND h : TopLevelWindows())
         if (IsWindowVisible(h)) visible.push_back(h);
-    bool keyboardLost = false;
     std::vector<DWORD> lostWindows;  // the threads of the windows whose real window went
     for (auto it = d.shown.begin(); it != d.shown.end();) {
         if (std::find(visible.begin(), visible.end(), it->first) == visible.end()) {
-            keyboardLost |= SDL_GetKeyboardFocus() == it->second.window;
+            d.keyboardHomeless |= SDL_GetKeyboardFocus() == it->second.window;
             lostWindows.push_back(it->second.thread);
             SDL_DestroyWindow(it->second.window);
             it = d.shown.erase(it);
@@ -501,8 +519,14 @@ void SyncWindows() {
         SyncPosition(h, s);
         Present(h, s);
     }
-    if (keyboardLost)
-        if (HWND active = ForegroundActiveWindow()) GiveKeyboardTo(GetAncestor(active, GA_ROOT));
+    if (d.keyboardHomeless) {
+        HWND active = ActiveTop();
+        auto home = active ? d.shown.find(active) : d.shown.end();
+        if (home != d.shown.end() && !home->second.minimized) {
+            GiveKeyboardTo(active);
+            d.keyboardHomeless = false;
+        }
+    }
     d.shownCount = d.shown.size();
     std::vector<HWND> appeared;
     {
@@ -624,7 +648,8 @@ bool StartDisplayDriver() {
     if (headless && *headless) return false;
     const auto display = NamedDisplay();
     if (!display) return false;
-    if (std::strcmp(display->backEnd, "x11") == 0) IgnoreSendsToVanishedWindows();
+    const bool x11 = std::strcmp(display->backEnd, "x11") == 0;
+    if (x11) IgnoreSendsToVanishedWindows();
     if (!OpenVideo(*display)) {
         const std::string why = SDL_GetError();
         SDL_Quit();
@@ -633,8 +658,11 @@ bool StartDisplayDriver() {
         return false;
     }
     PublishMonitors();
+    // Without a window manager nothing on an X display shows a minimised window again.
+    d.restoresMinimized = !x11 || XWindowManagerRuns(display->name);
     if (d.thread.joinable()) d.thread.join();
     d.stop = false;
+    d.keyboardHomeless = false;
     d.finished = false;
     d.running = true;
     d.thread = std::thread(Run);
@@ -690,6 +718,11 @@ std::uint64_t DisplayedPictureCount(HWND hwnd) {
 }  // namespace platform
 
 namespace platform::ui {
+
+bool MinimizedWindowsComeBack() {
+    auto& d = TheDriver();
+    return !d.running || d.restoresMinimized;
+}
 
 void FlashOnDisplay(HWND topLevel) {
     auto& d = TheDriver();

@@ -379,6 +379,25 @@ TEST_F(RealFrame, AFrameDragSizesAResizableDialogWithinItsLimitsAndItsControlsFo
     }
 }
 
+// Without a window manager (as under xvfb-run) nothing would show a minimised window again: its
+// real window would stay, frozen, as it was. Minimize is greyed and its key does nothing.
+TEST_F(RealFrame, WithoutAWindowManagerMinimizeIsNotOffered) {
+    HWND probe = ShowProbe(u"Minimize probe");
+    std::string real;
+    ASSERT_TRUE(InPlace(probe, "Minimize probe", &real));
+    EXPECT_TRUE(GetMenuState(GetSystemMenu(probe, FALSE), SC_MINIMIZE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(platform::ChooseSystemMenuItem(probe, SC_MINIMIZE));
+    bool shown = false;
+    g_watch = [&] {
+        if (shown || !platform::SystemMenuOpen(probe)) return;
+        shown = true;
+        input_.Type("Minimize probe", {"key", "n", "Escape"});
+    };
+    input_.Type("Minimize probe", {"key", "alt+space"});
+    EXPECT_TRUE(PumpUntil([&] { return shown && input_.Idle() && !platform::SystemMenuOpen(probe); }));
+    EXPECT_FALSE(IsIconic(probe)) << "Minimize was chosen from the menu";
+}
+
 TEST_F(RealFrame, TheSystemMenuIsDrawnOnAltSpaceAndOnTheCaptionsLeftEdgeAndItsItemsWork) {
     HWND probe = ShowProbe(u"Menu probe");
     std::string real;

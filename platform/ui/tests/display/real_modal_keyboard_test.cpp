@@ -1,0 +1,215 @@
+// With a display and no window manager (as under xvfb-run), the keyboard stays with the window in
+// front while modal windows come and go, as on the platform: a dialog owned by the main window but
+// opened from a modal dialog of its own, closed by its close box, leaves the keys to the dialog
+// that opened it, never to the disabled main window behind; and a click on a window disabled by a
+// message box beeps and leaves Return answering the box. Real input comes from xdotool (XTEST);
+// without a display or xdotool the test is skipped.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dialog_template.h"
+#include "uitest/message_pump.h"
+#include "utf.h"
+#include "ui_platform.h"
+#include "windows.h"
+#include "xtools/real_display_test.h"
+#include "xtools/real_input.h"
+#include "xtools/x_tools.h"
+
+namespace {
+
+constexpr auto kBound = std::chrono::seconds(20);
+constexpr UINT kLookMs = 25;  // how often the walk looks again at what the X server has
+constexpr INT_PTR kLeftOpen = -1;
+constexpr int kEdit = 401;
+constexpr UINT kOpenInner = WM_APP + 1;
+
+std::string Number(LONG n) { return std::to_string(n); }
+
+platform::DialogTemplate Form(const std::u16string& caption, short x, short width = 160, short height = 70) {
+    return platform::DialogTemplate{
+        caption, static_cast<DWORD>(DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU), 0, x, 40, width, height,
+        u"MS Shell Dlg", 8,
+        {
+            {kEdit, u"Edit", u"", WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 10, 10, 140, 13},
+            {IDOK, u"Button", u"OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 10, 45, 40, 14},
+            {IDCANCEL, u"Button", u"Cancel", WS_VISIBLE | WS_TABSTOP, 0, 110, 45, 40, 14},
+        }};
+}
+
+std::u16string EditText(HWND dialog) {
+    char16_t text[64] = {};
+    GetDlgItemTextW(dialog, kEdit, text, 64);
+    return text;
+}
+
+// Whether the X server has the real window of `window` where and as large as the window is: a
+// click aimed at it lands there only then.
+bool InPlace(HWND window) {
+    if (!window || !platform::DisplayWindowId(window)) return false;
+    char16_t caption[64] = {};
+    GetWindowTextW(window, caption, 64);
+    const std::string real = xtools::FindXWindow(std::string(caption, caption + std::char_traits<char16_t>::length(caption)));
+    RECT r;
+    GetWindowRect(window, &r);
+    const auto g = real.empty() ? std::nullopt : xtools::WindowGeometry(real);
+    return g && *g == xtools::XGeometry{r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+// The close box in the caption, and the middle of a window, on the screen.
+POINT CloseBox(HWND window) {
+    RECT r;
+    GetWindowRect(window, &r);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const int border = origin.x - r.left;
+    return POINT{r.right - border - 10, (r.top + border + origin.y) / 2};
+}
+// A point near the bottom-left corner of a window's client area: a box centred on the window
+// leaves it uncovered.
+POINT LowerLeft(HWND window) {
+    RECT c;
+    GetClientRect(window, &c);
+    POINT p{10, c.bottom - 10};
+    ClientToScreen(window, &p);
+    return p;
+}
+std::vector<std::string> ClickAt(POINT p) { return {"mousemove", Number(p.x), Number(p.y), "click", "1"}; }
+
+// The walk the test takes from inside the modal loops: each step acts once the one before has
+// acted and its own condition holds, looked at on every tick; past the bound the window in front
+// is ended with kLeftOpen, so the test fails at once.
+struct Step {
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+std::vector<Step> g_walk;
+std::size_t g_next = 0;
+std::chrono::steady_clock::time_point g_deadline;
+
+void CALLBACK Walk(HWND, UINT, UINT_PTR, DWORD) {
+    if (std::chrono::steady_clock::now() > g_deadline) {
+        if (HWND front = GetActiveWindow()) EndDialog(front, kLeftOpen);
+        return;
+    }
+    if (g_next < g_walk.size() && g_walk[g_next].ready()) g_walk[g_next++].act();
+}
+
+INT_PTR Walking(std::vector<Step> walk, const std::function<INT_PTR()>& run) {
+    g_walk = std::move(walk);
+    g_next = 0;
+    g_deadline = std::chrono::steady_clock::now() + kBound;
+    const UINT_PTR timer = SetTimer(nullptr, 0, kLookMs, Walk);
+    const INT_PTR result = run();
+    KillTimer(nullptr, timer);
+    g_walk.clear();
+    return result;
+}
+
+HWND g_owner = nullptr;  // the main window
+HWND g_inner = nullptr;  // the dialog opened from the dialog in front of it
+const platform::DialogTemplate kInner = Form(u"Modal inner", 120);
+
+INT_PTR CALLBACK FormProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    }
+    if (message == kOpenInner) {
+        // As a plug-in's dialog is: owned by the main window, which the dialog in front holds disabled.
+        DialogBoxIndirectParamW(nullptr, &kInner, g_owner, FormProc, 0);
+        return TRUE;
+    }
+    if (message == WM_INITDIALOG) {
+        char16_t caption[32] = {};
+        GetWindowTextW(dialog, caption, 32);
+        if (std::u16string(caption) == u"Modal inner") g_inner = dialog;
+    }
+    return message == WM_INITDIALOG;
+}
+
+class RealModalKeyboard : public xtools::RealDisplayTest {
+protected:
+    void SetUp() override {
+        RealDisplayTest::SetUp();
+        if (!Ready()) return;
+        const auto main = Form(u"Modal owner", 0, 400, 200);
+        g_owner = CreateDialogIndirectParamW(nullptr, &main, nullptr, FormProc, 0);
+        ASSERT_NE(g_owner, nullptr);
+        ShowWindow(g_owner, SW_SHOW);
+        SetFocus(GetDlgItem(g_owner, kEdit));
+        platform::SetBeepHook([this](UINT) { ++beeps_; });
+    }
+    void TearDown() override {
+        platform::SetBeepHook(nullptr);
+        if (g_owner) DestroyWindow(g_owner);
+        g_owner = g_inner = nullptr;
+        RealDisplayTest::TearDown();
+    }
+    bool Idle() const { return input_.Idle(); }
+    xtools::RealInput input_;
+    int beeps_ = 0;
+};
+
+TEST_F(RealModalKeyboard, KeysAfterAnInnerDialogClosedByItsCloseBoxReachTheDialogThatOpenedIt) {
+    HWND front = nullptr;
+    std::u16string frontTyped, ownerTyped;
+    const auto form = Form(u"Modal front", 40);
+    const INT_PTR result = Walking(
+        {
+            {[&] { return InPlace(front = GetActiveWindow()); }, [&] { PostMessageW(front, kOpenInner, 0, 0); }},
+            {[&] { return g_inner && InPlace(g_inner); }, [&] { input_.Run({ClickAt(CloseBox(g_inner))}); }},
+            {[&] { return Idle() && !IsWindow(g_inner); }, [&] { input_.Run({{"key", "--delay", "30", "x", "y"}}); }},
+            {[&] { return Idle() && (EditText(front) == u"xy" || !EditText(g_owner).empty()); },
+             [&] {
+                 frontTyped = EditText(front);
+                 ownerTyped = EditText(g_owner);
+                 EndDialog(front, IDOK);
+             }},
+        },
+        [&] { return DialogBoxIndirectParamW(nullptr, &form, g_owner, FormProc, 0); });
+    EXPECT_EQ(result, IDOK) << "the walk did not end";
+    EXPECT_TRUE(uitest::PumpUntil([&] { return input_.Idle(); }, kBound) && input_.Status() == 0);
+    EXPECT_EQ(frontTyped, u"xy") << "the keys did not reach the dialog in front";
+    EXPECT_EQ(ownerTyped, u"") << "the keys reached the main window behind the dialog";
+}
+
+// A dialog ending hides itself before its loop activates the owner: the driver may find the
+// keyboard's real window gone while no shown window is active yet.
+TEST_F(RealModalKeyboard, TheWindowActivatedAfterTheKeyboardsWindowWentTakesTheKeyboard) {
+    const auto form = Form(u"Modal gone", 40);
+    HWND gone = CreateDialogIndirectParamW(nullptr, &form, g_owner, FormProc, 0);
+    ASSERT_NE(gone, nullptr);
+    ShowWindow(gone, SW_SHOW);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return InPlace(gone); }, kBound));
+    input_.Run({{"windowfocus", "--sync", xtools::FindXWindow("Modal gone")}});
+    ASSERT_TRUE(uitest::PumpUntil([&] { return input_.Idle(); }, kBound) && input_.Status() == 0);
+    ShowWindow(gone, SW_HIDE);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return platform::DisplayWindowId(gone) == 0; }, kBound));
+    SetActiveWindow(g_owner);
+    input_.Run({{"key", "--delay", "30", "x", "y"}});
+    EXPECT_TRUE(uitest::PumpUntil([&] { return input_.Idle() && EditText(g_owner) == u"xy"; }, kBound))
+        << "the keys went nowhere: " << platform::Utf16ToUtf8(EditText(g_owner));
+    DestroyWindow(gone);
+}
+
+TEST_F(RealModalKeyboard, AClickOnTheWindowAMessageBoxDisabledBeepsAndLeavesReturnAnsweringTheBox) {
+    HWND box = nullptr;
+    const INT_PTR answer = Walking(
+        {
+            {[&] { return InPlace(box = GetActiveWindow()) && InPlace(g_owner); },
+             [&] { input_.Run({{"windowfocus", "--sync", xtools::FindXWindow("Modal box")}, ClickAt(LowerLeft(g_owner))}); }},
+            {[&] { return Idle(); }, [&] { input_.Run({{"key", "Return"}}); }},
+        },
+        [&] { return MessageBoxW(g_owner, u"Answer me", u"Modal box", MB_OKCANCEL); });
+    EXPECT_EQ(answer, IDOK) << "Return did not answer the box";
+    EXPECT_TRUE(uitest::PumpUntil([&] { return input_.Idle(); }, kBound) && input_.Status() == 0);
+    EXPECT_GE(beeps_, 1) << "the click on the disabled window did not beep";
+}
+
+}  // namespace
