@@ -153,30 +153,6 @@ std::string ComputerName() {
     return name;
 }
 
-std::string RecordLine(const platform::EventLogRecord& record) {
-    using platform::detail::AppendJsonString;
-    std::string line = "{\"time\":";
-    AppendJsonString(line, record.time);
-    line += ",\"type\":" + std::to_string(record.type) + ",\"source\":";
-    AppendJsonString(line, record.source);
-    line += ",\"category\":" + std::to_string(record.category) + ",\"eventId\":" + std::to_string(record.eventId);
-    line += ",\"computer\":";
-    AppendJsonString(line, record.computer);
-    line += ",\"strings\":[";
-    for (std::size_t i = 0; i < record.strings.size(); ++i) {
-        if (i) line.push_back(',');
-        AppendJsonString(line, record.strings[i]);
-    }
-    line += "],\"data\":\"";
-    static constexpr char kHex[] = "0123456789abcdef";
-    for (BYTE b : record.data) {
-        line.push_back(kHex[b >> 4]);
-        line.push_back(kHex[b & 0xF]);
-    }
-    line += "\"}\n";
-    return line;
-}
-
 // A descriptor of the log file, closed with the object (which also releases its lock).
 class LogFile {
 public:
@@ -355,7 +331,7 @@ BOOL Report(HANDLE log, WORD type, WORD category, DWORD event_id, std::vector<st
             const BYTE* bytes = static_cast<const BYTE*>(raw_data);
             record.data.assign(bytes, bytes + data_size);
         }
-        if (DWORD error = AppendLine(source.file, RecordLine(record), source.maxSize); error != ERROR_SUCCESS) {
+        if (DWORD error = AppendLine(source.file, platform::detail::RecordLine(record), source.maxSize); error != ERROR_SUCCESS) {
             SetLastError(error);
             return FALSE;
         }
@@ -411,50 +387,6 @@ BOOL ReportAny(HANDLE log, WORD type, WORD category, DWORD event_id, WORD count,
     }
 }
 
-std::optional<platform::EventLogRecord> ParseRecord(const std::string& line) {
-    using platform::detail::JsonValue;
-    auto json = platform::detail::ParseJson(line);
-    if (!json || json->kind != JsonValue::Kind::Object) return std::nullopt;
-    platform::EventLogRecord record;
-    auto text = [&](const char* name, std::string& out) {
-        const JsonValue* v = json->Member(name);
-        if (!v || v->kind != JsonValue::Kind::String) return false;
-        out = v->text;
-        return true;
-    };
-    auto number = [&](const char* name, double limit, double& out) {
-        const JsonValue* v = json->Member(name);
-        if (!v || v->kind != JsonValue::Kind::Number || v->number < 0 || v->number > limit) return false;
-        out = v->number;
-        return true;
-    };
-    double type = 0, category = 0, event_id = 0;
-    std::string hex;
-    if (!text("time", record.time) || !text("source", record.source) || !text("computer", record.computer) ||
-        !text("data", hex) || !number("type", 0xFFFF, type) || !number("category", 0xFFFF, category) ||
-        !number("eventId", 0xFFFFFFFFu, event_id))
-        return std::nullopt;
-    record.type = static_cast<WORD>(type);
-    record.category = static_cast<WORD>(category);
-    record.eventId = static_cast<DWORD>(event_id);
-    const JsonValue* strings = json->Member("strings");
-    if (!strings || strings->kind != JsonValue::Kind::Array) return std::nullopt;
-    for (const auto& s : strings->items) {
-        if (s.kind != JsonValue::Kind::String) return std::nullopt;
-        record.strings.push_back(s.text);
-    }
-    if (hex.size() % 2) return std::nullopt;
-    auto nibble = [](char c) {
-        return (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
-    };
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        int high = nibble(hex[i]), low = nibble(hex[i + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        record.data.push_back(static_cast<BYTE>(high << 4 | low));
-    }
-    return record;
-}
-
 }  // namespace
 
 extern "C" {
@@ -491,7 +423,7 @@ std::vector<EventLogRecord> ReadEventLog() {
     std::ifstream in(PlatformFolder("eventlog") / kLogFileName, std::ios::binary);
     std::string line;
     while (std::getline(in, line))
-        if (auto record = ParseRecord(line)) records.push_back(std::move(*record));
+        if (auto record = platform::detail::ParseRecordLine(line)) records.push_back(std::move(*record));
     return records;
 }
 

@@ -1,41 +1,22 @@
 #pragma once
-// The JSON of one event-log line: writing escapes any text correctly, reading accepts the
-// subset the writer produces plus anything valid JSON a person may have typed into the file.
+// One event-log record as one line of JSON. The writer's bytes are fixed, since logs written by
+// one build are read and appended to by the next: members in the order below, no blanks, texts
+// as UTF-8 with invalid sequences made U+FFFD and every control character (and DEL) escaped, so
+// a record never spans lines. The reader takes any JSON object with a record's members, as a
+// person may have typed it into the file.
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+
+#include "wineventlog.h"
 
 namespace platform::detail {
 
-// Appends text as a JSON string literal. Invalid UTF-8 becomes U+FFFD; control characters are
-// escaped, so a record never spans lines.
-void AppendJsonString(std::string& out, std::string_view text);
+// The record's line, with its closing new line.
+std::string RecordLine(const EventLogRecord& record);
 
-struct JsonMember;
-
-struct JsonValue {
-    enum class Kind { Null, Bool, Number, String, Array, Object } kind = Kind::Null;
-    bool boolean = false;
-    double number = 0;
-    std::string text;
-    std::vector<JsonValue> items;
-    // A named type rather than a pair: every standard library accepts a vector of a type that
-    // is still incomplete here, while a pair of one is not.
-    std::vector<JsonMember> members;
-
-    const JsonValue* Member(std::string_view name) const;
-};
-
-struct JsonMember {
-    std::string first;  // the name
-    JsonValue second;
-};
-
-// Parses one complete JSON value; nothing but blanks may follow it.
-std::optional<JsonValue> ParseJson(std::string_view text);
+// The record a line holds; nothing when it is not JSON or lacks a member of the right kind.
+std::optional<EventLogRecord> ParseRecordLine(std::string_view line);
 
 }  // namespace platform::detail

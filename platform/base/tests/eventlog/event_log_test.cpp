@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -105,6 +106,38 @@ TEST(EventLog, OddTextIsStoredOnOneLineAndReadBackExactly) {
     }
     EXPECT_EQ(records.back().source, "narrow \uFFFD source");
     EXPECT_EQ(records.back().strings[0], "bad \uFFFD byte \uFFFD\uFFFD\uFFFD and \uFFFD\uFFFD");
+}
+
+TEST(EventLog, StoredLinesKeepTheirExactBytes) {
+    // Logs written by earlier builds are read and appended to by later ones: the bytes of a line
+    // stay as they are, member order, escapes and all.
+    HANDLE log = OpenEventLogW(nullptr, u"pin \"src\"");
+    ASSERT_NE(log, nullptr);
+    LPCWSTR wide[] = {u"caf\u00e9 \U0001F600 \u2028 / \\", u"\b\f\n\r\t\x01\x1f\x7f end", u""};
+    BYTE data[] = {0x00, 0x1f, 0xab, 0xff};
+    ASSERT_TRUE(ReportEventW(log, EVENTLOG_WARNING_TYPE, 3, 0xC0000001u, nullptr, 3, sizeof data, wide, data));
+    ASSERT_TRUE(CloseEventLog(log));
+    log = OpenEventLogA(nullptr, "narrow");
+    ASSERT_NE(log, nullptr);
+    LPCSTR narrow[] = {"bad \xc3 byte \xed\xa0\x80"};
+    ASSERT_TRUE(ReportEventA(log, EVENTLOG_ERROR_TYPE, 0, 7, nullptr, 1, 0, narrow, nullptr));
+    ASSERT_TRUE(CloseEventLog(log));
+
+    const auto records = platform::ReadEventLog();
+    ASSERT_EQ(records.size(), 2u);
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    const std::string computer = ",\"computer\":\"" + std::string(host) + "\",";
+    std::ifstream in(LogFile(), std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(file,
+              "{\"time\":\"" + records[0].time +
+                  "\",\"type\":2,\"source\":\"pin \\\"src\\\"\",\"category\":3,\"eventId\":3221225473" + computer +
+                  "\"strings\":[\"caf\xc3\xa9 \xf0\x9f\x98\x80 \xe2\x80\xa8 / \\\\\","
+                  "\"\\b\\f\\n\\r\\t\\u0001\\u001f\\u007f end\",\"\"],\"data\":\"001fabff\"}\n"
+                  "{\"time\":\"" + records[1].time +
+                  "\",\"type\":1,\"source\":\"narrow\",\"category\":0,\"eventId\":7" + computer +
+                  "\"strings\":[\"bad \xef\xbf\xbd byte \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"],\"data\":\"\"}\n");
 }
 
 TEST(EventLog, FileIsOwnerOnlyAndBrokenLinesAreSkipped) {
