@@ -26,6 +26,10 @@ SocksPeer::~SocksPeer() = default;
 
 int SocksPeer::port() const { return state_->server.port(); }
 
-int RefusingPort() { return sockettest::FreePort(); }
+int RefusingPort() {
+    // Held for the run, so no other program can take the port between inputs.
+    static const sockettest::RefusingPort held;
+    return held.port();
+}
 
 }  // namespace fuzzing

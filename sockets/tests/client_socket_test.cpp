@@ -89,7 +89,8 @@ struct ConnectFailure {
 };
 
 TEST_F(ClientSocket, FailedConnectsReturnTheWinSockErrorWithTextAndRecord) {
-    const int port = FreePort();
+    const RefusingPort refused;
+    const int port = refused.port();
     const std::string portText = std::to_string(port);
     const ConnectFailure cases[] = {
         {u"127.0.0.1", true, kConnectionRefused, "Connect to 127.0.0.1:" + portText + " failed, error 10061"},

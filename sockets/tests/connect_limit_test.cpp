@@ -45,14 +45,13 @@ protected:
         SocketsTest::SetUp();
         // The holder process finds the proxy through the environment; its direct connect is
         // refused, so each of its connects holds a slot inside the SOCKS exchange.
-        refusedPort_ = FreePort();
         proxyEnvironment_ = "ALL_PROXY=socks5://127.0.0.1:" + std::to_string(proxy_.port());
     }
 
     std::unique_ptr<Program> StartHolder(int count) {
         auto holder = std::make_unique<Program>(testsupport::BuildBinDir() / "sockets_connect_holder",
                                                 std::vector<std::string>{std::to_string(count), "127.0.0.1",
-                                                                         std::to_string(refusedPort_)},
+                                                                         std::to_string(refused_.port())},
                                                 std::vector<std::string>{proxyEnvironment_});
         return holder;
     }
@@ -66,7 +65,7 @@ protected:
     }
 
     StallingProxy proxy_;
-    int refusedPort_ = 0;
+    const RefusingPort refused_;
     std::string proxyEnvironment_;
 };
 

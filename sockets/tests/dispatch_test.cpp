@@ -92,7 +92,8 @@ TEST_F(ScriptCallers, ConnectWriteAndReadByName) {
 
 TEST_F(ScriptCallers, FailuresArriveInExcepInfo) {
     CComQIPtr<IDispatch> factory(factory_.p);
-    const int port = FreePort();
+    const RefusingPort nobodyListens;
+    const int port = nobodyListens.port();
     CallResult refused = Call(factory, u"CreateClientSocket", {CComVariant(u"127.0.0.1"), CComVariant(LONG(port))});
     EXPECT_EQ(refused.hr, DISP_E_EXCEPTION);
     EXPECT_EQ(refused.scode, HRESULT_FROM_WIN32(10061));

@@ -378,7 +378,8 @@ struct NoProxyCase {
 };
 
 TEST_F(ProxyConnect, SettingsWithoutAUsableProxyLeaveTheDirectError) {
-    const int deadPort = FreePort();
+    const RefusingPort dead;
+    const int deadPort = dead.port();
     const std::string target = std::to_string(target_);
     const NoProxyCase cases[] = {
         {"direct access", 1, "socks=127.0.0.1:" + std::to_string(deadPort), HRESULT_FROM_WIN32(10061),

@@ -27,6 +27,11 @@ const fs::path kDanted = "/usr/sbin/danted";
 
 class RealProxy : public SocketsTest {
 protected:
+    void SetUp() override {
+        SocketsTest::SetUp();
+        if (target_.port() <= 0) GTEST_SKIP() << "this machine has no IPv6 loopback (::1), where the target must listen";
+    }
+
     void UseProxy(int port, const std::u16string& user, const std::u16string& password) {
         platform::ProxySettings settings;
         settings.access_type = 3;
@@ -67,7 +72,6 @@ protected:
 
 TEST_F(RealProxy, MicrosocksWithUserAndPassword) {
     if (!fs::exists(kMicrosocks)) GTEST_SKIP() << "microsocks is not installed (" << kMicrosocks << ")";
-    ASSERT_GT(target_.port(), 0) << "no IPv6 loopback for the target";
     int port = 0;
     auto proxy = StartProxy(kMicrosocks, [](int p) {
         return std::vector<std::string>{"-i", "127.0.0.1", "-p", std::to_string(p), "-u", "sonitrak", "-P", "s3cret"};

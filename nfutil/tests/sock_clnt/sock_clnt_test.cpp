@@ -236,8 +236,8 @@ TEST_F(SocketClientTest, FormAOutcomesByReply) {
 TEST_F(SocketClientTest, RefusedAndSilentServersEndTheRequestWithARecord) {
     Reply reply(Ping, nullptr);
     {
-        const int port = sockettest::FreePort();
-        Client client(u"127.0.0.1", port, 0, -1, nullptr);
+        const sockettest::RefusingPort refused;
+        Client client(u"127.0.0.1", refused.port(), 0, -1, nullptr);
         EXPECT_FALSE(client.ask(Message(Ping, "x", 1), reply, -1));
         EXPECT_TRUE(HasRecordWith(EVENTLOG_ERROR_TYPE, "SocketClient<IdentifierEnum>::ask error Source: "))
             << sockettest::RecordTexts();
@@ -379,7 +379,8 @@ TEST_F(SocketClientTest, FormCHandsTheConnectionToTheCallback) {
     // Other exceptions pass out of ask (an empty callback's among them); the client stays usable.
     EXPECT_THROW(client.ask(Message(Ping, "x", 1), Client::Callback(), -1), std::bad_function_call);
     EXPECT_TRUE(client.ask(Message(Ping, "x", 1), Client::Callback([](IRWSocketPtr&) {}), -1));
-    Client refused(u"127.0.0.1", sockettest::FreePort(), 0, -1, nullptr);
+    const sockettest::RefusingPort nobodyListens;
+    Client refused(u"127.0.0.1", nobodyListens.port(), 0, -1, nullptr);
     bool called = false;
     EXPECT_FALSE(refused.ask(Message(Ping, "x", 1), Client::Callback([&](IRWSocketPtr&) { called = true; }), -1));
     EXPECT_FALSE(called);
@@ -526,7 +527,8 @@ TEST_F(SocketClientTest, ListenerTellsWhenAConnectionThatWasUpIsLost) {
 TEST_F(SocketClientTest, ListenerStopsWhileWaitingToReconnect) {
     auto handlers = std::make_shared<Handlers::element_type>();
     handlers->push_back(std::make_shared<Reply>(Other, nullptr));
-    auto client = std::make_unique<Client>(u"127.0.0.1", 1, 0, sockettest::FreePort(), handlers);
+    const sockettest::RefusingPort listenPort;
+    auto client = std::make_unique<Client>(u"127.0.0.1", 1, 0, listenPort.port(), handlers);
     // The refused connect is logged before the wait begins.
     ASSERT_TRUE(testsupport::WaitForFolderChange(
         platform::PlatformFolder("eventlog"), [] { return HasRecordWith(EVENTLOG_WARNING_TYPE, "Socket connection to"); },

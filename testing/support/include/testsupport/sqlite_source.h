@@ -2,6 +2,9 @@
 // A SQLite database reached through unixODBC and the SQLite ODBC driver, with its own odbc.ini
 // and odbcinst.ini in a temporary folder (ODBCSYSINI and ODBCINI point there).
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +12,27 @@
 
 namespace adotest {
 
-inline constexpr char kSqliteDriver[] = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+// The SQLite 3 driver as the ODBC installer registered it on this machine, whatever its
+// architecture puts the driver's file. Asked once, of the machine's own configuration: the
+// installer run without the folders a test pointed ODBCSYSINI and ODBCINI at (the driver
+// manager keeps the first configuration folder it read, so this process never asks itself).
+inline const std::string& SqliteDriver() {
+    static const std::string driver = [] {
+        std::string found;
+        if (FILE* pipe = popen("env -u ODBCSYSINI -u ODBCINI odbcinst -q -d -n SQLite3 2>/dev/null", "r")) {
+            char line[1024];
+            while (std::fgets(line, sizeof line, pipe)) {
+                std::string text(line);
+                if (text.rfind("Driver=", 0) != 0) continue;
+                found = text.substr(7);
+                while (!found.empty() && (found.back() == '\n' || found.back() == '\r' || found.back() == ' ')) found.pop_back();
+            }
+            pclose(pipe);
+        }
+        return found;
+    }();
+    return driver;
+}
 
 class SqliteSource {
 public:
@@ -17,7 +40,10 @@ public:
     SqliteSource(const std::filesystem::path& folder, const std::string& dsn = "sonitrak_test")
         : folder_(folder), dsn_(dsn), databaseFolder_(folder / "data"), database_(databaseFolder_ / "test.db") {
         std::filesystem::create_directories(databaseFolder_);
-        std::ofstream(folder_ / "odbcinst.ini") << "[SQLite3]\nDescription=SQLite 3\nDriver=" << kSqliteDriver << "\n";
+        if (SqliteDriver().empty())
+            ADD_FAILURE() << "the ODBC installer knows no SQLite3 driver (odbcinst -q -d -n SQLite3 finds none): "
+                             "install libsqliteodbc and odbcinst";
+        std::ofstream(folder_ / "odbcinst.ini") << "[SQLite3]\nDescription=SQLite 3\nDriver=" << SqliteDriver() << "\n";
         WriteDataSources("");
         setenv("ODBCSYSINI", folder_.c_str(), 1);
         setenv("ODBCINI", (folder_ / "odbc.ini").c_str(), 1);
