@@ -20,6 +20,7 @@
 #include "secret_text.h"
 #include "testsupport/file_size_limit.h"
 #include "testsupport/temp_root.h"
+#include "testsupport/unprivileged.h"
 #include "ui_platform.h"
 #include "uitest/message_boxes.h"
 #include "utf.h"
@@ -365,17 +366,18 @@ TEST_F(ChooserconfTest, MarkupCharactersAreWrittenAsEntitiesAndReadBack) {
 }
 
 TEST_F(ChooserconfTest, AFolderThatCannotBeMadeIsReportedAndTheStartingDirectoryIsUsed) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
-    testsupport::TempDir start("chooserconf-start");
-    ASSERT_EQ(chdir(start.path().c_str()), 0);
-    fs::create_directories(Folder().parent_path());
-    fs::permissions(Folder().parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
-    Then([] { platform::PressKey(VK_RETURN); });
-    EXPECT_EQ(Run(), IDOK);
-    fs::permissions(Folder().parent_path(), fs::perms::owner_all);
-    EXPECT_EQ(boxes.Texts(), (std::vector<std::u16string>{u"CreateDirectory Error 5"}));
-    EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONERROR);
-    EXPECT_TRUE(fs::exists(start.path() / "SpotPickList.config"));
+    testsupport::RunUnprivileged([this] {
+        testsupport::TempDir start("chooserconf-start");
+        ASSERT_EQ(chdir(start.path().c_str()), 0);
+        fs::create_directories(Folder().parent_path());
+        fs::permissions(Folder().parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+        Then([] { platform::PressKey(VK_RETURN); });
+        EXPECT_EQ(Run(), IDOK);
+        fs::permissions(Folder().parent_path(), fs::perms::owner_all);
+        ASSERT_EQ(boxes.Texts(), (std::vector<std::u16string>{u"CreateDirectory Error 5"}));
+        EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONERROR);
+        EXPECT_TRUE(fs::exists(start.path() / "SpotPickList.config"));
+    });
 }
 
 TEST_F(ChooserconfTest, SnapshotHasTheTemplatesSizeAndShowsItsTexts) {

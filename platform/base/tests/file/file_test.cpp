@@ -8,6 +8,7 @@
 #include <string>
 
 #include "testsupport/temp_root.h"
+#include "testsupport/unprivileged.h"
 #include "utf.h"
 #include "winfile.h"
 #include "winlasterror.h"
@@ -175,13 +176,20 @@ TEST_F(Files, AccessAndPathErrors) {
     CloseHandle(folder);
     EXPECT_EQ(CreateFileW(u"", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
 
-    if (geteuid() != 0) {  // permissions do not stop root
-        Put("locked", "secret");
-        chmod(Posix("locked").c_str(), 0);
-        EXPECT_EQ(Open("locked", GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+TEST(FilePermissions, AFileTheUserMayNotReadIsRefusedAsAccessDenied) {
+    testsupport::RunUnprivileged([] {
+        testsupport::TempDir folder("file-permissions");
+        const std::string locked = (folder.path() / "locked").string();
+        std::ofstream(locked, std::ios::binary) << "secret";
+        ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+        HANDLE file = CreateFileW(platform::Utf8ToUtf16(locked).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_EQ(file, INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    }
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    });
 }
 
 TEST_F(Files, BackslashesSeparateFolders) {

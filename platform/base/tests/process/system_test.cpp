@@ -10,47 +10,29 @@
 #include <vector>
 
 #include "platform_root.h"
+#include "testsupport/helper_process.h"
 #include "utf.h"
 #include "winlasterror.h"
 #include "winprocess.h"
 
 namespace {
 
-// Run by CommandLine.IsQuotedThePlatformsWay in a child process with chosen arguments.
-TEST(CommandLine, PrintForParent) {
-    if (!std::getenv("H3_PRINT_COMMAND_LINE")) GTEST_SKIP() << "only runs as a helper";
+// Started by CommandLine.IsQuotedThePlatformsWay with chosen arguments: prints its command line.
+const testsupport::HelperProcess printCommandLine("print-command-line", [](const std::vector<std::string>&) {
     std::printf("<<%s>>\n", GetCommandLineA());
     std::fflush(stdout);
-}
+    return 0;
+});
 
 TEST(CommandLine, IsQuotedThePlatformsWay) {
-    const std::string program = "/proc/self/exe";
-    std::vector<std::string> arguments = {program, "--gtest_filter=CommandLine.PrintForParent", "plain",
-                                          "two words", "say \"hi\"", "", "C:\\dir with space\\", "a\\\\b"};
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        setenv("H3_PRINT_COMMAND_LINE", "1", 1);
-        std::vector<char*> argv;
-        for (auto& a : arguments) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const auto helper = testsupport::RunHelper(
+        "print-command-line", {"plain", "two words", "say \"hi\"", "", "C:\\dir with space\\", "a\\\\b"});
+    EXPECT_EQ(helper.status, 0);
+    const std::string& output = helper.output;
     auto begin = output.find("<<"), end = output.find(">>");
     ASSERT_NE(begin, std::string::npos) << output;
     EXPECT_EQ(output.substr(begin + 2, end - begin - 2),
-              "/proc/self/exe --gtest_filter=CommandLine.PrintForParent plain \"two words\" \"say \\\"hi\\\"\" \"\" "
+              "/proc/self/exe --sonitrak-test-helper print-command-line plain \"two words\" \"say \\\"hi\\\"\" \"\" "
               "\"C:\\dir with space\\\\\" a\\\\b");
     EXPECT_EQ(platform::Utf16ToUtf8(GetCommandLineW()), GetCommandLineA());
 }

@@ -4,12 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "registry_fixture.h"
+#include "testsupport/helper_process.h"
 
 namespace {
 
@@ -40,19 +42,17 @@ int Wait(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
-// Runs this test program again, running only `test`, with `variable` and the platform root
-// (which the test main would replace) passed on to it.
-int RunSelf(const char* test, const char* variable) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        setenv("SONITRAK_REGISTRY_HELPER", variable, 1);
-        setenv("SONITRAK_REGISTRY_HELPER_ROOT", std::getenv("SONITRAK_PLATFORM_ROOT"), 1);
-        std::string filter = std::string("--gtest_filter=") + test;
-        execl("/proc/self/exe", "helper", filter.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return Wait(pid);
-}
+// Reads the value ValuesOutliveTheProcess wrote, in a fresh process of this program: the
+// arguments are the platform root and the value expected. Exit status 0 when it was there.
+const testsupport::HelperProcess readsTheWrittenValue("read-written-value", [](const std::vector<std::string>& arguments) {
+    if (arguments.size() != 2) return 2;
+    setenv("SONITRAK_PLATFORM_ROOT", arguments[0].c_str(), 1);
+    const auto value = platform::RegistryReadString(HKEY_CURRENT_USER, u"Software\\Orvix\\Sonitrak\\Zodezoviz\\WebService",
+                                                    u"ServiceSite");
+    if (value == platform::Utf8ToUtf16(arguments[1])) return 0;
+    std::fprintf(stderr, "the fresh process read %s\n", value ? platform::Utf16ToUtf8(*value).c_str() : "no value");
+    return 1;
+});
 
 TEST_F(RegistryStorage, HivesAreOwnerOnlyFilesInTheRegistryFolder) {
     RegCloseKey(Create(HKEY_LOCAL_MACHINE, u"Software\\A"));
@@ -65,22 +65,11 @@ TEST_F(RegistryStorage, HivesAreOwnerOnlyFilesInTheRegistryFolder) {
     }
 }
 
-// Child half of ValuesOutliveTheProcess: a fresh process that only reads.
-TEST(RegistryHelper, ReadsTheWrittenValue) {
-    const char* expected = std::getenv("SONITRAK_REGISTRY_HELPER");
-    if (!expected) GTEST_SKIP() << "runs as the reading process of RegistryStorage.ValuesOutliveTheProcess";
-    setenv("SONITRAK_PLATFORM_ROOT", std::getenv("SONITRAK_REGISTRY_HELPER_ROOT"), 1);
-    auto value = platform::RegistryReadString(HKEY_CURRENT_USER, u"Software\\Orvix\\Sonitrak\\Zodezoviz\\WebService",
-                                              u"ServiceSite");
-    ASSERT_TRUE(value.has_value());
-    EXPECT_EQ(*value, platform::Utf8ToUtf16(expected));
-}
-
 TEST_F(RegistryStorage, ValuesOutliveTheProcess) {
     HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Orvix\\Sonitrak\\Zodezoviz\\WebService");
     ASSERT_EQ(SetBytes(key, u"ServiceSite", REG_SZ, WideBytes(u"https://review.example/service")), ERROR_SUCCESS);
     RegCloseKey(key);
-    EXPECT_EQ(RunSelf("RegistryHelper.ReadsTheWrittenValue", "https://review.example/service"), 0);
+    EXPECT_EQ(testsupport::RunHelper("read-written-value", {std::getenv("SONITRAK_PLATFORM_ROOT"), "https://review.example/service"}).status, 0);
     // And the other way round: a value a child wrote and committed is here.
     pid_t child = Fork([] {
         return platform::RegistryWriteString(HKEY_CURRENT_USER, u"Software\\Orvix\\Child", u"v", u"from child") ==

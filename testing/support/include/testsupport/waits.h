@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace testsupport {
 
@@ -22,5 +23,10 @@ bool WaitForFolderChange(const std::filesystem::path& folder, const std::functio
 // that offers nothing to wait on (a window of another thread, a property read through a
 // component); wait for the event itself wherever there is one.
 bool PollUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+
+// Appends what `fd` gives to `bytes` until every writer has closed it (true), or until `limit`
+// has passed (false): for a child process's output, read while it runs so it never blocks on a
+// full pipe.
+bool ReadUntilClosed(int fd, std::chrono::milliseconds limit, std::string& bytes);
 
 }  // namespace testsupport
