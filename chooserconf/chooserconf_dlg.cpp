@@ -51,6 +51,11 @@ constexpr char16_t kNotWritten[] =
     u"The configuration could not be saved in SpotPickList.config (%s), so the file is left as it "
     u"was. Free some disk space or make its folder writable, then press OK to try again, or Cancel "
     u"to leave the configuration as it was.";
+constexpr char16_t kPendingIsLink[] =
+    u"The configuration could not be saved: SpotPickList.config.new, where the new content is "
+    u"written first, is a link to another file (%s), so nothing was written. Remove "
+    u"SpotPickList.config.new from the folder, then press OK to try again, or Cancel to leave the "
+    u"configuration as it was.";
 
 void ShowError(const char16_t* format, DWORD error, UINT icon) {
     CStringW message;
@@ -177,7 +182,10 @@ void CChooserconfDlg::OnBnClickedOk() {
     const SaveResult result = SaveConfiguration(&error);
     if (result != SaveResult::Saved) {
         // The file is as it was: the dialog stays open with every edit as the user left it.
-        ShowError(result == SaveResult::NotSealed ? kPasswordNotSealed : kNotWritten, error, MB_ICONERROR);
+        const char16_t* format = result == SaveResult::NotSealed       ? kPasswordNotSealed
+                                 : error == ERROR_STOPPED_ON_SYMLINK ? kPendingIsLink
+                                                                     : kNotWritten;
+        ShowError(format, error, MB_ICONERROR);
         return;
     }
     CDialog::OnOK();

@@ -11,7 +11,10 @@ constexpr char16_t kPendingSuffix[] = u".new";
 
 // Writes and flushes the pending file; false with the last error set when any step fails.
 bool WritePending(const std::u16string& pending, const std::string& text) {
-    HANDLE file = CreateFileW(pending.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A link planted under the pending name is refused, not followed: the save would otherwise
+    // write wherever it points.
+    HANDLE file = CreateFileW(pending.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
     bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
@@ -23,15 +26,23 @@ bool WritePending(const std::u16string& pending, const std::string& text) {
     return ok && closed;
 }
 
+// Puts the pending file in the file's place, on the disk when it returns. An existing file
+// hands its permissions and owner on, so a file kept private stays private.
+bool PutInPlace(const std::u16string& pending, const std::u16string& name) {
+    if (ReplaceFileW(name.c_str(), pending.c_str(), nullptr, REPLACEFILE_WRITE_THROUGH, nullptr, nullptr)) return true;
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+    return MoveFileExW(pending.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
 }  // namespace
 
 bool ReplaceFileContent(const std::u16string& name, const std::string& text, DWORD* error) {
     const std::u16string pending = name + kPendingSuffix;
-    if (WritePending(pending, text) &&
-        MoveFileExW(pending.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    if (error) *error = GetLastError();
-    DeleteFileW(pending.c_str());  // what was written of it, if it could be made at all
+    if (WritePending(pending, text) && PutInPlace(pending, name)) return true;
+    const DWORD failure = GetLastError();
+    if (error) *error = failure;
+    // What was written of it, if it could be made at all; a link found there is left alone.
+    if (failure != ERROR_STOPPED_ON_SYMLINK) DeleteFileW(pending.c_str());
     return false;
 }
 

@@ -288,62 +288,102 @@ private:
     bool made_ = false;
 };
 
-TEST_F(ChooserconfTest, AFileThatCannotBeWrittenStaysAsItWasAndTheDialogStaysOpenToTryAgain) {
-    // Each fault lives from the first OK to the second, which then saves; null when it cannot
-    // be made here.
-    struct Fault {
-        const char* label;
-        std::function<std::shared_ptr<void>()> make;
-    } const faults[] = {
-        {"a full disk",
-         []() -> std::shared_ptr<void> {
-             auto limit = std::make_shared<testsupport::FileSizeLimit>(16);
-             return limit->set() ? limit : nullptr;
-         }},
-        {"a folder that cannot be written",
-         []() -> std::shared_ptr<void> {
-             auto folder = std::make_shared<ReadOnlyFolder>(Folder());
-             return folder->made() ? folder : nullptr;
-         }},
-    };
+// Each fault lives from the first OK to the second, which then saves; null when it cannot be
+// made here.
+struct SaveFault {
+    const char* name;
+    std::function<std::shared_ptr<void>()> make;
+};
+const SaveFault kSaveFaults[] = {
+    {"AFullDisk",
+     []() -> std::shared_ptr<void> {
+         auto limit = std::make_shared<testsupport::FileSizeLimit>(16);
+         return limit->set() ? limit : nullptr;
+     }},
+    {"AFolderThatCannotBeWritten",
+     []() -> std::shared_ptr<void> {
+         auto folder = std::make_shared<ReadOnlyFolder>(Folder());
+         return folder->made() ? folder : nullptr;
+     }},
+};
+
+class ChooserconfSaveFault : public ChooserconfTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(ChooserconfSaveFault, AFileThatCannotBeWrittenStaysAsItWasAndTheDialogStaysOpenToTryAgain) {
+    const SaveFault& fault = kSaveFaults[GetParam()];
     fs::remove(KeyFile());
     std::string sealed;
     ASSERT_TRUE(chooserconf::ProtectPassword(u"x", sealed));  // a fresh key exists before any fault
-    for (const Fault& fault : faults) {
-        SCOPED_TRACE(fault.label);
-        boxes.clear();
-        const std::string stored = "<SpotSearchServer user=\"u1\" password=\"plain\" domain=\"D\">host.lan</SpotSearchServer>\r\n";
-        WriteFile(ConfigFile(), stored);
-        if (!fault.make()) {
-            std::cout << "not tried here: " << fault.label << "\n";
-            continue;
-        }
-        std::shared_ptr<void> active;
-        std::string duringFault;
-        std::u16string hostAfterOk;
-        TypeInto(IDC_EDIT_SERVER, u"new.host");
-        Then([&] {
-            active = fault.make();
-            platform::PressKey(VK_RETURN);
-        });
-        Then([&] {
-            active.reset();
-            duringFault = ReadFile(ConfigFile());
-            hostAfterOk = Text(IDC_EDIT_SERVER);
-            platform::PressKey(VK_RETURN);
-        });
-        EXPECT_EQ(Run(), IDOK);  // closed by the second OK only
-        EXPECT_EQ(duringFault, stored);
-        EXPECT_EQ(hostAfterOk, u"new.host");
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_NE(boxes[0].text.find(u"could not be saved"), std::u16string::npos) << platform::Utf16ToUtf8(boxes[0].text);
-        EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONERROR);
-        const auto saved = ParseWritten(ReadFile(ConfigFile()));
-        ASSERT_TRUE(saved);
-        EXPECT_EQ((*saved)[3], "new.host");
-        // Nothing is left beside the file.
-        EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1);
-    }
+    const std::string stored = "<SpotSearchServer user=\"u1\" password=\"plain\" domain=\"D\">host.lan</SpotSearchServer>\r\n";
+    WriteFile(ConfigFile(), stored);
+    if (!fault.make()) GTEST_SKIP() << "this fault cannot be made here (" << fault.name << ")";
+    std::shared_ptr<void> active;
+    std::string duringFault;
+    std::u16string hostAfterOk;
+    TypeInto(IDC_EDIT_SERVER, u"new.host");
+    Then([&] {
+        active = fault.make();
+        platform::PressKey(VK_RETURN);
+    });
+    Then([&] {
+        active.reset();
+        duringFault = ReadFile(ConfigFile());
+        hostAfterOk = Text(IDC_EDIT_SERVER);
+        platform::PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(Run(), IDOK);  // closed by the second OK only
+    EXPECT_EQ(duringFault, stored);
+    EXPECT_EQ(hostAfterOk, u"new.host");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(u"could not be saved"), std::u16string::npos) << platform::Utf16ToUtf8(boxes[0].text);
+    EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONERROR);
+    const auto saved = ParseWritten(ReadFile(ConfigFile()));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ((*saved)[3], "new.host");
+    // Nothing is left beside the file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ChooserconfSaveFault, ::testing::Range(std::size_t{0}, std::size(kSaveFaults)),
+                         [](const auto& info) { return std::string(kSaveFaults[info.param].name); });
+
+TEST_F(ChooserconfTest, SavingKeepsAPrivateFilePrivate) {
+    WriteFile(ConfigFile(), "<SpotSearchServer user=\"\" password=\"\" domain=\"\">host.lan</SpotSearchServer>\r\n");
+    constexpr auto kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(ConfigFile(), kOwnerOnly);
+    TypeInto(IDC_EDIT_SERVER, u"new.host");
+    Then([] { platform::PressKey(VK_RETURN); });
+    ASSERT_EQ(Run(), IDOK);
+    const auto saved = ParseWritten(ReadFile(ConfigFile()));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ((*saved)[3], "new.host");
+    EXPECT_EQ(fs::status(ConfigFile()).permissions() & fs::perms::all, kOwnerOnly);
+}
+
+TEST_F(ChooserconfTest, ALinkUnderThePendingNameIsRefusedAndNotFollowed) {
+    const std::string stored = "<SpotSearchServer user=\"\" password=\"\" domain=\"\">host.lan</SpotSearchServer>\r\n";
+    WriteFile(ConfigFile(), stored);
+    const fs::path elsewhere = Folder() / "elsewhere";
+    WriteFile(elsewhere, "someone else's");
+    const fs::path pending = Folder() / "SpotPickList.config.new";
+    fs::create_symlink(elsewhere, pending);
+    // The folder outlives the test: the next one must find only the file there.
+    const std::shared_ptr<void> cleanUp(nullptr, [&](void*) {
+        fs::remove(pending);
+        fs::remove(elsewhere);
+    });
+    TypeInto(IDC_EDIT_SERVER, u"new.host");
+    Then([] { platform::PressKey(VK_RETURN); });
+    Then([] { platform::PressKey(VK_ESCAPE); });
+    EXPECT_EQ(Run(), IDCANCEL);  // still open after OK: the Escape closed it
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string shown = platform::Utf16ToUtf8(boxes[0].text);
+    EXPECT_NE(shown.find("could not be saved"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("is a link"), std::string::npos) << shown;
+    EXPECT_EQ(ReadFile(elsewhere), "someone else's");
+    EXPECT_EQ(ReadFile(ConfigFile()), stored);
+    EXPECT_FALSE(fs::is_symlink(ConfigFile()));
+    EXPECT_TRUE(fs::is_symlink(pending));  // left for the user to see and remove
 }
 
 TEST_F(ChooserconfTest, MarkupCharactersAreWrittenAsEntitiesAndReadBack) {

@@ -69,6 +69,8 @@
 #define FILE_FLAG_RANDOM_ACCESS 0x10000000u
 #define FILE_FLAG_SEQUENTIAL_SCAN 0x08000000u
 #define FILE_FLAG_BACKUP_SEMANTICS 0x02000000u
+// A name that is a symbolic link is not followed: the open fails with ERROR_STOPPED_ON_SYMLINK.
+#define FILE_FLAG_OPEN_REPARSE_POINT 0x00200000u
 
 #define FILE_BEGIN 0
 #define FILE_CURRENT 1
@@ -80,6 +82,8 @@
 #define MOVEFILE_COPY_ALLOWED 0x00000002u
 #define MOVEFILE_WRITE_THROUGH 0x00000008u
 
+#define REPLACEFILE_WRITE_THROUGH 0x00000001u
+
 #ifndef ERROR_NEGATIVE_SEEK
 #define ERROR_NEGATIVE_SEEK 131L
 #endif
@@ -88,6 +92,9 @@
 #endif
 #ifndef ERROR_HANDLE_DISK_FULL
 #define ERROR_HANDLE_DISK_FULL 39L
+#endif
+#ifndef ERROR_STOPPED_ON_SYMLINK
+#define ERROR_STOPPED_ON_SYMLINK 681L
 #endif
 #ifndef ERROR_NOT_SAME_DEVICE
 #define ERROR_NOT_SAME_DEVICE 17L
@@ -129,7 +136,15 @@ PLATFORM_API BOOL DeleteFileA(LPCSTR name);
 // ERROR_ALREADY_EXISTS when the target exists.
 PLATFORM_API BOOL MoveFileW(LPCWSTR existing, LPCWSTR target);
 PLATFORM_API BOOL MoveFileA(LPCSTR existing, LPCSTR target);
+// With MOVEFILE_WRITE_THROUGH the move is on the disk when the call returns: the folders are
+// flushed after the rename.
 PLATFORM_API BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags);
+// Renames `replacement` over `replaced`, which must exist (ERROR_FILE_NOT_FOUND otherwise); the
+// replacement takes the replaced file's permissions and, where the caller may give them, its
+// owner and group. REPLACEFILE_WRITE_THROUGH flushes the folder after the rename. A backup name
+// is not supported (ERROR_NOT_SUPPORTED).
+PLATFORM_API BOOL ReplaceFileW(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID exclude,
+                               LPVOID reserved);
 // Fails with ERROR_FILE_EXISTS when `fail_if_exists` and the target exists.
 PLATFORM_API BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL fail_if_exists);
 PLATFORM_API BOOL CreateDirectoryW(LPCWSTR name, LPSECURITY_ATTRIBUTES attributes);

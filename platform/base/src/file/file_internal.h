@@ -44,8 +44,9 @@ public:
 // Identity of the file at `path` (following links); false when it cannot be read.
 bool IdentityOf(const std::string& path, FileIdentity& identity);
 
-// Copies file contents, mode (never world-writable) and modification time. Sets the last
-// error and returns false on failure, leaving no partial target behind.
-bool CopyFileContents(const std::string& from, const std::string& to, bool fail_if_exists);
+// Copies file contents, mode (never world-writable) and modification time; with
+// `write_through` the contents are on the disk before it returns. Sets the last error and
+// returns false on failure, leaving no partial target behind.
+bool CopyFileContents(const std::string& from, const std::string& to, bool fail_if_exists, bool write_through = false);
 
 }  // namespace platform::file

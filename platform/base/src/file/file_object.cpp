@@ -43,6 +43,7 @@ int OpenFlags(unsigned access, DWORD flags_and_attributes) {
     else
         flags |= O_RDONLY;
     if (flags_and_attributes & FILE_FLAG_WRITE_THROUGH) flags |= O_DSYNC;
+    if (flags_and_attributes & FILE_FLAG_OPEN_REPARSE_POINT) flags |= O_NOFOLLOW;
     return flags;
 }
 
@@ -97,6 +98,8 @@ HANDLE CreateFileFromPath(const std::string& path, DWORD desired_access, DWORD s
     if (fd < 0) {
         if (errno == EEXIST && disposition == CREATE_NEW)
             SetLastError(ERROR_FILE_EXISTS);
+        else if (errno == ELOOP && (flags_and_attributes & FILE_FLAG_OPEN_REPARSE_POINT))
+            SetLastError(ERROR_STOPPED_ON_SYMLINK);
         else
             SetErrorForPath(errno, path);
         return INVALID_HANDLE_VALUE;

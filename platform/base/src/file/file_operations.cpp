@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <vector>
 
 #include "file_internal.h"
@@ -55,6 +56,24 @@ bool DeleteAllowed(const std::string& path) {
     return true;
 }
 
+// Puts the folder's entries on the disk, so that a rename in it survives a crash.
+bool SyncFolderOf(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
+    Fd fd(OpenRetrying(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fsync(fd.get()) != 0) {
+        SetErrorForPath(errno, folder);
+        return false;
+    }
+    return true;
+}
+
+// After a write-through move, both folders' entries (the one that went and the one that came).
+bool SyncFoldersOfMove(const std::string& from, const std::string& to) {
+    const auto folder = [](const std::string& path) { return std::filesystem::path(path).parent_path(); };
+    return SyncFolderOf(to) && (folder(from) == folder(to) || SyncFolderOf(from));
+}
+
 bool MoveByName(const std::string& from, const std::string& to, DWORD flags) {
     struct stat source {};
     if (::lstat(from.c_str(), &source) != 0) {
@@ -83,7 +102,7 @@ bool MoveByName(const std::string& from, const std::string& to, DWORD flags) {
         // The file system cannot refuse to replace by itself; the check above stands in.
         result = ::rename(from.c_str(), to.c_str());
     }
-    if (result == 0) return true;
+    if (result == 0) return !(flags & MOVEFILE_WRITE_THROUGH) || SyncFoldersOfMove(from, to);
     if (errno == EEXIST) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return false;
@@ -97,18 +116,66 @@ bool MoveByName(const std::string& from, const std::string& to, DWORD flags) {
         SetLastError(ERROR_NOT_SAME_DEVICE);
         return false;
     }
-    if (!CopyFileContents(from, to, !replace)) return false;
+    if (!CopyFileContents(from, to, !replace, flags & MOVEFILE_WRITE_THROUGH)) return false;
     if (::unlink(from.c_str()) != 0) {
         SetErrorForPath(errno, from);
         ::unlink(to.c_str());
         return false;
     }
+    return !(flags & MOVEFILE_WRITE_THROUGH) || SyncFoldersOfMove(from, to);
+}
+
+// Gives the replacement the replaced file's permissions and, where this process may, its owner
+// and group: replacing a file must not loosen who may read it.
+bool TakeOverAccess(const std::string& replacement, const struct stat& replaced) {
+    Fd fd(OpenRetrying(replacement, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
+        SetErrorForPath(errno == ELOOP ? EACCES : errno, replacement);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    // Owner first, as a change of owner clears set-id bits.
+    if ((info.st_uid != replaced.st_uid || info.st_gid != replaced.st_gid) &&
+        ::fchown(fd.get(), replaced.st_uid, replaced.st_gid) != 0) {
+        // Another user's file: at least its group where the caller belongs to it; otherwise the
+        // new file stays the caller's.
+        const bool groupKept = ::fchown(fd.get(), static_cast<uid_t>(-1), replaced.st_gid) == 0;
+        static_cast<void>(groupKept);
+    }
+    constexpr mode_t kPermissionBits = 07777;
+    if (::fchmod(fd.get(), replaced.st_mode & kPermissionBits) != 0) {
+        SetErrorForPath(errno, replacement);
+        return false;
+    }
     return true;
+}
+
+bool ReplaceByName(const std::string& replaced, const std::string& replacement, DWORD flags) {
+    struct stat old {};
+    if (::lstat(replaced.c_str(), &old) != 0) {
+        SetErrorForPath(errno, replaced);
+        return false;
+    }
+    if (!S_ISREG(old.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    if (!DeleteAllowed(replaced) || !DeleteAllowed(replacement)) return false;
+    if (!TakeOverAccess(replacement, old)) return false;
+    if (::rename(replacement.c_str(), replaced.c_str()) != 0) {
+        SetErrorForPath(errno, errno == ENOENT ? replacement : replaced);
+        return false;
+    }
+    return !(flags & REPLACEFILE_WRITE_THROUGH) || SyncFoldersOfMove(replacement, replaced);
 }
 
 }  // namespace
 
-bool CopyFileContents(const std::string& from, const std::string& to, bool fail_if_exists) {
+bool CopyFileContents(const std::string& from, const std::string& to, bool fail_if_exists, bool write_through) {
     Fd source(OpenRetrying(from, O_RDONLY | O_CLOEXEC));
     struct stat info {};
     if (source.get() < 0 || fstat(source.get(), &info) != 0) {
@@ -153,6 +220,7 @@ bool CopyFileContents(const std::string& from, const std::string& to, bool fail_
         }
         ok = WriteAll(target.get(), buffer.data(), static_cast<std::size_t>(n));
     }
+    if (ok && write_through) ok = ::fsync(target.get()) == 0;
     if (ok) {
         const timespec times[2] = {info.st_atim, info.st_mtim};
         futimens(target.get(), times);
@@ -232,6 +300,16 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
     std::string from, to;
     if (!PathFromCaller(existing, from) || !PathFromCaller(target, to)) return FALSE;
     return MoveByName(from, to, flags) ? TRUE : FALSE;
+}
+
+BOOL ReplaceFileW(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID, LPVOID) {
+    if (backup) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    std::string to, from;
+    if (!PathFromCaller(replaced, to) || !PathFromCaller(replacement, from)) return FALSE;
+    return ReplaceByName(to, from, flags) ? TRUE : FALSE;
 }
 
 BOOL MoveFileW(LPCWSTR existing, LPCWSTR target) { return MoveFileExW(existing, target, MOVEFILE_COPY_ALLOWED); }

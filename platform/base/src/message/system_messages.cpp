@@ -56,6 +56,7 @@ constexpr Entry kMessages[] = {
     {298, "Too many posts were made to a semaphore.\r\n"},
     {317, "The system cannot find message text for message number 0x%1 in the message file for %2.\r\n"},
     {487, "Attempt to access invalid address.\r\n"},
+    {681, "The create operation stopped after reaching a symbolic link.\r\n"},
     {995, "The I/O operation has been aborted because of either a thread exit or an application request.\r\n"},
     {996, "Overlapped I/O event is not in a signaled state.\r\n"},
     {997, "Overlapped I/O operation is in progress.\r\n"},

@@ -268,6 +268,42 @@ TEST_F(Files, RotationDeleteMoveAndCopy) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 
+// Replacing a file hands its permissions to the new content; a file that is not there is the
+// caller's to move instead.
+TEST_F(Files, ReplaceKeepsTheReplacedFilesPermissions) {
+    Put("config", "old");
+    chmod(Posix("config").c_str(), 0600);
+    Put("config.new", "new");
+    chmod(Posix("config.new").c_str(), 0644);
+    ASSERT_TRUE(ReplaceFileW(Path("config").c_str(), Path("config.new").c_str(), nullptr, REPLACEFILE_WRITE_THROUGH,
+                             nullptr, nullptr));
+    EXPECT_EQ(Get("config"), "new");
+    EXPECT_FALSE(Exists("config.new"));
+    struct stat info {};
+    ASSERT_EQ(stat(Posix("config").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    Put("other.new", "x");
+    EXPECT_FALSE(ReplaceFileW(Path("other").c_str(), Path("other.new").c_str(), nullptr, 0, nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_TRUE(Exists("other.new"));
+}
+
+// Opened without following links, a name that is one is refused and what it points to is left
+// alone.
+TEST_F(Files, ALinkOpenedWithoutFollowingIsRefused) {
+    Put("target", "kept");
+    ASSERT_EQ(symlink(Posix("target").c_str(), Posix("link").c_str()), 0);
+    for (const DWORD disposition : {CREATE_ALWAYS, OPEN_EXISTING, TRUNCATE_EXISTING}) {
+        SCOPED_TRACE(disposition);
+        EXPECT_EQ(CreateFileW(Path("link").c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_FLAG_OPEN_REPARSE_POINT,
+                              nullptr),
+                  INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_STOPPED_ON_SYMLINK));
+    }
+    EXPECT_EQ(Get("target"), "kept");
+}
+
 TEST_F(Files, FoldersAndAttributes) {
     ASSERT_TRUE(CreateDirectoryW(Path("data").c_str(), nullptr));
     struct stat info {};
