@@ -1,86 +1,176 @@
-// Loading documents whose shape made a reader superlinear: N namespace declarations in scope
-// with 10 N prefixed elements, and 10 N distinct element names, at N and 4 N. Printed at the end,
-// each with its goal: the time per input byte at 4 N over that at N (at most 1.5: linear). Each
-// load is timed on its own, many times, the sizes taken in random turns so that both meet the
-// same spells of load on the machine, and the least time counts: the machine's other work only
-// ever adds time, so the least is the figure it disturbed least.
+// Loading documents whose shape made a reader superlinear, each at two sizes four times apart:
+// N namespace declarations in scope with 10 N prefixed elements; qualified names that the name
+// table's element index would file in one bucket; one long attribute value, which expat keeps
+// re-reading while it arrives in pieces; and a flood of distinct element names. Printed at the
+// end, each with its goal: the time per input byte at the larger size over that at the smaller
+// (at most 1.5: linear), the peak memory per input byte likewise, and the peak memory at the
+// larger size over its input.
+//
+// Each load is timed on its own, many times, the sizes taken in random turns so that both meet
+// the same spells of load on the machine, and the least time counts: the machine's other work
+// only ever adds time, so the least is the figure it disturbed least. Peak memory is measured
+// once per document, in a child process that starts with its free heap given back, so memory an
+// earlier load left to the allocator does not hide what this one needs.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "msxml2.h"
-#include "peak_memory.h"
 #include "objbase.h"
+#include "peak_memory.h"
 #include "xml_dom.h"
 
 namespace {
 
-constexpr int kSmall = 2000;
-constexpr int kLarge = 4 * kSmall;
+constexpr int kSizeStep = 4;
 constexpr int kElementsPerDeclaration = 10;
+constexpr int kDeclarationsSmall = 2000;
+// Colliding names: enough that a quadratic index takes seconds at the larger size.
+constexpr int kCollisionsSmall = 2500;
+constexpr std::int64_t kMebibyte = std::int64_t{1} << 20;
+constexpr std::int64_t kLongValueSmall = 4 * kMebibyte;
+// Distinct names: a hostile reply of some MiB, far more names than any real document has.
+constexpr std::int64_t kFloodSmall = 1 * kMebibyte;
 
-std::string NamespaceFlood(int declarations) {
+std::string NamespaceFlood(std::int64_t declarations) {
     std::string text = "<r";
-    for (int i = 0; i < declarations; ++i) text += " xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
+    for (std::int64_t i = 0; i < declarations; ++i)
+        text += " xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
     text += ">";
-    for (int i = 0; i < declarations * kElementsPerDeclaration; ++i) {
-        const std::string prefix = "p" + std::to_string(i % declarations);
-        text += "<" + prefix + ":e/>";
-    }
+    for (std::int64_t i = 0; i < declarations * kElementsPerDeclaration; ++i)
+        text += "<p" + std::to_string(i % declarations) + ":e/>";
     return text + "</r>";
 }
 
-std::string NameFlood(int names) {
+// The document numbers its names and namespaces in the order they first appear: the root "r"
+// is name 0, "xmlns" 1 and "d" 2; namespaces 0 and 1 are built in, "urn:k" is namespace k + 2.
+// "d" in `spread` namespaces makes those namespaces exist; each name eI is then met in
+// namespace 2 and later, for the chosen ones, in a second namespace picked so that the pair
+// (name << 32 | namespace) falls in one bucket of an unhashed map of the final size.
+std::string CollidingNames(std::int64_t collisions) {
+    const std::int64_t spread = 2 * collisions;
+    constexpr std::uint64_t kFirstEName = 3;
+    constexpr std::uint64_t kFirstSpreadNamespace = 2;
+    // The map holds "d" in each namespace and two entries per chosen name.
+    std::unordered_map<std::uint64_t, int> model;
+    for (std::int64_t i = 0; i < spread + 2 * collisions; ++i) model.emplace(static_cast<std::uint64_t>(i), 0);
+    const std::uint64_t buckets = model.bucket_count();
+    const std::uint64_t step = (std::uint64_t{1} << 32) % buckets;
+
     std::string text = "<r>";
-    for (int i = 0; i < names * kElementsPerDeclaration; ++i) text += "<n" + std::to_string(i) + "/>";
+    for (std::int64_t k = 0; k < spread; ++k) text += "<d xmlns='urn:" + std::to_string(k) + "'/>";
+    std::string second;
+    std::int64_t chosen = 0;
+    for (std::uint64_t name = kFirstEName; chosen < collisions; ++name) {
+        const std::string element = "e" + std::to_string(name);
+        text += "<" + element + " xmlns='urn:0'/>";
+        // The namespace that puts (name, namespace) in bucket 0.
+        const std::uint64_t ns = (buckets - (name % buckets) * step % buckets) % buckets;
+        if (ns <= kFirstSpreadNamespace || ns >= kFirstSpreadNamespace + static_cast<std::uint64_t>(spread)) continue;
+        second += "<" + element + " xmlns='urn:" + std::to_string(ns - kFirstSpreadNamespace) + "'/>";
+        ++chosen;
+    }
+    return text + second + "</r>";
+}
+
+std::string LongAttributeValue(std::int64_t bytes) { return "<r a='" + std::string(bytes, 'v') + "'/>"; }
+
+std::string NameFlood(std::int64_t bytes) {
+    std::string text = "<r>";
+    for (std::int64_t i = 0; static_cast<std::int64_t>(text.size()) < bytes; ++i) text += "<n" + std::to_string(i) + "/>";
     return text + "</r>";
 }
 
-void Load(const std::string& bytes) {
+// Whether the document loaded; a budget may refuse a hostile one, which is the point of it.
+bool Load(const std::string& bytes) {
     IXMLDOMDocument* document = nullptr;
     CoCreateInstance(CLSID_DOMDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
                      reinterpret_cast<void**>(&document));
     VARIANT_BOOL ok = VARIANT_FALSE;
     platform::LoadXmlFromBytes(document, bytes.data(), bytes.size(), &ok);
-    if (ok != VARIANT_TRUE) std::fprintf(stderr, "the document did not load\n");
     document->Release();
+    return ok == VARIANT_TRUE;
 }
 
-void Measure(benchmark::State& state, std::string (*make)(int)) {
-    const std::string bytes = make(static_cast<int>(state.range(0)));
-    const long faults = benchsupport::MinorPageFaults();
-    for (auto _ : state) Load(bytes);
-    // Pages the load touched afresh: memory the allocator gave back after the load before.
-    state.counters["faults"] = static_cast<double>(benchsupport::MinorPageFaults() - faults);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+// The resident memory one load of the bytes rises to, in a child process; -1 when it cannot tell.
+long PeakKbOfLoad(const std::string& bytes) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        malloc_trim(0);
+        const long kb = benchsupport::PeakResidentGrowthKb([&] { Load(bytes); });
+        [[maybe_unused]] const ssize_t written = write(pipeEnds[1], &kb, sizeof kb);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    long kb = -1;
+    if (child < 0 || read(pipeEnds[0], &kb, sizeof kb) != sizeof kb) kb = -1;
+    close(pipeEnds[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return kb;
+}
+
+void Measure(benchmark::State& state, std::string (*make)(std::int64_t)) {
+    static std::map<std::pair<std::string (*)(std::int64_t), std::int64_t>, std::pair<long, bool>> once;
+    const std::string bytes = make(state.range(0));
+    auto found = once.find({make, state.range(0)});
+    if (found == once.end()) found = once.emplace(std::pair{make, state.range(0)}, std::pair{PeakKbOfLoad(bytes), Load(bytes)}).first;
+    for (auto _ : state) benchmark::DoNotOptimize(Load(bytes));
     state.counters["bytes"] = static_cast<double>(bytes.size());
+    state.counters["peak_kb"] = static_cast<double>(found->second.first);
+    state.counters["loaded"] = found->second.second ? 1 : 0;
 }
 
 void NamespaceDeclarationsInScope(benchmark::State& state) { Measure(state, NamespaceFlood); }
+void CollidingElementNames(benchmark::State& state) { Measure(state, CollidingNames); }
+void OneLongAttributeValue(benchmark::State& state) { Measure(state, LongAttributeValue); }
 void DistinctNames(benchmark::State& state) { Measure(state, NameFlood); }
+
 constexpr int kLoads = 30;
+constexpr int kLongLoads = 10;  // the documents of MiB
 double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
-void EachLoadAlone(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kLoads)
+void EachLoadAlone(benchmark::internal::Benchmark* benchmark, std::int64_t small, int loads) {
+    benchmark->Arg(small)->Arg(kSizeStep * small)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(loads)
         ->ComputeStatistics("least", Least)->ReportAggregatesOnly(true);
 }
-BENCHMARK(NamespaceDeclarationsInScope)->Apply(EachLoadAlone);
-BENCHMARK(DistinctNames)->Apply(EachLoadAlone);
+BENCHMARK(NamespaceDeclarationsInScope)->Apply([](auto* b) { EachLoadAlone(b, kDeclarationsSmall, kLoads); });
+BENCHMARK(CollidingElementNames)->Apply([](auto* b) { EachLoadAlone(b, kCollisionsSmall, kLongLoads); });
+BENCHMARK(OneLongAttributeValue)->Apply([](auto* b) { EachLoadAlone(b, kLongValueSmall, kLongLoads); });
+BENCHMARK(DistinctNames)->Apply([](auto* b) { EachLoadAlone(b, kFloodSmall, kLongLoads); });
 
-// Keeps each size's least time per byte for the summary.
+struct Figures {
+    double timePerByte = 0;
+    double peakPerByte = 0;
+    double bytes = 0;
+    bool loaded = false;
+};
+
+// Keeps each size's least time per byte and its peak memory for the summary.
 class PerByteReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "least")
-                perByte[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.GetAdjustedRealTime() / run.counters.at("bytes");
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "least") continue;
+            Figures& figures = results[run.run_name.function_name][std::stoll(run.run_name.args)];
+            figures.bytes = run.counters.at("bytes");
+            figures.timePerByte = run.GetAdjustedRealTime() / figures.bytes;
+            figures.peakPerByte = run.counters.at("peak_kb") * 1024 / figures.bytes;
+            figures.loaded = run.counters.at("loaded") > 0;
+        }
     }
-    std::map<std::string, double> perByte;
+    std::map<std::string, std::map<std::int64_t, Figures>> results;
 };
 
 }  // namespace
@@ -95,12 +185,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, args.data());
     PerByteReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* shape : {"NamespaceDeclarationsInScope", "DistinctNames"}) {
-        const std::string small = std::string(shape) + "/" + std::to_string(kSmall);
-        const std::string large = std::string(shape) + "/" + std::to_string(kLarge);
-        if (reporter.perByte.count(small) && reporter.perByte.count(large))
-            std::printf("%s, time per byte at %d over %d: %.2f (goal: at most 1.5)\n", shape, kLarge, kSmall,
-                        reporter.perByte[large] / reporter.perByte[small]);
+    for (const auto& [shape, sizes] : reporter.results) {
+        if (sizes.size() != 2) continue;
+        const Figures& small = sizes.begin()->second;
+        const Figures& large = sizes.rbegin()->second;
+        std::printf("%s, %.0f over %.0f bytes: time per byte %.2f, peak memory per byte %.2f (goals: at most 1.5); "
+                    "peak memory %.1f times the input at the larger size; loaded: %s, %s\n",
+                    shape.c_str(), large.bytes, small.bytes, large.timePerByte / small.timePerByte,
+                    large.peakPerByte / small.peakPerByte, large.peakPerByte, small.loaded ? "yes" : "no",
+                    large.loaded ? "yes" : "no");
     }
     benchmark::Shutdown();
     return 0;

@@ -19,14 +19,19 @@ std::uint64_t Seed() {
     return seed;
 }
 
-// FNV-1a from the seed, then mixed so that the low bits the table uses depend on every byte.
-std::uint64_t Hash(std::string_view text) {
-    std::uint64_t hash = 14695981039346656037ull ^ Seed();
-    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+// Spreads every bit of the value over the low bits a table uses.
+std::uint64_t Mix(std::uint64_t hash) {
     hash ^= hash >> 33;
     hash *= 0xFF51AFD7ED558CCDull;
     hash ^= hash >> 33;
     return hash;
+}
+
+// FNV-1a from the seed, then mixed so that the low bits the table uses depend on every byte.
+std::uint64_t Hash(std::string_view text) {
+    std::uint64_t hash = 14695981039346656037ull ^ Seed();
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return Mix(hash);
 }
 
 }  // namespace
@@ -74,6 +79,8 @@ void StringPool::Grow() {
     slots_.assign(slots_.empty() ? kFirstSlots : slots_.size() * 2, 0);
     for (std::uint32_t id = 0; id < spans_.size(); ++id) slots_[Slot(At(id), Hash(At(id)))] = id + 1;
 }
+
+std::size_t NameTable::SeededKeyHash::operator()(std::uint64_t key) const { return Mix(key ^ Seed()); }
 
 NameTable::NameTable() {
     InternNamespace("");

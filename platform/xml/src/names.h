@@ -54,6 +54,8 @@ public:
     // A qualified name as written ("soap:Body").
     std::uint32_t InternQualified(std::string_view name);
     std::string_view Qualified(std::uint32_t qualified) const { return qualified_.At(qualified); }
+    // How many distinct qualified names were interned.
+    std::size_t QualifiedCount() const { return qualified_.Size(); }
     // The local part's number, shared by every qualified name with that local part.
     std::uint32_t LocalOf(std::uint32_t qualified) const { return localOf_[qualified]; }
     std::optional<std::uint32_t> FindLocal(std::string_view local) const { return locals_.Find(local); }
@@ -71,6 +73,12 @@ public:
     std::uint32_t NamespaceOfElement(std::uint32_t element) const { return elementNames_[element].second; }
 
 private:
+    // Keyed with the per-process seed: the keys are numbers the document chooses by the order of
+    // its names, so without it a document could file them all under one bucket.
+    struct SeededKeyHash {
+        std::size_t operator()(std::uint64_t key) const;
+    };
+
     StringPool qualified_;
     StringPool locals_;
     StringPool namespaces_;
@@ -79,7 +87,7 @@ private:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> elementNames_;
     // Element names by qualified name and namespace, only for the qualified names met in more
     // than one namespace.
-    std::unordered_map<std::uint64_t, std::uint32_t> elementIndex_;
+    std::unordered_map<std::uint64_t, std::uint32_t, SeededKeyHash> elementIndex_;
     // The last element name made of each qualified name: a document keeps a name in one
     // namespace almost always, so this answers without the map.
     std::vector<std::uint32_t> lastElementName_;

@@ -2,8 +2,9 @@
 
 #include <expat.h>
 
-#include <cstring>
+#include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "tree_builder.h"
@@ -24,26 +25,10 @@ constexpr std::size_t kMaxDepth = 1000;
 // Input goes to expat in pieces: expat copies what it is given, so the whole input at once
 // would be held twice.
 constexpr std::size_t kChunkBytes = std::size_t{256} << 10;
-
-// The number of '<' in the text, which bounds the nodes that are not text. Eight bytes at a
-// time: this pass over the whole input must cost little beside the parse itself.
-std::size_t CountMarkup(std::string_view text) {
-    constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
-    constexpr std::uint64_t kLow7 = 0x7F * kEveryByte;
-    constexpr std::uint64_t kOpen = '<' * kEveryByte;
-    std::size_t count = 0;
-    std::size_t at = 0;
-    for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + at, sizeof word);
-        word ^= kOpen;  // a '<' is now a zero byte
-        // The high bit of each zero byte, and of no other byte.
-        const std::uint64_t zeros = ~(((word & kLow7) + kLow7) | word | kLow7);
-        count += ((zeros >> 7) * kEveryByte) >> 56;
-    }
-    for (; at < text.size(); ++at) count += text[at] == '<';
-    return count;
-}
+// Distinct element and attribute names in one document. expat keeps a record for each and the
+// tree more, many times the bytes of a short name: a reply of nothing but new names would
+// otherwise cost gigabytes. Real documents use some dozens.
+constexpr std::size_t kMaxDistinctNames = std::size_t{1} << 16;
 
 bool IsBlankText(std::string_view text) {
     for (const char c : text)
@@ -95,8 +80,7 @@ ExpandedName Expand(std::string_view reported) {
 class Reader {
 public:
     Reader(std::string_view input, DomDocument* owner, const char* encoding)
-        : input_(input), builder_(owner, input.size(), CountMarkup(input)),
-          parser_(XML_ParserCreateNS(encoding, kNameSeparator)) {}
+        : input_(input), builder_(owner), parser_(XML_ParserCreateNS(encoding, kNameSeparator)) {}
 
     TreeRef Run(ParseFailure& failure);
 
@@ -105,28 +89,51 @@ private:
         void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
     };
 
-    static Reader& Of(void* data) { return *static_cast<Reader*>(data); }
+    // Runs a callback's work; nothing thrown may unwind through expat's C frames, so a failure
+    // (memory running out) stops the parser instead and is reported once it has returned.
+    template <typename Work>
+    static void Guarded(void* data, Work&& work) noexcept {
+        Reader& reader = *static_cast<Reader*>(data);
+        try {
+            work(reader);
+        } catch (...) {
+            reader.outOfMemory_ = true;
+            reader.refused_ = true;
+            XML_StopParser(reader.parser_.get(), XML_FALSE);
+        }
+    }
     static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
-        Of(data).Start(name, attributes);
+        Guarded(data, [&](Reader& reader) { reader.Start(name, attributes); });
     }
-    static void XMLCALL OnEnd(void* data, const XML_Char*) { Of(data).End(); }
+    static void XMLCALL OnEnd(void* data, const XML_Char*) {
+        Guarded(data, [](Reader& reader) { reader.End(); });
+    }
     static void XMLCALL OnText(void* data, const XML_Char* text, int length) {
-        Of(data).text_.append(text, static_cast<std::size_t>(length));
+        Guarded(data, [&](Reader& reader) { reader.text_.append(text, static_cast<std::size_t>(length)); });
     }
-    static void XMLCALL OnComment(void* data, const XML_Char* text) { Of(data).Comment(text); }
+    static void XMLCALL OnComment(void* data, const XML_Char* text) {
+        Guarded(data, [&](Reader& reader) { reader.Comment(text); });
+    }
     static void XMLCALL OnProcessingInstruction(void* data, const XML_Char* target, const XML_Char* text) {
-        Of(data).ProcessingInstruction(target, text);
+        Guarded(data, [&](Reader& reader) { reader.ProcessingInstruction(target, text); });
     }
-    static void XMLCALL OnStartCData(void* data) { Of(data).StartCData(); }
-    static void XMLCALL OnEndCData(void* data) { Of(data).EndCData(); }
+    static void XMLCALL OnStartCData(void* data) {
+        Guarded(data, [](Reader& reader) { reader.StartCData(); });
+    }
+    static void XMLCALL OnEndCData(void* data) {
+        Guarded(data, [](Reader& reader) { reader.EndCData(); });
+    }
     static void XMLCALL OnDeclaration(void* data, const XML_Char* version, const XML_Char* encoding, int standalone) {
-        Of(data).Declaration(version, encoding, standalone);
+        Guarded(data, [&](Reader& reader) { reader.Declaration(version, encoding, standalone); });
     }
     static void XMLCALL OnNamespace(void* data, const XML_Char* prefix, const XML_Char* uri) {
-        Of(data).declarations_.emplace_back(prefix ? prefix : "", uri ? uri : "");
+        Guarded(data, [&](Reader& reader) { reader.declarations_.emplace_back(prefix ? prefix : "", uri ? uri : ""); });
     }
     static void XMLCALL OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-        Of(data).Refuse("The document has a DOCTYPE or another DTD declaration, which is not accepted.", kParseErrorCode);
+        Guarded(data, [](Reader& reader) {
+            reader.Refuse("The document has a DOCTYPE or another DTD declaration, which is not accepted.",
+                          kParseErrorCode);
+        });
     }
     static int XMLCALL OnUnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info);
 
@@ -165,13 +172,14 @@ private:
     std::string qualified_;
     std::string unknownEncoding_;
     bool inCData_ = false;
+    bool outOfMemory_ = false;
     bool rootSeen_ = false;
     bool anyMarkup_ = false;
 };
 
 int XMLCALL Reader::OnUnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info) {
     if (!SameNameIgnoringCase(name, "windows-1252")) {
-        Of(data).unknownEncoding_ = name;
+        Guarded(data, [&](Reader& reader) { reader.unknownEncoding_ = name; });
         return XML_STATUS_ERROR;
     }
     for (int byte = 0; byte < 256; ++byte) info->map[byte] = byte;
@@ -202,16 +210,24 @@ TreeRef Reader::Run(ParseFailure& failure) {
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
 
     std::size_t at = 0;
+    std::size_t piece = kChunkBytes;
     do {
-        const std::size_t piece = std::min(kChunkBytes, input_.size() - at);
+        piece = std::min(piece, input_.size() - at);
         const bool last = at + piece == input_.size();
         const XML_Status status = XML_Parse(parser, input_.data() + at, static_cast<int>(piece), last);
         at += piece;
         if (status != XML_STATUS_OK) {
-            if (!refused_) Malformed();
+            if (outOfMemory_) failure_ = {E_OUTOFMEMORY, "There is not enough memory to read the document."};
+            else if (!refused_) Malformed();
             failure = std::move(failure_);
             return {};
         }
+        // expat reads a token it holds unfinished again from its start with every piece: while a
+        // long one (a value, a name, a comment) stays open, the next piece is at least as long as
+        // what it holds, so each byte is read a bounded number of times.
+        const XML_Index consumed = XML_GetCurrentByteIndex(parser);
+        const std::size_t held = consumed < 0 ? 0 : at - std::min(at, static_cast<std::size_t>(consumed));
+        piece = std::max(kChunkBytes, held);
     } while (at < input_.size());
     if (refused_) {
         failure = std::move(failure_);
@@ -252,6 +268,12 @@ void Reader::Start(const XML_Char* name, const XML_Char** attributes) {
     const ExpandedName element = Expand(name);
     const std::uint32_t namespaceId = element.hasNamespace ? names.InternNamespace(element.uri) : kNoNamespace;
     const std::uint32_t qualified = Qualified(element);
+    if (names.QualifiedCount() > kMaxDistinctNames) {
+        Refuse("The document has more than " + std::to_string(kMaxDistinctNames) +
+                   " distinct element and attribute names, which this platform does not accept.",
+               kParseErrorCode);
+        return;
+    }
     NodeIndex node = 0;
     if (!builder_.AddElement(Parent(), names.InternElementName(qualified, namespaceId), attributes_, values_, node))
         return TooBig();
@@ -353,8 +375,13 @@ void Reader::Malformed() {
 }  // namespace
 
 TreeRef ParseDocument(std::string_view input, DomDocument* owner, const char* encoding, ParseFailure& failure) {
-    Reader reader(input, owner, encoding);
-    return reader.Run(failure);
+    try {
+        Reader reader(input, owner, encoding);
+        return reader.Run(failure);
+    } catch (const std::bad_alloc&) {
+        failure = {E_OUTOFMEMORY, "There is not enough memory to read the document."};
+        return {};
+    }
 }
 
 }  // namespace platform::xml

@@ -180,13 +180,7 @@ std::string Tree::DescendantText(NodeRef ref) const {
     return text;
 }
 
-TreeBuilder::TreeBuilder(DomDocument* owner, std::size_t inputBytes, std::size_t expectedNodes)
-    : tree_(std::make_unique<Tree>(owner)) {
-    // Reserved but untouched memory costs nothing resident; what the input cannot need is
-    // never touched.
-    tree_->records_.reserve(inputBytes);
-    tree_->nodes_.reserve(expectedNodes + 1);
-}
+TreeBuilder::TreeBuilder(DomDocument* owner) : tree_(std::make_unique<Tree>(owner)) {}
 
 bool TreeBuilder::AddNode(NodeIndex parent, NodeKind kind) {
     if (tree_->nodes_.size() >= Tree::kMaxNodes) return false;

@@ -18,9 +18,9 @@ struct PendingAttribute {
 
 class TreeBuilder {
 public:
-    // Reserves for a document of that many bytes and about that many nodes: records rarely
-    // need more bytes than the input.
-    TreeBuilder(DomDocument* owner, std::size_t inputBytes, std::size_t expectedNodes);
+    // The tree grows as the parse adds to it: nothing is reserved for what a document says it
+    // holds before it has been read.
+    explicit TreeBuilder(DomDocument* owner);
 
     NameTable& Names() { return tree_->names_; }
 

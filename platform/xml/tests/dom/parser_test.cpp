@@ -3,6 +3,7 @@
 // with the reason and place each is refused for.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,40 @@ TEST(ParsedTree, NestingReadsToTheDepthBudgetAndNoDeeper) {
               std::u16string(reason, SysStringLen(reason)));
     SysFreeString(reason);
     EXPECT_EQ(3 * kDepth + 1, column);
+}
+
+// Distinct element and attribute names up to the budget read; one more is refused with the
+// budget's own text.
+TEST(ParsedTree, DistinctNamesReadToTheBudgetAndNoFurther) {
+    constexpr int kBudget = 65536;
+    const auto elements = [](int names) {  // "r" and names - 1 others
+        std::string text = "<r>";
+        for (int i = 1; i < names; ++i) text += "<n" + std::to_string(i) + "/>";
+        return text + "</r>";
+    };
+    const auto attributes = [](int names) {
+        std::string text = "<r";
+        for (int i = 1; i < names; ++i) text += " a" + std::to_string(i) + "=''";
+        return text + "/>";
+    };
+    constexpr char kRefusal[] =
+        "The document has more than 65536 distinct element and attribute names, which this platform does not accept.";
+    for (const auto& make : {std::function<std::string(int)>(elements), std::function<std::string(int)>(attributes)}) {
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        LoadBytes(make(kBudget), ok);
+        EXPECT_EQ(VARIANT_TRUE, ok);
+        IXMLDOMDocument2Ptr doc = LoadBytes(make(kBudget + 1), ok);
+        EXPECT_EQ(VARIANT_FALSE, ok);
+        IXMLDOMParseErrorPtr error;
+        ASSERT_EQ(S_OK, doc->get_parseError(&error));
+        long code = 0;
+        error->get_errorCode(&code);
+        EXPECT_EQ(E_FAIL, code);
+        BSTR reason = nullptr;
+        error->get_reason(&reason);
+        EXPECT_EQ(platform::Utf8ToUtf16(kRefusal), std::u16string(reason, SysStringLen(reason)));
+        SysFreeString(reason);
+    }
 }
 
 // One name met in several namespaces in turns (by the default namespace and by a prefix bound
