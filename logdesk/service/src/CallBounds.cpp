@@ -143,6 +143,13 @@ SOAP_SOCKET BoundedOpen(struct soap* soap, const char* endpoint, const char* hos
         soap_set_receiver_error(soap, "Timeout", "the call ran out before connecting", SOAP_TCP_ERROR);
         return SOAP_INVALID_SOCKET;
     }
+    // Without the watch nothing would hold the connect or the call to their bounds but each
+    // single wait: no connection is made then.
+    if (!state->watchdog.Start()) {
+        soap_set_receiver_error(soap, "Resources", "the call's time bounds could not be watched (no thread could be started)",
+                                SOAP_TCP_ERROR);
+        return SOAP_INVALID_SOCKET;
+    }
     const Clock::time_point connectEnd = std::min(state->deadline, now + std::chrono::seconds(state->bounds.connectSeconds));
     state->watchdog.Arm(connectEnd);
     if (soap->ctx) SSL_CTX_set_info_callback(soap->ctx, WatchHandshake);
@@ -173,6 +180,7 @@ SOAP_SOCKET BoundedOpen(struct soap* soap, const char* endpoint, const char* hos
             soap_set_receiver_error(soap, "Timeout", "making the connection did not finish within the connect bound", SOAP_TCP_ERROR);
     }
     state->watchdog.Arm(state->deadline);
+    // The watch's thread runs (it was started above), so watching a socket just made succeeds.
     if (soap_valid_socket(socket))
         state->watchdog.Watch(socket);
     else
@@ -214,8 +222,6 @@ bool BoundCalls(struct soap* soap, const CallBounds& bounds) {
         state->runtimeCloseSocket = soap->fclosesocket;
         soap->fclosesocket = BoundedCloseSocket;
     }
-    soap->send_timeout = bounds.sendReceiveSeconds;
-    soap->recv_timeout = bounds.sendReceiveSeconds;
     StartCallClock(soap);
     return true;
 }
@@ -228,6 +234,10 @@ void StartCallClock(struct soap* soap) {
     state->inflated = 0;
     state->watchdog.Arm(state->deadline);
     soap->connect_timeout = std::min(state->bounds.connectSeconds, state->bounds.callSeconds);
+    // The last call's waits were cut to what it had left; this call's handshake and waits start
+    // from the whole bound.
+    soap->send_timeout = state->bounds.sendReceiveSeconds;
+    soap->recv_timeout = state->bounds.sendReceiveSeconds;
 }
 
 }  // namespace logdesk::service

@@ -36,19 +36,26 @@ void CallWatchdog::Arm(Clock::time_point deadline) {
     changed_.notify_all();
 }
 
+bool CallWatchdog::Start() {
+    std::lock_guard lock(mutex_);
+    return StartLocked();
+}
+
+bool CallWatchdog::StartLocked() {
+    if (thread_.joinable()) return true;
+    try {
+        thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
 bool CallWatchdog::Watch(int socket) {
     {
         std::lock_guard lock(mutex_);
-        if (!IdentityOf(socket, device_, inode_)) return false;
+        if (!StartLocked() || !IdentityOf(socket, device_, inode_)) return false;
         socket_ = socket;
-        if (!thread_.joinable()) {
-            try {
-                thread_ = std::thread([this] { Run(); });
-            } catch (const std::system_error&) {
-                socket_ = -1;
-                return false;
-            }
-        }
     }
     changed_.notify_all();
     return true;

@@ -24,7 +24,10 @@ public:
 
     // The connection's end comes at `deadline` from now on.
     void Arm(Clock::time_point deadline);
-    // Watches `socket` (the watch starts its thread on first use); false when that cannot start.
+    // Starts the watch's thread unless it runs; false when it cannot start, and then no
+    // connection should be made that nothing would end.
+    bool Start();
+    // Watches `socket` (starting the thread when it does not run yet); false when it cannot.
     bool Watch(int socket);
     // Stops watching `socket`, before it is closed.
     void Forget(int socket);
@@ -35,6 +38,7 @@ public:
 
 private:
     void Run();
+    bool StartLocked();
 
     std::mutex mutex_;
     std::condition_variable changed_;

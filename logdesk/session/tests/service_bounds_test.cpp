@@ -258,6 +258,20 @@ TEST(ServiceBounds, DefaultsInSecondsThatTheWorkstationsKeyChanges) {
     EXPECT_EQ(set.maxReplyMegabytes, 3u);
 }
 
+// A call near its deadline cuts its waits to what it has left; the next call (its TLS handshake
+// included) waits by the whole bound again.
+TEST(ServiceBounds, EachCallStartsWithTheWholeWaitBound) {
+    SetBound(logdesk::kSendReceiveTimeoutValue, 7);
+    logdesk::SoapContextOwner context = logdesk::CreateServiceContext();
+    struct soap* soap = context.get();
+    soap->send_timeout = -1000;  // as a call that ran out leaves them
+    soap->recv_timeout = -1000;
+    logdesk::service::StartCallClock(soap);
+    EXPECT_EQ(soap->send_timeout, 7);
+    EXPECT_EQ(soap->recv_timeout, 7);
+    logdesk::DetachServiceContext();
+}
+
 TEST(ServiceBounds, ACallThatRunsOutFailsWithItsCode) {
     constexpr size_t kTwoMegabytes = 2u << 20;
     struct Case {
