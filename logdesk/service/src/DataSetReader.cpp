@@ -1,6 +1,9 @@
 #include "logdesk/service/DataSetReader.h"
 
 #include <climits>
+#include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include <tinyxml2.h>
 
@@ -40,6 +43,15 @@ long DecimalLong(std::string_view text) {
 std::vector<DataSetRow> ReadDataSetRows(const char* literalXml) {
     std::vector<DataSetRow> rows;
     if (!literalXml) return rows;
+    const std::size_t length = std::strlen(literalXml);
+    if (length > kMaxDataSetBytes) {
+        constexpr std::size_t kMebibyte = std::size_t{1} << 20;
+        throw std::runtime_error("The service's answer holds a data set of " +
+                                 std::to_string((length + kMebibyte - 1) / kMebibyte) + " MiB, more than the " +
+                                 std::to_string(kMaxDataSetBytes / kMebibyte) +
+                                 " MiB the workstation reads at once. Ask for less at a time (a shorter period or "
+                                 "fewer stations).");
+    }
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     // Text that is not well-formed gives no rows, whatever tinyxml2 read before the fault.
     if (document.Parse(literalXml) != tinyxml2::XML_SUCCESS) return rows;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "logdesk/service/DataSetReader.h"
@@ -95,6 +96,21 @@ TEST(DataSetReader, TextThatIsNotWellFormedGivesNoRows) {
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         EXPECT_TRUE(ReadDataSetRows(text).empty());
+    }
+}
+
+// A data set past the cap is not read: its reading would take tens of times its size.
+TEST(DataSetReader, ADataSetPastTheCapIsRefusedWithItsSize) {
+    const std::string head = "<d><NewDataSet><Table><id>1</id><v>";
+    const std::string tail = "</v></Table></NewDataSet></d>";
+    const std::string text = head + std::string(logdesk::service::kMaxDataSetBytes + 1 - head.size() - tail.size(), 'x') + tail;
+    try {
+        ReadDataSetRows(text.c_str());
+        ADD_FAILURE() << "read";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ("The service's answer holds a data set of 17 MiB, more than the 16 MiB the workstation reads at "
+                     "once. Ask for less at a time (a shorter period or fewer stations).",
+                     error.what());
     }
 }
 

@@ -4,6 +4,7 @@
 // set, every child element of that is a row (whatever its name), every child element of a row
 // a column. Text is UTF-8. The rows are copies: they outlive the call that decoded them.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,8 +29,14 @@ public:
     long Long(std::string_view name) const;
 };
 
+// The longest data-set text read. tinyxml2's document and the row copies take up to about 50
+// times the text (rows of one-character columns; rows as the service sends them about 10), so
+// a reading stays within 1 GiB. The longest real answers (a title's 20,000 airplays) are some
+// MiB.
+inline constexpr std::size_t kMaxDataSetBytes = std::size_t{16} << 20;
+
 // Reads the rows of a data-set result's literal content; null, malformed or element-less text
-// gives no rows.
+// gives no rows. Text longer than kMaxDataSetBytes is not read: std::runtime_error says so.
 std::vector<DataSetRow> ReadDataSetRows(const char* literalXml);
 
 // atol's reading of decimal text, without the C library's undefined overflow.

@@ -1,0 +1,125 @@
+// Peak memory of reading a data set (tinyxml2's document and the row copies together) per byte
+// of its text, for rows as the service sends them and for rows of one-character columns (the
+// most elements a byte of text can make), at two sizes four times apart. Printed at the end:
+// each shape's peak over its text at the larger size, which the data-set cap keeps within the
+// budget the README states, and the time per byte at the larger size over the smaller (at most
+// 1.5: linear). Each peak is measured in a child process that starts with its free heap given
+// back, so memory an earlier read left to the allocator does not hide what this one needs.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "logdesk/service/DataSetReader.h"
+#include "peak_memory.h"
+
+namespace {
+
+constexpr std::int64_t kMebibyte = std::int64_t{1} << 20;
+constexpr std::int64_t kSmall = 2 * kMebibyte;
+constexpr int kSizeStep = 4;
+
+std::string DataSet(std::int64_t bytes, const char* row) {
+    std::string text = "<diffgr:diffgram xmlns:diffgr=\"urn:schemas-microsoft-com:xml-diffgram-v1\"><NewDataSet>";
+    while (static_cast<std::int64_t>(text.size()) < bytes) text += row;
+    return text + "</NewDataSet></diffgr:diffgram>";
+}
+
+std::string AirplayRows(std::int64_t bytes) {
+    return DataSet(bytes,
+                   "<Table><station_id>101</station_id><start_time>2024-02-01T10:20:05.250-05:00</start_time>"
+                   "<end_time>2024-02-01T10:23:45.500-05:00</end_time><sonitrak_id>99871</sonitrak_id>"
+                   "<segment_type_id>1</segment_type_id><source_id>1</source_id><name>W101-FM</name>"
+                   "<audioExists>true</audioExists></Table>");
+}
+
+std::string TinyColumns(std::int64_t bytes) { return DataSet(bytes, "<r><a>1</a><b>2</b><c>3</c><d>4</d></r>"); }
+
+std::size_t Read(const std::string& text) { return logdesk::service::ReadDataSetRows(text.c_str()).size(); }
+
+long PeakKbOfRead(const std::string& text) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        malloc_trim(0);
+        const long kb = benchsupport::PeakResidentGrowthKb([&] { benchmark::DoNotOptimize(Read(text)); });
+        [[maybe_unused]] const ssize_t written = write(pipeEnds[1], &kb, sizeof kb);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    long kb = -1;
+    if (child < 0 || read(pipeEnds[0], &kb, sizeof kb) != sizeof kb) kb = -1;
+    close(pipeEnds[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return kb;
+}
+
+void Measure(benchmark::State& state, std::string (*make)(std::int64_t)) {
+    static std::map<std::pair<std::string (*)(std::int64_t), std::int64_t>, long> peaks;
+    const std::string text = make(state.range(0));
+    auto found = peaks.find({make, state.range(0)});
+    if (found == peaks.end()) found = peaks.emplace(std::pair{make, state.range(0)}, PeakKbOfRead(text)).first;
+    std::size_t rows = 0;
+    for (auto _ : state) rows = Read(text);
+    state.counters["bytes"] = static_cast<double>(text.size());
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["peak_kb"] = static_cast<double>(found->second);
+}
+
+void ServiceRows(benchmark::State& state) { Measure(state, AirplayRows); }
+void OneCharacterColumns(benchmark::State& state) { Measure(state, TinyColumns); }
+
+constexpr int kReads = 5;
+double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+void EachReadAlone(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(kSmall)->Arg(kSizeStep * kSmall)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kReads)
+        ->ComputeStatistics("least", Least)->ReportAggregatesOnly(true);
+}
+BENCHMARK(ServiceRows)->Apply(EachReadAlone);
+BENCHMARK(OneCharacterColumns)->Apply(EachReadAlone);
+
+struct Figures {
+    double timePerByte = 0;
+    double peakPerByte = 0;
+};
+
+class PerByteReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "least") continue;
+            const double bytes = run.counters.at("bytes");
+            results[run.run_name.function_name][std::stoll(run.run_name.args)] = {
+                run.GetAdjustedRealTime() / bytes, run.counters.at("peak_kb") * 1024 / bytes};
+        }
+    }
+    std::map<std::string, std::map<std::int64_t, Figures>> results;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    PerByteReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& [shape, sizes] : reporter.results) {
+        if (sizes.size() != 2) continue;
+        const Figures& small = sizes.begin()->second;
+        const Figures& large = sizes.rbegin()->second;
+        std::printf("%s: peak memory %.1f times the text at the larger size (%.1f at the smaller); time per byte at "
+                    "the larger over the smaller %.2f (goal: at most 1.5)\n",
+                    shape.c_str(), large.peakPerByte, small.peakPerByte, large.timePerByte / small.timePerByte);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
