@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "atlbase.h"
@@ -285,6 +287,45 @@ TEST_F(Bufferfeed, ASeekStartsAtAFrameBoundaryWithTimesFromZero) {
     long total = 0;
     for (const auto& s : recorder->samples) total += s.length;
     EXPECT_EQ(total, 18190 - 9108);
+}
+
+TEST_F(Bufferfeed, ASeekOnThePinRightAfterAStopIsTakenByTheNextRun) {
+    ASSERT_EQ(Feed(std::string(18190, '\xd5')), S_OK);  // 10 s
+    MakeGraph();
+    RecordingRenderer* recorder = AddRecorder();
+    CComPtr<IMediaFilter> mediaFilter;
+    graph_.QueryInterface(&mediaFilter);
+    mediaFilter->SetSyncSource(nullptr);
+    CComPtr<IMediaSeeking> pinSeeking;
+    ASSERT_EQ(pin_.QueryInterface(&pinSeeking), S_OK);
+    // The host seeks on a thread of its own, told of the stop only through a relaxed flag: the
+    // stop that ended the streaming thread and the seek that asks whether one runs meet only in
+    // the pin.
+    std::atomic<bool> stopped{false};
+    HRESULT sought = E_FAIL;
+    std::thread host([&] {
+        if (!testsupport::PollUntil([&] { return stopped.load(std::memory_order_relaxed); }, std::chrono::seconds(20)))
+            return;
+        LONGLONG start = 5 * UNITS;
+        sought = pinSeeking->SetPositions(&start, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+    });
+    const HRESULT ran = control_->Run();
+    const long end = WaitForEnd();
+    control_->Stop();
+    stopped.store(true, std::memory_order_relaxed);
+    host.join();
+    ASSERT_EQ(ran, S_OK);
+    EXPECT_EQ(end, EC_COMPLETE);
+    ASSERT_EQ(sought, S_OK);
+    {
+        std::lock_guard lock(recorder->mutex);
+        recorder->samples.clear();
+    }
+    ASSERT_EQ(control_->Run(), S_OK);
+    EXPECT_EQ(WaitForEnd(), EC_COMPLETE);
+    std::lock_guard lock(recorder->mutex);
+    ASSERT_FALSE(recorder->samples.empty());
+    EXPECT_EQ(recorder->samples[0].mediaStart, 44163);  // byte 9095 rounded up to 9108
 }
 
 TEST_F(Bufferfeed, AStartOutsideTheContentIsRefusedAndChangesNothing) {

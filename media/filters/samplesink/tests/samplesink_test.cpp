@@ -375,6 +375,41 @@ TEST_F(Samplesink, CancelEndsAWaitingHost) {
     });
 }
 
+TEST_F(Samplesink, TheEndOfStreamSignalsTheNotificationEventTheHostGaveLast) {
+    MakeGraph(Pcm(2));
+    sink_->SetAllowDroppedFrames(FALSE);
+    CComPtr<IPinConnection> connection;
+    ASSERT_EQ(sinkPin_.QueryInterface(&connection), S_OK);
+    HANDLE replaced = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE given = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_EQ(connection->NotifyEndOfStream(replaced), S_OK);
+    ASSERT_EQ(control_->Run(), S_OK);
+    // The host replaces the event on a thread of its own while the stream runs. That thread then
+    // orders nothing with the stream (it only waits, relaxed, to be let go), so the replacement
+    // and the stream's end meet only in the filter.
+    std::atomic<bool> handedOver{false}, letGo{false};
+    std::thread host([&] {
+        connection->NotifyEndOfStream(given);
+        handedOver.store(true, std::memory_order_relaxed);
+        testsupport::PollUntil([&] { return letGo.load(std::memory_order_relaxed); }, std::chrono::seconds(20));
+    });
+    const bool replacedInTime =
+        testsupport::PollUntil([&] { return handedOver.load(std::memory_order_relaxed); }, std::chrono::seconds(20));
+    // Taken until the end of the stream (an empty hand-over).
+    for (int i = 0; replacedInTime && i < 10; ++i) {
+        FILETIME arrival{};
+        CComBSTR data;
+        if (sink_->GetSampleWithTimeout(5000, &arrival, &data) != S_OK || !data) break;
+    }
+    EXPECT_TRUE(replacedInTime);
+    EXPECT_EQ(WaitForSingleObject(given, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(replaced, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    letGo.store(true, std::memory_order_relaxed);
+    host.join();
+    CloseHandle(replaced);
+    CloseHandle(given);
+}
+
 TEST_F(Samplesink, SendsTheSampleEventForEveryRenderedSample) {
     MakeGraph(Pcm(3));
     ASSERT_EQ(sink_->SetEventOnNextSample(EC_USER + 5, 1, 2), S_OK);

@@ -2,6 +2,7 @@
 // failures, clock and connection rules.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -332,6 +333,46 @@ TEST_F(Graph, NamesAreMadeUniqueAndFiltersFoundByName) {
     EXPECT_EQ(graph_->RemoveFilter(f), S_OK);
     found.Release();
     EXPECT_EQ(graph_->FindFilterByName(u"Same 0001", &found), VFW_E_NOT_FOUND);
+}
+
+TEST_F(Graph, ATypeChangeOnTheStreamLeavesTheConnectionTypeWholeForOtherThreads) {
+    // Every sample changes the type, each one made only after another thread copied the
+    // connection's type once more: each copy is one of the types the pin had, never one torn by
+    // a change.
+    std::atomic<int> copies{0};
+    SourcePlan plan;
+    plan.samples = 200;
+    plan.changeTypeEverySample = true;
+    plan.gate = &copies;
+    Chain c = Connect(plan);
+    mediaFilter_->SetSyncSource(nullptr);
+    CComPtr<IPin> in;
+    ASSERT_EQ(c.rendererFilter->FindPin(u"In", &in), S_OK);
+    std::atomic<bool> done{false};
+    int torn = 0;
+    std::thread reader([&] {
+        while (!done) {
+            AM_MEDIA_TYPE mt{};
+            if (in->ConnectionMediaType(&mt) != S_OK) continue;
+            const auto* wfx = reinterpret_cast<const WAVEFORMATEX*>(mt.pbFormat);
+            const DWORD rate = wfx && mt.cbFormat == sizeof(WAVEFORMATEX) ? wfx->nSamplesPerSec : 0;
+            if (rate != 8000 && rate != kChangedRates[0] && rate != kChangedRates[1]) ++torn;
+            FreeMediaType(mt);
+            copies.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    ASSERT_EQ(control_->Run(), S_OK);
+    const auto got = Events(EC_COMPLETE);
+    done = true;
+    reader.join();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().first, EC_COMPLETE);
+    EXPECT_EQ(torn, 0);
+    // The pin holds the last sample's type.
+    AM_MEDIA_TYPE last{};
+    ASSERT_EQ(in->ConnectionMediaType(&last), S_OK);
+    EXPECT_EQ(reinterpret_cast<const WAVEFORMATEX*>(last.pbFormat)->nSamplesPerSec, kChangedRates[1]);
+    FreeMediaType(last);
 }
 
 }  // namespace

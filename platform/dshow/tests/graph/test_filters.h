@@ -29,7 +29,15 @@ struct SourcePlan {
     GUID subtype = MEDIASUBTYPE_PCM;
     HRESULT activeFailWith = S_OK;        // Active fails with this after the base activation
     HRESULT threadCreateFailWith = S_OK;  // the streaming thread's set-up fails with this
+    bool changeTypeEverySample = false;   // each sample carries a new PCM type, the rate alternating
+    // When given, each sample is made only once the count moved on after the sample began. Read
+    // relaxed: it orders nothing, so what the test's thread did before counting stays unordered
+    // with what the stream does next, as ThreadSanitizer sees it.
+    std::atomic<int>* gate = nullptr;
 };
+
+// The rates a stream that changes its type every sample alternates between.
+inline constexpr DWORD kChangedRates[2] = {11025, 22050};
 
 class TestStream final : public CSourceStream {
 public:
@@ -49,12 +57,23 @@ public:
     HRESULT FillBuffer(IMediaSample* sample) override {
         if (produced_ == 0 && plan_.holdFirst) WaitForSingleObject(plan_.holdFirst, INFINITE);
         if (produced_ >= plan_.samples) return plan_.failWith == S_OK ? S_FALSE : plan_.failWith;
+        if (plan_.gate) {
+            const int seen = plan_.gate->load(std::memory_order_relaxed);
+            testsupport::PollUntil([&] { return plan_.gate->load(std::memory_order_relaxed) > seen; },
+                                   std::chrono::milliseconds(kGateLimitMs));
+        }
         BYTE* data = nullptr;
         sample->GetPointer(&data);
         std::memset(data, produced_ + 1, 1600);
         sample->SetActualDataLength(1600);
         REFERENCE_TIME start = produced_ * UNITS / 10, end = (produced_ + 1) * UNITS / 10;
         sample->SetTime(&start, &end);
+        if (plan_.changeTypeEverySample) {
+            CMediaType changed;
+            GetMediaType(&changed);
+            reinterpret_cast<WAVEFORMATEX*>(changed.Format())->nSamplesPerSec = kChangedRates[produced_ % 2];
+            sample->SetMediaType(&changed);
+        }
         ++produced_;
         return S_OK;
     }
@@ -67,6 +86,8 @@ public:
         const HRESULT hr = CSourceStream::Active();
         return FAILED(hr) ? hr : plan_.activeFailWith;
     }
+    static constexpr DWORD kGateLimitMs = 10000;
+
     // Ends a streaming thread a failed activation left behind, so a test that finds one
     // fails instead of hanging in the pin's destruction.
     void EndLeftThread() {
