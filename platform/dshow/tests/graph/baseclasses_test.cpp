@@ -112,4 +112,30 @@ TEST(Pins, ConnectionsCheckDirectionAndType) {
     EXPECT_EQ(in->ConnectionMediaType(&mt), VFW_E_NOT_CONNECTED);
 }
 
+// A worker that answers its first request and ends.
+class OneAnswerThread final : public CAMThread {
+public:
+    DWORD ThreadProc() override {
+        const DWORD request = GetRequest();
+        Reply(request);
+        return 0;
+    }
+};
+
+TEST(WorkerThread, ARequestThatFindsTheThreadEndedIsNotLeftForTheNext) {
+    OneAnswerThread worker;
+    ASSERT_TRUE(worker.Create());
+    EXPECT_EQ(worker.CallWorker(1), 1u);
+    // The worker has answered and ends: nothing answers this one.
+    EXPECT_EQ(worker.CallWorker(2), static_cast<DWORD>(E_FAIL));
+    EXPECT_FALSE(worker.CheckRequest(nullptr));
+    worker.Close();
+    EXPECT_FALSE(worker.ThreadExists());
+    EXPECT_EQ(worker.CallWorker(3), static_cast<DWORD>(E_FAIL));
+    // The next thread's first request is the one sent to it.
+    ASSERT_TRUE(worker.Create());
+    EXPECT_EQ(worker.CallWorker(4), 4u);
+    worker.Close();
+}
+
 }  // namespace

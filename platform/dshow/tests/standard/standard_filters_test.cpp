@@ -2,10 +2,13 @@
 // Writer or the ASF writer (files read back by ffprobe), and the Infinite Pin Tee.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "../graph/test_filters.h"
 #include "amvideo.h"
@@ -296,6 +299,28 @@ TEST(InfiniteTee, GrowsAnOutputPerConnectionAndFeedsEveryOne) {
         ASSERT_EQ(r->rendered.size(), 3u);
         for (size_t i = 0; i < 3; ++i) EXPECT_EQ(r->rendered[i].firstByte, i + 1);
     }
+}
+
+TEST(FileWriter, AModeSetOnAnotherThreadIsTheOneReadBack) {
+    CComPtr<IFileSinkFilter2> sink;
+    ASSERT_EQ(sink.CoCreateInstance(CLSID_FileWriter), S_OK);
+    // The mode is set on a thread of its own that then orders nothing with this one (it only
+    // waits, relaxed, to be let go): they meet only in the filter.
+    std::atomic<bool> set{false}, letGo{false};
+    std::thread host([&] {
+        sink->SetMode(AM_FILE_OVERWRITE);
+        set.store(true, std::memory_order_relaxed);
+        testsupport::PollUntil([&] { return letGo.load(std::memory_order_relaxed); }, std::chrono::seconds(20));
+    });
+    const bool setInTime =
+        testsupport::PollUntil([&] { return set.load(std::memory_order_relaxed); }, std::chrono::seconds(20));
+    DWORD mode = 0;
+    const HRESULT got = sink->GetMode(&mode);
+    letGo.store(true, std::memory_order_relaxed);
+    host.join();
+    EXPECT_TRUE(setInTime);
+    EXPECT_EQ(got, S_OK);
+    EXPECT_EQ(mode, DWORD(AM_FILE_OVERWRITE));
 }
 
 }  // namespace
