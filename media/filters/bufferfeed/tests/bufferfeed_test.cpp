@@ -25,6 +25,7 @@
 #include "streams.h"
 #include "testsupport/bounded.h"
 #include "testsupport/temp_root.h"
+#include "testsupport/waits.h"
 #include "winreg.h"
 
 namespace {

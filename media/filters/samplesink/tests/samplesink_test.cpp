@@ -21,6 +21,7 @@
 #include "streams.h"
 #include "testsupport/bounded.h"
 #include "testsupport/temp_root.h"
+#include "testsupport/waits.h"
 
 namespace {
 
