@@ -473,6 +473,36 @@ TEST_F(Samplesink, AcceptsTypesByItsRules) {
     for (ULONG i = 0; i < fetched; ++i) DeleteMediaType(offered[i]);
 }
 
+TEST_F(Samplesink, ADecompressedModeSetOnAnotherThreadDecidesWhatThePinOffers) {
+    CComPtr<IEnumPins> pins;
+    ASSERT_EQ(sinkFilter_->EnumPins(&pins), S_OK);
+    CComPtr<IEnumMediaTypes> types;
+    ASSERT_EQ(sinkPin_->EnumMediaTypes(&types), S_OK);
+    // The host sets the mode on a thread of its own that then orders nothing with this one (it
+    // only waits, relaxed, to be let go): the mode, and the pin version it moves, meet the
+    // enumerations only in the filter.
+    std::atomic<bool> set{false}, letGo{false};
+    std::thread host([&] {
+        sink_->SetDecompressedFrames(TRUE);
+        set.store(true, std::memory_order_relaxed);
+        testsupport::PollUntil([&] { return letGo.load(std::memory_order_relaxed); }, std::chrono::seconds(20));
+    });
+    const bool setInTime =
+        testsupport::PollUntil([&] { return set.load(std::memory_order_relaxed); }, std::chrono::seconds(20));
+    IPin* pin = nullptr;
+    const HRESULT pinsAfter = pins->Next(1, &pin, nullptr);
+    if (pin) pin->Release();
+    AM_MEDIA_TYPE* offered[4] = {};
+    ULONG fetched = 0;
+    types->Next(4, offered, &fetched);
+    for (ULONG i = 0; i < fetched; ++i) DeleteMediaType(offered[i]);
+    letGo.store(true, std::memory_order_relaxed);
+    host.join();
+    EXPECT_TRUE(setInTime);
+    EXPECT_EQ(pinsAfter, VFW_E_ENUM_OUT_OF_SYNC);
+    EXPECT_EQ(fetched, 3u);
+}
+
 // A page site that counts what the page tells it.
 class CountingSite final : public IPropertyPageSite {
 public:
