@@ -51,7 +51,10 @@ HRESULT CSamplesinkPin::GetMediaType(int iPosition, CMediaType* pMediaType) {
 
 STDMETHODIMP CSamplesinkPin::EndOfStream() {
     sink_->CancelGetSample();
-    if (notify_) SetEvent(notify_);
+    {
+        CAutoLock lock(&notifyLock_);
+        if (notify_) SetEvent(notify_);
+    }
     return CRendererInputPin::EndOfStream();
 }
 
@@ -62,6 +65,7 @@ STDMETHODIMP CSamplesinkPin::DynamicQueryAccept(const AM_MEDIA_TYPE* pmt) {
 }
 
 STDMETHODIMP CSamplesinkPin::NotifyEndOfStream(HANDLE hNotifyEvent) {
+    CAutoLock lock(&notifyLock_);
     notify_ = hNotifyEvent;
     return S_OK;
 }
@@ -299,6 +303,10 @@ STDMETHODIMP CSamplesink::SetDecompressedFrames(BOOL decompressed) {
     }
     IncrementPinVersion();
     return S_OK;
+}
+BOOL CSamplesink::DecompressedFrames() {
+    CAutoLock lock(&sinkLock_);
+    return decompressed_;
 }
 STDMETHODIMP CSamplesink::GetDecompressedFrames(BOOL* decompressed) {
     if (!decompressed) return E_POINTER;

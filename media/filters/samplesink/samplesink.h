@@ -27,6 +27,10 @@ public:
 
 private:
     CSamplesink* sink_;
+    // The host's end-of-stream event: replaced by the host, signalled by the streaming thread,
+    // both under notifyLock_, so once NotifyEndOfStream returns the old event is no longer used
+    // and the host may close it.
+    CCritSec notifyLock_;
     HANDLE notify_ = nullptr;
 };
 
@@ -66,7 +70,8 @@ public:
 
     STDMETHODIMP GetPages(CAUUID* pPages) override;
 
-    BOOL DecompressedFrames() const { return decompressed_; }
+    // For the pin's type offers, made on the graph's thread while a host may change the mode.
+    BOOL DecompressedFrames();
 
 private:
     CSamplesink(LPUNKNOWN pUnk, HRESULT* phr);

@@ -168,7 +168,6 @@ STDMETHODIMP CWavDestFilter::SetMode(long mode) {
 
 STDMETHODIMP CWavDestFilter::GetMode(long* mode) {
     if (!mode) return E_POINTER;
-    CAutoLock lock(&lock_);
     *mode = mode_;
     return S_OK;
 }

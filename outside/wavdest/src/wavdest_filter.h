@@ -1,5 +1,6 @@
 #pragma once
 // The NFWavDest filter: audio in, a RIFF WAVE byte stream out (see wavdest/wavdest.h).
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -64,7 +65,9 @@ private:
     CCritSec receive_;    // streaming state
     CWavDestInputPin input_;
     CWavDestOutputPin output_;
-    long mode_ = 0;
+    // Set under lock_ (only while unconnected, or to the value it has); read without it by the
+    // type test, which a type change runs on the streaming thread.
+    std::atomic<long> mode_{0};
     uint64_t soundBytes_ = 0;
     uint64_t soundLimit_;
     bool headerWritten_ = false;

@@ -43,6 +43,7 @@ public:
 
     virtual int GetPinCount() = 0;
     virtual CBasePin* GetPin(int n) = 0;
+    // Moved by whoever changes the pins (a host's setting too), read by enumerators on any thread.
     virtual LONG GetPinVersion() { return m_PinVersion; }
     void IncrementPinVersion() { ++m_PinVersion; }
 
@@ -68,7 +69,7 @@ protected:
     std::u16string m_pName;
     IFilterGraph* m_pGraph = nullptr;    // not AddRef'd: the graph holds the filter
     IMediaEventSink* m_pSink = nullptr;  // not AddRef'd
-    LONG m_PinVersion = 1;
+    std::atomic<LONG> m_PinVersion{1};
 };
 
 class PLATFORM_API CBasePin : public CUnknown, public IPin {
@@ -103,7 +104,11 @@ public:
     BOOL IsConnected() const { return m_Connected != nullptr; }
     IPin* GetConnected() const { return m_Connected; }
     BOOL IsStopped() const { return m_pFilter->IsStopped(); }
+    // The connection's type, by reference: for the pin's streaming thread (the only thread that
+    // changes it while the filter runs) and for calls made while the filter is stopped.
     const CMediaType& CurrentMediaType() const { return m_mt; }
+    // A copy of the connection's type, from any thread.
+    CMediaType MediaTypeCopy() const;
     LPCWSTR Name() const { return m_pName.c_str(); }
     CBaseFilter* Filter() const { return m_pFilter; }
     REFERENCE_TIME CurrentStartTime() const { return m_tStart; }
@@ -135,6 +140,10 @@ protected:
     CCritSec* m_pLock;
     std::atomic<BOOL> m_bRunTimeError = FALSE;  // set and read on the streaming thread, cleared by flushes
     CBaseFilter* m_pFilter;
+    // The connection's type. Written under m_TypeLock (at connection, and on the streaming thread
+    // when a sample changes it); other threads copy it under m_TypeLock. Taken last, held for no
+    // call out.
+    mutable CCritSec m_TypeLock;
     CMediaType m_mt;
     REFERENCE_TIME m_tStart = 0;
     REFERENCE_TIME m_tStop = 0x7FFFFFFFFFFFFFFFLL;

@@ -1,6 +1,7 @@
 #pragma once
 // Threading helpers of the filter base classes: critical sections, events and the worker
 // thread with its request/reply handshake.
+#include <atomic>
 #include <mutex>
 
 #include "winsync.h"
@@ -48,6 +49,9 @@ protected:
 };
 
 // A worker thread driven by requests: CallWorker sends one and waits for the worker's Reply.
+// The thread handle is set by Create and taken by Close under m_AccessLock, the lock a request
+// is sent under, and ThreadExists may be asked from any thread: a seek on another thread asks
+// it while a stop closes the thread.
 class PLATFORM_API CAMThread {
 public:
     explicit CAMThread(HRESULT* phr = nullptr);
@@ -57,9 +61,9 @@ public:
 
     BOOL Create();
     DWORD CallWorker(DWORD dwParam);
-    // Waits for the thread to end and closes it.
+    // Waits for the thread to end and closes it. A request sent meanwhile finds no thread.
     void Close();
-    BOOL ThreadExists() const { return m_hThread != nullptr; }
+    BOOL ThreadExists() const { return m_hThread.load() != nullptr; }
 
     // For the worker.
     DWORD GetRequest();
@@ -78,7 +82,7 @@ protected:
     CAMEvent m_EventComplete;
     DWORD m_dwParam = 0;
     DWORD m_dwReturnVal = 0;
-    HANDLE m_hThread = nullptr;
+    std::atomic<HANDLE> m_hThread{nullptr};
 
 private:
     static DWORD InitialThreadProc(LPVOID pv);

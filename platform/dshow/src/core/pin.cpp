@@ -29,7 +29,15 @@ HRESULT CBasePin::CheckConnect(IPin* pPin) {
     return pd == m_dir ? VFW_E_INVALID_DIRECTION : S_OK;
 }
 
-HRESULT CBasePin::SetMediaType(const CMediaType* pmt) { return m_mt.Set(*pmt); }
+HRESULT CBasePin::SetMediaType(const CMediaType* pmt) {
+    CAutoLock type(&m_TypeLock);
+    return m_mt.Set(*pmt);
+}
+
+CMediaType CBasePin::MediaTypeCopy() const {
+    CAutoLock type(&m_TypeLock);
+    return m_mt;
+}
 
 HRESULT CBasePin::GetMediaType(int iPosition, CMediaType*) {
     return iPosition < 0 ? E_INVALIDARG : VFW_S_NO_MORE_ITEMS;
@@ -174,6 +182,7 @@ STDMETHODIMP CBasePin::ConnectionMediaType(AM_MEDIA_TYPE* pmt) {
         std::memset(pmt, 0, sizeof(*pmt));
         return VFW_E_NOT_CONNECTED;
     }
+    CAutoLock type(&m_TypeLock);
     return CopyMediaType(pmt, &m_mt);
 }
 

@@ -30,18 +30,27 @@ DWORD CAMThread::CallWorker(DWORD dwParam) {
     if (!ThreadExists()) return static_cast<DWORD>(E_FAIL);
     m_dwParam = dwParam;
     m_EventSend.Set();
-    // A worker that has ended answers nothing more.
-    const HANDLE waits[] = {m_EventComplete, m_hThread};
-    if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) return static_cast<DWORD>(E_FAIL);
+    // A worker that has ended answers nothing more. Its request is withdrawn, or the next
+    // thread Create starts would take it for its first.
+    const HANDLE waits[] = {m_EventComplete, m_hThread.load()};
+    if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
+        m_EventSend.Reset();
+        return static_cast<DWORD>(E_FAIL);
+    }
     return m_dwReturnVal;
 }
 
 void CAMThread::Close() {
-    HANDLE thread = m_hThread;
+    HANDLE thread;
+    {
+        // Taken under the lock a request holds while it waits on the handle; waited for outside
+        // it, so a request that comes meanwhile fails at once instead of waiting for the end.
+        CAutoLock lock(&m_AccessLock);
+        thread = m_hThread.exchange(nullptr);
+    }
     if (!thread) return;
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
-    m_hThread = nullptr;
 }
 
 DWORD CAMThread::GetRequest() {

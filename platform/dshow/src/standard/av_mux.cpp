@@ -285,7 +285,8 @@ private:
         streamOf_.assign(inputs_.size(), -1);
         for (size_t i = 0; i < inputs_.size(); ++i) {
             if (!inputs_[i]->IsConnected()) continue;
-            const CMediaType& mt = inputs_[i]->CurrentMediaType();
+            // Another input's type: its own streaming thread may be changing it.
+            const CMediaType mt = inputs_[i]->MediaTypeCopy();
             AVStream* s = avformat_new_stream(raw, nullptr);
             if (!s) return Abandon(E_OUTOFMEMORY);
             AVCodecParameters* par = s->codecpar;

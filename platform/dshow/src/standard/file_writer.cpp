@@ -71,6 +71,7 @@ public:
     }
     STDMETHODIMP GetMode(DWORD* flags) override {
         if (!flags) return E_POINTER;
+        CAutoLock lock(&lock_);
         *flags = mode_;
         return S_OK;
     }
