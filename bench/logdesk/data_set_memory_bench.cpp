@@ -89,6 +89,7 @@ BENCHMARK(OneCharacterColumns)->Apply(EachReadAlone);
 
 struct Figures {
     double timePerByte = 0;
+    double cpuPerByte = 0;  // on a machine others share, the wall clock also counts waits for a core
     double peakPerByte = 0;
 };
 
@@ -100,7 +101,7 @@ public:
             if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "least") continue;
             const double bytes = run.counters.at("bytes");
             results[run.run_name.function_name][std::stoll(run.run_name.args)] = {
-                run.GetAdjustedRealTime() / bytes, run.counters.at("peak_kb") * 1024 / bytes};
+                run.GetAdjustedRealTime() / bytes, run.GetAdjustedCPUTime() / bytes, run.counters.at("peak_kb") * 1024 / bytes};
         }
     }
     std::map<std::string, std::map<std::int64_t, Figures>> results;
@@ -117,8 +118,9 @@ int main(int argc, char** argv) {
         const Figures& small = sizes.begin()->second;
         const Figures& large = sizes.rbegin()->second;
         std::printf("%s: peak memory %.1f times the text at the larger size (%.1f at the smaller); time per byte at "
-                    "the larger over the smaller %.2f (goal: at most 1.5)\n",
-                    shape.c_str(), large.peakPerByte, small.peakPerByte, large.timePerByte / small.timePerByte);
+                    "the larger over the smaller %.2f, processor time %.2f (goal: at most 1.5)\n",
+                    shape.c_str(), large.peakPerByte, small.peakPerByte, large.timePerByte / small.timePerByte,
+                    large.cpuPerByte / small.cpuPerByte);
     }
     benchmark::Shutdown();
     return 0;

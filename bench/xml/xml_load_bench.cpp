@@ -151,6 +151,7 @@ BENCHMARK(DistinctNames)->Apply([](auto* b) { EachLoadAlone(b, kFloodSmall, kLon
 
 struct Figures {
     double timePerByte = 0;
+    double cpuPerByte = 0;  // on a machine others share, the wall clock also counts waits for a core
     double peakPerByte = 0;
     double bytes = 0;
     bool loaded = false;
@@ -166,6 +167,7 @@ public:
             Figures& figures = results[run.run_name.function_name][std::stoll(run.run_name.args)];
             figures.bytes = run.counters.at("bytes");
             figures.timePerByte = run.GetAdjustedRealTime() / figures.bytes;
+            figures.cpuPerByte = run.GetAdjustedCPUTime() / figures.bytes;
             figures.peakPerByte = run.counters.at("peak_kb") * 1024 / figures.bytes;
             figures.loaded = run.counters.at("loaded") > 0;
         }
@@ -176,6 +178,11 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Large blocks always come fresh from the system: otherwise the allocator's moving threshold
+    // lets a smaller document reuse pages an earlier load faulted in while a larger one cannot,
+    // and the sizes would differ by that rather than by their work.
+    constexpr int kFreshBlockBytes = 1 << 20;
+    mallopt(M_MMAP_THRESHOLD, kFreshBlockBytes);
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     // The sizes in random turns unless the command line says otherwise (a later flag wins).
     std::vector<char*> args(argv, argv + argc);
@@ -189,9 +196,10 @@ int main(int argc, char** argv) {
         if (sizes.size() != 2) continue;
         const Figures& small = sizes.begin()->second;
         const Figures& large = sizes.rbegin()->second;
-        std::printf("%s, %.0f over %.0f bytes: time per byte %.2f, peak memory per byte %.2f (goals: at most 1.5); "
-                    "peak memory %.1f times the input at the larger size; loaded: %s, %s\n",
+        std::printf("%s, %.0f over %.0f bytes: time per byte %.2f (processor time %.2f), peak memory per byte %.2f "
+                    "(goals: at most 1.5); peak memory %.1f times the input at the larger size; loaded: %s, %s\n",
                     shape.c_str(), large.bytes, small.bytes, large.timePerByte / small.timePerByte,
+                    large.cpuPerByte / small.cpuPerByte,
                     large.peakPerByte / small.peakPerByte, large.peakPerByte, small.loaded ? "yes" : "no",
                     large.loaded ? "yes" : "no");
     }
