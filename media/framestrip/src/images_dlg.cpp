@@ -96,10 +96,11 @@ BOOL CImagesDlg::OnInitDialog() {
     nfutil::PlacementRect saved{window.left, window.top, 0, 0};
     if (nfutil::ReadPlacement(m_hWnd, kPlacementKey, nfutil::FramestripPlacementStore(), &saved, false))
         MoveWindow(saved.left, saved.top, window.Width(), window.Height(), TRUE);
-    window_ = m_hWnd;
     bool held;
     {
+        // The handle and the flag change together: State() reads them as one.
         std::lock_guard lock(requestLock_);
+        window_ = m_hWnd;
         initialised_ = true;
         held = std::exchange(timeHeld_, false);
     }
@@ -117,9 +118,12 @@ LRESULT CImagesDlg::OnMove(WPARAM, LPARAM) {
 }
 
 LRESULT CImagesDlg::OnDestroyMessage(WPARAM, LPARAM) {
-    initialised_ = false;
-    ended_ = true;
-    window_ = nullptr;
+    {
+        std::lock_guard lock(requestLock_);
+        initialised_ = false;
+        ended_ = true;
+        window_ = nullptr;
+    }
     return Default();
 }
 
@@ -218,8 +222,12 @@ void CImagesDlg::CloseConnection() {
 
 StoryboardState CImagesDlg::State() {
     StoryboardState state;
-    state.window = window_;
-    state.initialised = initialised_;
+    {
+        // Read apart, a window coming up could be seen initialised and still without its handle.
+        std::lock_guard lock(requestLock_);
+        state.window = window_;
+        state.initialised = initialised_;
+    }
     std::lock_guard lock(tileLock_);
     state.tileCount = grid_.count;
     state.currentTile = grid_.current;

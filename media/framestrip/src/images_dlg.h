@@ -129,7 +129,7 @@ private:
     std::mutex connectionLock_;
     CComPtr<IRWSocket> connection_;
 
-    std::mutex requestLock_;
+    std::mutex requestLock_;  // also over window_, initialised_ and ended_ as they change together
     int64_t requestedTime_ = 0;
     bool timeHeld_ = false;  // a time came before the window was ready
 };

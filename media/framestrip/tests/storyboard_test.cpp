@@ -97,6 +97,7 @@ protected:
     StoryboardState ReadyStoryboard() {
         StoryboardState state;
         EXPECT_TRUE(WaitUntil([&] { return (state = object_->Storyboard()).initialised; }));
+        EXPECT_TRUE(!state.initialised || state.window) << "a storyboard that hears Display without its window";
         return state;
     }
     // Displays the time and waits until the window has handled it.
