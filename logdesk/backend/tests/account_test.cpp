@@ -11,8 +11,9 @@ using AccountTest = BackendCallsTest;
 
 TEST_F(AccountTest, ANewPasswordIsSentUnderTheOldOneAndARefusalIsShown) {
     logdesk::backend::ChangeUserPassword(_bstr_t(u"new-secret"));
-    EXPECT_EQ(Member("ChangeUserPassword", "password"), "demo-password");
+    // The peer takes the change only under the old password; its log keeps neither in clear.
     EXPECT_EQ(backend->Db().Query("SELECT password FROM users WHERE user_id = 1").rows.at(0).at(0), "new-secret");
+    EXPECT_EQ(Member("ChangeUserPassword", "password"), "****");
     ExpectFailure("ChangeUserPassword", [] { logdesk::backend::ChangeUserPassword(_bstr_t(u"x")); }, true,
                   "Error changing the user preferences\r\ngsoap error ");
 }

@@ -146,7 +146,7 @@ TEST_F(PickListMember, OkResolvesTheTitleAndWritesOnlyWhatChanged) {
         EXPECT_EQ(o.hr, S_OK);
         EXPECT_EQ(o.action, 6);
         if (row.newId) {
-            EXPECT_GT(o.id, 8);
+            EXPECT_GT(o.id, 12);
         } else {
             EXPECT_EQ(o.id, 5);
         }
@@ -169,7 +169,7 @@ TEST_F(PickListMember, ANewTitleForNoElementIsResolvedByItsTexts) {
     Outcome o = Edit(0, steps);
     EXPECT_EQ(o.hr, S_OK);
     EXPECT_EQ(o.action, 6);
-    EXPECT_GT(o.id, 8);
+    EXPECT_GT(o.id, 12);
     EXPECT_EQ(service.CallsOf("get_accountID_for_account_and_parent_and_class"), 1);
     EXPECT_EQ(service.CallsOf("insert_account_parent_class"), 0);
     EXPECT_EQ(NoteOf(o.id), "Paint shop");
@@ -219,7 +219,7 @@ TEST_F(PickListMember, IsDRAndTheRectangleAreTakenBack) {
                          [&] { GetWindowRect(spotdlgtest::Active(), &first); },
                          Enter(u"Call Now Knives", u"Blade Direct", u"Direct Response"), Press(IDC_PICK_OK)});
     EXPECT_EQ(o.action, 6);
-    EXPECT_EQ(o.id, 8);
+    EXPECT_EQ(o.id, 12);
     VARIANT_BOOL isDR = VARIANT_FALSE;
     ASSERT_EQ(plugIn->get_IsDR(&isDR), S_OK);
     EXPECT_NE(isDR, VARIANT_FALSE);

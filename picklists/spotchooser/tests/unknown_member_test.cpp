@@ -112,7 +112,7 @@ TEST_F(UnknownMember, ANewTitleGetsItsIdAndALookupFailureFailsTheMember) {
     Outcome made = Run({Enter(u"Acme Paint", u"City Bank", u"Banking"), Press(IDC_OK_WITHOUT_FP)});
     EXPECT_EQ(made.hr, S_OK);
     EXPECT_EQ(made.action, 6);
-    EXPECT_GT(made.id, 8);
+    EXPECT_GT(made.id, 12);
     // The service cannot answer: either member fails with the lookup texts, leaves its out values
     // 0 and forgets the dialog.
     for (const LONG market : {-1L, 2L}) {

@@ -276,12 +276,12 @@ TEST_F(SpotPlugIn, UnreviewedListsAccountsOrNothing) {
     LONG* ids = nullptr;
     ASSERT_EQ(plugIn->GetUnreviewed(&count, &ids), S_OK);
     ASSERT_EQ(count, 3);
-    EXPECT_EQ(ids[0], 6);
-    EXPECT_EQ(ids[2], 8);
+    EXPECT_EQ(ids[0], 10);
+    EXPECT_EQ(ids[2], 12);
     CoTaskMemFree(ids);
-    ASSERT_EQ(plugIn->SetReviewed(6, 1), S_OK);
-    ASSERT_EQ(plugIn->SetReviewed(7, 1), S_OK);
-    ASSERT_EQ(plugIn->SetReviewed(8, 1), S_OK);
+    ASSERT_EQ(plugIn->SetReviewed(10, 1), S_OK);
+    ASSERT_EQ(plugIn->SetReviewed(11, 1), S_OK);
+    ASSERT_EQ(plugIn->SetReviewed(12, 1), S_OK);
     EXPECT_NE(service.Calls().back().body.find("<orvixws:reviewed>1</orvixws:reviewed>"), std::string::npos);
     ids = reinterpret_cast<LONG*>(0x1);
     ASSERT_EQ(plugIn->GetUnreviewed(&count, &ids), S_OK);
@@ -300,9 +300,9 @@ TEST_F(SpotPlugIn, ARejectedDeleteIsAnAccessFailureWithoutItsEndRecord) {
     EXPECT_EQ(RecordCount("CVexaInterface::Delete() error"), 1);
     // A reply that is no SOAP message is no success either.
     spots::PlanAnswer(service.Db(), "delete_account", 200, "text/html", "<html>ok</html>");
-    EXPECT_EQ(plugIn->Delete(8), static_cast<HRESULT>(0x8007000D));
+    EXPECT_EQ(plugIn->Delete(12), static_cast<HRESULT>(0x8007000D));
     EXPECT_EQ(ErrorDescription().rfind("Database access failure. Error: 0x8007000d \n", 0), 0u) << ErrorDescription();
-    EXPECT_EQ(plugIn->Delete(8), S_OK);
+    EXPECT_EQ(plugIn->Delete(12), S_OK);
 }
 
 // Titling one airplay with another account deletes the old account only once no airplay

@@ -15,14 +15,16 @@ namespace {
 
 using dialogtest::ServiceDialogTest;
 
-// Meta title 9: song 6000 (reviewed, two airplays), spot 6001, song 6002 imported, and song
-// 6003 titled from 6000.
+// Meta title 9: song 6000 (reviewed, two airplays), spot 6001 (the spot service's account
+// "Harbour Sale" of "Harbour Motors", class "Automotive"), song 6002 imported, and song 6003
+// titled from 6000.
 class MetaTitle : public ServiceDialogTest {
 protected:
     void SetUp() override {
         ServiceDialogTest::SetUp();
         backend->Db().ExecuteScript(R"SQL(
 INSERT INTO titles VALUES(60, 1, 'Blue Water', 'River Choir', 9), (61, 17, 'Harbour Sale', 'Harbour Motors', 9);
+INSERT INTO spot_accounts(account_id, account, parent_id, class_id) VALUES(61, 'Harbour Sale', 1, 1);
 INSERT INTO sonitrak_ids(sonitrak_id, segment_type_id, title_id, reviewed, source_type) VALUES
  (6000, 1, 60, 1, 'detection'), (6001, 17, 61, 0, 'detection'), (6002, 1, 60, 0, 'import'), (6003, 1, 60, 0, 'detection');
 INSERT INTO airplays VALUES(101, '2024-03-05 10:00:00', '2024-03-05 10:03:20', 6000, 1, 60, 1),
@@ -73,8 +75,12 @@ TEST_F(MetaTitle, ListsEveryColumnSortsAndAsksForVerifiersOnlyOnRequest) {
         EXPECT_EQ(Column(dialog, 3)[0], u"WAAA-FM");
         EXPECT_EQ(Column(dialog, 4)[0], u"Adult Contemporary");
         EXPECT_EQ(Column(dialog, 7)[1], u"Spot");
-        EXPECT_EQ(Column(dialog, 9)[1], u"Harbour Motors");
+        EXPECT_EQ(Column(dialog, 9)[1], u"Harbour Sale");
+        EXPECT_EQ(Column(dialog, 10)[1], u"Harbour Motors");
+        EXPECT_EQ(Column(dialog, 11)[1], u"Automotive");
+        EXPECT_EQ(Column(dialog, 9)[0], u"River Choir");
         EXPECT_EQ(Column(dialog, 10)[0], u"Blue Water");
+        EXPECT_EQ(Column(dialog, 11)[0], u"");
         EXPECT_EQ(Column(dialog, 12)[0], u"Demo Reviewer");
         EXPECT_EQ(Column(dialog, 13)[0], u"");
         EXPECT_EQ(Column(dialog, 15)[3], u"6000");

@@ -38,8 +38,10 @@ TEST_F(DialogCommands, UserPreferencesChangesThePasswordEverywhere) {
     }});
     EXPECT_FALSE(shownName.empty());
     EXPECT_EQ(Sent({"ChangeUserPassword"}), "ChangeUserPassword");
-    EXPECT_EQ(Member("ChangeUserPassword", "password"), "demo-password");
-    EXPECT_EQ(Member("ChangeUserPassword", "newPassword"), "New-Pass9");
+    // The peer takes the change only under the old password; its log keeps neither in clear.
+    EXPECT_EQ(backend_->Db().Query("SELECT password FROM users WHERE user_id = 1").rows.at(0).at(0), "New-Pass9");
+    EXPECT_EQ(Member("ChangeUserPassword", "password"), "****");
+    EXPECT_EQ(Member("ChangeUserPassword", "newPassword"), "****");
     EXPECT_EQ(std::u16string(static_cast<const char16_t*>(g_bstrPassword)), u"New-Pass9");
     for (auto* peer : {music.get(), spot.get()}) {
         EXPECT_EQ(peer->CallsNamed({"put_wsPassword"}), "put_wsPassword(***)");

@@ -191,14 +191,15 @@ TEST_F(MouseKeys, PasswordChange) {
         EXPECT_TRUE(window.ApplyNewPassword(_bstr_t(u"second-new")));
         EXPECT_EQ(g_bstrPassword, _bstr_t(u"second-new"));
         EXPECT_EQ(ControlCalls(window), "SetPassword(***)\n");
-        EXPECT_NE(LastRequest("ChangeUserPassword").find("<ns1:password>demo-password</ns1:password>"), std::string::npos);
-        // Later calls use the new password; the peer refuses the old one.
-        ClearRequests();
-        window.SendMessage(WM_COMMAND, IDC_GOTHERE);
-        EXPECT_NE(LastRequest("GetEarliestStartTimeForStation").find("<ns1:password>second-new</ns1:password>"),
-                  std::string::npos);
+        // The peer took the change under the old password.
         const auto old = backend_->Db().Query("SELECT COUNT(*) FROM users WHERE password = 'demo-password'");
         EXPECT_EQ(old.rows[0][0].value_or(""), "0");
+        // Later calls use the new password, the only one the peer now takes: the first of View Day's
+        // limits is answered, so the second is asked.
+        ClearRequests();
+        window.SendMessage(WM_COMMAND, IDC_GOTHERE);
+        EXPECT_NE(LastRequest("GetEarliestStartTimeForStation").find("<ns1:password>****</ns1:password>"), std::string::npos);
+        EXPECT_FALSE(LastRequest("GetLastStartTimeForStation").empty());
         answers.clear();
         Close(window);
     }});

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "request_log.h"
 #include "soapH.h"
 
 namespace backend {
@@ -86,9 +87,9 @@ int Serve(struct soap* soap, const char* operation, const char* username, const 
     auto* connection = static_cast<Connection*>(soap->user);
     Database& db = *connection->db;
     const size_t headEnd = connection->received.find("\r\n\r\n");
+    const std::string_view received = connection->received;
     db.Execute("INSERT INTO requests(operation, body) VALUES(?, ?)",
-               {Text(operation), Text(headEnd == std::string::npos ? connection->received
-                                                                   : connection->received.substr(headEnd + 4))});
+               {Text(operation), Text(MaskedSecrets(headEnd == std::string::npos ? received : received.substr(headEnd + 4)))});
     const Table planned = db.Query(
         "SELECT id, http_status, content_type, body FROM planned_faults WHERE operation = ? OR operation = '*' "
         "ORDER BY id LIMIT 1", {Text(operation)});

@@ -115,14 +115,37 @@ void Database::ExecuteScript(const std::string& sql) {
     }
 }
 
+void Database::Atomically(const std::function<void()>& work) {
+    std::lock_guard lock(mutex_);
+    // A transaction already open on this thread takes the work in.
+    const bool outermost = transactionDepth_ == 0;
+    if (outermost) ExecuteScript("BEGIN IMMEDIATE");
+    ++transactionDepth_;
+    try {
+        work();
+    } catch (...) {
+        --transactionDepth_;
+        if (outermost) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);  // the work's error is the one to report
+        throw;
+    }
+    --transactionDepth_;
+    if (outermost) ExecuteScript("COMMIT");
+}
+
 Table Database::Query(const std::string& sql, const Params& params) {
     std::lock_guard lock(mutex_);
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
         throw std::runtime_error(std::string("Back-end database: ") + sqlite3_errmsg(db_));
     for (size_t i = 0; i < params.size(); ++i) {
-        if (params[i]) sqlite3_bind_text(statement, static_cast<int>(i + 1), params[i]->c_str(), -1, SQLITE_TRANSIENT);
-        else sqlite3_bind_null(statement, static_cast<int>(i + 1));
+        const int index = static_cast<int>(i + 1);
+        const auto& held = params[i].Held();
+        if (const auto* text = std::get_if<std::string>(&held))
+            sqlite3_bind_text(statement, index, text->c_str(), -1, SQLITE_TRANSIENT);
+        else if (const auto* number = std::get_if<long long>(&held))
+            sqlite3_bind_int64(statement, index, *number);
+        else
+            sqlite3_bind_null(statement, index);
     }
     Table table;
     const int count = sqlite3_column_count(statement);

@@ -1,5 +1,6 @@
 // Item look-ups, merges, title locks, junk packets and verifiers' lists in the back-end.
 
+#include "elements.h"
 #include "operations.h"
 
 namespace backend::ops {
@@ -30,12 +31,18 @@ Table GetTitlerVerifierForSonitrakID(Call& call, const _ns1__GetTitlerVerifierFo
                          "AS verifierName FROM sonitrak_ids WHERE sonitrak_id = ?", {Int(r.sonitrakID)});
 }
 
+// The kept song (NF) takes the Hitledger names of the song they were chosen from (HL; none in an
+// artist or title merge). No item moves here: the merge moves the other songs' items to the kept
+// one with ChangeTitleForSonitrakID2. With deleteSong the HL song goes once nothing carries it.
 void ChangeNFArtistTitleForHLArtistTitle(Call& call, const _ns1__ChangeNFArtistTitleForHLArtistTitle& r) {
-    // The NF song's items move to the HL song's title.
-    for (const char* table : {"sonitrak_ids", "airplays"})
-        call.db.Execute(std::string("UPDATE ") + table + " SET title_id = ? WHERE title_id = ?",
+    if (r.newHLSongID == 0 || r.newHLSongID == r.newNFSongID) return;
+    call.db.Atomically([&] {
+        call.db.Execute("INSERT OR IGNORE INTO music_songs(song_id) VALUES(?)", {Int(r.newNFSongID)});
+        call.db.Execute("UPDATE music_songs SET hl_artist = COALESCE((SELECT h.hl_artist FROM music_songs h WHERE h.song_id = ?1), ''), "
+                        "hl_title = COALESCE((SELECT h.hl_title FROM music_songs h WHERE h.song_id = ?1), '') WHERE song_id = ?2",
                         {Int(r.newHLSongID), Int(r.newNFSongID)});
-    if (r.deleteSong) call.db.Execute("DELETE FROM titles WHERE title_id = ?", {Int(r.newNFSongID)});
+        if (r.deleteSong) DeleteElementIfUnused(call.db, r.newHLSongID, ElementKind::Song);
+    });
 }
 
 void UnlockTitle(Call& call, const _ns1__UnlockTitle& r) {
@@ -49,14 +56,17 @@ void UnverifyAndAddProductivity(Call& call, const _ns1__UnverifyAndAddProductivi
                     "(SELECT body FROM requests ORDER BY id DESC LIMIT 1))", {Text(call.operation), Int(r.user_id)});
 }
 
-// Every column of the meta-title dialog; the verifiers' names only when asked for.
+// Every column of the meta-title dialog; the verifiers' names only when asked for. A spot's
+// account, parent and class are the spot service's (its title row alone where it holds none).
 Table GetSonitrakIDsForMetaTitle(Call& call, const _ns1__GetSonitrakIDsForMetaTitle& r) {
     return call.db.Query(
         "SELECT t.meta_title_id, i.reviewed AS review_state, COUNT(a.sonitrak_id) AS hits, i.sonitrak_id, "
         "MIN(s.station) AS station, MIN(f.format) AS reported_format, i.source_type, i.segment_type_id, "
         "CASE i.segment_type_id WHEN 1 THEN 'Programming' WHEN 12 THEN 'Programming partly titled' WHEN 17 THEN 'Spot' "
         "WHEN 19 THEN 'Spot partly titled' WHEN 9 THEN 'Junk' ELSE 'Other' END AS segment_type, i.title_id, "
-        "t.artist AS artistAccount, t.title AS titleParent, CASE WHEN t.segment_type_id = 17 THEN 'Retail' ELSE '' END AS class, "
+        "CASE WHEN t.segment_type_id = 17 THEN COALESCE(sa.account, t.title) ELSE t.artist END AS artistAccount, "
+        "CASE WHEN t.segment_type_id = 17 THEN COALESCE(sp.parent, t.artist) ELSE t.title END AS titleParent, "
+        "CASE WHEN t.segment_type_id = 17 THEN COALESCE(sc.class, '') ELSE '' END AS class, "
         "'Demo Reviewer' AS titler, CASE WHEN CAST(?2 AS INTEGER) = 1 AND i.reviewed <> 0 THEN 'Demo Reviewer' END AS verifier, "
         "service_time(COALESCE(m.creation_date, MIN(a.start_time))) AS creation_date, "
         "CAST(ROUND(COALESCE(MAX(julianday(a.end_time) - julianday(a.start_time)) * 86400, m.seconds, 0)) AS INTEGER) AS fpSeconds, "
@@ -67,6 +77,8 @@ Table GetSonitrakIDsForMetaTitle(Call& call, const _ns1__GetSonitrakIDsForMetaTi
         "LEFT JOIN airplays a ON a.sonitrak_id = i.sonitrak_id LEFT JOIN stations s ON s.station_id = a.station_id "
         "LEFT JOIN formats f ON f.format_id = s.format_id LEFT JOIN imports m ON m.sonitrak_id = i.sonitrak_id "
         "LEFT JOIN titled_from d ON d.sonitrak_id = i.sonitrak_id "
+        "LEFT JOIN spot_accounts sa ON sa.account_id = t.title_id AND t.segment_type_id = 17 "
+        "LEFT JOIN spot_parents sp ON sp.parent_id = sa.parent_id LEFT JOIN spot_classes sc ON sc.class_id = sa.class_id "
         "WHERE t.meta_title_id = ?1 GROUP BY i.sonitrak_id ORDER BY i.sonitrak_id",
         {Int(r.metaTitleID), Int(r.verifier)});
 }

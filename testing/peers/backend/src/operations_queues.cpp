@@ -1,5 +1,6 @@
 // Airplay lists, titling, review queues, verify-the-verifier and productivity in the back-end.
 
+#include "elements.h"
 #include "operations.h"
 
 namespace backend::ops {
@@ -19,7 +20,7 @@ const std::string kAirplayColumns =
     "s.station AS name, 1 AS audioExists, i.IsDR, a.title_id, s.format_id FROM airplays a "
     "JOIN stations s ON s.station_id = a.station_id JOIN sonitrak_ids i ON i.sonitrak_id = a.sonitrak_id ";
 
-Value Limit(int rows) { return Int(rows > 0 ? rows : -1); }
+Param Limit(int rows) { return Int(rows > 0 ? rows : -1); }
 
 void Productivity(Call& call, int userId, int stid, int changeInfo) {
     call.db.Execute("INSERT INTO productivity(operation, user_id, sonitrak_id, change_info, received) VALUES(?, ?, ?, ?, "
@@ -137,11 +138,18 @@ void ChangeSTIDTypeTitle(Call& call, const _ns1__ChangeSTIDTypeTitle& r) {
     Productivity(call, r.user_id, r.sonitrak_id, 0);
 }
 
+// The items of the old title move to the new one; with delete_title the old element (of the kind
+// the segment types carry) goes too, unless something of its kind still carries it.
 void ChangeTitleForSonitrakID2(Call& call, const _ns1__ChangeTitleForSonitrakID2& r) {
-    for (const char* table : {"sonitrak_ids", "airplays"})
-        call.db.Execute(std::string("UPDATE ") + table + " SET title_id = ? WHERE title_id = ? AND segment_type_id IN (?, ?)",
-                        {Int(r.newID), Int(r.oldID), Int(r.segment_type1), Int(r.segment_type2)});
-    if (r.delete_title) call.db.Execute("DELETE FROM titles WHERE title_id = ?", {Int(r.oldID)});
+    const auto kind = KindCarriedBy(r.segment_type1);
+    if (r.delete_title && !kind)
+        throw ServiceFault(true, "Segment type " + std::to_string(r.segment_type1) + " carries no song or spot title to delete");
+    call.db.Atomically([&] {
+        for (const char* table : {"sonitrak_ids", "airplays"})
+            call.db.Execute(std::string("UPDATE ") + table + " SET title_id = ? WHERE title_id = ? AND segment_type_id IN (?, ?)",
+                            {Int(r.newID), Int(r.oldID), Int(r.segment_type1), Int(r.segment_type2)});
+        if (r.delete_title && r.oldID != r.newID) DeleteElementIfUnused(call.db, r.oldID, *kind);
+    });
 }
 
 // The item and every item titled from it (titled_from), at any depth, that still has its title.
@@ -163,7 +171,7 @@ Table RetitleSonitrakIDAndDescendants(Call& call, const _ns1__RetitleSonitrakIDA
                         {Int(r.newTitleID), Int(r.newSegmentType), Int(stid)});
         call.db.Execute("UPDATE airplays SET title_id = ?, segment_type_id = ? WHERE sonitrak_id = ?",
                         {Int(r.newTitleID), Int(r.newSegmentType), Int(stid)});
-        changed.rows.push_back({Int(stid)});
+        changed.rows.push_back({Text(std::to_string(stid))});
     }
     return changed;
 }
@@ -210,7 +218,8 @@ Table SetReviewed3(Call& call, const _ns1__SetReviewed3& r) {
                     {Int(r.reviewed), Int(r.sonitrak_id)});
     RecordVerifier(call, r.sonitrak_id, r.user_id);
     Table table{{"sonitrak_id", "old_reviewed_status", "new_reviewed_status"}, {}};
-    if (!old.rows.empty()) table.rows.push_back({Int(r.sonitrak_id), old.rows[0][0], Int(r.reviewed)});
+    if (!old.rows.empty())
+        table.rows.push_back({Text(std::to_string(r.sonitrak_id)), old.rows[0][0], Text(std::to_string(r.reviewed))});
     return table;
 }
 

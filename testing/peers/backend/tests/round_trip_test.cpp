@@ -62,8 +62,10 @@ TEST(BackendRoundTrip, EveryOperationReachesTheServiceAndIsAnswered) {
         }
         const std::string body = backend.LastRequest(c.operation);
         EXPECT_NE(body.find("<ns1:" + c.operation + ">"), std::string::npos) << body;
-        for (const auto& [name, text] : c.children)
-            EXPECT_NE(body.find("<ns1:" + name + ">" + text + "</ns1:" + name + ">"), std::string::npos) << name;
+        for (const auto& [name, text] : c.children) {
+            const std::string kept = name.find("assword") != std::string::npos ? "****" : text;  // the log masks passwords
+            EXPECT_NE(body.find("<ns1:" + name + ">" + kept + "</ns1:" + name + ">"), std::string::npos) << name;
+        }
     }
     wiretest::SetEndpoint(wiretest::kEndpoint);
 }

@@ -7,10 +7,12 @@
 #include <map>
 #include <set>
 
+#include "elements.h"
 #include "like_pattern.h"
 
 namespace music {
 
+using backend::ElementKind;
 using backend::Int;
 using backend::Table;
 using backend::Text;
@@ -130,9 +132,11 @@ std::set<int> IdList(const std::string& text) {
 void EnsureSongRow(Call& c, int id) { c.db.Execute("INSERT OR IGNORE INTO music_songs(song_id) VALUES(?)", {Int(id)}); }
 
 int InsertSong(Call& c, const std::string& artist, const std::string& title) {
-    c.db.Execute("INSERT INTO titles(segment_type_id, title, artist) VALUES(1, ?, ?)", {Text(title), Text(artist)});
-    const int id = static_cast<int>(c.db.LastInsertId());
-    EnsureSongRow(c, id);
+    int id = 0;
+    c.db.Atomically([&] {
+        id = backend::NewElementId(c.db, ElementKind::Song, title, Text(artist));
+        EnsureSongRow(c, id);
+    });
     return id;
 }
 
@@ -144,9 +148,11 @@ const std::map<std::string, Operation>& Operations() {
              const int id = c.IntParam("songID");
              RequireSong(c, id);
              if (!c.Param("artistName").empty())
-                 c.db.Execute("UPDATE titles SET artist = ? WHERE title_id = ?", {Text(c.Param("artistName")), Int(id)});
+                 c.db.Execute("UPDATE titles SET artist = ? WHERE title_id = ? AND segment_type_id = 1",
+                              {Text(c.Param("artistName")), Int(id)});
              if (!c.Param("titleName").empty())
-                 c.db.Execute("UPDATE titles SET title = ? WHERE title_id = ?", {Text(c.Param("titleName")), Int(id)});
+                 c.db.Execute("UPDATE titles SET title = ? WHERE title_id = ? AND segment_type_id = 1",
+                              {Text(c.Param("titleName")), Int(id)});
              return Answer{};
          }},
         {"InsertUpdateSongNote", [](Call& c) {
@@ -159,15 +165,13 @@ const std::map<std::string, Operation>& Operations() {
              const int id = c.IntParam("songID");
              RequireSong(c, id);
              // The song stays while airplays still carry it; the plug-in deletes it after retitling one.
-             if (spots::TitleInUse(c.db, id)) return Answer{};
-             c.db.Execute("DELETE FROM titles WHERE title_id = ?", {Int(id)});
-             c.db.Execute("DELETE FROM music_songs WHERE song_id = ?", {Int(id)});
+             backend::DeleteElementIfUnused(c.db, id, ElementKind::Song);
              return Answer{};
          }},
         {"edit_artist_and_title", [](Call& c) {
              const int id = c.IntParam("songID");
              RequireSong(c, id);
-             c.db.Execute("UPDATE titles SET artist = ?, title = ? WHERE title_id = ?",
+             c.db.Execute("UPDATE titles SET artist = ?, title = ? WHERE title_id = ? AND segment_type_id = 1",
                           {Text(c.Param("artist")), Text(c.Param("title")), Int(id)});
              return Answer{};
          }},
@@ -296,7 +300,7 @@ const std::map<std::string, Operation>& Operations() {
                  "SELECT title_id FROM titles WHERE segment_type_id = 1 AND artist = ? AND title = ? ORDER BY title_id "
                  "LIMIT 1", {Text(artist), Text(title)});
              const int id = found.rows.empty() ? InsertSong(c, artist, title) : std::stoi(*found.rows[0][0]);
-             return Rows(Single("songID", Int(id)));
+             return Rows(Single("songID", Text(std::to_string(id))));
          }},
         {"get_unreviewed", [](Call& c) {
              const int limit = c.IntParam("max_row_count");
@@ -306,7 +310,7 @@ const std::map<std::string, Operation>& Operations() {
                  {Int(limit > 0 ? limit : -1)}));
          }},
         {"insert_artist_and_title", [](Call& c) {
-             return Rows(Single("songID", Int(InsertSong(c, c.Param("artist"), c.Param("title")))));
+             return Rows(Single("songID", Text(std::to_string(InsertSong(c, c.Param("artist"), c.Param("title"))))));
          }},
         {"load_admin_id_value", [](Call& c) {
              return Rows(c.db.Query("SELECT id, parameter_value FROM admin_parameters WHERE name = ? ORDER BY id",

@@ -37,8 +37,4 @@ struct Answer {
 // Runs the operation; throws ServiceFault (or any exception, a server fault).
 Answer RunOperation(Call& call);
 
-// Whether an item or an airplay of the back-end still carries the title. A service deletes an
-// element only when nothing does, so that no airplay is left pointing at nothing.
-bool TitleInUse(backend::Database& db, int titleId);
-
 }  // namespace spots

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "request_log.h"
 #include "spot_call.h"
 #include "spots/soap_serving.h"
 #include "spots/spot_service.h"
@@ -177,7 +178,7 @@ void ServeSoapConnection(backend::Database& db, Transport& transport, const Soap
     const std::string name = operation ? LocalName(operation->Name()) : "";
     const std::string requests = service.requestsTable, plans = service.plannedTable;
     db.Execute("INSERT INTO " + requests + "(operation, soap_action, url, body) VALUES(?, ?, ?, ?)",
-               {backend::Text(name), backend::Text(action), backend::Text(url), backend::Text(body)});
+               {backend::Text(name), backend::Text(action), backend::Text(url), backend::Text(backend::MaskedSecrets(body))});
 
     const backend::Table planned = db.Query(
         "SELECT id, http_status, content_type, body FROM " + plans + " WHERE operation = ? OR operation = '*' "

@@ -4,11 +4,13 @@
 #include <set>
 #include <sstream>
 
+#include "elements.h"
 #include "like_pattern.h"
 #include "spot_call.h"
 
 namespace spots {
 
+using backend::ElementKind;
 using backend::Int;
 using backend::Table;
 using backend::Text;
@@ -68,6 +70,19 @@ int IdOrCreate(Call& call, const char* table, const char* idColumn, const char* 
     if (!found.rows.empty()) return std::stoi(*found.rows[0][0]);
     call.db.Execute(std::string("INSERT INTO ") + table + "(" + nameColumn + ") VALUES(?)", {Text(name)});
     return static_cast<int>(call.db.LastInsertId());
+}
+
+// A new account: its id is the id of its title row, so that no song shares it.
+int NewAccount(Call& call, const std::string& account, int parentId, int classId) {
+    int id = 0;
+    call.db.Atomically([&] {
+        const Table parent = call.db.Query("SELECT parent FROM spot_parents WHERE parent_id = ?", {Int(parentId)});
+        id = backend::NewElementId(call.db, ElementKind::SpotAccount, account,
+                                   parent.rows.empty() ? backend::Value() : parent.rows[0][0]);
+        call.db.Execute("INSERT INTO spot_accounts(account_id, account, parent_id, class_id) VALUES(?, ?, ?, ?)",
+                        {Int(id), Text(account), Int(parentId), Int(classId)});
+    });
+    return id;
 }
 
 Answer UserInfo(Call& call) {
@@ -157,7 +172,7 @@ const std::map<std::string, Operation>& Operations() {
         {"delete_account", [](Call& c) {
              const int id = c.IntParam("accountid");
              if (AccountRow(c, id).rows.empty()) throw ServiceFault(-100, "No account " + std::to_string(id));
-             c.db.Execute("DELETE FROM spot_accounts WHERE account_id = ?", {Int(id)});
+             backend::DeleteElement(c.db, id, ElementKind::SpotAccount);
              return Answer{};
          }},
         {"delete_account_and_record", [](Call& c) {
@@ -165,14 +180,21 @@ const std::map<std::string, Operation>& Operations() {
              if (AccountRow(c, id).rows.empty()) throw ServiceFault(-100, "No account " + std::to_string(id));
              c.db.Execute("INSERT INTO spot_replacements VALUES(?, ?)", {Int(id), Int(c.IntParam("replacementID"))});
              // Retitling one airplay leaves the others of the account where they were.
-             if (!TitleInUse(c.db, id)) c.db.Execute("DELETE FROM spot_accounts WHERE account_id = ?", {Int(id)});
+             backend::DeleteElementIfUnused(c.db, id, ElementKind::SpotAccount);
              return Answer{};
          }},
         {"edit_account_parent_class", [](Call& c) {
              const int parent = IdOrCreate(c, "spot_parents", "parent_id", "parent", c.Param("parent"));
              const int klass = IdOrCreate(c, "spot_classes", "class_id", "class", c.Param("classname"));
-             c.db.Execute("UPDATE spot_accounts SET account = ?, parent_id = ?, class_id = ? WHERE account_id = ?",
-                          {Text(c.Param("account")), Int(parent), Int(klass), Int(c.IntParam("accountID"))});
+             const int id = c.IntParam("accountID");
+             // The back-end's title row shows the account and its parent in the day list.
+             c.db.Atomically([&] {
+                 c.db.Execute("UPDATE spot_accounts SET account = ?, parent_id = ?, class_id = ? WHERE account_id = ?",
+                              {Text(c.Param("account")), Int(parent), Int(klass), Int(id)});
+                 c.db.Execute("UPDATE titles SET title = ?, artist = NULLIF(?, '') WHERE title_id = ? AND segment_type_id = ?",
+                              {Text(c.Param("account")), Text(c.Param("parent")), Int(id),
+                               Int(backend::TitleSegmentType(ElementKind::SpotAccount))});
+             });
              return Answer{};
          }},
         {"set_reviewed", [](Call& c) {
@@ -240,9 +262,7 @@ const std::map<std::string, Operation>& Operations() {
                  "AND coalesce(class_id, 0) = CAST(? AS INTEGER) ORDER BY account_id LIMIT 1",
                  {Text(account), Int(parent), Int(klass)});
              if (!found.rows.empty()) return Rows(found);
-             c.db.Execute("INSERT INTO spot_accounts(account, parent_id, class_id) VALUES(?, ?, ?)",
-                          {Text(account), Int(parent), Int(klass)});
-             return Rows(Single("account_id", Int(static_cast<int>(c.db.LastInsertId()))));
+             return Rows(Single("account_id", Text(std::to_string(NewAccount(c, account, parent, klass)))));
          }},
         {"get_account_and_parent_and_class_for_spot", [](Call& c) {
              Table t = AccountRow(c, c.IntParam("accountID"));
@@ -269,24 +289,14 @@ const std::map<std::string, Operation>& Operations() {
              const int klass = c.IntParam("classID") ? c.IntParam("classID")
                                                      : IdOrCreate(c, "spot_classes", "class_id", "class", c.Param("className"));
              int account = c.IntParam("accountID");
-             if (account == 0) {
-                 c.db.Execute("INSERT INTO spot_accounts(account, parent_id, class_id) VALUES(?, ?, ?)",
-                              {Text(c.Param("accountName")), Int(parent), Int(klass)});
-                 account = static_cast<int>(c.db.LastInsertId());
-             }
-             return Rows(Single("account_id", Int(account)));
+             if (account == 0) account = NewAccount(c, c.Param("accountName"), parent, klass);
+             return Rows(Single("account_id", Text(std::to_string(account))));
          }},
     };
     return operations;
 }
 
 }  // namespace
-
-bool TitleInUse(backend::Database& db, int titleId) {
-    const Table uses = db.Query("SELECT EXISTS(SELECT 1 FROM sonitrak_ids WHERE title_id = ?1) OR "
-                                "EXISTS(SELECT 1 FROM airplays WHERE title_id = ?1)", {Int(titleId)});
-    return !uses.rows.empty() && uses.rows[0][0] && *uses.rows[0][0] != "0";
-}
 
 Answer RunOperation(Call& call) {
     const auto& operations = Operations();

@@ -33,13 +33,18 @@ DELETE FROM spot_parents; DELETE FROM spot_classes; DELETE FROM spot_accounts; D
 DELETE FROM spot_replacements; DELETE FROM spot_config; DELETE FROM spot_column_sizes; DELETE FROM spot_abbreviations;
 INSERT INTO spot_parents VALUES(1, 'Harbour Motors'), (2, 'City Bank'), (3, 'Sunrise Foods'), (4, 'Blade Direct');
 INSERT INTO spot_classes VALUES(1, 'Automotive', 0), (2, 'Banking', 0), (3, 'Direct Response', 1), (4, 'Grocery', 0);
+-- An account's id is its title's in the back-end (4 and 5 are seeded there); the others take
+-- ids no song has, with title rows of their own.
+INSERT INTO titles(title_id, segment_type_id, title, artist) VALUES
+ (10, 17, 'Sunrise Foods Breakfast', 'Sunrise Foods'), (11, 17, 'Harbour Motors Winter Sale', 'Harbour Motors'),
+ (12, 17, 'Call Now Knives', 'Blade Direct');
 INSERT INTO spot_accounts VALUES
  (4, 'Harbour Motors — Winter Sale', 1, 1, 1, 'Runs every winter.', 0),
  (5, 'City Bank Savings', 2, 2, 1, '', 0),
- (6, 'Sunrise Foods Breakfast', 3, 4, 0, '', 0),
- (7, 'Harbour Motors Winter Sale', 1, 1, 0, '', 4),
- (8, 'Call Now Knives', 4, 3, 0, '', 0);
-INSERT INTO spot_account_markets VALUES(4, 1), (5, 1), (5, 2), (6, 2), (8, 1);
+ (10, 'Sunrise Foods Breakfast', 3, 4, 0, '', 0),
+ (11, 'Harbour Motors Winter Sale', 1, 1, 0, '', 4),
+ (12, 'Call Now Knives', 4, 3, 0, '', 0);
+INSERT INTO spot_account_markets VALUES(4, 1), (5, 1), (5, 2), (10, 2), (12, 1);
 INSERT INTO spot_config VALUES
  ('account_field_name', 'Account', 'Caption of the account field'),
  ('parent_field_name', 'Parent', 'Caption of the parent field'),

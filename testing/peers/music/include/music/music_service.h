@@ -5,9 +5,9 @@
 // service's own tables add codes, Hitledger names, review marks, notes, child versions,
 // configuration variables and each user's initial focus. Credentials are the back-end's users.
 //
-// Every request is recorded (music_requests: operation, SOAP action, URL, body). Planned answers
-// (music_planned: operation or "*", HTTP status, content type, body) replace the next call of an
-// operation; a status of 0 never answers (a stall).
+// Every request is recorded (music_requests: operation, SOAP action, URL, body, its passwords
+// masked). Planned answers (music_planned: operation or "*", HTTP status, content type, body)
+// replace the next call of an operation; a status of 0 never answers (a stall).
 #include <string>
 #include <string_view>
 

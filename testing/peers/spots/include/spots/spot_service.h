@@ -3,9 +3,9 @@
 // program on its HTTP and HTTPS listeners under "/Sonitrak_Spots_DB_WS/Service1.asmx". Its
 // tables live in the back-end's SQLite file; credentials are the back-end's users.
 //
-// Every request is recorded (spot_requests: operation, SOAP action, URL, body). Planned answers
-// (spot_planned: operation or "*", HTTP status, content type, body) replace the next call of an
-// operation: a status of 0 never answers (a stall, held until the client goes or 30 s pass).
+// Every request is recorded (spot_requests: operation, SOAP action, URL, body, its passwords
+// masked). Planned answers (spot_planned: operation or "*", HTTP status, content type, body)
+// replace the next call of an operation: a status of 0 never answers (a stall, held until the client goes or 30 s pass).
 #include <functional>
 #include <string>
 #include <string_view>
