@@ -113,6 +113,14 @@ public:
         _ns1__ChangeTitleForSonitrakID2Response response;
         EXPECT_EQ(soap_call___ns1__ChangeTitleForSonitrakID2(Client(), Endpoint(), nullptr, &request, response), 0);
     }
+    // An artist (or title) merge that keeps this song: no Hitledger strings are chosen.
+    void KeepInArtistMerge(const Subject& s) {
+        auto request = Signed<_ns1__ChangeNFArtistTitleForHLArtistTitle>();
+        request.artistMerge = true;
+        request.newNFSongID = s.id;
+        _ns1__ChangeNFArtistTitleForHLArtistTitleResponse response;
+        EXPECT_EQ(soap_call___ns1__ChangeNFArtistTitleForHLArtistTitle(Client(), Endpoint(), nullptr, &request, response), 0);
+    }
     // The plug-in's DeleteAndRecord (the song plug-in sends no replacement).
     void DeleteAndRecord(const Subject& s, int replacement) {
         const std::string reply =
@@ -134,6 +142,7 @@ struct Path {
     std::function<void(Paths&, const Subject&)> run;
     enum { Kept, Moved, Untitled } firstItem, secondItem;
     bool subjectRemains;
+    bool songsOnly = false;
 };
 
 TEST(ElementIdentity, DeletingOrReplacingATitleLeavesTheOtherKindAndEveryAirplayResolving) {
@@ -158,6 +167,8 @@ TEST(ElementIdentity, DeletingOrReplacingATitleLeavesTheOtherKindAndEveryAirplay
          Path::Untitled, Path::Untitled, false},
         {"merge with Delete", [](Paths& p, const Subject& s) { p.Merge(s, true); }, Path::Moved, Path::Moved, false},
         {"merge without Delete", [](Paths& p, const Subject& s) { p.Merge(s, false); }, Path::Moved, Path::Moved, true},
+        {"artist merge that keeps the song", [](Paths& p, const Subject& s) { p.KeepInArtistMerge(s); }, Path::Kept,
+         Path::Kept, true, true},
         {"cleanup Delete of a title nothing carries",
          [](Paths& p, const Subject& s) {
              for (int stid : s.items) p.Untitle(stid);
@@ -167,6 +178,7 @@ TEST(ElementIdentity, DeletingOrReplacingATitleLeavesTheOtherKindAndEveryAirplay
     };
     for (const bool song : {true, false}) {
         for (const Path& path : paths) {
+            if (path.songsOnly && !song) continue;
             SCOPED_TRACE(std::string(song ? "song: " : "spot account: ") + path.name);
             BackendFixture backend;
             backend::Database& db = backend.Db();
@@ -192,13 +204,9 @@ TEST(ElementIdentity, DeletingOrReplacingATitleLeavesTheOtherKindAndEveryAirplay
             const std::string subjectShown = Shown(db, subject.Titled(), subject.id);
             const std::string namesakeShown = Shown(db, namesake.Titled(), namesake.id);
             const std::string replacementShown = Shown(db, subject.Titled(), subject.replacement);
-            bool resolving = true;
-            for (const auto& [stid, shown] : before) {
-                if (shown.rfind("song ", 0) == 0 || shown.rfind("spot ", 0) == 0 || shown == "untitled") continue;
-                ADD_FAILURE() << "item " << stid << " shows " << shown << " before any change";
-                resolving = false;
-            }
-            if (!resolving) continue;
+            for (const auto& [stid, shown] : before)
+                EXPECT_TRUE(shown.rfind("song ", 0) == 0 || shown.rfind("spot ", 0) == 0 || shown == "untitled")
+                    << "item " << stid << " shows " << shown << " before any change";
 
             Paths calls(backend);
             path.run(calls, subject);
