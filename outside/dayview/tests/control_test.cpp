@@ -280,13 +280,20 @@ TEST_F(DayViewControl, EveryMemberAnswersByDispatchIdAlone) {
         EXPECT_EQ(got.value.vt, VT_DATE);
         EXPECT_NEAR(got.value.date, from, 0.01 * kSecond);
         EXPECT_TRUE(dialog.m_events.empty());
-        // Skips play from the moved point, clamped to the range; pause and resume hold the place.
+        // Skips play from the moved point, clamped to the range; pause holds the place, and
+        // resume plays on from it (a place away from the range's start, so that starting over
+        // would show).
+        auto point = [&] { return Call(c, kDispPlaybackPoint, DISPATCH_PROPERTYGET).value.date; };
         EXPECT_EQ(Call(c, kDispSkipBackward, DISPATCH_METHOD, std::move(Args().I4(80))).hr, S_OK);
-        EXPECT_NEAR(Call(c, kDispPlaybackPoint, DISPATCH_PROPERTYGET).value.date, start, 0.5 * kSecond);
+        EXPECT_NEAR(point(), start, 0.5 * kSecond);
+        EXPECT_EQ(Call(c, kDispSkipForward, DISPATCH_METHOD, std::move(Args().I4(30))).hr, S_OK);
         EXPECT_EQ(Call(c, kDispPausePlayback, DISPATCH_METHOD).hr, S_OK);
-        const DATE paused = Call(c, kDispPlaybackPoint, DISPATCH_PROPERTYGET).value.date;
+        const DATE paused = point();
+        EXPECT_GE(paused, start + 29 * kSecond);
         EXPECT_EQ(Call(c, kDispResumePlayback, DISPATCH_METHOD).hr, S_OK);
-        EXPECT_GE(Call(c, kDispPlaybackPoint, DISPATCH_PROPERTYGET).value.date, paused);
+        EXPECT_GE(point(), paused);
+        EXPECT_TRUE(PumpUntil([&] { return point() > paused + kSecond; })) << "the sound did not go on after resuming";
+        EXPECT_LT(point(), end);
         EXPECT_EQ(Call(c, kDispSkipForward, DISPATCH_METHOD, std::move(Args().I4(20))).hr, S_OK);
         EXPECT_GE(Call(c, kDispPlaybackPoint, DISPATCH_PROPERTYGET).value.date, paused + 19 * kSecond);
         EXPECT_EQ(Call(c, kDispStopPlayback, DISPATCH_METHOD).hr, S_OK);

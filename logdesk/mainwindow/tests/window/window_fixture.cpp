@@ -77,6 +77,13 @@ void WindowTest::SetUp() {
 }
 
 void WindowTest::TearDown() {
+    // A window that closed early leaves steps behind: their checks never ran, so the test has not
+    // shown what it says.
+    EXPECT_EQ(stepsRun_, stepsQueued_) << "steps queued: " << stepsQueued_ << ", run: " << stepsRun_
+                                       << "; the window closed before the others";
+    EXPECT_TRUE(pending_.empty()) << pending_.size() << " steps were added after the window's run began and never ran";
+    // Those left in the thread's queue do nothing once this test is over.
+    *alive_ = false;
     logdesk::SetErrorBoxPresenter({});
     logdesk::DetachServiceContext();
     context_.reset();
@@ -88,7 +95,14 @@ void WindowTest::TearDown() {
 
 INT_PTR WindowTest::Run(CLogdeskDlg& window, std::vector<std::function<void()>> steps) {
     for (auto& step : steps) pending_.push_back(std::move(step));
-    for (auto& step : pending_) platform::RunWhenIdle(std::move(step));
+    for (auto& step : pending_) {
+        ++stepsQueued_;
+        platform::RunWhenIdle([this, alive = alive_, step = std::move(step)] {
+            if (!*alive) return;
+            step();
+            ++stepsRun_;
+        });
+    }
     pending_.clear();
     return window.DoModal();
 }

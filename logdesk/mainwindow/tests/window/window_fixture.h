@@ -73,6 +73,10 @@ public:
     uitest::MessageBoxRecorder::Answers& answers = boxes.answers;
     std::vector<std::u16string> errorBoxes;
     std::vector<std::function<void()>> pending_;
+    int stepsQueued_ = 0;
+    int stepsRun_ = 0;
+    // False once the test is over, for steps still in the thread's queue.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool comInitialized_ = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -62,19 +64,27 @@ TEST(Events, SetFromAnotherThreadWakesAnInfiniteWait) {
 }
 
 TEST(Events, AutoResetReleasesOneWaiterPerSet) {
-    Owned event(CreateEventW(nullptr, FALSE, FALSE, nullptr));
-    std::atomic<int> released{0};
-    std::vector<std::thread> waiters;
-    for (int i = 0; i < 3; ++i)
-        waiters.emplace_back([&] {
-            if (WaitForSingleObject(event, INFINITE) == WAIT_OBJECT_0) ++released;
-        });
-    for (int i = 0; i < 3; ++i) {
-        SetEvent(event);
-        while (released.load() < i + 1) std::this_thread::yield();
-    }
-    for (auto& t : waiters) t.join();
-    EXPECT_EQ(released.load(), 3);
+    // Bounded as a whole: waiters a set never released could be neither joined nor left.
+    testsupport::RunWithin(std::chrono::seconds(20), "the auto-reset waiters", [] {
+        Owned event(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+        std::atomic<int> released{0};
+        std::counting_semaphore<3> each(0);
+        std::vector<std::thread> waiters;
+        for (int i = 0; i < 3; ++i)
+            waiters.emplace_back([&] {
+                if (WaitForSingleObject(event, INFINITE) == WAIT_OBJECT_0) ++released;
+                each.release();
+            });
+        for (int i = 0; i < 3; ++i) {
+            SetEvent(event);
+            if (!each.try_acquire_for(std::chrono::seconds(10))) {
+                ADD_FAILURE() << "set " << i + 1 << " released no waiter";
+                break;
+            }
+        }
+        for (auto& t : waiters) t.join();
+        EXPECT_EQ(released.load(), 3);
+    });
 }
 
 TEST(WaitForMultipleObjects, AnyReturnsTheLowestSignalledIndexAndTakesOnlyIt) {
@@ -251,25 +261,28 @@ TEST(AlertableWaits, QueuedApcsRunInTheNextAlertableWaitOnly) {
 }
 
 TEST(AlertableWaits, ApcFromAnotherThreadEndsAnAlertableSleep) {
-    std::atomic<int> calls{0};
-    std::atomic<HANDLE> sleeper_handle{nullptr};
-    std::atomic<DWORD> result{0xdead};
-    std::thread sleeper([&] {
-        HANDLE self = nullptr;
-        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0, FALSE,
-                        DUPLICATE_SAME_ACCESS);
-        sleeper_handle = self;
-        result = SleepEx(INFINITE, TRUE);
+    // Bounded as a whole: a sleep the APC does not end could be neither joined nor left.
+    testsupport::RunWithin(std::chrono::seconds(20), "the alertable sleeper", [] {
+        std::atomic<int> calls{0};
+        std::promise<HANDLE> handle;
+        std::atomic<DWORD> result{0xdead};
+        std::thread sleeper([&] {
+            HANDLE self = nullptr;
+            DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS);
+            handle.set_value(self);
+            result = SleepEx(INFINITE, TRUE);
+        });
+        const HANDLE sleeperHandle = handle.get_future().get();
+        EXPECT_TRUE(QueueUserAPC(CountApc, sleeperHandle, reinterpret_cast<ULONG_PTR>(&calls)));
+        sleeper.join();
+        EXPECT_EQ(result.load(), WAIT_IO_COMPLETION);
+        EXPECT_EQ(calls.load(), 1);
+        // The thread has ended: its handle is signalled and takes no more APCs.
+        EXPECT_EQ(WaitForSingleObject(sleeperHandle, 0), WAIT_OBJECT_0);
+        EXPECT_FALSE(QueueUserAPC(CountApc, sleeperHandle, 0));
+        CloseHandle(sleeperHandle);
     });
-    while (!sleeper_handle.load()) std::this_thread::yield();
-    ASSERT_TRUE(QueueUserAPC(CountApc, sleeper_handle.load(), reinterpret_cast<ULONG_PTR>(&calls)));
-    sleeper.join();
-    EXPECT_EQ(result.load(), WAIT_IO_COMPLETION);
-    EXPECT_EQ(calls.load(), 1);
-    // The thread has ended: its handle is signalled and takes no more APCs.
-    EXPECT_EQ(WaitForSingleObject(sleeper_handle.load(), 0), WAIT_OBJECT_0);
-    EXPECT_FALSE(QueueUserAPC(CountApc, sleeper_handle.load(), 0));
-    CloseHandle(sleeper_handle.load());
 }
 
 }  // namespace
