@@ -2,8 +2,10 @@
 // with a sizing frame takes the new size within the tracking limits it answers, and the real
 // window follows what it took; a window without one keeps its size and its real window is put
 // back. Real resizes come from xdotool; without a display or xdotool the test is skipped.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +58,27 @@ std::string XGeometry(const std::string& window) {
     return out.substr(at + 10, end == std::string::npos ? std::string::npos : end - at - 10);
 }
 
+// The real resizes SDL reports for one real window, as the display driver receives them (on its
+// thread): a resize the window must undo shows here before the undoing can be told from nothing.
+class ResizesSeen {
+public:
+    explicit ResizesSeen(std::uint32_t window) : window_(window) { SDL_AddEventWatch(&ResizesSeen::Watch, this); }
+    ~ResizesSeen() { SDL_DelEventWatch(&ResizesSeen::Watch, this); }
+    ResizesSeen(const ResizesSeen&) = delete;
+    ResizesSeen& operator=(const ResizesSeen&) = delete;
+    bool Saw(int width, int height) const { return last_.load() == (std::uint64_t(width) << 32 | std::uint32_t(height)); }
+
+private:
+    static int Watch(void* self, SDL_Event* e) {
+        auto* seen = static_cast<ResizesSeen*>(self);
+        if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_RESIZED && e->window.windowID == seen->window_)
+            seen->last_ = std::uint64_t(e->window.data1) << 32 | std::uint32_t(e->window.data2);
+        return 1;
+    }
+    const std::uint32_t window_;
+    std::atomic<std::uint64_t> last_{0};
+};
+
 bool Resize(const std::string& window, int width, int height) {
     return xtools::RunProgram({"timeout", "10", "xdotool", "windowsize", window, std::to_string(width), std::to_string(height)}) == 0;
 }
@@ -79,6 +102,7 @@ TEST(SizingFrame, ARealResizeIsHeldToTheTrackingLimitsAndFixedFramesKeepTheirSiz
 
     SIZE grown{}, held{}, kept{};
     std::string heldOnScreen, keptOnScreen;
+    bool fixedResizeSeen = false;
     if (!sizingX.empty() && !fixedX.empty()) {
         if (Resize(sizingX, 420, 330)) PumpUntil([&] { return WindowSize(sizing).cx == 420; });
         grown = WindowSize(sizing);
@@ -86,7 +110,11 @@ TEST(SizingFrame, ARealResizeIsHeldToTheTrackingLimitsAndFixedFramesKeepTheirSiz
         if (Resize(sizingX, 100, 100)) PumpUntil([&] { return g_sizes > sizesBefore && XGeometry(sizingX) == "300x200"; });
         held = WindowSize(sizing);
         heldOnScreen = XGeometry(sizingX);
-        if (Resize(fixedX, 420, 330)) PumpUntil([&] { return XGeometry(fixedX) == "320x240"; });
+        // The real window is 320x240 before the resize as after it is put back: only once the
+        // driver has received the resize does its size on screen say it was put back.
+        ResizesSeen fixedResizes(platform::DisplayWindowId(fixed));
+        if (Resize(fixedX, 420, 330) && (fixedResizeSeen = PumpUntil([&] { return fixedResizes.Saw(420, 330); })))
+            PumpUntil([&] { return XGeometry(fixedX) == "320x240"; });
         kept = WindowSize(fixed);
         keptOnScreen = XGeometry(fixedX);
     }
@@ -101,6 +129,7 @@ TEST(SizingFrame, ARealResizeIsHeldToTheTrackingLimitsAndFixedFramesKeepTheirSiz
     EXPECT_EQ(held.cx, kMinWidth);
     EXPECT_EQ(held.cy, kMinHeight);
     EXPECT_EQ(heldOnScreen, "300x200");
+    EXPECT_TRUE(fixedResizeSeen) << "the driver never received the fixed window's real resize";
     EXPECT_EQ(kept.cx, 320);
     EXPECT_EQ(kept.cy, 240);
     EXPECT_EQ(keptOnScreen, "320x240");
