@@ -53,7 +53,7 @@ const std::vector<logdesk::ReviewRow>& Rows() {
             auto& row = made[static_cast<std::size_t>(i)];
             const long long n = i;
             row.sonitrak_id = static_cast<int>(1000000 + (n * 7919) % g_rows);
-            row.segment_type_id = 1;
+            row.segment_type_id = logdesk::kSegmentProgrammingTitled;
             row.title_id = static_cast<int>(1 + (n * 104729) % kTitles);
             row.frequency = static_cast<int>((n * 31) % 500);
             row.num_times_reviewed = static_cast<int>((n * 13) % 9);
@@ -346,7 +346,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         CLogdeskDlg window;
-        if (!window.Create(CLogdeskDlg::IDD, nullptr) || !window.SelectPickList(1) || !window.TitlingState().MusicPickList()) {
+        if (!window.Create(CLogdeskDlg::IDD, nullptr) || !window.SelectPickList(logdesk::kSegmentProgrammingTitled) || !window.TitlingState().MusicPickList()) {
             std::fprintf(stderr, "the main window did not come up against the back end\n");
             return 1;
         }

@@ -43,7 +43,7 @@ void GetTitlerVerifierForSonitrakID(int stid, std::u16string& titler, std::u16st
     if (auto name = rows[0].Text("verifierName")) verifier = Wide(*name);
 }
 
-AirplayCounts GetCountAirplaysForTitle(int titleId, int segmentType) {
+AirplayCounts GetCountAirplaysForTitle(int titleId, SegmentType segmentType) {
     _ns1__GetCountAirplaysForTitle request;
     SetCredentials(request);
     request.titleID = titleId;
@@ -70,7 +70,7 @@ std::vector<AirPlayListRow> GetAllAirplaysForSonitrakId(int stid, RowProgress& p
     return ReadRows(RowsOf(response.get_all_airplays_for_sonitrak_id_with_audio_indicatorResult), false, progress);
 }
 
-std::vector<AirPlayListRow> GetAllAirplaysForTitle(int titleId, int segmentType, bool onlyWithAudio,
+std::vector<AirPlayListRow> GetAllAirplaysForTitle(int titleId, SegmentType segmentType, bool onlyWithAudio,
                                                    RowProgress& progress) {
     _ns1__get_all_airplays_for_title_with_audio_indicator3 request;
     SetCredentials(request);
@@ -84,7 +84,7 @@ std::vector<AirPlayListRow> GetAllAirplaysForTitle(int titleId, int segmentType,
     return ReadRows(RowsOf(response.get_all_airplays_for_title_with_audio_indicator3Result), true, progress);
 }
 
-int CreateNewSTIDForRetitles(int segmentType, int newTitleId, int oldStid, int userId) {
+int CreateNewSTIDForRetitles(SegmentType segmentType, int newTitleId, int oldStid, int userId) {
     _ns1__CreateNewSTIDForRetitles request;
     SetCredentials(request);
     request.segment_type_id = segmentType;

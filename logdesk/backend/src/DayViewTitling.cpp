@@ -4,11 +4,11 @@
 
 namespace logdesk::backend {
 
-bool RetitleSonitrakId5(int stid, int titleId, int segmentType, int userId) {
+bool RetitleSonitrakId5(int stid, int titleId, SegmentType segmentType, int userId) {
     return RetitleSonitrakId5(stid, titleId, segmentType, userId, "Error retitling sonitrak ID");
 }
 
-bool RetitleSonitrakId5(int stid, int titleId, int segmentType, int userId, const char* failure) {
+bool RetitleSonitrakId5(int stid, int titleId, SegmentType segmentType, int userId, const char* failure) {
     _ns1__retitle_sonitrak_id5 request;
     SetCredentials(request);
     request.sonitrak_id = stid;
@@ -21,7 +21,7 @@ bool RetitleSonitrakId5(int stid, int titleId, int segmentType, int userId, cons
     return FirstNumber(RowsOf(response.retitle_sonitrak_id5Result), 0) != 0;
 }
 
-int InsertAirplayEntry2(int stationId, int segmentType, int titleId, const COleDateTime& start,
+int InsertAirplayEntry2(int stationId, SegmentType segmentType, int titleId, const COleDateTime& start,
                         const COleDateTime& end) {
     std::string startText = ServiceTime(start), endText = ServiceTime(end);
     _ns1__InsertAirplayEntry2 request;
@@ -37,7 +37,7 @@ int InsertAirplayEntry2(int stationId, int segmentType, int titleId, const COleD
     return response.InsertAirplayEntry2Result;
 }
 
-int AddFingerprint2(int stationId, int stid, int titleId, int segmentType, int sourceId, const COleDateTime& start,
+int AddFingerprint2(int stationId, int stid, int titleId, SegmentType segmentType, int sourceId, const COleDateTime& start,
                     const COleDateTime& end) {
     std::string startText = ServiceTime(start), endText = ServiceTime(end);
     _ns1__SonitrakFingerprint_Add2 request;

@@ -21,7 +21,7 @@ void ReadAirplay(const service::DataSetRow& row, std::initializer_list<std::stri
         else if (column == "start_time") airplay.start = ParseXsdDateTime(text.c_str());
         else if (column == "end_time") airplay.end = ParseXsdDateTime(text.c_str());
         else if (column == "sonitrak_id") airplay.sonitrak_id = static_cast<int>(row.Long(name));
-        else if (column == "segment_type_id") airplay.segment_type_id = static_cast<int>(row.Long(name));
+        else if (column == "segment_type_id") airplay.segment_type_id = SegmentTypeOf(row.Long(name));
         else if (column == "source_id") airplay.source_id = static_cast<int>(row.Long(name));
         else if (column == "title_id") airplay.title_id = static_cast<int>(row.Long(name));
         else if (column == "format_id") airplay.format_id = static_cast<int>(row.Long(name));
@@ -49,7 +49,6 @@ COleDateTime ReadTime(const service::DataSetRow& row, const char* column, const 
 // the number and its text).
 constexpr std::pair<const char*, int ImportInfo::*> kImportInts[] = {
     {"sonitrak_id", &ImportInfo::sonitrak_id},
-    {"segment_type_id", &ImportInfo::segment_type_id},
     {"source_id", &ImportInfo::source_id},
     {"titler_id", &ImportInfo::titler_id},
     {"spot_accountID", &ImportInfo::spot_accountID},
@@ -131,7 +130,7 @@ bool FetchVerifierAirplay(int stid, int verifierId, AirplayRow& row) {
                             row);
 }
 
-bool FetchLongestAirplayOfTitle(int titleId, int segmentType, AirplayRow& row, bool& audioExists) {
+bool FetchLongestAirplayOfTitle(int titleId, SegmentType segmentType, AirplayRow& row, bool& audioExists) {
     _ns1__get_longest_airplay_of_title_id2 request;
     SetCredentials(request);
     request.titleID = titleId;
@@ -157,12 +156,13 @@ std::optional<ImportInfo> GetImportInfo(int stid) {
     const service::DataSetRow& row = rows[0];
     ImportInfo info;
     for (const auto& [column, field] : kImportInts) ReadInt(row, column, info.*field);
+    ReadInt(row, "segment_type_id", info.segment_type_id);
     for (const auto& [column, field] : kImportTexts) ReadText(row, column, info.*field);
     for (const auto& [column, field] : kImportTimes) info.*field = ReadTime(row, column, info.*field);
     return info;
 }
 
-bool GetTitleIdAndType(int stid, int& segmentType, int& titleId, int& isDR) {
+bool GetTitleIdAndType(int stid, SegmentType& segmentType, int& titleId, int& isDR) {
     _ns1__get_title_id_and_type_for_sonitrak_id request;
     SetCredentials(request);
     request.sonitrak_id = stid;

@@ -63,7 +63,7 @@ void UntitleSonitrakIDAndDescendants2(int stid, int userId) {
     CallOrThrow(soap_call___ns1__UntitleSonitrakIDAndDescendants2, request, response, "Untitling item failed");
 }
 
-void RetitleSonitrakIDAndDescendants(int stid, int newSegmentType, int newTitleId, const COleDateTime& started,
+void RetitleSonitrakIDAndDescendants(int stid, SegmentType newSegmentType, int newTitleId, const COleDateTime& started,
                                      const COleDateTime& ended, const AirplayRow& audio, int userId) {
     std::string start = ServiceTime(started), end = ServiceTime(ended);
     std::string audioStart = ServiceTime(audio.start), audioEnd = ServiceTime(audio.end);

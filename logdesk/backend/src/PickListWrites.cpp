@@ -50,7 +50,7 @@ void SetIsDRForSonitrakIdWithProductivity(int stid, int isDR, int userId, const 
     CallOrShow(soap_call___ns1__SetIsDRForSonitrakIDWithProductivity, request, response, failure);
 }
 
-int GetNumSonitrakIdsForTitleId(int titleId, int segmentType1, int segmentType2) {
+int GetNumSonitrakIdsForTitleId(int titleId, SegmentType segmentType1, SegmentType segmentType2) {
     _ns1__get_num_sonitrak_ids_for_title_id request;
     SetCredentials(request);
     request.title_id = titleId;
@@ -62,7 +62,7 @@ int GetNumSonitrakIdsForTitleId(int titleId, int segmentType1, int segmentType2)
     return static_cast<int>(FirstNumber(RowsOf(response.get_num_sonitrak_ids_for_title_idResult), -1));
 }
 
-void ChangeTitleForSonitrakId2(int oldId, int segmentType1, int segmentType2, int newId, bool newspaper,
+void ChangeTitleForSonitrakId2(int oldId, SegmentType segmentType1, SegmentType segmentType2, int newId, bool newspaper,
                                bool deleteTitle, int userId) {
     _ns1__ChangeTitleForSonitrakID2 request;
     SetCredentials(request);

@@ -29,7 +29,7 @@ void SetVerifierQuery(Request& request, const ReviewChoice& choice, int verifier
 }
 
 // The items of a verifier's list, as the review list takes them: reviewed with their audio heard.
-std::vector<ReviewRow> VerifiedRows(const std::vector<service::DataSetRow>& dataRows, int segmentType) {
+std::vector<ReviewRow> VerifiedRows(const std::vector<service::DataSetRow>& dataRows, SegmentType segmentType) {
     std::vector<ReviewRow> rows;
     rows.reserve(dataRows.size());
     for (const service::DataSetRow& dataRow : dataRows) {
@@ -98,7 +98,7 @@ std::vector<ReviewRow> GetSonitrakIdsForTitleLock(const ReviewChoice& choice, in
     return rows;
 }
 
-void UnlockTitle(int titleId, int segmentType, int userId) {
+void UnlockTitle(int titleId, SegmentType segmentType, int userId) {
     _ns1__UnlockTitle request;
     SetCredentials(request);
     request.titleID = titleId;

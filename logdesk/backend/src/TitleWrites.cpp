@@ -128,7 +128,7 @@ void ChangeMusicTitle(bool artistMerge, int newNFSongId, int newHLSongId, bool d
     CallOrShow(soap_call___ns1__ChangeNFArtistTitleForHLArtistTitle, request, response, "Error changing music title.");
 }
 
-int UnverifyAndAddProductivity(int titleId, int segmentType, int userId) {
+int UnverifyAndAddProductivity(int titleId, SegmentType segmentType, int userId) {
     _ns1__UnverifyAndAddProductivity request;
     SetCredentials(request);
     request.titleID = titleId;

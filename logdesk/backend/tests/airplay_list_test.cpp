@@ -47,7 +47,7 @@ TEST_F(AirPlayListCallsTest, TheItemAndTitleListsAreReadRowByRowWithTheCountsAnd
     calls::GetTitlerVerifierForSonitrakID(4999, titler, verifier);  // no such item: no row
     EXPECT_EQ(titler, u"kept");
 
-    const auto counts = calls::GetCountAirplaysForTitle(50, 1);
+    const auto counts = calls::GetCountAirplaysForTitle(50, logdesk::kSegmentProgrammingTitled);
     EXPECT_EQ(std::tuple(counts.withAudio, counts.noAudio, counts.imports), std::tuple(1, 1, 1));
 
     CountingProgress progress;
@@ -62,7 +62,7 @@ TEST_F(AirPlayListCallsTest, TheItemAndTitleListsAreReadRowByRowWithTheCountsAnd
     }
 
     CountingProgress titleProgress;
-    const auto byTitle = calls::GetAllAirplaysForTitle(50, 1, true, titleProgress);
+    const auto byTitle = calls::GetAllAirplaysForTitle(50, logdesk::kSegmentProgrammingTitled, true, titleProgress);
     EXPECT_EQ(Member("get_all_airplays_for_title_with_audio_indicator3", "onlyWithAudio"), "1");
     EXPECT_EQ(Member("get_all_airplays_for_title_with_audio_indicator3", "imports"), "1");
     ASSERT_EQ(byTitle.size(), 2u);  // the airplay with audio and the import
@@ -71,16 +71,16 @@ TEST_F(AirPlayListCallsTest, TheItemAndTitleListsAreReadRowByRowWithTheCountsAnd
     ASSERT_NE(import, byTitle.end());
     EXPECT_EQ(import->airplay.sonitrak_id, 5002);
     EXPECT_EQ(import->creationDate, COleDateTime(2024, 2, 1, 8, 0, 0));
-    EXPECT_EQ(calls::GetAllAirplaysForTitle(50, 1, false, titleProgress).size(), 3u);
+    EXPECT_EQ(calls::GetAllAirplaysForTitle(50, logdesk::kSegmentProgrammingTitled, false, titleProgress).size(), 3u);
 }
 
 TEST_F(AirPlayListCallsTest, ARetitleMakesANewItemAndMovesAnAirplayToIt) {
-    const int newStid = calls::CreateNewSTIDForRetitles(1, 51, 5000, 42);
+    const int newStid = calls::CreateNewSTIDForRetitles(logdesk::kSegmentProgrammingTitled, 51, 5000, 42);
     EXPECT_GT(newStid, 5002);
     EXPECT_EQ(Member("CreateNewSTIDForRetitles", "old_sonitrak_id"), "5000");
     EXPECT_EQ(Member("CreateNewSTIDForRetitles", "application_name"), "LogdeskSoap");
 
-    const logdesk::AirplayRow airplay(103, 5000, 1, 1, 50, COleDateTime(2024, 3, 5, 9, 0, 0), COleDateTime(2024, 3, 5, 9, 3, 0));
+    const logdesk::AirplayRow airplay(103, 5000, logdesk::kSegmentProgrammingTitled, 1, 50, COleDateTime(2024, 3, 5, 9, 0, 0), COleDateTime(2024, 3, 5, 9, 3, 0));
     calls::ChangeAirplaySTID(airplay, newStid, 42);
     EXPECT_EQ(Member("ChangeAirplaySTID", "dtStartTimeStr"), "03/05/2024 09:00:00");
     EXPECT_EQ(Member("ChangeAirplaySTID", "user_id"), "42");
@@ -90,19 +90,19 @@ TEST_F(AirPlayListCallsTest, ARetitleMakesANewItemAndMovesAnAirplayToIt) {
 
 TEST_F(AirPlayListCallsTest, FailuresAreReadsPassedOnAndRetitlesShownAtOnce) {
     CountingProgress progress;
-    const logdesk::AirplayRow airplay(103, 5000, 1, 1, 50, COleDateTime(2024, 3, 5, 9, 0, 0), COleDateTime(2024, 3, 5, 9, 3, 0));
+    const logdesk::AirplayRow airplay(103, 5000, logdesk::kSegmentProgrammingTitled, 1, 50, COleDateTime(2024, 3, 5, 9, 0, 0), COleDateTime(2024, 3, 5, 9, 3, 0));
     const std::vector<std::tuple<const char*, bool, std::string, std::function<void()>>> cases = {
         {"GetTitlerVerifierForSonitrakID", false, "Could not retrieve titler and verifier for sonitrak ID",
          [] { std::u16string a, b; calls::GetTitlerVerifierForSonitrakID(5000, a, b); }},
         {"GetCountAirplaysForTitle", false, "Could not retrieve airplay counts for title",
-         [] { calls::GetCountAirplaysForTitle(50, 1); }},
+         [] { calls::GetCountAirplaysForTitle(50, logdesk::kSegmentProgrammingTitled); }},
         {"get_all_airplays_for_sonitrak_id_with_audio_indicator", false,
          "get_all_airplays_for_sonitrak_id_with_audio_indicator failed",
          [&] { calls::GetAllAirplaysForSonitrakId(5000, progress); }},
         {"get_all_airplays_for_title_with_audio_indicator3", false, "get_all_airplays_for_title_with_audio_indicator3 failed",
-         [&] { calls::GetAllAirplaysForTitle(50, 1, true, progress); }},
+         [&] { calls::GetAllAirplaysForTitle(50, logdesk::kSegmentProgrammingTitled, true, progress); }},
         {"CreateNewSTIDForRetitles", true, "Create new sonitrak ID for retitles failed.\r\ngsoap error ",
-         [] { calls::CreateNewSTIDForRetitles(1, 51, 5000, 42); }},
+         [] { calls::CreateNewSTIDForRetitles(logdesk::kSegmentProgrammingTitled, 51, 5000, 42); }},
         {"ChangeAirplaySTID", true, "Change airplay STID failed.\r\ngsoap error ",
          [&] { calls::ChangeAirplaySTID(airplay, 6000, 42); }}};
     for (const auto& [operation, shown, words, call] : cases) ExpectFailure(operation, call, shown, words);

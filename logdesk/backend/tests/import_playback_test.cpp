@@ -39,7 +39,7 @@ TEST_F(ImportPlaybackCallsTest, TheEditsCallsCarryTheGivenApplicationAndWords) {
         {"SetIsDRForSonitrakIDWithProductivity", true, "DR words\r\ngsoap error ",
          [] { calls::SetIsDRForSonitrakIdWithProductivity(7000, 1, 42, "ImportApp", "DR words"); }},
         {"retitle_sonitrak_id5", true, "Retitle words\r\ngsoap error ",
-         [] { calls::RetitleSonitrakId5(7000, 2, 1, 42, "Retitle words"); }},
+         [] { calls::RetitleSonitrakId5(7000, 2, logdesk::kSegmentProgrammingTitled, 42, "Retitle words"); }},
         {"insert_productivity_item5", true, "Record words\r\ngsoap error ",
          [&] { calls::InsertProductivityItem5(record, 42, 0, "ImportApp", "Record words"); }}};
     for (const auto& [operation, shown, words, call] : cases) {

@@ -58,7 +58,7 @@ TEST_F(ItemAirplaysTest, TheAirplayToPlayIsReadOverTheGivenRow) {
 
     AirplayRow ofTitle;
     audioExists = true;
-    ASSERT_TRUE(calls::FetchLongestAirplayOfTitle(4, 17, ofTitle, audioExists));
+    ASSERT_TRUE(calls::FetchLongestAirplayOfTitle(4, logdesk::kSegmentSpotTitled, ofTitle, audioExists));
     EXPECT_EQ(ofTitle.sonitrak_id, 5001);
     EXPECT_FALSE(audioExists);
     EXPECT_EQ(Member("get_longest_airplay_of_title_id2", "imports"), "1");
@@ -80,12 +80,14 @@ TEST_F(ItemAirplaysTest, WhatTheServiceKnowsOfTheItem) {
     EXPECT_EQ(text(import->song_titleName), u"Northern Lights");
     EXPECT_FALSE(calls::GetImportInfo(5001).has_value());
 
-    int type = -1, title = -1, isDR = -1;
+    logdesk::SegmentType type = logdesk::SegmentTypeOf(-1);
+    int title = -1, isDR = -1;
     ASSERT_TRUE(calls::GetTitleIdAndType(5001, type, title, isDR));
     EXPECT_EQ(type, 17);
     EXPECT_EQ(title, 4);
     EXPECT_EQ(isDR, 1);
-    type = title = isDR = -1;
+    type = logdesk::SegmentTypeOf(-1);
+    title = isDR = -1;
     EXPECT_FALSE(calls::GetTitleIdAndType(9999, type, title, isDR));
     EXPECT_EQ(title, -1);
 

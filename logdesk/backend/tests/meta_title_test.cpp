@@ -54,8 +54,8 @@ TEST_F(MetaTitleCallsTest, TheItemsAreReadWithTheVerifierColumnOnlyWhenAsked) {
 }
 
 TEST_F(MetaTitleCallsTest, RetitleAndUntitleReachTheItemsTitledFromTheItem) {
-    const logdesk::AirplayRow audio(101, 6000, 1, 1, 60, COleDateTime(2024, 3, 5, 10, 0, 0), COleDateTime(2024, 3, 5, 10, 3, 20));
-    calls::RetitleSonitrakIDAndDescendants(6000, 1, 61, COleDateTime(2024, 3, 7, 8, 0, 0), COleDateTime(2024, 3, 7, 8, 1, 0),
+    const logdesk::AirplayRow audio(101, 6000, logdesk::kSegmentProgrammingTitled, 1, 60, COleDateTime(2024, 3, 5, 10, 0, 0), COleDateTime(2024, 3, 5, 10, 3, 20));
+    calls::RetitleSonitrakIDAndDescendants(6000, logdesk::kSegmentProgrammingTitled, 61, COleDateTime(2024, 3, 7, 8, 0, 0), COleDateTime(2024, 3, 7, 8, 1, 0),
                                            audio, 42);
     EXPECT_EQ(Member("RetitleSonitrakIDAndDescendants", "dtStartProcess"), "03/07/2024 08:00:00");
     EXPECT_EQ(Member("RetitleSonitrakIDAndDescendants", "dtEndProcess"), "03/07/2024 08:01:00");
@@ -76,7 +76,7 @@ TEST_F(MetaTitleCallsTest, ReadAndUntitleFailuresArePassedOnAndARetitleFailureIs
         {"UntitleSonitrakIDAndDescendants2", false, "Untitling item failed",
          [] { calls::UntitleSonitrakIDAndDescendants2(6000, 42); }},
         {"RetitleSonitrakIDAndDescendants", true, "Re-titling item failed\r\ngsoap error ",
-         [] { calls::RetitleSonitrakIDAndDescendants(6000, 9, 0, {}, {}, {}, 42); }}};
+         [] { calls::RetitleSonitrakIDAndDescendants(6000, logdesk::kSegmentJunk, 0, {}, {}, {}, 42); }}};
     for (const auto& [operation, shown, words, call] : cases) ExpectFailure(operation, call, shown, words);
 }
 

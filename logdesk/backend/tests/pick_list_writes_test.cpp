@@ -51,9 +51,9 @@ TEST_F(PickListWritesTest, AnItemsTrackMapAndDRFlagAndATitlesItems) {
 TEST_F(PickListWritesTest, AFailedCallSaysWhichInTheFormItsCallerNeeds) {
     ExpectFailure("SetIsDRForSonitrakIDWithProductivity", [] { calls::SetIsDRForSonitrakIdWithProductivity(5001, 1, 42); },
                   true, "Error setting DR data\r\ngsoap error ");
-    ExpectFailure("get_num_sonitrak_ids_for_title_id", [] { calls::GetNumSonitrakIdsForTitleId(4, 17, 18); }, true,
+    ExpectFailure("get_num_sonitrak_ids_for_title_id", [] { calls::GetNumSonitrakIdsForTitleId(4, logdesk::kSegmentSpotTitled, logdesk::kSegmentSpotNotTitled); }, true,
                   "Error getting number of fingerprints for title\r\ngsoap error ");
-    ExpectFailure("ChangeTitleForSonitrakID2", [] { calls::ChangeTitleForSonitrakId2(4, 17, 18, 5, false, false, 42); }, true,
+    ExpectFailure("ChangeTitleForSonitrakID2", [] { calls::ChangeTitleForSonitrakId2(4, logdesk::kSegmentSpotTitled, logdesk::kSegmentSpotNotTitled, 5, false, false, 42); }, true,
                   "Change Title ID for Sonitrak ID failed\r\ngsoap error ");
     ExpectFailure("GetAudioTrackMapIDForSonitrakID", [] { calls::GetAudioTrackMapIdForSonitrakId(5001); }, false,
                   "Could not retrieve audio track map ID for sonitrak ID; gsoap error ");

@@ -118,7 +118,7 @@ TEST_F(ReviewBatchesTest, AFailedCallThrowsWithTheNameOfItsRequest) {
     const std::vector<std::pair<std::string, std::function<void()>>> calls = {
         {"GetTitlesToReview6", [] { lb::GetTitlesToReview6(Music(), 1); }},
         {"GetSonitrakIDsForTitleLock6", [] { lb::GetSonitrakIdsForTitleLock(Music(), 1, 1); }},
-        {"UnlockTitle", [] { lb::UnlockTitle(1, 1, 1); }},
+        {"UnlockTitle", [] { lb::UnlockTitle(1, logdesk::kSegmentProgrammingTitled, 1); }},
         {"NextJunkMultiModeSTIDs2", [] { lb::NextJunkMultiModeStids2(Music(), 1, 0); }},
         {"ClearJunkMultiModeSTIDs2", [] { lb::ClearJunkMultiModeStids2(1, 0, {}); }},
         {"GetVerifierToVerify2", [] { lb::GetVerifierToVerify2(Music(), 1); }},

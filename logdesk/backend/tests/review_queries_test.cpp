@@ -47,7 +47,7 @@ protected:
     }
     static ReviewChoice AllMusic() {
         ReviewChoice choice;
-        choice.segmentType = 1;
+        choice.segmentType = logdesk::kSegmentProgrammingTitled;
         choice.format.isAll = true;
         choice.market.isAll = true;
         choice.mediaSet.isAll = true;

@@ -28,7 +28,7 @@ INSERT INTO fingerprints VALUES(5001, 101, '2024-03-05 06:00:00', '2024-03-05 06
     }
     static AirplayRow Airplay(int startSecond, int endSecond) {
         const COleDateTime six(2024, 3, 5, 6, 0, 0);
-        return AirplayRow(101, 5001, 1, 1, 4, six + COleDateTimeSpan(0, 0, 0, startSecond),
+        return AirplayRow(101, 5001, logdesk::kSegmentProgrammingTitled, 1, 4, six + COleDateTimeSpan(0, 0, 0, startSecond),
                           six + COleDateTimeSpan(0, 0, 0, endSecond));
     }
 };

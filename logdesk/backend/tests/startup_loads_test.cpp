@@ -90,8 +90,8 @@ TEST_F(StartupLoadsTest, AFailedLoadSaysWhichAndHowItIsToBeShown) {
 TEST_F(StartupLoadsTest, AProductivityRecordCarriesItsTimesUserAndSequence) {
     logdesk::ProductivityRecord record;
     record.sonitrak_id = 5001;
-    record.new_segment_type_id = 17;
-    record.old_segment_type_id = 1;
+    record.new_segment_type_id = logdesk::kSegmentSpotTitled;
+    record.old_segment_type_id = logdesk::kSegmentProgrammingTitled;
     record.change_info = 6;
     record.start_time = COleDateTime(2024, 3, 5, 14, 30, 0);
     record.new_audio_end = COleDateTime(2024, 3, 5, 14, 33, 15);

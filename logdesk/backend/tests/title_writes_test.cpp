@@ -30,7 +30,7 @@ protected:
         lb::ReviewTimes times;
         times.start = COleDateTime(2024, 3, 5, 14, 0, 0).m_dt;
         times.end = COleDateTime(2024, 3, 5, 14, 5, 0).m_dt;
-        times.saved = logdesk::AirplayRow(101, 8001, 1, 1, 1, COleDateTime(2024, 3, 4, 9, 0, 0), COleDateTime(2024, 3, 4, 9, 3, 0));
+        times.saved = logdesk::AirplayRow(101, 8001, logdesk::kSegmentProgrammingTitled, 1, 1, COleDateTime(2024, 3, 4, 9, 0, 0), COleDateTime(2024, 3, 4, 9, 3, 0));
         times.current = times.saved;
         times.current.station_id = 102;
         times.current.start = COleDateTime(2024, 3, 4, 9, 1, 0);
@@ -63,7 +63,7 @@ TEST_F(TitleWritesTest, AReviewedStateGoesWithItsReviewerSessionAndTimesAndTheCh
 }
 
 TEST_F(TitleWritesTest, TheTypeAndTitleChangeIsMadeOnTheSavedItemWithTheCurrentStation) {
-    EXPECT_EQ(lb::ChangeStidTypeTitle(Checker(), Times(), {17, 4, 9, 8002, true}), 0);
+    EXPECT_EQ(lb::ChangeStidTypeTitle(Checker(), Times(), {logdesk::kSegmentSpotTitled, 4, 9, 8002, true}), 0);
     EXPECT_EQ(Scalar("SELECT segment_type_id || '/' || title_id FROM sonitrak_ids WHERE sonitrak_id = 8001"), "17/4");
     const std::vector<std::pair<std::string, std::string>> sent = {
         {"sonitrak_id", "8001"}, {"new_format_id", "9"}, {"changed_sonitrak_id", "8002"}, {"titleInfoChanged", "1"},
@@ -94,7 +94,7 @@ TEST_F(TitleWritesTest, AProductivityRecordWithReviewedStatesCarriesThem) {
 TEST_F(TitleWritesTest, WritesTheCallerWordsAnswerTheirCode) {
     const std::vector<std::pair<std::string, std::function<int()>>> writes = {
         {"ChangeSTIDTypeTitle", [] { return lb::ChangeStidTypeTitle(Checker(), Times(), {}); }},
-        {"UnverifyAndAddProductivity", [] { return lb::UnverifyAndAddProductivity(1, 1, 42); }}};
+        {"UnverifyAndAddProductivity", [] { return lb::UnverifyAndAddProductivity(1, logdesk::kSegmentProgrammingTitled, 42); }}};
     for (const auto& [operation, write] : writes) {
         EXPECT_EQ(write(), 0) << operation;
         backend->PlanFault(operation, "refused");

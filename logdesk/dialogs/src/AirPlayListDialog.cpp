@@ -45,7 +45,7 @@ void Quietly(Step&& step) {
 
 }  // namespace
 
-CAirPlayListDialog::CAirPlayListDialog(const logdesk::AirPlayListLinks& links, int stid, int titleId, int segmentType,
+CAirPlayListDialog::CAirPlayListDialog(const logdesk::AirPlayListLinks& links, int stid, int titleId, logdesk::SegmentType segmentType,
                                        bool editable, bool dayViewFlag)
     : CDialog(IDD_AIRPLAY_LIST, links.window.Window()),
       m_links(links),
@@ -65,7 +65,7 @@ CAirPlayListDialog::CAirPlayListDialog(const logdesk::AirPlayListLinks& links, i
     }
 }
 
-CAirPlayListDialog::CAirPlayListDialog(const logdesk::AirPlayListLinks& links, int titleId, int segmentType)
+CAirPlayListDialog::CAirPlayListDialog(const logdesk::AirPlayListLinks& links, int titleId, logdesk::SegmentType segmentType)
     : CDialog(IDD_AIRPLAY_LIST, links.window.Window()),
       m_links(links),
       m_byTitle(true),
@@ -418,7 +418,7 @@ void CAirPlayListDialog::Retitle() {
     UpdateButtons();
 }
 
-int CAirPlayListDialog::CreateNewSTIDForRetitles(int segmentType, int newTitle) {
+int CAirPlayListDialog::CreateNewSTIDForRetitles(logdesk::SegmentType segmentType, int newTitle) {
     try {
         return logdesk::backend::CreateNewSTIDForRetitles(segmentType, newTitle, m_stid, m_links.lookup.UserId());
     } catch (const logdesk::backend::ShownCallError& failure) {

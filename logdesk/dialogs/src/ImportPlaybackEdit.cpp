@@ -71,7 +71,7 @@ void CImportPlayback::EditTitle() {
     const int stid = m_info.sonitrak_id;
     const bool song = m_info.segment_type_id == logdesk::kSegmentProgrammingTitled;
     const int oldTitle = song ? m_info.song_songID : m_info.spot_accountID;
-    const int oldType = song ? logdesk::kSegmentProgrammingTitled : logdesk::kSegmentSpotTitled;
+    const logdesk::SegmentType oldType = song ? logdesk::kSegmentProgrammingTitled : logdesk::kSegmentSpotTitled;
     int trackMap = 0;
     if (song) {
         trackMap = logdesk::backend::GetAudioTrackMapIdForSonitrakId(stid, "GetAudioTrackMapIDForSonitrakID failed");
@@ -91,9 +91,9 @@ void CImportPlayback::EditTitle() {
         }
     }
     // Only a full title of either kind retitles the import.
-    const int newType = action == PickListSpotTitled    ? logdesk::kSegmentSpotTitled
-                        : action == PickListMusicTitled ? logdesk::kSegmentProgrammingTitled
-                                                        : logdesk::kSegmentNone;
+    const logdesk::SegmentType newType = action == PickListSpotTitled    ? logdesk::kSegmentSpotTitled
+                                         : action == PickListMusicTitled ? logdesk::kSegmentProgrammingTitled
+                                                                         : logdesk::kSegmentNone;
     if (newType == logdesk::kSegmentNone || newType != oldType || newTitle == oldTitle) return;
     if (Ask(u"Are you sure you want to change the data for sonitrak_id %d?", m_stid) != IDOK) return;
     if (m_recordRetitle && !RetitleWithProductivity(stid, oldTitle, oldType, newTitle, newType)) return;
@@ -111,7 +111,8 @@ void CImportPlayback::EditTitle() {
     ShowFields();
 }
 
-bool CImportPlayback::RetitleWithProductivity(int stid, int oldTitle, int oldType, int newTitle, int newType) {
+bool CImportPlayback::RetitleWithProductivity(int stid, int oldTitle, logdesk::SegmentType oldType, int newTitle,
+                                              logdesk::SegmentType newType) {
     const std::string application = platform::Utf16ToUtf8(m_applicationName);
     try {
         logdesk::backend::RetitleSonitrakId5(stid, newTitle, newType, m_userId, "retitle_sonitrak_id5 failed");
@@ -148,7 +149,7 @@ void CImportPlayback::SetIsDR(int stid, int value) {
     }
 }
 
-void CImportPlayback::ReloadTitleFields(int segmentType, int titleId) {
+void CImportPlayback::ReloadTitleFields(logdesk::SegmentType segmentType, int titleId) {
     m_info.segment_type_id = segmentType;
     ISonitrakPickList* pickList = m_pickList;
     if (!pickList) return;

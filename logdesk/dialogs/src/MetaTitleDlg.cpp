@@ -43,7 +43,7 @@ std::u16string Decimal(int value) { return platform::Utf8ToUtf16(std::to_string(
 std::u16string Wide(const std::string& text) { return platform::Utf8ToUtf16(text); }
 
 // The kind CRetitleType starts on.
-int RetitleKind(int type) {
+int RetitleKind(logdesk::SegmentType type) {
     if (logdesk::IsProgrammingType(type)) return CRetitleType::kMusic;
     if (logdesk::IsSpotType(type)) return CRetitleType::kSpot;
     return logdesk::IsJunkType(type) ? CRetitleType::kJunk : CRetitleType::kNone;
@@ -304,7 +304,7 @@ void CMetaTitleDlg::TitleItem(logdesk::MetaTitleRow& row) {
     if (item >= 0) m_list.Update(item);
 }
 
-ISonitrakPickList* CMetaTitleDlg::PickListFor(int segmentType) const { return logdesk::IsProgrammingType(segmentType) ? m_music : m_spot; }
+ISonitrakPickList* CMetaTitleDlg::PickListFor(logdesk::SegmentType segmentType) const { return logdesk::IsProgrammingType(segmentType) ? m_music : m_spot; }
 
 void CMetaTitleDlg::OnBnClickedBtnVerifier() {
     if (m_busy) {
@@ -326,7 +326,7 @@ void CMetaTitleDlg::OnBnClickedBtnVerifier() {
 
 void CMetaTitleDlg::OnUntitle() {
     logdesk::MetaTitleRow* row = SelectedRow();
-    const int type = row ? row->segment_type_id : 0;
+    const logdesk::SegmentType type = row ? row->segment_type_id : logdesk::kSegmentNone;
     if (!row || !m_untitleRight || !(logdesk::IsTitledProgramming(type) || logdesk::IsTitledSpot(type))) return;
     const logdesk::MetaTitleRow chosen = *row;
     try {
@@ -359,7 +359,8 @@ void CMetaTitleDlg::Retitle(const logdesk::MetaTitleRow& row) {
     CRetitleType kind(RetitleKind(row.segment_type_id));
     if (kind.DoModal() != IDOK) return;
     const COleDateTime started = COleDateTime::GetCurrentTime();
-    int newType = logdesk::kSegmentJunk, newTitle = 0;
+    logdesk::SegmentType newType = logdesk::kSegmentJunk;
+    int newTitle = 0;
     if (kind.m_type != CRetitleType::kJunk) {
         ISonitrakPickList* pickList = kind.m_type == CRetitleType::kMusic ? m_music : m_spot;
         if (!pickList) _com_issue_error(E_POINTER);
@@ -389,7 +390,7 @@ void CMetaTitleDlg::Retitle(const logdesk::MetaTitleRow& row) {
     Query();
 }
 
-void CMetaTitleDlg::UpdateRetitledReviewRow(int stid, int newType, int newTitle) {
+void CMetaTitleDlg::UpdateRetitledReviewRow(int stid, logdesk::SegmentType newType, int newTitle) {
     logdesk::AirplayRow& current = m_links.record.CurrentAirplay();
     // The review row takes the current record's item id: only the record of this very item may
     // write it.

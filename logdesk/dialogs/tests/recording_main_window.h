@@ -100,7 +100,7 @@ public:
         if (importFound) info = import;
         return importFound;
     }
-    bool LoadTitleAirplay(int stid, int titleId, bool& found, int segmentType) override {
+    bool LoadTitleAirplay(int stid, int titleId, bool& found, logdesk::SegmentType segmentType) override {
         calls.push_back("LoadTitleAirplay " + std::to_string(stid) + " " + std::to_string(titleId) + " " +
                         std::to_string(segmentType));
         found = titleAirplayFound;
@@ -134,7 +134,7 @@ public:
         calls.push_back(line);
         return removeResult;
     }
-    bool SelectPickList(int segmentType) override {
+    bool SelectPickList(logdesk::SegmentType segmentType) override {
         calls.push_back("SelectPickList " + std::to_string(segmentType));
         return pickListSelected;
     }

@@ -19,7 +19,7 @@ bool CLogdeskDlg::FetchVerifierAirplay(int stid, int verifierId, logdesk::Airpla
     return backend::FetchVerifierAirplay(stid, verifierId, row);
 }
 
-bool CLogdeskDlg::FetchLongestAirplayOfTitle(int titleId, int segmentType, logdesk::AirplayRow& row, bool& audioExists) {
+bool CLogdeskDlg::FetchLongestAirplayOfTitle(int titleId, logdesk::SegmentType segmentType, logdesk::AirplayRow& row, bool& audioExists) {
     return backend::FetchLongestAirplayOfTitle(titleId, segmentType, row, audioExists);
 }
 
@@ -53,7 +53,7 @@ bool CLogdeskDlg::LoadLongestAirplay(int stid, int titleId) {
     return false;
 }
 
-bool CLogdeskDlg::GetLongestAirplay(int stid, int titleId, int segmentType) {
+bool CLogdeskDlg::GetLongestAirplay(int stid, int titleId, logdesk::SegmentType segmentType) {
     logdesk::AirplayRow row;
     bool result = false;
     try {
@@ -91,7 +91,7 @@ bool CLogdeskDlg::GetLongestAirplay(int stid, int titleId, int segmentType) {
     return result;
 }
 
-bool CLogdeskDlg::LoadTitleLongestAirplay(int titleId, int segmentType) {
+bool CLogdeskDlg::LoadTitleLongestAirplay(int titleId, logdesk::SegmentType segmentType) {
     logdesk::AirplayRow row;
     bool audioExists = false;
     const bool found = FetchLongestAirplayOfTitle(titleId, segmentType, row, audioExists);
@@ -116,7 +116,7 @@ bool CLogdeskDlg::GetImportInfo(int stid, logdesk::ImportInfo& info) {
     return isImport;
 }
 
-bool CLogdeskDlg::CheckVerifyRight(int segmentType) {
+bool CLogdeskDlg::CheckVerifyRight(logdesk::SegmentType segmentType) {
     bool allowed = false;
     switch (segmentType) {
     case logdesk::kSegmentProgrammingTitled: allowed = m_rights.EnableVerifyMusic; break;
@@ -133,6 +133,6 @@ bool CLogdeskDlg::CheckVerifyRight(int segmentType) {
     return allowed;
 }
 
-bool CLogdeskDlg::GetTitleIdAndType(int stid, int& segmentType, int& titleId, int& isDR) {
+bool CLogdeskDlg::GetTitleIdAndType(int stid, logdesk::SegmentType& segmentType, int& titleId, int& isDR) {
     return backend::GetTitleIdAndType(stid, segmentType, titleId, isDR);
 }

@@ -78,7 +78,7 @@ std::size_t DayListBuilder::FirstNotBefore(const COleDateTime& time) const {
 }
 
 bool DayListBuilder::StartWalk(const COleDateTime& point, const COleDateTime& start, const COleDateTime& end,
-                               int segmentType, bool listenToUnknowns, AirplayRow& row) {
+                               logdesk::SegmentType segmentType, bool listenToUnknowns, AirplayRow& row) {
     walkPoint_ = point;
     walkStart_ = start;
     walkEnd_ = end;

@@ -32,8 +32,8 @@ constexpr int kSpotEdits[] = {IDC_CLEANUP_SPOT_ID, IDC_CLEANUP_ACCOUNT, IDC_CLEA
 struct CleanupForm {
     std::span<const int> edits;
     int countBox;
-    int segmentType1;
-    int segmentType2;
+    logdesk::SegmentType segmentType1;
+    logdesk::SegmentType segmentType2;
 };
 constexpr CleanupForm kProgrammingForm{kProgrammingEdits, IDC_CLEANUP_COUNT, logdesk::kSegmentProgrammingTitled,
                                      logdesk::kSegmentProgrammingPartlyTitled};

@@ -74,7 +74,7 @@ int CLogdeskDlg::MergeTitles() {
         CWaitCursor wait;
         // Each step reports its own failure; the steps after it still run.
         if (!spots && kept != other) ChangeMusicTitle(artistMerge, kept, other, deleteTitles);
-        const int segmentType = m_cleanup.SegmentType();
+        const logdesk::SegmentType segmentType = m_cleanup.SegmentType();
         for (const MergeChoice& entry : chosen) {
             if (entry.titleId == kept) continue;
             if (artistMerge || titleMerge) {
@@ -159,7 +159,7 @@ int CLogdeskDlg::DeleteCleanupTitle() {
                     data.GetString());
     if (MessageBox(question.GetString(), nullptr, MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDOK) return row;
 
-    const int segmentType = m_cleanup.SegmentType();
+    const logdesk::SegmentType segmentType = m_cleanup.SegmentType();
     // A count that could not be read (-1) keeps the title.
     const int count = GetNumStidsForTitle(entry.titleId, segmentType, m_cleanup.SecondSegmentType());
     const bool inUse = count != 0 || (segmentType == logdesk::kSegmentSpotTitled && GetNumNewspaperSpots(entry.titleId) > 0);
@@ -175,7 +175,7 @@ int CLogdeskDlg::DeleteCleanupTitle() {
     return row;
 }
 
-void CLogdeskDlg::ShowCleanupRecord(int stid, int segmentType, int titleId, const MergeChoice& entry) {
+void CLogdeskDlg::ShowCleanupRecord(int stid, logdesk::SegmentType segmentType, int titleId, const MergeChoice& entry) {
     // The record box shows the title's fields as the panel holds them, not as the plug-in reads them now.
     const auto texts = [](const std::vector<CStringW>& from) {
         logdesk::FieldTexts to;
@@ -222,7 +222,7 @@ void CLogdeskDlg::ReviewCleanupTitle() {
         return;
     }
     const int titleId = m_cleanup.Entries()[index].titleId;
-    const int segmentType = m_cleanup.SegmentType();
+    const logdesk::SegmentType segmentType = m_cleanup.SegmentType();
     const CStringW noAudio = logdesk::window::LoadText(IDS_NO_AUDIO_EDIT_FIELDS);
     const auto editWithoutAudio = [&] {
         return MessageBox(noAudio.GetString(), nullptr, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;

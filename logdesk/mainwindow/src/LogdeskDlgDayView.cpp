@@ -106,7 +106,7 @@ void CLogdeskDlg::ViewDaySteps() {
     }
 
     m_recordFrozen = false;
-    ShowCurrentAirplay(0, 0, 0, 0, true, COleDateTime(0.0), COleDateTime(0.0));
+    ShowCurrentAirplay(0, 0, logdesk::kSegmentNone, 0, true, COleDateTime(0.0), COleDateTime(0.0));
     UpdateData(FALSE);
     UpdateAuditButton();
     m_viewMode = logdesk::kViewModeDay;
@@ -181,7 +181,7 @@ void CLogdeskDlg::HideTitleFields() {
         if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
 }
 
-void CLogdeskDlg::ShowCurrentAirplay(int stationId, int stid, int segmentType, int titleId, bool clear,
+void CLogdeskDlg::ShowCurrentAirplay(int stationId, int stid, logdesk::SegmentType segmentType, int titleId, bool clear,
                                      const COleDateTime& start, const COleDateTime& end) {
     if (clear) {
         m_stidText.Empty();
@@ -257,10 +257,11 @@ void CLogdeskDlg::OnPositionChangedSonitrakDayview(DATE point, DATE start, DATE 
                 if (m_mouseTime < currentStart || currentEnd < m_mouseTime || m_mouseTime == currentEnd ||
                     currentEnd.GetStatus() == COleDateTime::null) {
                     HideTitleFields();
-                    m_currentAirplay = logdesk::AirplayRow(m_currentStation.station_id, stid, segmentType,
-                                                           logdesk::kSourceWindow, titleId, COleDateTime(start), COleDateTime(end));
+                    const logdesk::SegmentType type = logdesk::SegmentTypeOf(segmentType);
+                    m_currentAirplay = logdesk::AirplayRow(m_currentStation.station_id, stid, type, logdesk::kSourceWindow,
+                                                           titleId, COleDateTime(start), COleDateTime(end));
                     m_duration = m_currentAirplay.end - m_currentAirplay.start;
-                    ShowCurrentAirplay(m_currentStation.station_id, stid, segmentType, titleId, false, m_currentAirplay.start,
+                    ShowCurrentAirplay(m_currentStation.station_id, stid, type, titleId, false, m_currentAirplay.start,
                                        m_currentAirplay.end);
                 }
             }
@@ -270,7 +271,7 @@ void CLogdeskDlg::OnPositionChangedSonitrakDayview(DATE point, DATE start, DATE 
                 m_currentAirplay.start = COleDateTime(0.0);
                 m_currentAirplay.end = COleDateTime(0.0);
                 m_duration = COleDateTimeSpan(0.0);
-                ShowCurrentAirplay(0, 0, 0, 0, true, m_currentAirplay.start, m_currentAirplay.end);
+                ShowCurrentAirplay(0, 0, logdesk::kSegmentNone, 0, true, m_currentAirplay.start, m_currentAirplay.end);
             }
         }
         UpdateData(FALSE);
@@ -290,20 +291,21 @@ void CLogdeskDlg::OnMouseLeftClickSonitrakDayview(DATE point, DATE start, DATE e
         HideTitleFields();
         m_mouseTime = COleDateTime(point);
         m_recordFrozen = true;
-        m_currentAirplay = logdesk::AirplayRow(m_currentStation.station_id, stid, segmentType, logdesk::kSourceWindow, titleId,
+        const logdesk::SegmentType type = logdesk::SegmentTypeOf(segmentType);
+        m_currentAirplay = logdesk::AirplayRow(m_currentStation.station_id, stid, type, logdesk::kSourceWindow, titleId,
                                                COleDateTime(start), COleDateTime(end));
         m_savedAirplay = m_currentAirplay;
         const bool hasPoint = kNoPoint < m_mouseTime;
         if (hasPoint) m_mouseTimeText = m_mouseTime.Format().c_str();
         if (hasPoint && kNoPoint < COleDateTime(start) && kNoPoint < COleDateTime(end)) {
             m_duration = m_currentAirplay.end - m_currentAirplay.start;
-            ShowCurrentAirplay(m_currentStation.station_id, stid, segmentType, titleId, false, m_currentAirplay.start,
+            ShowCurrentAirplay(m_currentStation.station_id, stid, type, titleId, false, m_currentAirplay.start,
                                m_currentAirplay.end);
             m_dayView.RedrawItem();
             if (m_playback)
                 m_playback->PlayItem(m_currentAirplay.start, m_currentAirplay.end, m_currentStation.station_id, false);
         } else {
-            ShowCurrentAirplay(0, 0, 0, 0, true, COleDateTime(0.0), COleDateTime(0.0));
+            ShowCurrentAirplay(0, 0, logdesk::kSegmentNone, 0, true, COleDateTime(0.0), COleDateTime(0.0));
         }
     });
 }
@@ -326,8 +328,8 @@ void CLogdeskDlg::OnMouseRightClickSonitrakDayview(DATE point, DATE start, DATE 
 
         logdesk::AirplayRow row;
         const bool listenToUnknowns = m_listenToUnknowns.m_hWnd && m_listenToUnknowns.GetCheck() == BST_CHECKED;
-        bool more = m_dayList->StartWalk(COleDateTime(point), COleDateTime(start), COleDateTime(end), segmentType,
-                                         listenToUnknowns, row);
+        bool more = m_dayList->StartWalk(COleDateTime(point), COleDateTime(start), COleDateTime(end),
+                                         logdesk::SegmentTypeOf(segmentType), listenToUnknowns, row);
         while (more) {
             m_currentAirplay = row;
             m_savedAirplay = row;

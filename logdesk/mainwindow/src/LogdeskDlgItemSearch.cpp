@@ -21,7 +21,7 @@ void CLogdeskDlg::OnAccStidReview() {
             MessageBox(text.GetString(), nullptr, MB_OK);
             return;
         }
-        const int segmentType = rows[0].segment_type_id;
+        const logdesk::SegmentType segmentType = rows[0].segment_type_id;
         logdesk::Titling::Keeper shown(m_titling);
         if (!SelectPickList(segmentType)) {
             // Any other type than one a pick list takes cannot be reviewed either.

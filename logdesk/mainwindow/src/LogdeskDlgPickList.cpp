@@ -49,7 +49,7 @@ void CLogdeskDlg::PlayForTitling(const COleDateTime& dayStart, const COleDateTim
     m_playback->PlayItem(start, end, station, true);
 }
 
-bool CLogdeskDlg::SelectPickList(int segmentType) { return m_titling.SelectPickList(segmentType); }
+bool CLogdeskDlg::SelectPickList(logdesk::SegmentType segmentType) { return m_titling.SelectPickList(segmentType); }
 
 bool CLogdeskDlg::GetElementFields(ISonitrakPickList* pickList, int titleId, logdesk::FieldTexts& values,
                                    logdesk::FieldTexts& captions) {
@@ -66,24 +66,24 @@ void CLogdeskDlg::SetIsDR(int stid, int isDR) {
                                     [&] { backend::SetIsDRForSonitrakIdWithProductivity(stid, isDR, m_rights.user_id); });
 }
 
-void CLogdeskDlg::RunPickListDialog(PickListRun& run, int pickListType, AirplayRow& current, bool formatAllowed) {
+void CLogdeskDlg::RunPickListDialog(PickListRun& run, logdesk::SegmentType pickListType, AirplayRow& current, bool formatAllowed) {
     m_titling.RunPickListDialog(run, pickListType, current, formatAllowed);
 }
 
 int CLogdeskDlg::DoPickList(PickListRun& run) { return m_titling.DoPickList(run); }
 
-void CLogdeskDlg::ChangeTypeTitle(int newSegmentType, PickListRun& run) {
+void CLogdeskDlg::ChangeTypeTitle(logdesk::SegmentType newSegmentType, PickListRun& run) {
     m_titling.ChangeTypeTitle(newSegmentType, run);
 }
 
-int CLogdeskDlg::GetNumStidsForTitle(int titleId, int segmentType1, int segmentType2) {
+int CLogdeskDlg::GetNumStidsForTitle(int titleId, logdesk::SegmentType segmentType1, logdesk::SegmentType segmentType2) {
     int count = -1;
     logdesk::window::ShowingFailure(
         this, [&] { count = backend::GetNumSonitrakIdsForTitleId(titleId, segmentType1, segmentType2); });
     return count;
 }
 
-bool CLogdeskDlg::ChangeTitleForStid(int oldId, int segmentType1, int segmentType2, int newId, bool newspaper,
+bool CLogdeskDlg::ChangeTitleForStid(int oldId, logdesk::SegmentType segmentType1, logdesk::SegmentType segmentType2, int newId, bool newspaper,
                                      bool deleteTitle) {
     return logdesk::window::ShowingFailure(this, [&] {
         backend::ChangeTitleForSonitrakId2(oldId, segmentType1, segmentType2, newId, newspaper, deleteTitle,

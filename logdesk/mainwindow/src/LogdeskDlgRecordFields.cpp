@@ -10,7 +10,7 @@
 using logdesk::IsTitledProgramming;
 using logdesk::IsTitledSpot;
 
-void CLogdeskDlg::ShowCurrentAirplayWithFields(int stationId, int stid, int segmentType, int titleId,
+void CLogdeskDlg::ShowCurrentAirplayWithFields(int stationId, int stid, logdesk::SegmentType segmentType, int titleId,
                                                const logdesk::FieldTexts& names, const logdesk::FieldTexts& values,
                                                const COleDateTime& start, const COleDateTime& end) {
     ShowRecordTexts(stationId, stid, titleId, start, end, true);
@@ -18,7 +18,7 @@ void CLogdeskDlg::ShowCurrentAirplayWithFields(int stationId, int stid, int segm
     UpdateData(FALSE);
 }
 
-void CLogdeskDlg::ShowTitleFields(int segmentType, int titleId) {
+void CLogdeskDlg::ShowTitleFields(logdesk::SegmentType segmentType, int titleId) {
     if (!IsTitledProgramming(segmentType) && !IsTitledSpot(segmentType)) return;
     logdesk::FieldTexts values, names;
     GetElementFields(IsTitledProgramming(segmentType) ? m_titling.Music().Get() : m_titling.Spot().Get(), titleId,
@@ -26,7 +26,7 @@ void CLogdeskDlg::ShowTitleFields(int segmentType, int titleId) {
     ShowTitleFieldTexts(segmentType, names, values);
 }
 
-void CLogdeskDlg::ShowTitleFieldTexts(int segmentType, const logdesk::FieldTexts& names, const logdesk::FieldTexts& values) {
+void CLogdeskDlg::ShowTitleFieldTexts(logdesk::SegmentType segmentType, const logdesk::FieldTexts& names, const logdesk::FieldTexts& values) {
     HideTitleFields();
     const bool spot = IsTitledSpot(segmentType);
     if (!IsTitledProgramming(segmentType) && !spot) return;

@@ -37,7 +37,7 @@ void CLogdeskDlg::OnReview() {
         if (setup.DoModal() != IDOK) return;
 
         ReviewChoice choice;
-        choice.segmentType = setup.m_reviewType;
+        choice.segmentType = logdesk::SegmentTypeOf(setup.m_reviewType);
         choice.multimode = setup.m_multimode;
         choice.mediaSet = setup.m_mediaSet;
         choice.format = setup.m_format;
@@ -113,7 +113,7 @@ void CLogdeskDlg::ClearReviewList() {
     m_review.ClearRows();
     m_viewMode = logdesk::kViewModeReviewList;
     SetViewMode(logdesk::kViewModeReviewList, 0, 0);
-    ShowCurrentAirplay(0, 0, 0, 0, true, COleDateTime(), COleDateTime());
+    ShowCurrentAirplay(0, 0, logdesk::kSegmentNone, 0, true, COleDateTime(), COleDateTime());
     m_review.InsertColumns();
     m_review.ResetSort();
 }

@@ -5,7 +5,7 @@
 #include "logdesk/dialogs/MetaTitleDlg.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 
-bool CLogdeskDlg::LoadTitleAirplay(int stid, int titleId, bool& found, int segmentType) {
+bool CLogdeskDlg::LoadTitleAirplay(int stid, int titleId, bool& found, logdesk::SegmentType segmentType) {
     found = GetLongestAirplay(stid, titleId, segmentType);
     if (found) return true;
     const CStringW question = logdesk::window::LoadText(IDS_NO_AUDIO_EDIT_FIELDS);

@@ -120,7 +120,7 @@ void CLogdeskDlg::OnClickReviewing(NMHDR*, LRESULT* result) {
             SetRowReviewed(row, entryIndex, logdesk::kNotReviewed, now, now);
             ShowCurrentRecord();
         } else if (taken.reviewed == logdesk::kNotReviewed) {
-            const int type = taken.segmentType;
+            const logdesk::SegmentType type = taken.segmentType;
             if (!control && under.found) {
                 ReviewWithPickList(row, entryIndex, taken.titleId, taken.stid, logdesk::kNotReviewed, true);
                 visited = true;
@@ -296,7 +296,7 @@ void CLogdeskDlg::AuditReviewRow() {
     }
     const int stid = entry->stid;
     // The kind of item the list reviews: the type its pick list was chosen for.
-    const int reviewedType = m_titling.Type();
+    const logdesk::SegmentType reviewedType = m_titling.Type();
     logdesk::ImportInfo info;
     const bool isImport = GetImportInfo(stid, info);
     const bool auditableImport = (m_rights.EnableImportEdit || m_rights.EnableCleanupTitles) && reviewedType == logdesk::kSegmentProgrammingTitled;
@@ -306,7 +306,8 @@ void CLogdeskDlg::AuditReviewRow() {
     }
     CAirPlayListDialog list(AirPlayLinks(), stid, entry->titleId, reviewedType, isImport, false);
     if (list.DoModal() != IDOK) return;
-    int segmentType = 0, titleId = 0, isDR = 0;
+    logdesk::SegmentType segmentType = logdesk::kSegmentNone;
+    int titleId = 0, isDR = 0;
     GetTitleIdAndType(stid, segmentType, titleId, isDR);
     entry = m_review.Entry(entryIndex);
     if (!entry || entry->removed) return;

@@ -18,7 +18,7 @@ namespace {
 
 // What the dialog's action makes of the item: its new type, and whether the title it returned
 // counts. False for the ends that change nothing.
-bool MapAction(int action, int returnedTitle, int& newSegmentType, int& newTitleId) {
+bool MapAction(int action, int returnedTitle, SegmentType& newSegmentType, int& newTitleId) {
     if (action == kPickListNotRun) {
         newSegmentType = kSegmentUnknown;
     } else {
@@ -47,7 +47,7 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
     if (action) *action = PickListOtherEnd;
     bool result = false;
     logdesk::window::Guarded(this, u"Edit Error", u"Unknown error", u"Error", [&] {
-        int segmentType = kSegmentUnknown;
+        logdesk::SegmentType segmentType = kSegmentUnknown;
         int titleId = -1;
         int isDR = 0;
         bool untitled = true;
@@ -168,11 +168,12 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
 
         // Where the DR flag and track map go: the item, or the airplay made over a gap.
         int target = m_currentAirplay.sonitrak_id;
-        int newSegmentType = 0, newTitleId = 0;
+        logdesk::SegmentType newSegmentType = kSegmentNone;
+        int newTitleId = 0;
         const bool acts = MapAction(ended, returnedTitle, newSegmentType, newTitleId);
         if (acts) {
             if (ended <= PickListJunk) createFingerprint = false;
-            const int keptType = m_currentAirplay.segment_type_id;
+            const SegmentType keptType = m_currentAirplay.segment_type_id;
             const int keptTitle = m_currentAirplay.title_id;
             if (ended >= PickListJunk) {
                 m_currentAirplay.segment_type_id = newSegmentType;
@@ -270,19 +271,19 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
     return result;
 }
 
-bool CLogdeskDlg::RetitleStid(int stid, int titleId, int segmentType) {
+bool CLogdeskDlg::RetitleStid(int stid, int titleId, logdesk::SegmentType segmentType) {
     bool retitled = false;
     logdesk::window::ShowingFailure(
         this, [&] { retitled = backend::RetitleSonitrakId5(stid, titleId, segmentType, m_rights.user_id); });
     return retitled;
 }
 
-int CLogdeskDlg::InsertAirplay(int stationId, int segmentType, int titleId, const COleDateTime& start,
+int CLogdeskDlg::InsertAirplay(int stationId, logdesk::SegmentType segmentType, int titleId, const COleDateTime& start,
                                const COleDateTime& end) {
     return backend::InsertAirplayEntry2(stationId, segmentType, titleId, start, end);
 }
 
-int CLogdeskDlg::AddFingerprint(int stationId, int stid, int titleId, int segmentType, int sourceId,
+int CLogdeskDlg::AddFingerprint(int stationId, int stid, int titleId, logdesk::SegmentType segmentType, int sourceId,
                                 const COleDateTime& start, const COleDateTime& end) {
     int added = 0;
     logdesk::window::ShowingFailure(

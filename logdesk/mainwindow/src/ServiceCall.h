@@ -5,9 +5,6 @@
 
 namespace logdesk::window {
 
-using backend::CallOrThrow;
-using backend::RowsOf;
-
 // Runs a back-end call whose failure the window shows at once in an error box; false when it
 // failed.
 template <class Body>

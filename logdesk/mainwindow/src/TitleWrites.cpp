@@ -2,15 +2,14 @@
 // window shows a failure in its own words.
 #include <string>
 
-#include "logdesk/review/WindowHelpers.h"
-#include "logdesk/backend/Call.h"
+#include "ServiceCall.h"
 #include "logdesk/backend/ProductivityRecords.h"
 #include "logdesk/backend/TitleWrites.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 #include "logdesk/session/ServiceErrors.h"
 
 namespace backend = logdesk::backend;
-using logdesk::window::EndpointText;
+using logdesk::backend::EndpointText;
 using logdesk::window::Wide;
 
 namespace {
@@ -42,7 +41,7 @@ int CLogdeskDlg::SendSetReviewed4(int stid, bool productivity, DATE start, DATE 
     return backend::SetReviewed4(ReviewWriter(), ReviewWriteTimes(start, end), stid, productivity);
 }
 
-void CLogdeskDlg::SendChangeTypeTitle(int newSegmentType, int newTitleId, bool titleInfoChanged, DATE start, DATE end,
+void CLogdeskDlg::SendChangeTypeTitle(logdesk::SegmentType newSegmentType, int newTitleId, bool titleInfoChanged, DATE start, DATE end,
                                       std::vector<int>& splitData) {
     m_titling.SetTitleWriteSucceeded(false);
     logdesk::window::Guarded(this, u"Review Edit Error", u"Unknown error", u"Error", [&] {
@@ -60,7 +59,7 @@ void CLogdeskDlg::SendChangeTypeTitle(int newSegmentType, int newTitleId, bool t
     });
 }
 
-int CLogdeskDlg::SendChangeSTIDTypeTitle(int newSegmentType, int newTitleId, int newFormatId, int changedStid,
+int CLogdeskDlg::SendChangeSTIDTypeTitle(logdesk::SegmentType newSegmentType, int newTitleId, int newFormatId, int changedStid,
                                          bool titleInfoChanged, DATE start, DATE end) {
     return backend::ChangeStidTypeTitle(ReviewWriter(), ReviewWriteTimes(start, end),
                                         {newSegmentType, newTitleId, newFormatId, changedStid, titleInfoChanged});
@@ -75,26 +74,16 @@ void CLogdeskDlg::InsertProductivityItem5(const logdesk::ProductivityRecord& rec
 }
 
 bool CLogdeskDlg::RemoveAirplays(const std::vector<logdesk::AirplayRow>& airplays) {
-    try {
-        backend::DeleteAirplays(airplays, m_rights.user_id);
-        return true;
-    } catch (const backend::ShownCallError& failure) {
-        MessageBox(Wide(std::string(failure.what())).c_str(), nullptr, MB_OK | MB_ICONERROR);
-        return false;
-    }
+    return logdesk::window::ShowingFailure(this, [&] { backend::DeleteAirplays(airplays, m_rights.user_id); });
 }
 
 bool CLogdeskDlg::ChangeMusicTitle(bool artistMerge, int newNFSongId, int newHLSongId, bool deleteSong) {
-    try {
+    return logdesk::window::ShowingFailure(this, [&] {
         backend::ChangeMusicTitle(artistMerge, newNFSongId, newHLSongId, deleteSong, m_rights.user_id);
-        return true;
-    } catch (const backend::ShownCallError& failure) {
-        MessageBox(Wide(std::string(failure.what())).c_str(), nullptr, MB_OK | MB_ICONERROR);
-        return false;
-    }
+    });
 }
 
-int CLogdeskDlg::UnverifyTitle(int titleId, int segmentType) {
+int CLogdeskDlg::UnverifyTitle(int titleId, logdesk::SegmentType segmentType) {
     const int result = backend::UnverifyAndAddProductivity(titleId, segmentType, m_rights.user_id);
     if (result != 0) ShowServiceFailure(this, "Unverify and Add Productivity failed", result);
     return result;

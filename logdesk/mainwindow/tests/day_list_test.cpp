@@ -15,7 +15,7 @@ const COleDateTime kDay(2024, 3, 5, 0, 0, 0);
 
 COleDateTime At(double seconds) { return kDay + COleDateTimeSpan(seconds / 86400.0); }
 
-AirplayRow Item(double from, double to, int stid, int type = 1) { return AirplayRow(101, stid, type, 1, 3, At(from), At(to)); }
+AirplayRow Item(double from, double to, int stid, int type = 1) { return AirplayRow(101, stid, logdesk::SegmentTypeOf(type), 1, 3, At(from), At(to)); }
 
 struct Control : logdesk::DayViewDaySource {
     long GetStationID() override { return 101; }
@@ -132,7 +132,7 @@ TEST(DayList, Walks) {
     for (const Case& c : cases) {
         std::vector<AirplayRow> walked;
         AirplayRow row;
-        if (builder.StartWalk(At(c.clicked), At(c.clicked), At(c.clicked + 10), c.type, c.unknowns, row)) {
+        if (builder.StartWalk(At(c.clicked), At(c.clicked), At(c.clicked + 10), logdesk::SegmentTypeOf(c.type), c.unknowns, row)) {
             walked.push_back(row);
             while (builder.NextInWalk(row)) walked.push_back(row);
         }

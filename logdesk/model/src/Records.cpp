@@ -8,7 +8,7 @@
 
 namespace logdesk {
 
-AirplayRow::AirplayRow(int stationId, int stid, int segmentType, int sourceId, int titleId,
+AirplayRow::AirplayRow(int stationId, int stid, SegmentType segmentType, int sourceId, int titleId,
                        const COleDateTime& startTime, const COleDateTime& endTime)
     : station_id(stationId), start(startTime), end(endTime), sonitrak_id(stid), segment_type_id(segmentType),
       source_id(sourceId), title_id(titleId) {

@@ -16,13 +16,13 @@ TEST(Records, AirplayRowDefaultsAndValueConstructor) {
 
     COleDateTime invalid(5.0);
     invalid.SetStatus(COleDateTime::invalid);
-    const AirplayRow made(101, 77, 17, 7, 4, invalid, invalid);
+    const AirplayRow made(101, 77, logdesk::kSegmentSpotTitled, 7, 4, invalid, invalid);
     EXPECT_EQ(made.start.GetStatus(), COleDateTime::valid);
     EXPECT_EQ(made.end.GetStatus(), COleDateTime::valid);
     EXPECT_FALSE(made.startMoved);
     EXPECT_EQ(made.audioTrackMapId, 0);
     EXPECT_FALSE(made.IsMusic());
-    EXPECT_TRUE(AirplayRow(1, 1, 12, 1, 0, invalid, invalid).IsMusic());
+    EXPECT_TRUE(AirplayRow(1, 1, logdesk::kSegmentProgrammingPartlyTitled, 1, 0, invalid, invalid).IsMusic());
 }
 
 TEST(Records, ParseXsdDateTime) {

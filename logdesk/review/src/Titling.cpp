@@ -17,7 +17,7 @@ constexpr LONG kMaxFieldCount = 256;
 
 }  // namespace
 
-bool Titling::SelectPickList(int segmentType) {
+bool Titling::SelectPickList(SegmentType segmentType) {
     const PickList* chosen = nullptr;
     bool junk = false;
     if (IsProgrammingType(segmentType)) {
@@ -34,7 +34,7 @@ bool Titling::SelectPickList(int segmentType) {
     return true;
 }
 
-void Titling::Use(const PickList& pickList, int segmentType, bool junkListMode) {
+void Titling::Use(const PickList& pickList, SegmentType segmentType, bool junkListMode) {
     if (!(m_current == pickList)) m_current = pickList;
     m_type = segmentType;
     m_junkListMode = junkListMode;
@@ -68,7 +68,7 @@ bool Titling::GetElementFields(ISonitrakPickList* pickList, int titleId, FieldTe
     return false;
 }
 
-void Titling::RunPickListDialog(PickListRun& run, int pickListType, AirplayRow& current, bool formatAllowed) {
+void Titling::RunPickListDialog(PickListRun& run, SegmentType pickListType, AirplayRow& current, bool formatAllowed) {
     run.action = PickListOtherEnd;
     m_host.Inactivity().StartMeasuring();
     logdesk::PickList ran = m_current;
@@ -161,7 +161,7 @@ int Titling::DoPickList(PickListRun& run) {
     RunPickListDialog(run, m_type, airplay, true);
     const int action = run.action;
 
-    const auto sendTypeTitle = [&](int type, int title) {
+    const auto sendTypeTitle = [&](SegmentType type, int title) {
         reviewedState = kNotReviewed;
         m_host.SendChangeTypeTitle(type, title, run.titleInfoChanged, run.startTime.m_dt, run.endTime.m_dt,
                                    run.removedStids);
@@ -241,7 +241,7 @@ int Titling::DoPickList(PickListRun& run) {
     return action;
 }
 
-void Titling::ChangeTypeTitle(int newSegmentType, PickListRun& run) {
+void Titling::ChangeTypeTitle(SegmentType newSegmentType, PickListRun& run) {
     AirplayRow& airplay = m_host.CurrentAirplay();
     m_titleWriteSucceeded = false;
     logdesk::window::Guarded(m_host.Window(), u"Review Edit Error", u"Unknown error", u"Error", [&] {

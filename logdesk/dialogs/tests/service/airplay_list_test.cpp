@@ -52,7 +52,7 @@ INSERT INTO imports VALUES(5002, '2024-02-01 08:00:00', 30);
 };
 
 TEST_F(AirPlayList, ByItemListsItsAirplaysWithTheFiltersSortsAndCopies) {
-    CAirPlayListDialog dialog(main, 5000, 50, 1, false, false);
+    CAirPlayListDialog dialog(main, 5000, 50, logdesk::kSegmentProgrammingTitled, false, false);
     EXPECT_EQ(backend->Operations(), (std::vector<std::string>{"GetTitlerVerifierForSonitrakID",
                                                                 "get_all_airplays_for_sonitrak_id_with_audio_indicator"}));
     EXPECT_NE(backend->LastRequest("get_all_airplays_for_sonitrak_id_with_audio_indicator").find("sonitrakID>5000<"),
@@ -107,7 +107,7 @@ INSERT INTO airplays VALUES(101, '2024-03-07 10:00:00.987', '2024-03-07 10:03:20
 )SQL");
     // What the service writes: the fraction, then the zone's negative offset.
     EXPECT_EQ(backend->Db().Query("SELECT service_time('2024-03-07 10:00:00.987')").rows[0][0], "2024-03-07T10:00:00.987-05:00");
-    CAirPlayListDialog dialog(main, 5100, 50, 1, false, false);
+    CAirPlayListDialog dialog(main, 5100, 50, logdesk::kSegmentProgrammingTitled, false, false);
     ASSERT_EQ(dialog.Rows().size(), 1u);
     // The wall clock as written, the fraction dropped rather than rounded.
     const COleDateTime start(2024, 3, 7, 10, 0, 0), end(2024, 3, 7, 10, 3, 20);
@@ -123,7 +123,7 @@ INSERT INTO airplays VALUES(101, '2024-03-07 10:00:00.987', '2024-03-07 10:03:20
 
 TEST_F(AirPlayList, ByTitleAsksTheCountsFirstAndCancelListsNothing) {
     answers = {IDCANCEL};
-    CAirPlayListDialog cancelled(main, 50, 1);
+    CAirPlayListDialog cancelled(main, 50, logdesk::kSegmentProgrammingTitled);
     EXPECT_EQ(Run(cancelled, {}), IDCANCEL);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, u"This title has the following counts:\n\tAirplays with audio     3\n\tAirplays with no audio  1\n"
@@ -133,7 +133,7 @@ TEST_F(AirPlayList, ByTitleAsksTheCountsFirstAndCancelListsNothing) {
     EXPECT_EQ(backend->Operations(), std::vector<std::string>{"GetCountAirplaysForTitle"});
 
     backend->ClearRequests();
-    CAirPlayListDialog dialog(main, 50, 1);
+    CAirPlayListDialog dialog(main, 50, logdesk::kSegmentProgrammingTitled);
     Run(dialog, {[&] {
         EXPECT_NE(backend->LastRequest("get_all_airplays_for_title_with_audio_indicator3").find("onlyWithAudio>1<"),
                   std::string::npos);
@@ -161,7 +161,7 @@ TEST_F(AirPlayList, RowActionsGoThroughTheMainWindow) {
     main.viewMode = 2;
     main.reviewRow = 4;
     main.duringPickList = [&] { main.current.title_id = 77; };  // what the titling leaves in the record
-    CAirPlayListDialog dialog(main, 50, 1);
+    CAirPlayListDialog dialog(main, 50, logdesk::kSegmentProgrammingTitled);
     Run(dialog, {[&] {
         main.calls.clear();
         ClickCell(List(dialog), 1, 2);  // 5000 at 11:00 on WBBB-AM
@@ -204,7 +204,7 @@ TEST_F(AirPlayList, RemoveDeletesTheCheckedRowsAndAFailedRemovalPutsThemBack) {
         main.removeResult = removed;
         main.calls.clear();
         boxes.clear();
-        CAirPlayListDialog dialog(main, 5000, 50, 1, true, true);
+        CAirPlayListDialog dialog(main, 5000, 50, logdesk::kSegmentProgrammingTitled, true, true);
         const INT_PTR end = Run(dialog, {[&] {
             ClickButton(dialog, IDC_WITH_AUDIO_ONLY);
             EXPECT_TRUE(Visible(dialog, IDC_REMOVE_AIRPLAY));
@@ -258,7 +258,7 @@ TEST_F(AirPlayList, TheCloseBoxEndsWithOkOnlyAfterARowActionChangedSomething) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         main.dayViewPickListResult = c.titlingWritten;
-        CAirPlayListDialog dialog(main, 50, 1);
+        CAirPlayListDialog dialog(main, 50, logdesk::kSegmentProgrammingTitled);
         dialog.openImportPlayback = [&](const logdesk::ImportPlaybackRequest&) { return c.playback; };
         const INT_PTR end = Run(dialog, {[&] {
                                              if (c.row >= 0) ClickCell(List(dialog), c.row, 1);
@@ -270,7 +270,7 @@ TEST_F(AirPlayList, TheCloseBoxEndsWithOkOnlyAfterARowActionChangedSomething) {
 }
 
 TEST_F(AirPlayList, AClickWhileARowActionRunsRaisesTheMainWindowAndIsEaten) {
-    CAirPlayListDialog dialog(main, 5000, 50, 1, false, true);
+    CAirPlayListDialog dialog(main, 5000, 50, logdesk::kSegmentProgrammingTitled, false, true);
     int opened = 0;
     main.duringPickList = [&] {
         ++opened;
@@ -287,7 +287,7 @@ TEST_F(AirPlayList, AClickWhileARowActionRunsRaisesTheMainWindowAndIsEaten) {
 TEST_F(AirPlayList, ServiceFailuresReachTheOpenerAndRetitleFailuresAreShown) {
     backend->PlanFault("get_all_airplays_for_sonitrak_id_with_audio_indicator", "busy");
     try {
-        CAirPlayListDialog dialog(main, 5000, 50, 1, true, true);
+        CAirPlayListDialog dialog(main, 5000, 50, logdesk::kSegmentProgrammingTitled, true, true);
         FAIL() << "no error";
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(std::string(error.what()).rfind("get_all_airplays_for_sonitrak_id_with_audio_indicator failed; gsoap error ", 0), 0u)
@@ -295,13 +295,13 @@ TEST_F(AirPlayList, ServiceFailuresReachTheOpenerAndRetitleFailuresAreShown) {
         EXPECT_NE(std::string(error.what()).find(" Endpoint: http://127.0.0.1:"), std::string::npos);
     }
     backend->PlanHttpError("GetCountAirplaysForTitle", 503);
-    EXPECT_THROW(CAirPlayListDialog(main, 50, 1), std::runtime_error);
+    EXPECT_THROW(CAirPlayListDialog(main, 50, logdesk::kSegmentProgrammingTitled), std::runtime_error);
     backend.reset();  // the back-end is gone
-    EXPECT_THROW(CAirPlayListDialog(main, 5000, 50, 1, true, true), std::runtime_error);
+    EXPECT_THROW(CAirPlayListDialog(main, 5000, 50, logdesk::kSegmentProgrammingTitled, true, true), std::runtime_error);
 }
 
 TEST_F(AirPlayList, SpaceOnTheListResumesThenPausesTheDayViewAndTheWindowKeepsItsFirstSize) {
-    CAirPlayListDialog dialog(main, 5000, 50, 1, false, false);
+    CAirPlayListDialog dialog(main, 5000, 50, logdesk::kSegmentProgrammingTitled, false, false);
     Run(dialog, {[&] {
                      main.calls.clear();
                      platform::PressKey(VK_SPACE);

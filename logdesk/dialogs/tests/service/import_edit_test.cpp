@@ -41,7 +41,7 @@ protected:
     static logdesk::ImportInfo Record(int type) {
         logdesk::ImportInfo info;
         info.sonitrak_id = 7000;
-        info.segment_type_id = type;
+        info.segment_type_id = logdesk::SegmentTypeOf(type);
         info.song_songID = 42;
         info.spot_accountID = 77;
         info.song_artistName = u"River Choir";

@@ -44,7 +44,7 @@ protected:
     static logdesk::ImportInfo Spot(int type) {
         logdesk::ImportInfo info;
         info.sonitrak_id = 7000;
-        info.segment_type_id = type;
+        info.segment_type_id = logdesk::SegmentTypeOf(type);
         info.spot_accountID = 77;
         info.spot_accountName = u"Harbour Motors";
         info.spot_net_spot_title = u"Winter Sale";

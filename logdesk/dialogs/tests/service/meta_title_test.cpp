@@ -34,7 +34,7 @@ INSERT INTO airplays VALUES(101, '2024-03-05 10:00:00', '2024-03-05 10:03:20', 6
 INSERT INTO imports VALUES(6002, '2024-02-01 08:00:00', 30);
 INSERT INTO titled_from VALUES(6003, 6000);
 )SQL");
-        main.current = logdesk::AirplayRow(101, 6000, 1, 1, 60, logdesk::ParseXsdDateTime("2024-03-05T10:00:00"),
+        main.current = logdesk::AirplayRow(101, 6000, logdesk::kSegmentProgrammingTitled, 1, 60, logdesk::ParseXsdDateTime("2024-03-05T10:00:00"),
                                            logdesk::ParseXsdDateTime("2024-03-05T10:03:20"));
     }
     static HWND List(CDialog& d) { return GetDlgItem(d.m_hWnd, IDC_META_TITLE_ITEMS); }

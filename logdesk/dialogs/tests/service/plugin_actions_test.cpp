@@ -75,7 +75,7 @@ TEST_F(PlugInActions, RetitleMovesEachCheckedAirplayToOneNewItemAndAFailedMoveSt
         music->QueueDialogEnd({c.action, c.title});
         if (c.createFails) backend->PlanFault("CreateNewSTIDForRetitles");
         if (c.moves) backend->PlanFault("ChangeAirplaySTID");
-        CAirPlayListDialog dialog(main, 5000, 50, 1, true, true);
+        CAirPlayListDialog dialog(main, 5000, 50, logdesk::kSegmentProgrammingTitled, true, true);
         const INT_PTR end = Run(dialog, {[&] {
             ClickCell(List(dialog, IDC_AIRPLAY_ROWS), 0, 0);
             ClickCell(List(dialog, IDC_AIRPLAY_ROWS), 1, 0);
@@ -179,7 +179,7 @@ TEST_F(PlugInActions, ImportPlaybackSetsUpItsOwnPlugInByTypeAndHandsItTheDialogW
         spot->ClearCalls();
         logdesk::ImportInfo info;
         info.sonitrak_id = 7000;
-        info.segment_type_id = c.type;
+        info.segment_type_id = logdesk::SegmentTypeOf(c.type);
         CImportPlayback dialog(7000, info, true, 1, u"LogdeskSoap", true, false, main.window);
         HWND window = nullptr;
         Run(dialog, {[&] {
@@ -201,7 +201,7 @@ TEST_F(PlugInActions, ImportPlaybackSetsUpItsOwnPlugInByTypeAndHandsItTheDialogW
     }
     music->RefuseInterface(true);
     logdesk::ImportInfo info;
-    info.segment_type_id = 1;
+    info.segment_type_id = logdesk::kSegmentProgrammingTitled;
     CImportPlayback refused(7000, info, true, 1, u"LogdeskSoap", true, false, main.window);
     try {
         Run(refused, {});

@@ -108,7 +108,7 @@ std::vector<UINT> ServiceDialogTest::OwnerCommands() const { return g_ownerComma
 logdesk::ImportInfo ServiceDialogTest::SongImport() {
     logdesk::ImportInfo info;
     info.sonitrak_id = 7000;
-    info.segment_type_id = 1;
+    info.segment_type_id = logdesk::kSegmentProgrammingTitled;
     info.song_songID = 42;
     info.song_artistName = u"River Choir";
     info.song_titleName = u"Blue Water";

@@ -20,7 +20,7 @@ public:
         for (const char* table : {"sonitrak_ids", "airplays"})
             backend_->Db().Execute(std::string("UPDATE ") + table + " SET segment_type_id = ?, title_id = ? WHERE sonitrak_id = ?",
                                    {backend::Int(stid == 9002 ? 17 : 1), backend::Int(titleId), backend::Int(stid)});
-        EXPECT_TRUE(window.SelectPickList(pickListType));
+        EXPECT_TRUE(window.SelectPickList(logdesk::SegmentTypeOf(pickListType)));
         window.LoadLongestAirplay(stid, titleId);
         peer.QueueDialogEnd(end);
         peer.WhenDialogOpens([&peer](HWND) { peer.EndOpenDialog(); });
@@ -187,7 +187,7 @@ TEST_F(PickListRun, ALongestAirplayOlderThanTheMediaGivesWayToTheLongestSinceWit
     Run(window, {[&] {
         ShowDay(window);
         ClearRequests();
-        EXPECT_TRUE(window.GetLongestAirplay(9004, 2, 1));
+        EXPECT_TRUE(window.GetLongestAirplay(9004, 2, logdesk::kSegmentProgrammingTitled));
         EXPECT_EQ(Member("get_longest_airplay_of_sonitrak_id_since2", "sonitrak_id"), "9004");
         const auto time = [](const COleDateTime& t) { return platform::Utf16ToUtf8(t.Format("%Y-%m-%d %H:%M:%S")); };
         EXPECT_EQ(time(window.CurrentAirplay().start), time(At(300)));

@@ -469,7 +469,7 @@ TEST_F(ReviewList, RowsOfACrossCheckRootAreShadedByKind) {
         const int stids[] = {7001, 7002, 7003, 7004}, types[] = {1, 1, 17, 17}, roots[] = {9, 0, 9, 0};
         for (std::size_t i = 0; i < rows.size(); ++i) {
             rows[i].sonitrak_id = stids[i];
-            rows[i].segment_type_id = types[i];
+            rows[i].segment_type_id = logdesk::SegmentTypeOf(types[i]);
             rows[i].title_id = static_cast<int>(i + 1);
             rows[i].xcRoot = roots[i];
         }

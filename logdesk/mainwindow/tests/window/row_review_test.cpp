@@ -19,7 +19,7 @@ using picklistpeer::DialogEnd;
 logdesk::ReviewRow Row(int stid, int segmentType, int titleId, int reviewed = 0, int metaTitleId = 0) {
     logdesk::ReviewRow row;
     row.sonitrak_id = stid;
-    row.segment_type_id = segmentType;
+    row.segment_type_id = logdesk::SegmentTypeOf(segmentType);
     row.title_id = titleId;
     row.frequency = 1;
     row.reviewed = reviewed;
@@ -47,7 +47,7 @@ public:
     // Lists the rows as a review of the segment type does, with the day's recording reachable.
     void List(CLogdeskDlg& window, int segmentType, const std::vector<logdesk::ReviewRow>& rows) {
         Control(window)->SetOldestMedia(0, Day() - COleDateTimeSpan(10.0));
-        ASSERT_TRUE(window.SelectPickList(segmentType));
+        ASSERT_TRUE(window.SelectPickList(logdesk::SegmentTypeOf(segmentType)));
         window.ClearReviewList();
         window.ShowReviewRows(rows);
         ClearRequests();

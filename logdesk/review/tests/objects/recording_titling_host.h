@@ -22,7 +22,7 @@ public:
     }
     bool VerifyingVerifier() const override { return false; }
     int OriginalMarketOf(int) const override { return 0; }
-    bool CheckVerifyRight(int) override { return true; }
+    bool CheckVerifyRight(logdesk::SegmentType) override { return true; }
     int FetchAudioTrackMapId(int) override { return 0; }
     void SendAudioTrackMapId(int stid, int trackMap) override {
         calls.push_back("SendAudioTrackMapId " + std::to_string(stid) + " " + std::to_string(trackMap));
@@ -41,10 +41,10 @@ public:
     void SendSetReviewed3(int stid, int reviewed, bool, std::vector<logdesk::StatusTriple>&, DATE, DATE) override {
         calls.push_back("SendSetReviewed3 " + std::to_string(stid) + " " + std::to_string(reviewed));
     }
-    void SendChangeTypeTitle(int type, int titleId, bool, DATE, DATE, std::vector<int>&) override {
+    void SendChangeTypeTitle(logdesk::SegmentType type, int titleId, bool, DATE, DATE, std::vector<int>&) override {
         calls.push_back("SendChangeTypeTitle " + std::to_string(type) + " " + std::to_string(titleId));
     }
-    int SendChangeSTIDTypeTitle(int type, int titleId, int, int, bool, DATE, DATE) override {
+    int SendChangeSTIDTypeTitle(logdesk::SegmentType type, int titleId, int, int, bool, DATE, DATE) override {
         calls.push_back("SendChangeSTIDTypeTitle " + std::to_string(type) + " " + std::to_string(titleId));
         return 0;
     }

@@ -63,7 +63,7 @@ protected:
     std::string Scalar(const std::string& sql) { return backend->Db().Query(sql).rows.at(0).at(0).value_or("NULL"); }
     static logdesk::ReviewChoice Choice(int segmentType, bool verifyVerifier = false) {
         logdesk::ReviewChoice choice;
-        choice.segmentType = segmentType;
+        choice.segmentType = logdesk::SegmentTypeOf(segmentType);
         choice.multimode = !verifyVerifier;
         choice.verifyVerifier = verifyVerifier;
         choice.format = {0, {}, true};

@@ -42,7 +42,7 @@ protected:
 
 TEST_F(TitlingTest, EachTitledTypeSelectsItsPlugInAndOthersChangeNothing) {
     struct Case {
-        int type;
+        logdesk::SegmentType type;
         bool selected;
         bool spotList;
         bool junk;

@@ -34,17 +34,17 @@ struct AirplayCounts {
     int noAudio = 0;
     int imports = 0;
 };
-AirplayCounts GetCountAirplaysForTitle(int titleId, int segmentType);
+AirplayCounts GetCountAirplaysForTitle(int titleId, SegmentType segmentType);
 
 // The rows of the list, read one by one with `progress` counting them.
 std::vector<AirPlayListRow> GetAllAirplaysForSonitrakId(int stid, RowProgress& progress);
 // Imports included.
-std::vector<AirPlayListRow> GetAllAirplaysForTitle(int titleId, int segmentType, bool onlyWithAudio,
+std::vector<AirPlayListRow> GetAllAirplaysForTitle(int titleId, SegmentType segmentType, bool onlyWithAudio,
                                                    RowProgress& progress);
 
 // A failure of these two throws ShownCallError.
 // A new item of the title for the airplays moved off `oldStid`; its identifier (below 1: none).
-int CreateNewSTIDForRetitles(int segmentType, int newTitleId, int oldStid, int userId);
+int CreateNewSTIDForRetitles(SegmentType segmentType, int newTitleId, int oldStid, int userId);
 // Moves one airplay of `airplay.sonitrak_id` to `newStid`.
 void ChangeAirplaySTID(const AirplayRow& airplay, int newStid, int userId);
 

@@ -1,6 +1,16 @@
 #pragma once
 // The shape most of the workstation's service queries take: the call on the session endpoint,
 // thrown as an error when it fails, and the rows of the data set it answers with.
+//
+// How a typed call fails; each call's header says which form it takes.
+// - Passed on (CallOrThrow): std::runtime_error whose text is the thrown form (words, "; gsoap
+//   error N", the endpoint). The caller's own guard words it, shows it or gives up the work.
+// - Shown at once (CallOrShow): ShownCallError whose text is the shown form. The caller shows it
+//   in an error box where the call was made and goes on (the window's ShowingFailure).
+// - The runtime's code: the call answers the gSOAP code, 0 when it went through, where its
+//   member has that form; its caller words a failure in its own way.
+// - A bool with out-values, where its member has that form: false for an answer without the
+//   row asked for; a failed call still throws as one of the first two.
 #include <stdexcept>
 #include <string>
 #include <vector>

@@ -7,14 +7,14 @@ namespace logdesk::backend {
 
 // Whether the service retitled the item. A failed call throws ShownCallError, worded by `failure`
 // where one is given.
-bool RetitleSonitrakId5(int stid, int titleId, int segmentType, int userId);
-bool RetitleSonitrakId5(int stid, int titleId, int segmentType, int userId, const char* failure);
+bool RetitleSonitrakId5(int stid, int titleId, SegmentType segmentType, int userId);
+bool RetitleSonitrakId5(int stid, int titleId, SegmentType segmentType, int userId, const char* failure);
 
 // The new item's identifier. A failed call throws std::runtime_error.
-int InsertAirplayEntry2(int stationId, int segmentType, int titleId, const COleDateTime& start, const COleDateTime& end);
+int InsertAirplayEntry2(int stationId, SegmentType segmentType, int titleId, const COleDateTime& start, const COleDateTime& end);
 
 // The service's answer. A failed call throws ShownCallError.
-int AddFingerprint2(int stationId, int stid, int titleId, int segmentType, int sourceId, const COleDateTime& start,
+int AddFingerprint2(int stationId, int stid, int titleId, SegmentType segmentType, int sourceId, const COleDateTime& start,
                     const COleDateTime& end);
 
 // A failed call throws std::runtime_error.

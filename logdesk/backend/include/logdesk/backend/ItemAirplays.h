@@ -16,7 +16,7 @@ bool FetchLongestAirplay(int stid, AirplayRow& row, bool& audioExists);
 // The title given (above 0) replaces the one read.
 bool FetchLongestAirplaySince(const COleDateTime& since, int stid, int titleId, AirplayRow& row);
 bool FetchVerifierAirplay(int stid, int verifierId, AirplayRow& row);
-bool FetchLongestAirplayOfTitle(int titleId, int segmentType, AirplayRow& row, bool& audioExists);
+bool FetchLongestAirplayOfTitle(int titleId, SegmentType segmentType, AirplayRow& row, bool& audioExists);
 
 // The imported item's record; none for an item that was not imported. A failed call throws
 // ShownCallError.
@@ -24,7 +24,7 @@ std::optional<ImportInfo> GetImportInfo(int stid);
 
 // The item's current title, type and DR flag; false (all left as they were) when the service
 // names no title. A failed call throws std::runtime_error.
-bool GetTitleIdAndType(int stid, int& segmentType, int& titleId, int& isDR);
+bool GetTitleIdAndType(int stid, SegmentType& segmentType, int& titleId, int& isDR);
 
 // Where the item was titled from and by whom; false when the answer has no row. A failed call
 // throws ShownCallError.

@@ -19,7 +19,7 @@ struct MetaTitleRow {
     std::optional<std::u16string> station;
     std::optional<std::u16string> reported_format;
     std::optional<std::u16string> source_type;
-    int segment_type_id = 0;
+    SegmentType segment_type_id = kSegmentNone;
     std::optional<std::u16string> segment_type;
     int title_id = 0;
     std::optional<std::u16string> artistAccount;
@@ -49,7 +49,7 @@ void UntitleSonitrakIDAndDescendants2(int stid, int userId);
 
 // The item and the items titled from it become the new type and title; the work's start and end
 // and the audio played (the current record) go with it. A failure throws ShownCallError.
-void RetitleSonitrakIDAndDescendants(int stid, int newSegmentType, int newTitleId, const COleDateTime& started,
+void RetitleSonitrakIDAndDescendants(int stid, SegmentType newSegmentType, int newTitleId, const COleDateTime& started,
                                      const COleDateTime& ended, const AirplayRow& audio, int userId);
 
 }  // namespace logdesk::backend

@@ -3,6 +3,8 @@
 // items a title has, and moving a title's items to another title.
 #include <string>
 
+#include "logdesk/model/DomainValues.h"
+
 namespace logdesk::backend {
 
 // A failed call throws std::runtime_error, its text starting with `failure` where one is given.
@@ -19,10 +21,10 @@ void SetIsDRForSonitrakIdWithProductivity(int stid, int isDR, int userId, const 
 
 // The number of items of the title under either type; -1 when the answer has none. A failed call
 // throws ShownCallError.
-int GetNumSonitrakIdsForTitleId(int titleId, int segmentType1, int segmentType2);
+int GetNumSonitrakIdsForTitleId(int titleId, SegmentType segmentType1, SegmentType segmentType2);
 
 // Moves the items of title `oldId` to `newId`. A failed call throws ShownCallError.
-void ChangeTitleForSonitrakId2(int oldId, int segmentType1, int segmentType2, int newId, bool newspaper, bool deleteTitle,
+void ChangeTitleForSonitrakId2(int oldId, SegmentType segmentType1, SegmentType segmentType2, int newId, bool newspaper, bool deleteTitle,
                                int userId);
 
 }  // namespace logdesk::backend

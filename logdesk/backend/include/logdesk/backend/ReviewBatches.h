@@ -13,7 +13,7 @@ std::vector<int> GetTitlesToReview6(const ReviewChoice& choice, int userId);
 // A title's items, locked for the reviewer (all media sets: by the setup's format; else by its
 // media set); none while another reviewer holds the title's lock.
 std::vector<ReviewRow> GetSonitrakIdsForTitleLock(const ReviewChoice& choice, int userId, int titleId);
-void UnlockTitle(int titleId, int segmentType, int userId);
+void UnlockTitle(int titleId, SegmentType segmentType, int userId);
 
 // A packet of junk items and its id: the last row's "Y", else the packet id asked after.
 struct JunkPacket {

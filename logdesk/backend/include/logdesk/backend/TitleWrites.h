@@ -25,15 +25,16 @@ struct ReviewTimes {
 };
 
 // Sets an item's reviewed state (auto-verify on); the items whose state changed with it come
-// back. A failure throws.
+// back. A failure throws std::runtime_error (passed on, as CallOrThrow does).
 std::vector<StatusTriple> SetReviewed3(const Reviewer& reviewer, const ReviewTimes& times, int stid, int reviewed,
                                        bool productivity);
-// The form whose answer is one number: the service's result. A failure throws.
+// The form whose answer is one number: the service's result. A failure throws std::runtime_error
+// (passed on, as CallOrThrow does).
 int SetReviewed4(const Reviewer& reviewer, const ReviewTimes& times, int stid, bool productivity);
 
 // The saved airplay's item becomes the new type and title.
 struct TypeTitleChange {
-    int newSegmentType = 0;
+    SegmentType newSegmentType = kSegmentNone;
     int newTitleId = 0;
     int newFormatId = 0;
     int changedStid = 0;  // the item a split gave the airplay; 0 when none
@@ -43,14 +44,15 @@ struct TypeTitleChange {
 // These two answer the gSOAP code (0 when the call went through): their callers word a failure
 // each in their own way.
 int ChangeStidTypeTitle(const Reviewer& reviewer, const ReviewTimes& times, const TypeTitleChange& change);
-int UnverifyAndAddProductivity(int titleId, int segmentType, int userId);
+int UnverifyAndAddProductivity(int titleId, SegmentType segmentType, int userId);
 
 // A failure of these two throws ShownCallError.
 void DeleteAirplays(const std::vector<AirplayRow>& airplays, int userId);
 // The NF song's items move to the HL song (the old song id goes as 0).
 void ChangeMusicTitle(bool artistMerge, int newNFSongId, int newHLSongId, bool deleteSong, int userId);
 
-// Untitles one item and has it cross-checked anew. A failure throws.
+// Untitles one item and has it cross-checked anew. A failure throws std::runtime_error (passed on,
+// as CallOrThrow does).
 void ReCrossCheckSonitrakId(int stid, const Reviewer& reviewer);
 
 }  // namespace logdesk::backend

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "comdef.h"
+#include "logdesk/model/DomainValues.h"
 #include "logdesk/service/DataSetReader.h"
 #include "logdesk/session/ServiceSession.h"
 #include "oledatetime.h"
@@ -40,6 +41,9 @@ inline char* ApplicationName() { return const_cast<char*>("LogdeskSoap"); }
 // Column readers of a data-set row: a missing column leaves the field as it was.
 inline void ReadInt(const service::DataSetRow& row, const char* column, int& field) {
     if (row.Find(column)) field = static_cast<int>(row.Long(column));
+}
+inline void ReadInt(const service::DataSetRow& row, const char* column, SegmentType& field) {
+    if (row.Find(column)) field = SegmentTypeOf(row.Long(column));
 }
 inline void ReadText(const service::DataSetRow& row, const char* column, _bstr_t& field) {
     if (row.Find(column)) field = Bstr(row.Text(column).value_or(std::string()));

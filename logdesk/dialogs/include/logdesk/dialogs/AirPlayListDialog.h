@@ -69,10 +69,10 @@ struct AirPlayListLinks {
 class CAirPlayListDialog : public CDialog {
 public:
     // By item: fetches the titler, the verifier and the item's airplays.
-    CAirPlayListDialog(const logdesk::AirPlayListLinks& links, int stid, int titleId, int segmentType, bool editable,
+    CAirPlayListDialog(const logdesk::AirPlayListLinks& links, int stid, int titleId, logdesk::SegmentType segmentType, bool editable,
                        bool dayViewFlag);
     // By title: fetches the three counts.
-    CAirPlayListDialog(const logdesk::AirPlayListLinks& links, int titleId, int segmentType);
+    CAirPlayListDialog(const logdesk::AirPlayListLinks& links, int titleId, logdesk::SegmentType segmentType);
     ~CAirPlayListDialog() override;
 
     BOOL OnInitDialog() override;
@@ -118,7 +118,7 @@ private:
     void DoPicklist(int item);
     void RemoveAirplay();
     void Retitle();
-    int CreateNewSTIDForRetitles(int segmentType, int newTitle);
+    int CreateNewSTIDForRetitles(logdesk::SegmentType segmentType, int newTitle);
     bool RetitleAirplay(const logdesk::AirPlayListRow& row, int newStid);
     void CopyList();
 
@@ -126,7 +126,7 @@ private:
     bool m_byTitle;
     int m_stid;
     int m_titleId;
-    int m_segmentType;
+    logdesk::SegmentType m_segmentType;
     bool m_editable;
     bool m_dayViewFlag;
     std::u16string m_titler, m_verifier;

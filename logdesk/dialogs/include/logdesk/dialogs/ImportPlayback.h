@@ -75,9 +75,10 @@ private:
     void HidePair(int pair);
     void EditTitleStrings();
     void EditTitle();
-    bool RetitleWithProductivity(int stid, int oldTitle, int oldType, int newTitle, int newType);
+    bool RetitleWithProductivity(int stid, int oldTitle, logdesk::SegmentType oldType, int newTitle,
+                                 logdesk::SegmentType newType);
     void SetIsDR(int stid, int value);
-    void ReloadTitleFields(int segmentType, int titleId);
+    void ReloadTitleFields(logdesk::SegmentType segmentType, int titleId);
     void Close(int result);
     void StopAndRelease();
 

@@ -93,8 +93,8 @@ private:
     void Untitle(const logdesk::MetaTitleRow& row);
     void Retitle(const logdesk::MetaTitleRow& row);
     // Brings the main window's review row of a retitled item in step.
-    void UpdateRetitledReviewRow(int stid, int newType, int newTitle);
-    ISonitrakPickList* PickListFor(int segmentType) const;
+    void UpdateRetitledReviewRow(int stid, logdesk::SegmentType newType, int newTitle);
+    ISonitrakPickList* PickListFor(logdesk::SegmentType segmentType) const;
 
     logdesk::MetaTitleLinks m_links;
     int m_metaTitleId;

@@ -13,7 +13,7 @@ namespace logdesk {
 class PickListLink {
 public:
     virtual ~PickListLink() = default;
-    virtual bool SelectPickList(int segmentType) = 0;
+    virtual bool SelectPickList(SegmentType segmentType) = 0;
     virtual bool JunkListMode() const = 0;
     virtual bool GetElementFields(ISonitrakPickList* pickList, int titleId, FieldTexts& values, FieldTexts& captions) = 0;
     // Runs the current pick list over the item and writes the result; returns the action code.

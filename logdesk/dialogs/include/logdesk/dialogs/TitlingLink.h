@@ -16,7 +16,7 @@ public:
     virtual bool DoDayViewPickList(int stid, int stationId, const COleDateTime& start, const COleDateTime& end,
                                    bool dayViewFlag, int* action, std::vector<int>& removedStids) = 0;
     // Makes the longest airplay of the item the current record; false when the reviewer gave up.
-    virtual bool LoadTitleAirplay(int stid, int titleId, bool& found, int segmentType) = 0;
+    virtual bool LoadTitleAirplay(int stid, int titleId, bool& found, SegmentType segmentType) = 0;
     virtual int SendSetReviewed4(int stid, bool productivity, DATE start, DATE end) = 0;
     virtual bool RemoveAirplays(const std::vector<AirplayRow>& airplays) = 0;
 };

@@ -38,7 +38,7 @@ public:
 
     // The walk of the right-click titling loop: the first row not before the clicked item's
     // start, then (NextInWalk) the rows after it that qualify.
-    bool StartWalk(const COleDateTime& point, const COleDateTime& start, const COleDateTime& end, int segmentType,
+    bool StartWalk(const COleDateTime& point, const COleDateTime& start, const COleDateTime& end, SegmentType segmentType,
                    bool listenToUnknowns, AirplayRow& row);
     bool NextInWalk(AirplayRow& row);
 
@@ -68,7 +68,7 @@ private:
 
     bool walkListenToUnknowns_ = false;
     COleDateTime walkPoint_, walkStart_, walkEnd_;
-    int walkSegmentType_ = 0;
+    SegmentType walkSegmentType_ = kSegmentNone;
     std::size_t walkNext_ = 0;
 };
 

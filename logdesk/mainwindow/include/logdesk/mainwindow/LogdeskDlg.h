@@ -85,7 +85,7 @@ public:
     }
     void EnableViewDay();
 
-    void ShowCurrentAirplay(int stationId, int stid, int segmentType, int titleId, bool clear, const COleDateTime& start,
+    void ShowCurrentAirplay(int stationId, int stid, logdesk::SegmentType segmentType, int titleId, bool clear, const COleDateTime& start,
                             const COleDateTime& end);
     bool CheckViewDayStart(COleDateTime& requested, const COleDateTime& earliestAirplay, const COleDateTime& oldestMedia);
     bool CheckViewDayEnd(COleDateTime& requested, const COleDateTime& lastAirplay);
@@ -126,7 +126,7 @@ public:
     void SetProgressRange(int count) override;
     void ResetProgress() override;
     void StepProgress() override;
-    bool LoadTitleAirplay(int stid, int titleId, bool& found, int segmentType) override;
+    bool LoadTitleAirplay(int stid, int titleId, bool& found, logdesk::SegmentType segmentType) override;
     // The review list's members (LogdeskDlgReviewList.cpp), forwarded to it.
     void SetReviewedAndUpdateList(int stid, int state, DATE start, DATE end, std::vector<logdesk::StatusTriple>& triples);
     bool FindReviewRow(int stid, int& row, int& entryIndex);
@@ -172,47 +172,47 @@ public:
     void SetRowsIsDR(int metaTitleId, int flag);
     void RefreshIsDRColumn(int metaTitleId);
     // The record box's title fields and source line (LogdeskDlgRecordFields.cpp).
-    void ShowCurrentAirplayWithFields(int stationId, int stid, int segmentType, int titleId, const logdesk::FieldTexts& names,
+    void ShowCurrentAirplayWithFields(int stationId, int stid, logdesk::SegmentType segmentType, int titleId, const logdesk::FieldTexts& names,
                                       const logdesk::FieldTexts& values, const COleDateTime& start, const COleDateTime& end);
-    void ShowTitleFields(int segmentType, int titleId);
-    void ShowTitleFieldTexts(int segmentType, const logdesk::FieldTexts& names, const logdesk::FieldTexts& values);
+    void ShowTitleFields(logdesk::SegmentType segmentType, int titleId);
+    void ShowTitleFieldTexts(logdesk::SegmentType segmentType, const logdesk::FieldTexts& names, const logdesk::FieldTexts& values);
     bool GetSourceNameString(int stid, std::u16string& sourceName, std::u16string& titler);
     // How an import's playback dialog is opened for a row (tests put their own).
     logdesk::ImportPlaybackOpener openImportPlayback = logdesk::DefaultImportPlaybackOpener();
 
     // ---- Current airplay loading (AirplayLoading.cpp) ----
     bool LoadLongestAirplay(int stid, int titleId);
-    bool GetLongestAirplay(int stid, int titleId, int segmentType);
-    bool LoadTitleLongestAirplay(int titleId, int segmentType);
+    bool GetLongestAirplay(int stid, int titleId, logdesk::SegmentType segmentType);
+    bool LoadTitleLongestAirplay(int titleId, logdesk::SegmentType segmentType);
     bool GetImportInfo(int stid, logdesk::ImportInfo& info) override;
-    bool CheckVerifyRight(int segmentType) override;
-    bool GetTitleIdAndType(int stid, int& segmentType, int& titleId, int& isDR);
+    bool CheckVerifyRight(logdesk::SegmentType segmentType) override;
+    bool GetTitleIdAndType(int stid, logdesk::SegmentType& segmentType, int& titleId, int& isDR);
     bool FetchLongestAirplay(int stid, logdesk::AirplayRow& row, bool& audioExists);
     bool FetchLongestAirplaySince(const COleDateTime& since, int stid, int titleId, logdesk::AirplayRow& row);
     bool FetchVerifierAirplay(int stid, int verifierId, logdesk::AirplayRow& row);
-    bool FetchLongestAirplayOfTitle(int titleId, int segmentType, logdesk::AirplayRow& row, bool& audioExists);
+    bool FetchLongestAirplayOfTitle(int titleId, logdesk::SegmentType segmentType, logdesk::AirplayRow& row, bool& audioExists);
 
     // ---- Pick-list run (LogdeskDlgPickList.cpp) ----
-    bool SelectPickList(int segmentType);
+    bool SelectPickList(logdesk::SegmentType segmentType);
     bool GetElementFields(ISonitrakPickList* pickList, int titleId, logdesk::FieldTexts& values,
                           logdesk::FieldTexts& captions);
     int DoPickList(logdesk::PickListRun& run);
     // Opens the dialog for the run's title; fills the run's action, times, new title and values.
-    void RunPickListDialog(logdesk::PickListRun& run, int pickListType, logdesk::AirplayRow& current, bool formatAllowed);
+    void RunPickListDialog(logdesk::PickListRun& run, logdesk::SegmentType pickListType, logdesk::AirplayRow& current, bool formatAllowed);
     // Writes the run's new title under the new type (the old title is the run's title id).
-    void ChangeTypeTitle(int newSegmentType, logdesk::PickListRun& run);
+    void ChangeTypeTitle(logdesk::SegmentType newSegmentType, logdesk::PickListRun& run);
     void SetIsDR(int stid, int isDR) override;
     int FetchAudioTrackMapId(int stid) override;
     void SendAudioTrackMapId(int stid, int trackMap) override;
-    int GetNumStidsForTitle(int titleId, int segmentType1, int segmentType2);
-    bool ChangeTitleForStid(int oldId, int segmentType1, int segmentType2, int newId, bool newspaper, bool deleteTitle);
+    int GetNumStidsForTitle(int titleId, logdesk::SegmentType segmentType1, logdesk::SegmentType segmentType2);
+    bool ChangeTitleForStid(int oldId, logdesk::SegmentType segmentType1, logdesk::SegmentType segmentType2, int newId, bool newspaper, bool deleteTitle);
 
     // ---- Day-view titling (LogdeskDlgUnknown.cpp) ----
     bool DoDayViewPickList(int stid, int stationId, const COleDateTime& start, const COleDateTime& end, bool dayViewFlag,
                            int* action, std::vector<int>& removedStids) override;
-    bool RetitleStid(int stid, int titleId, int segmentType);
-    int InsertAirplay(int stationId, int segmentType, int titleId, const COleDateTime& start, const COleDateTime& end);
-    int AddFingerprint(int stationId, int stid, int titleId, int segmentType, int sourceId, const COleDateTime& start,
+    bool RetitleStid(int stid, int titleId, logdesk::SegmentType segmentType);
+    int InsertAirplay(int stationId, logdesk::SegmentType segmentType, int titleId, const COleDateTime& start, const COleDateTime& end);
+    int AddFingerprint(int stationId, int stid, int titleId, logdesk::SegmentType segmentType, int sourceId, const COleDateTime& start,
                        const COleDateTime& end);
     int GetNumNewspaperSpots(int titleId);
 
@@ -236,12 +236,12 @@ public:
     void SendSetReviewed3(int stid, int reviewed, bool productivity, std::vector<logdesk::StatusTriple>& triples,
                           DATE start, DATE end) override;
     int SendSetReviewed4(int stid, bool productivity, DATE start, DATE end) override;
-    void SendChangeTypeTitle(int newSegmentType, int newTitleId, bool titleInfoChanged, DATE start, DATE end,
+    void SendChangeTypeTitle(logdesk::SegmentType newSegmentType, int newTitleId, bool titleInfoChanged, DATE start, DATE end,
                              std::vector<int>& splitData) override;
     void InsertProductivityItem5(const logdesk::ProductivityRecord& record) override;
     bool RemoveAirplays(const std::vector<logdesk::AirplayRow>& airplays) override;
     bool ChangeMusicTitle(bool artistMerge, int newNFSongId, int newHLSongId, bool deleteSong);
-    int UnverifyTitle(int titleId, int segmentType);
+    int UnverifyTitle(int titleId, logdesk::SegmentType segmentType);
 
     // ---- Cleanup-titles panel (LogdeskDlgCleanup.cpp, LogdeskDlgCleanupMerge.cpp) ----
     void DisplayCleanupTitlesControls(bool programming, bool spots);
@@ -385,7 +385,7 @@ private:
     bool VerifyingVerifier() const override { return m_verifyVerifier; }
     // The running verifier check's sequence (0 outside one), which the writes carry.
     int VerifyVerifierSequence() const;
-    int SendChangeSTIDTypeTitle(int newSegmentType, int newTitleId, int newFormatId, int changedStid,
+    int SendChangeSTIDTypeTitle(logdesk::SegmentType newSegmentType, int newTitleId, int newFormatId, int changedStid,
                                 bool titleInfoChanged, DATE start, DATE end) override;
     // Who writes a review now, and the times its write carries.
     logdesk::backend::Reviewer ReviewWriter() const;
@@ -420,7 +420,7 @@ private:
     void RunCleanupSearch();
     void SearchCleanupTitles(bool spots);
     void ToggleCleanupMark();
-    void ShowCleanupRecord(int stid, int segmentType, int titleId, const MergeChoice& entry);
+    void ShowCleanupRecord(int stid, logdesk::SegmentType segmentType, int titleId, const MergeChoice& entry);
     // The pick list's values of the entry's title go into the entry and its row.
     void StoreCleanupFields(int row, std::size_t index);
     bool CleanupEditsEmpty() const;

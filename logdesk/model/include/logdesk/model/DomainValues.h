@@ -23,25 +23,29 @@ enum SegmentType : int {
     kSegmentOtherSpot = 49,  // a further spot type; an import of it carries a DR flag like a titled spot
 };
 
+// A segment type as the service, the day view or a control gives it as a number; every number
+// stays as it is (the enumeration's underlying type is the wire's int).
+constexpr SegmentType SegmentTypeOf(long value) { return static_cast<SegmentType>(static_cast<int>(value)); }
+
 // Programming in any titling state: the song plug-in's items.
-constexpr bool IsProgrammingType(int segmentType) {
+constexpr bool IsProgrammingType(SegmentType segmentType) {
     return segmentType == kSegmentProgrammingTitled || segmentType == kSegmentProgrammingNotTitled ||
            segmentType == kSegmentProgrammingPartlyTitled;
 }
 // Spots in any titling state.
-constexpr bool IsSpotType(int segmentType) {
+constexpr bool IsSpotType(SegmentType segmentType) {
     return segmentType == kSegmentSpotTitled || segmentType == kSegmentSpotNotTitled ||
            segmentType == kSegmentSpotPartlyTitled;
 }
 // Fully or partly titled: the types whose titles have fields.
-constexpr bool IsTitledProgramming(int segmentType) {
+constexpr bool IsTitledProgramming(SegmentType segmentType) {
     return segmentType == kSegmentProgrammingTitled || segmentType == kSegmentProgrammingPartlyTitled;
 }
-constexpr bool IsTitledSpot(int segmentType) {
+constexpr bool IsTitledSpot(SegmentType segmentType) {
     return segmentType == kSegmentSpotTitled || segmentType == kSegmentSpotPartlyTitled;
 }
 // Junk, as a review kind or as an item's type.
-constexpr bool IsJunkType(int segmentType) { return segmentType == kSegmentJunkReview || segmentType == kSegmentJunk; }
+constexpr bool IsJunkType(SegmentType segmentType) { return segmentType == kSegmentJunkReview || segmentType == kSegmentJunk; }
 
 // The window's own end of a pick-list run that never opened the dialog (no audio, and the reviewer
 // chose not to edit): no plug-in returns it.

@@ -18,7 +18,7 @@ struct AirplayRow {
     COleDateTime start;
     COleDateTime end;
     int sonitrak_id = 0;
-    int segment_type_id = kSegmentUnknown;
+    SegmentType segment_type_id = kSegmentUnknown;
     int source_id = kSourceDefault;
     int title_id = 0;
     bool startMoved = false;
@@ -29,7 +29,7 @@ struct AirplayRow {
     int audioTrackMapId = 0;
 
     AirplayRow() = default;
-    AirplayRow(int stationId, int stid, int segmentType, int sourceId, int titleId, const COleDateTime& startTime,
+    AirplayRow(int stationId, int stid, SegmentType segmentType, int sourceId, int titleId, const COleDateTime& startTime,
                const COleDateTime& endTime);
 
     bool IsMusic() const { return IsProgrammingType(segment_type_id); }
@@ -62,7 +62,7 @@ struct ChoiceEntry {
 // What the reviewer chose in the review setup: the review kind (a segment type), the session form
 // and the filters.
 struct ReviewChoice {
-    int segmentType = 0;
+    SegmentType segmentType = kSegmentNone;
     bool multimode = false;
     bool verifyVerifier = false;
     bool verifyAI = false;
@@ -78,7 +78,7 @@ struct ReviewChoice {
 // One row of a review query.
 struct ReviewRow {
     int sonitrak_id = 0;
-    int segment_type_id = 0;
+    SegmentType segment_type_id = kSegmentNone;
     int title_id = 0;
     int frequency = 0;
     int num_times_reviewed = 0;
@@ -98,7 +98,7 @@ struct ReviewRow {
 // The record of an imported item, each field named after its column.
 struct ImportInfo {
     int sonitrak_id = 0;
-    int segment_type_id = 0;
+    SegmentType segment_type_id = kSegmentNone;
     _bstr_t segment_type_text;
     int source_id = 0;
     _bstr_t source_type;
@@ -137,7 +137,7 @@ struct ReviewListEntry {
     int reviewed = 0;
     int hits = 0;
     int timesReviewed = 0;
-    int segmentType = 0;
+    SegmentType segmentType = kSegmentNone;
     bool removed = false;
     int metaTitleId = 0;
     bool visited = false;
@@ -181,10 +181,10 @@ enum ChangeInfo : int {
 // set_reviewed go only with the record form that carries them.
 struct ProductivityRecord {
     int sonitrak_id = 0;
-    int new_segment_type_id = 0;
+    SegmentType new_segment_type_id = kSegmentNone;
     int new_title_id = 0;
     int set_reviewed = 0;
-    int old_segment_type_id = 0;
+    SegmentType old_segment_type_id = kSegmentNone;
     int old_title_id = 0;
     int change_info = 0;
     int audio_station_id = 0;

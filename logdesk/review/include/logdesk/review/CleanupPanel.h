@@ -31,8 +31,8 @@ public:
     bool Spots() const { return m_spots; }
     void SetSpots(bool spots) { m_spots = spots; }
     // The segment types the form's titles and their partly titled items have.
-    int SegmentType() const { return m_spots ? kSegmentSpotTitled : kSegmentProgrammingTitled; }
-    int SecondSegmentType() const { return m_spots ? kSegmentSpotPartlyTitled : kSegmentProgrammingPartlyTitled; }
+    logdesk::SegmentType SegmentType() const { return m_spots ? kSegmentSpotTitled : kSegmentProgrammingTitled; }
+    logdesk::SegmentType SecondSegmentType() const { return m_spots ? kSegmentSpotPartlyTitled : kSegmentProgrammingPartlyTitled; }
     // The form's own sort column; -1 before its first sort.
     int& SortColumn() { return m_spots ? m_spotSortColumn : m_programmingSortColumn; }
     bool& SortAscending() { return m_sortAscending; }

@@ -83,7 +83,7 @@ bool SameFieldValues(const FieldList& oldValues, const FieldList& newValues, int
 
 // How many leading fields tell whether a title of the segment type changed: all of a titled or
 // partly titled spot's, else the first two.
-constexpr int ComparedFieldCount(int segmentType) {
+constexpr int ComparedFieldCount(SegmentType segmentType) {
     return IsTitledSpot(segmentType) ? 0 : 2;
 }
 

@@ -28,7 +28,7 @@ public:
     bool IsActive() const { return m_active; }
     bool IsVerifierSession() const { return m_active && m_choice.verifyVerifier; }
     bool IsBatchSession() const { return m_active && !m_choice.verifyVerifier; }
-    int SegmentType() const { return m_choice.segmentType; }
+    logdesk::SegmentType SegmentType() const { return m_choice.segmentType; }
     int CurrentTitle() const { return m_currentTitle; }
     const std::u16string& CurrentVerifierName() const { return m_currentVerifierName; }
     const std::vector<int>& JunkPacketIds() const { return m_junkPacketIds; }

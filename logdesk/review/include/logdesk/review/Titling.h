@@ -33,7 +33,7 @@ public:
     // Whether a verify-the-verifier review runs.
     virtual bool VerifyingVerifier() const = 0;
     virtual int OriginalMarketOf(int stationId) const = 0;
-    virtual bool CheckVerifyRight(int segmentType) = 0;
+    virtual bool CheckVerifyRight(SegmentType segmentType) = 0;
     virtual int FetchAudioTrackMapId(int stid) = 0;
     virtual void SendAudioTrackMapId(int stid, int trackMap) = 0;
     virtual void SetIsDR(int stid, int isDR) = 0;
@@ -42,9 +42,9 @@ public:
     virtual bool CommitMovedSplit(std::vector<int>& removedStids) = 0;
     virtual void SendSetReviewed3(int stid, int reviewed, bool productivity, std::vector<StatusTriple>& triples,
                                   DATE start, DATE end) = 0;
-    virtual void SendChangeTypeTitle(int newSegmentType, int newTitleId, bool titleInfoChanged, DATE start, DATE end,
+    virtual void SendChangeTypeTitle(SegmentType newSegmentType, int newTitleId, bool titleInfoChanged, DATE start, DATE end,
                                      std::vector<int>& splitData) = 0;
-    virtual int SendChangeSTIDTypeTitle(int newSegmentType, int newTitleId, int newFormatId, int changedStid,
+    virtual int SendChangeSTIDTypeTitle(SegmentType newSegmentType, int newTitleId, int newFormatId, int changedStid,
                                         bool titleInfoChanged, DATE start, DATE end) = 0;
     virtual void InsertProductivityItem5(const ProductivityRecord& record) = 0;
 };
@@ -80,17 +80,17 @@ public:
     private:
         Titling& m_titling;
         PickList m_pickList;
-        int m_type;
+        SegmentType m_type;
         bool m_junkListMode;
         bool m_restore = true;
     };
 
     // Makes the plug-in of the segment type current (the spot one in junk list mode for junk);
     // false, changing nothing, for a type no plug-in titles.
-    bool SelectPickList(int segmentType) override;
+    bool SelectPickList(SegmentType segmentType) override;
     std::shared_ptr<void> KeepCurrent() override { return std::make_shared<Keeper>(*this); }
     // Makes the pick list current with its type and junk list mode.
-    void Use(const PickList& pickList, int segmentType, bool junkListMode);
+    void Use(const PickList& pickList, SegmentType segmentType, bool junkListMode);
     // A title's values and captions from the plug-in; when it cannot give them together, as many
     // placeholders as it has fields, with the captions it gives one by one. False then.
     bool GetElementFields(ISonitrakPickList* pickList, int titleId, FieldTexts& values, FieldTexts& captions) override;
@@ -98,9 +98,9 @@ public:
     // returns the action code (kPickListNotRun when the reviewer gave up before it opened).
     int DoPickList(PickListRun& run) override;
     // Opens the dialog for the run's title; fills the run's action, times, new title and values.
-    void RunPickListDialog(PickListRun& run, int pickListType, AirplayRow& current, bool formatAllowed);
+    void RunPickListDialog(PickListRun& run, SegmentType pickListType, AirplayRow& current, bool formatAllowed);
     // Writes the run's new title under the new type (the old title is the run's title id).
-    void ChangeTypeTitle(int newSegmentType, PickListRun& run);
+    void ChangeTypeTitle(SegmentType newSegmentType, PickListRun& run);
     // Lets go of every plug-in, the pair's first.
     void Release();
     // The playback position goes to each plug-in there is.
@@ -118,8 +118,8 @@ public:
     const PickList& Spot() const { return m_spot; }
     const PickList& Current() const { return m_current; }
     PickListPair& Pair() { return m_pair; }
-    int Type() const { return m_type; }
-    void SetType(int segmentType) { m_type = segmentType; }
+    SegmentType Type() const { return m_type; }
+    void SetType(SegmentType segmentType) { m_type = segmentType; }
     bool JunkListMode() const override { return m_junkListMode; }
     bool LastTitleWriteSucceeded() const override { return m_titleWriteSucceeded; }
     void SetTitleWriteSucceeded(bool succeeded) { m_titleWriteSucceeded = succeeded; }
@@ -131,7 +131,7 @@ private:
     PickList m_spot;
     PickList m_current;
     PickListPair m_pair;
-    int m_type = 0;
+    SegmentType m_type = kSegmentNone;
     bool m_junkListMode = false;
     bool m_titleWriteSucceeded = false;
 };

@@ -10,8 +10,6 @@
 
 namespace logdesk::window {
 
-using backend::Bstr;
-using backend::Narrow;
 using backend::Wide;
 
 // A string of the window's string table.
@@ -21,10 +19,6 @@ inline CStringW LoadText(UINT id) {
     return text;
 }
 
-using backend::Endpoint;
-using backend::EndpointText;
-using backend::ServiceTime;
-
 // Two times are the same when both are null, or both valid and less than half a second apart.
 inline bool SameTime(const COleDateTime& a, const COleDateTime& b) {
     if (a.GetStatus() != b.GetStatus()) return false;
@@ -33,9 +27,6 @@ inline bool SameTime(const COleDateTime& a, const COleDateTime& b) {
     const double apart = a.m_dt - b.m_dt;
     return apart < 5.787037037037037e-6 && apart > -5.787037037037037e-6;
 }
-
-using backend::ReadInt;
-using backend::ReadText;
 
 // Runs `body` under the window's usual guard: a COM error shows its text under `caption`, a
 // framework exception reports itself, anything else shows `otherText` under `otherCaption`.
