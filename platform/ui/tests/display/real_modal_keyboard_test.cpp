@@ -133,6 +133,18 @@ INT_PTR CALLBACK FormProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return message == WM_INITDIALOG;
 }
 
+// The X window that has the keyboard, as xdotool reports it ("" when it cannot say).
+std::string FocusedXWindow() {
+    std::string out;
+    if (FILE* pipe = popen("timeout 5 xdotool getwindowfocus 2>/dev/null", "r")) {
+        char buffer[64];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
 class RealModalKeyboard : public xtools::RealDisplayTest {
 protected:
     void SetUp() override {
@@ -192,6 +204,12 @@ TEST_F(RealModalKeyboard, TheWindowActivatedAfterTheKeyboardsWindowWentTakesTheK
     ShowWindow(gone, SW_HIDE);
     ASSERT_TRUE(uitest::PumpUntil([&] { return platform::DisplayWindowId(gone) == 0; }, kBound));
     SetActiveWindow(g_owner);
+    // Typed only once the server has the keyboard on the owner's real window: keys typed before
+    // that (a slow build) would go to no window at all, whatever the layer does next.
+    const std::string ownerWindow = xtools::FindXWindow("Modal owner");
+    ASSERT_FALSE(ownerWindow.empty());
+    ASSERT_TRUE(uitest::PumpUntil([&] { return FocusedXWindow() == ownerWindow; }, kBound))
+        << "the activated window never took the keyboard";
     input_.Run({{"key", "--delay", "30", "x", "y"}});
     EXPECT_TRUE(uitest::PumpUntil([&] { return input_.Idle() && EditText(g_owner) == u"xy"; }, kBound))
         << "the keys went nowhere: " << platform::Utf16ToUtf8(EditText(g_owner));
