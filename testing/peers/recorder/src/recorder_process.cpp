@@ -1,5 +1,7 @@
 #include "recorder_peer/recorder_process.h"
 
+#include "testsupport/waits.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -161,20 +163,20 @@ bool RecorderProcess::WaitForConnectUnderWay(int port, std::chrono::milliseconds
     char remote[32];
     std::snprintf(remote, sizeof remote, "%08X:%04X", address.s_addr, static_cast<unsigned>(port));
     constexpr char kSynSent[] = "02";
-    const auto until = Clock::now() + deadline;
-    while (true) {
-        std::ifstream table("/proc/net/tcp");
-        std::string line;
-        std::getline(table, line);  // the heading
-        while (std::getline(table, line)) {
-            std::istringstream words(line);
-            std::string slot, local, rem, state;
-            words >> slot >> local >> rem >> state;
-            if (rem == remote && state == kSynSent) return true;
-        }
-        if (Clock::now() >= until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    return testsupport::PollUntil(
+        [&] {
+            std::ifstream table("/proc/net/tcp");
+            std::string line;
+            std::getline(table, line);  // the heading
+            while (std::getline(table, line)) {
+                std::istringstream words(line);
+                std::string slot, local, rem, state;
+                words >> slot >> local >> rem >> state;
+                if (rem == remote && state == kSynSent) return true;
+            }
+            return false;
+        },
+        deadline);
 }
 
 }  // namespace recorder
