@@ -1,7 +1,10 @@
 // Peak resident memory of a piece of work, for benchmarks that state a memory goal.
 #pragma once
 
+#include <malloc.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -26,6 +29,29 @@ long PeakResidentGrowthKb(Work&& work) {
     const long before = StatusKb("VmRSS");
     work();
     return StatusKb("VmHWM") - before;
+}
+
+// PeakResidentGrowthKb of `work` run in a child process that starts with its free heap given back,
+// so memory earlier work left to the allocator does not hide what this needs; -1 when it cannot
+// tell.
+template <typename Work>
+long PeakResidentGrowthKbInChild(Work&& work) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        malloc_trim(0);
+        const long kb = PeakResidentGrowthKb(work);
+        [[maybe_unused]] const ssize_t written = write(pipeEnds[1], &kb, sizeof kb);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    long kb = -1;
+    if (child < 0 || read(pipeEnds[0], &kb, sizeof kb) != sizeof kb) kb = -1;
+    close(pipeEnds[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return kb;
 }
 
 // Minor page faults of the program so far: pages it touched that the kernel had to map afresh.

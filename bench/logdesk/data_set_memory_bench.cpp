@@ -6,9 +6,6 @@
 // 1.5: linear). Each peak is measured in a child process that starts with its free heap given
 // back, so memory an earlier read left to the allocator does not hide what this one needs.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -44,30 +41,14 @@ std::string TinyColumns(std::int64_t bytes) { return DataSet(bytes, "<r><a>1</a>
 
 std::size_t Read(const std::string& text) { return logdesk::service::ReadDataSetRows(text.c_str()).size(); }
 
-long PeakKbOfRead(const std::string& text) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        malloc_trim(0);
-        const long kb = benchsupport::PeakResidentGrowthKb([&] { benchmark::DoNotOptimize(Read(text)); });
-        [[maybe_unused]] const ssize_t written = write(pipeEnds[1], &kb, sizeof kb);
-        _exit(0);
-    }
-    close(pipeEnds[1]);
-    long kb = -1;
-    if (child < 0 || read(pipeEnds[0], &kb, sizeof kb) != sizeof kb) kb = -1;
-    close(pipeEnds[0]);
-    if (child > 0) waitpid(child, nullptr, 0);
-    return kb;
-}
-
 void Measure(benchmark::State& state, std::string (*make)(std::int64_t)) {
     static std::map<std::pair<std::string (*)(std::int64_t), std::int64_t>, long> peaks;
     const std::string text = make(state.range(0));
     auto found = peaks.find({make, state.range(0)});
-    if (found == peaks.end()) found = peaks.emplace(std::pair{make, state.range(0)}, PeakKbOfRead(text)).first;
+    if (found == peaks.end()) {
+        const long peakKb = benchsupport::PeakResidentGrowthKbInChild([&] { benchmark::DoNotOptimize(Read(text)); });
+        found = peaks.emplace(std::pair{make, state.range(0)}, peakKb).first;
+    }
     std::size_t rows = 0;
     for (auto _ : state) rows = Read(text);
     state.counters["bytes"] = static_cast<double>(text.size());

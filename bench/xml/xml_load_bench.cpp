@@ -13,8 +13,6 @@
 // earlier load left to the allocator does not hide what this one needs.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -101,31 +99,14 @@ bool Load(const std::string& bytes) {
     return ok == VARIANT_TRUE;
 }
 
-// The resident memory one load of the bytes rises to, in a child process; -1 when it cannot tell.
-long PeakKbOfLoad(const std::string& bytes) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        malloc_trim(0);
-        const long kb = benchsupport::PeakResidentGrowthKb([&] { Load(bytes); });
-        [[maybe_unused]] const ssize_t written = write(pipeEnds[1], &kb, sizeof kb);
-        _exit(0);
-    }
-    close(pipeEnds[1]);
-    long kb = -1;
-    if (child < 0 || read(pipeEnds[0], &kb, sizeof kb) != sizeof kb) kb = -1;
-    close(pipeEnds[0]);
-    if (child > 0) waitpid(child, nullptr, 0);
-    return kb;
-}
-
 void Measure(benchmark::State& state, std::string (*make)(std::int64_t)) {
     static std::map<std::pair<std::string (*)(std::int64_t), std::int64_t>, std::pair<long, bool>> once;
     const std::string bytes = make(state.range(0));
     auto found = once.find({make, state.range(0)});
-    if (found == once.end()) found = once.emplace(std::pair{make, state.range(0)}, std::pair{PeakKbOfLoad(bytes), Load(bytes)}).first;
+    if (found == once.end()) {
+        const long peakKb = benchsupport::PeakResidentGrowthKbInChild([&] { Load(bytes); });
+        found = once.emplace(std::pair{make, state.range(0)}, std::pair{peakKb, Load(bytes)}).first;
+    }
     for (auto _ : state) benchmark::DoNotOptimize(Load(bytes));
     state.counters["bytes"] = static_cast<double>(bytes.size());
     state.counters["peak_kb"] = static_cast<double>(found->second.first);
