@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "../core/internal.h"
+#include "../non_client/non_client.h"
 #include "list_box_mouse.h"
 #include "paint_helpers.h"
 #include "wintext.h"

@@ -51,10 +51,6 @@ BOOL PostKeyboardInput(HWND top, UINT message, WPARAM wParam, LPARAM lParam);
 // display saw it; PostMessage takes it from the client coordinates at the time of posting.
 BOOL PostMouseInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen);
 
-// Frames (core): which part of the window a screen point is on (HT*), and what a left press on
-// a part of the frame does.
-LRESULT NonClientHitTest(HWND hwnd, POINT screen);
-void NonClientLeftPress(HWND hwnd, WPARAM hit, LPARAM screen);
 // Moves or sizes the window as the person drags (SC_MOVE, SC_SIZE; the low bits say the part of
 // the frame held, none for the keyboard) until the button goes up, Enter or Escape.
 void RunMoveSizeLoop(HWND hwnd, WPARAM command, LPARAM screen);

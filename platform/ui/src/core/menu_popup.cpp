@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "../gdi/gdi.h"
+#include "../non_client/non_client.h"
 #include "internal.h"
 #include "window.h"
 

@@ -1,26 +1,9 @@
 // A press on a window whose top-level window is not active first asks the window, with
 // WM_MOUSEACTIVATE, whether to activate and whether the press still counts.
 #include "internal.h"
+#include "message_kinds.h"
 
 namespace platform::ui {
-
-namespace {
-
-bool IsPress(UINT message) {
-    switch (message) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-    case WM_NCLBUTTONDOWN:
-    case WM_NCRBUTTONDOWN:
-        return true;
-    default:
-        return false;
-    }
-}
-
-}  // namespace
 
 bool MouseActivationEatsPress(const MSG& msg) {
     if (!IsPress(msg.message) || !msg.hwnd || !IsWindow(msg.hwnd)) return false;

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "internal.h"
+#include "message_kinds.h"
+#include "modal_loop.h"
 
 namespace platform::ui {
 namespace {
@@ -18,10 +20,49 @@ bool HoldsBottom(UINT sizePart) {
     return sizePart == WMSZ_BOTTOM || sizePart == WMSZ_BOTTOMLEFT || sizePart == WMSZ_BOTTOMRIGHT;
 }
 
+// The window as the drag has it so far: follows the pointer from where the drag began, or the
+// arrow keys when the system menu started it.
 class MoveSize {
 public:
-    MoveSize(HWND hwnd, bool sizing, UINT part) : hwnd_(hwnd), sizing_(sizing), part_(part) { GetWindowRect(hwnd, &start_); }
+    MoveSize(HWND hwnd, bool sizing, bool byMouse, UINT part, POINT anchor)
+        : hwnd_(hwnd), sizing_(sizing), byMouse_(byMouse), part_(part), anchor_(anchor) {
+        GetWindowRect(hwnd, &start_);
+    }
 
+    // Takes one message of the loop: false when it ends the drag.
+    bool Take(const MSG& msg) {
+        if (IsMouseMessage(msg.message)) {
+            const bool up = msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP;
+            if (byMouse_ && (up || msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE))
+                Follow(msg.pt.x - anchor_.x, msg.pt.y - anchor_.y);
+            // A move with the button no longer held ends the drag too: its release went elsewhere.
+            const bool released = byMouse_ && msg.message == WM_MOUSEMOVE && !(msg.wParam & MK_LBUTTON);
+            return !(up || released || (!byMouse_ && msg.message == WM_LBUTTONDOWN));
+        }
+        if (!IsKeyboardMessage(msg.message)) {
+            PassOn(msg);
+            return true;
+        }
+        // The drag has the keyboard: no key reaches a window while it runs.
+        if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return true;
+        if (msg.wParam == VK_ESCAPE) {
+            PutBack();
+            return false;
+        }
+        if (msg.wParam == VK_RETURN) return false;
+        if (byMouse_) return true;
+        switch (msg.wParam) {
+        case VK_LEFT: keyed_.x -= kKeyStep; break;
+        case VK_RIGHT: keyed_.x += kKeyStep; break;
+        case VK_UP: keyed_.y -= kKeyStep; break;
+        case VK_DOWN: keyed_.y += kKeyStep; break;
+        default: return true;
+        }
+        Follow(keyed_.x, keyed_.y);
+        return true;
+    }
+
+private:
     // The window as the pointer has moved by (dx, dy) from where the drag began.
     void Follow(int dx, int dy) {
         RECT r = start_;
@@ -42,15 +83,14 @@ public:
     }
     void PutBack() { MoveWindow(hwnd_, start_.left, start_.top, start_.right - start_.left, start_.bottom - start_.top, TRUE); }
 
-private:
     HWND hwnd_;
     bool sizing_;
+    bool byMouse_;
     UINT part_;
+    POINT anchor_;
+    POINT keyed_{0, 0};  // how far the arrows have moved so far
     RECT start_{};
 };
-
-bool IsMouseMessage(UINT m) { return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCRBUTTONUP); }
-bool IsKeyMessage(UINT m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
 
 }  // namespace
 
@@ -64,48 +104,11 @@ void RunMoveSizeLoop(HWND hwnd, WPARAM command, LPARAM screen) {
     // without a press, or its release taken first) the loop would wait for a release that is gone.
     if (byMouse && GetKeyState(VK_LBUTTON) >= 0) return;
     // From the keyboard, the arrows size by the right and bottom edges.
-    MoveSize drag(hwnd, sizing, byMouse ? part : static_cast<UINT>(WMSZ_BOTTOMRIGHT));
-    const POINT anchor{GET_X_LPARAM(screen), GET_Y_LPARAM(screen)};
-    POINT keyed{0, 0};  // how far the arrows have moved so far
+    MoveSize drag(hwnd, sizing, byMouse, byMouse ? part : static_cast<UINT>(WMSZ_BOTTOMRIGHT),
+                  POINT{GET_X_LPARAM(screen), GET_Y_LPARAM(screen)});
     SendMessageW(hwnd, WM_ENTERSIZEMOVE, 0, 0);
     SetCapture(hwnd);
-    MSG msg;
-    while (GetCapture() == hwnd && IsWindow(hwnd)) {
-        if (!GetMessageW(&msg, nullptr, 0, 0)) {
-            PostQuitMessage(static_cast<int>(msg.wParam));  // the loop above us ends too
-            break;
-        }
-        if (IsMouseMessage(msg.message)) {
-            const bool up = msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP;
-            if (byMouse && (up || msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE))
-                drag.Follow(msg.pt.x - anchor.x, msg.pt.y - anchor.y);
-            // A move with the button no longer held ends the drag too: its release went elsewhere.
-            const bool released = byMouse && msg.message == WM_MOUSEMOVE && !(msg.wParam & MK_LBUTTON);
-            if (up || released || (!byMouse && msg.message == WM_LBUTTONDOWN)) break;
-            continue;
-        }
-        if (!IsKeyMessage(msg.message)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-            continue;
-        }
-        // The drag has the keyboard: no key reaches a window while it runs.
-        if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) continue;
-        if (msg.wParam == VK_ESCAPE) {
-            drag.PutBack();
-            break;
-        }
-        if (msg.wParam == VK_RETURN) break;
-        if (byMouse) continue;
-        switch (msg.wParam) {
-        case VK_LEFT: keyed.x -= kKeyStep; break;
-        case VK_RIGHT: keyed.x += kKeyStep; break;
-        case VK_UP: keyed.y -= kKeyStep; break;
-        case VK_DOWN: keyed.y += kKeyStep; break;
-        default: continue;
-        }
-        drag.Follow(keyed.x, keyed.y);
-    }
+    RunModalLoop([&] { return GetCapture() == hwnd && IsWindow(hwnd); }, [&](const MSG& msg) { return drag.Take(msg); });
     if (GetCapture() == hwnd) ReleaseCapture();
     if (IsWindow(hwnd)) SendMessageW(hwnd, WM_EXITSIZEMOVE, 0, 0);
 }

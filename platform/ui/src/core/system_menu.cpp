@@ -8,7 +8,10 @@
 #include <mutex>
 
 #include "../gdi/gdi.h"
+#include "../non_client/non_client.h"
 #include "internal.h"
+#include "message_kinds.h"
+#include "modal_loop.h"
 #include "menu_popup.h"
 #include "menus.h"
 #include "ui_platform.h"
@@ -47,13 +50,6 @@ UINT NextEnabled(const std::vector<SystemMenuEntry>& items, UINT current, int st
         if (item.enabled) return item.id;
     }
     return 0;
-}
-
-bool IsKeyMessage(UINT m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
-bool IsMouseMessage(UINT m) { return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCRBUTTONUP); }
-bool IsPress(UINT m) {
-    return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK ||
-           m == WM_NCLBUTTONDOWN || m == WM_NCRBUTTONDOWN;
 }
 
 // Where the menu opens: under the left edge of the window's caption.
@@ -162,19 +158,15 @@ void RunSystemMenu(HWND hwnd, bool byMouse) {
     UINT chosen = 0;
     {
         OpenMenu open(hwnd, byMouse);
-        MSG msg;
-        while (IsWindow(hwnd) && open.HoldsMouse()) {
-            if (!GetMessageW(&msg, nullptr, 0, 0)) {
-                PostQuitMessage(static_cast<int>(msg.wParam));  // the loop above us ends too
-                break;
-            }
-            // The open menu has the keyboard and the mouse: no key or click reaches a window.
-            if (!IsKeyMessage(msg.message) && !IsMouseMessage(msg.message)) {
-                DispatchMessageW(&msg);
-                continue;
-            }
-            if (!open.Take(msg)) break;
-        }
+        RunModalLoop([&] { return IsWindow(hwnd) && open.HoldsMouse(); },
+                     [&](const MSG& msg) {
+                         // The open menu has the keyboard and the mouse: no key or click reaches a window.
+                         if (!IsKeyboardMessage(msg.message) && !IsMouseMessage(msg.message)) {
+                             PassOn(msg);
+                             return true;
+                         }
+                         return open.Take(msg);
+                     });
         chosen = open.chosen();
     }
     if (chosen && IsWindow(hwnd)) SendMessageW(hwnd, WM_SYSCOMMAND, chosen, 0);

@@ -95,22 +95,6 @@ HWND ForegroundActiveWindow();
 std::shared_ptr<const WindowClass> FindClass(std::u16string_view name);
 void RegisterBuiltInClasses();
 
-// Non-client sizes of a top-level window drawn by this layer.
-struct FrameMetrics {
-    int border = 0;
-    int caption = 0;
-};
-FrameMetrics FrameOf(DWORD style, DWORD exStyle, bool child);
-// The parts of a top-level window's caption in window coordinates, empty where it has none: the
-// bar, the system menu's place at its left edge and the close box at its right.
-struct CaptionParts {
-    RECT bar{};
-    RECT menu{};
-    RECT close{};
-};
-CaptionParts CaptionPartsOf(DWORD style, DWORD exStyle, int width);
-// The client rectangle relative to the window's own top-left corner.
-RECT ClientAreaOf(const Window& w);
 // The window's top-left corner in screen coordinates.
 POINT ScreenOrigin(HWND hwnd);
 

@@ -1,6 +1,7 @@
 // Creating and destroying windows, the default procedure, window data and relations.
 #include <algorithm>
 
+#include "../non_client/non_client.h"
 #include "internal.h"
 #include "menus.h"
 #include "queue.h"

@@ -1,6 +1,7 @@
 // Window text, geometry, visibility, enabling, focus, activation and invalidation.
 #include <algorithm>
 
+#include "../non_client/non_client.h"
 #include "internal.h"
 #include "queue.h"
 #include "utf.h"

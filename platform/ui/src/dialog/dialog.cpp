@@ -8,6 +8,7 @@
 #include "../core/queue.h"
 #include "../core/window.h"
 #include "../gdi/gdi.h"
+#include "../non_client/non_client.h"
 #include "dialog_template.h"
 #include "ui_platform.h"
 #include "wingdi.h"

@@ -19,6 +19,7 @@
 #include "../core/queue.h"
 #include "../core/window.h"
 #include "../gdi/gdi.h"
+#include "../non_client/non_client.h"
 #include "end_signals.h"
 #include "icon_resource.h"
 #include "ui_platform.h"
@@ -28,8 +29,6 @@
 #include "x_window_manager.h"
 
 namespace platform::ui {
-cairo_surface_t* BackingSurface(HWND top);
-void DrawFrame(HWND top);
 void PaintInvalidTree(HWND hwnd);
 LRESULT RunOnWindowThread(HWND hwnd, const std::function<void()>& fn);
 }  // namespace platform::ui

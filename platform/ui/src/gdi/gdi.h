@@ -122,6 +122,8 @@ cairo_t* CreateWindowContext(HWND hwnd, bool clipChildren, const std::vector<REC
 // The same for the child window's whole rectangle, its edge outside the client area included,
 // with the window's top-left corner as the origin.
 cairo_t* CreateWholeWindowContext(HWND hwnd);
+// The picture of a top-level window, frame included, that the display shows.
+cairo_surface_t* BackingSurface(HWND top);
 
 // Simple classic drawing helpers for the controls.
 void FillRectColor(cairo_t* cr, const RECT& r, COLORREF color);

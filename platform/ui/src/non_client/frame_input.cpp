@@ -1,7 +1,10 @@
 // The frame a top-level window draws around its client area: which part a point is on, and what
 // a left press on the frame does (the close box, the caption, the sizing border, the system menu).
-#include "internal.h"
-#include "window.h"
+#include "../core/internal.h"
+#include "../core/message_kinds.h"
+#include "../core/modal_loop.h"
+#include "../core/window.h"
+#include "non_client.h"
 
 namespace platform::ui {
 namespace {
@@ -35,20 +38,15 @@ bool TrackCloseBox(HWND hwnd) {
     if (GetKeyState(VK_LBUTTON) >= 0) return false;  // its release is gone already: nothing to follow
     SetCapture(hwnd);
     bool closed = false;
-    MSG msg;
-    while (GetCapture() == hwnd) {
-        if (!GetMessageW(&msg, nullptr, 0, 0)) {
-            PostQuitMessage(static_cast<int>(msg.wParam));  // the loop above us ends too
-            break;
-        }
-        if (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP) {
-            closed = NonClientHitTest(hwnd, msg.pt) == HTCLOSE;
-            break;
-        }
-        if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) continue;  // the box has the mouse
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    RunModalLoop([&] { return GetCapture() == hwnd; },
+                 [&](const MSG& msg) {
+                     if (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP) {
+                         closed = NonClientHitTest(hwnd, msg.pt) == HTCLOSE;
+                         return false;
+                     }
+                     if (!IsClientMouseMessage(msg.message)) PassOn(msg);  // the box has the mouse
+                     return true;
+                 });
     if (GetCapture() == hwnd) ReleaseCapture();
     return closed && IsWindow(hwnd);
 }
