@@ -1,60 +1,47 @@
 // List views in report view: columns in a display order of their own, items with sub-item
 // texts, images and data, selection and focus states, sorting by item data, owner data, image
 // lists, grid lines, custom draw, header drag-and-drop and the notifications around them.
+// Its selection, scrolling and painting live beside it (list_view.h names what the files share).
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <set>
 
 #include "../core/internal.h"
-#include "../gdi/image_list.h"
 #include "commctrl.h"
-#include "item_texts.h"
+#include "list_view.h"
 #include "paint_helpers.h"
-#include "scroll_bar.h"
 
-namespace platform::ui {
+namespace platform::ui::list_view {
 namespace {
 
-struct Column {
-    std::u16string text;
-    int width = 60;
-    int format = LVCFMT_LEFT;
-};
-
-constexpr int kNoImage = I_IMAGENONE;  // a sub-item shows no image unless given one
 constexpr int kDragDistance = 4;  // pixels a pressed header moves before it is dragged
 
-struct Item {
-    ItemTexts texts;                    // by sub-item
-    std::vector<int> subImages;         // by sub-item (index 0 unused: the item's own image)
-    LPARAM data = 0;
-    UINT state = 0;
-    int image = 0;
-};
+// The stored image of a cell (I_IMAGECALLBACK when the parent is to be asked).
+int StoredImage(HWND hwnd, int index, int sub) {
+    if (OwnerData(hwnd)) return I_IMAGECALLBACK;
+    const Item& item = Data(hwnd)->items[static_cast<std::size_t>(index)];
+    if (sub == 0) return item.image;
+    return static_cast<std::size_t>(sub) < item.subImages.size() ? item.subImages[static_cast<std::size_t>(sub)] : kNoImage;
+}
 
-struct ListData : ControlData {
-    std::vector<Column> columns;    // by column index, which is the sub-item index
-    std::vector<int> order;         // display position -> column index
-    std::vector<Item> items;        // not used with owner data
-    int ownerCount = 0;             // owner data: the count
-    std::set<int> ownerSelected;    // owner data: the selected rows
-    int ownerFocused = -1;
-    int anchor = -1;  // where a Shift+click's range starts
-    DWORD extended = 0;
-    int top = 0;
-    int left = 0;  // pixels the columns are scrolled sideways
-    ScrollBar rowsBar{true};
-    ScrollBar sideBar{false};
-    bool focused = false;
-    HIMAGELIST normalImages = nullptr;
-    HIMAGELIST smallImages = nullptr;
-    HIMAGELIST stateImages = nullptr;
-    HWND header = nullptr;
-    int pressedColumn = -1;  // a header pressed with drag-and-drop on, decided on release
-    int pressX = 0;
-    bool dragging = false;
-};
+void StoreImage(Item& item, int sub, int image) {
+    if (sub == 0) {
+        item.image = image;
+        return;
+    }
+    if (item.subImages.size() <= static_cast<std::size_t>(sub)) item.subImages.resize(static_cast<std::size_t>(sub) + 1, kNoImage);
+    item.subImages[static_cast<std::size_t>(sub)] = image;
+}
+
+void CopyText(const std::u16string& text, LPWSTR out, int size) {
+    if (!out || size <= 0) return;
+    int n = std::min<int>(static_cast<int>(text.size()), size - 1);
+    std::copy_n(text.begin(), n, out);
+    out[n] = 0;
+}
+
+}  // namespace
 
 ListData* Data(HWND hwnd) { return EnsureControl<ListData>(hwnd); }
 bool OwnerData(HWND hwnd) { return (StyleOf(hwnd) & LVS_OWNERDATA) != 0; }
@@ -68,80 +55,10 @@ LRESULT Notify(HWND hwnd, NMHDR& header, UINT code) {
     return parent ? SendMessageW(parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header)) : 0;
 }
 
-// An item's state from the list's data at hand: the walks over every item read it this way, so
-// that a long list costs no window look-up per item.
-UINT StateIn(const ListData& d, bool ownerData, int index) {
-    if (!ownerData) return index >= 0 && index < static_cast<int>(d.items.size()) ? d.items[static_cast<std::size_t>(index)].state : 0;
-    if (index < 0 || index >= d.ownerCount) return 0;
-    return (d.ownerSelected.count(index) ? LVIS_SELECTED : 0u) | (d.ownerFocused == index ? LVIS_FOCUSED : 0u);
-}
-int CountIn(const ListData& d, bool ownerData) { return ownerData ? d.ownerCount : static_cast<int>(d.items.size()); }
-
-UINT StateOf(HWND hwnd, int index) { return StateIn(*Data(hwnd), OwnerData(hwnd), index); }
-
-void StoreState(HWND hwnd, int index, UINT state) {
-    auto* d = Data(hwnd);
-    if (!OwnerData(hwnd)) {
-        d->items[static_cast<std::size_t>(index)].state = state;
-        return;
-    }
-    if (state & LVIS_SELECTED) d->ownerSelected.insert(index);
-    else d->ownerSelected.erase(index);
-    if (state & LVIS_FOCUSED) d->ownerFocused = index;
-    else if (d->ownerFocused == index) d->ownerFocused = -1;
-}
-
-// Changes the states under `mask`, with LVN_ITEMCHANGED for every item that changes. A single
-// selection list clears the other selected item first; one focused item at most.
-void SetState(HWND hwnd, int index, UINT state, UINT mask);
-
-void SetOne(HWND hwnd, int index, UINT state, UINT mask) {
-    UINT old = StateOf(hwnd, index);
-    UINT fresh = (old & ~mask) | (state & mask);
-    if (fresh == old) return;
-    StoreState(hwnd, index, fresh);
-    NMLISTVIEW nm{};
-    nm.iItem = index;
-    nm.uNewState = fresh;
-    nm.uOldState = old;
-    nm.uChanged = LVIF_STATE;
-    nm.lParam = OwnerData(hwnd) ? 0 : Data(hwnd)->items[static_cast<std::size_t>(index)].data;
-    Notify(hwnd, nm.hdr, LVN_ITEMCHANGED);
-    InvalidateRect(hwnd, nullptr, TRUE);
-}
-
-// Sets the state of every item but `skip` whose state it changes. The data is looked up again
-// after each change, whose notification may have changed the list.
-void SetStateOfOthers(HWND hwnd, int skip, UINT state, UINT mask) {
-    const ListData* d = Data(hwnd);
-    const bool owner = OwnerData(hwnd);
-    for (int i = 0; i < CountIn(*d, owner); ++i) {
-        const UINT old = StateIn(*d, owner, i);
-        if (i == skip || ((old & ~mask) | (state & mask)) == old) continue;
-        SetOne(hwnd, i, state, mask);
-        if (!IsWindow(hwnd)) return;
-        d = Data(hwnd);
-    }
-}
-
-void SetState(HWND hwnd, int index, UINT state, UINT mask) {
-    int n = Count(hwnd);
-    if (index == -1) {
-        SetStateOfOthers(hwnd, -1, state, mask);
-        return;
-    }
-    if (index < 0 || index >= n) return;
-    if ((mask & LVIS_SELECTED) && (state & LVIS_SELECTED) && (StyleOf(hwnd) & LVS_SINGLESEL))
-        SetStateOfOthers(hwnd, index, 0, LVIS_SELECTED);
-    if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED)) SetStateOfOthers(hwnd, index, 0, LVIS_FOCUSED);
-    if (IsWindow(hwnd)) SetOne(hwnd, index, state, mask);
-}
-
 LPARAM DataOf(HWND hwnd, int index) {
     return OwnerData(hwnd) ? 0 : Data(hwnd)->items[static_cast<std::size_t>(index)].data;
 }
 
-// What the parent answers for a cell (owner data, text or image callbacks).
 NMLVDISPINFOW AskParent(HWND hwnd, int index, int sub, UINT mask, char16_t* buffer, int size) {
     NMLVDISPINFOW info{};
     info.item.mask = mask;
@@ -169,14 +86,6 @@ std::u16string TextOf(HWND hwnd, int index, int sub) {
     return TextFrom(AskParent(hwnd, index, sub, LVIF_TEXT, buffer, 1024));
 }
 
-// The stored image of a cell (I_IMAGECALLBACK when the parent is to be asked).
-int StoredImage(HWND hwnd, int index, int sub) {
-    if (OwnerData(hwnd)) return I_IMAGECALLBACK;
-    const Item& item = Data(hwnd)->items[static_cast<std::size_t>(index)];
-    if (sub == 0) return item.image;
-    return static_cast<std::size_t>(sub) < item.subImages.size() ? item.subImages[static_cast<std::size_t>(sub)] : kNoImage;
-}
-
 int ImageOf(HWND hwnd, int index, int sub) {
     if (index < 0 || index >= Count(hwnd)) return kNoImage;
     int image = StoredImage(hwnd, index, sub);
@@ -185,17 +94,6 @@ int ImageOf(HWND hwnd, int index, int sub) {
     return AskParent(hwnd, index, sub, LVIF_IMAGE, buffer, 1024).item.iImage;
 }
 
-void StoreImage(Item& item, int sub, int image) {
-    if (sub == 0) {
-        item.image = image;
-        return;
-    }
-    if (item.subImages.size() <= static_cast<std::size_t>(sub)) item.subImages.resize(static_cast<std::size_t>(sub) + 1, kNoImage);
-    item.subImages[static_cast<std::size_t>(sub)] = image;
-}
-
-// Sub-items show images only with LVS_EX_SUBITEMIMAGES; the first column always has room for one
-// when there is a small image list.
 bool ShowsImages(HWND hwnd, int sub) {
     auto* d = Data(hwnd);
     return d->smallImages && (sub == 0 || (d->extended & LVS_EX_SUBITEMIMAGES));
@@ -210,13 +108,6 @@ SIZE SmallImageSize(HWND hwnd) {
 int RowHeight(HWND hwnd) { return std::max<int>(MetricsOf(*FontOfWindow(hwnd)).height + 4, SmallImageSize(hwnd).cy + 2); }
 int HeaderHeight(HWND hwnd) { return MetricsOf(*FontOfWindow(hwnd)).height + 6; }
 
-void CopyText(const std::u16string& text, LPWSTR out, int size) {
-    if (!out || size <= 0) return;
-    int n = std::min<int>(static_cast<int>(text.size()), size - 1);
-    std::copy_n(text.begin(), n, out);
-    out[n] = 0;
-}
-
 // ---- Columns in display order ----------------------------------------------------------------------
 
 int ColumnLeft(const ListData* d, int column) {
@@ -227,6 +118,8 @@ int ColumnLeft(const ListData* d, int column) {
     }
     return x;
 }
+
+namespace {
 
 // The column under x, or -1.
 int ColumnAt(const ListData* d, int x) {
@@ -275,130 +168,6 @@ bool SetOrder(HWND hwnd, ListData* d, WPARAM count, LPARAM in) {
     return true;
 }
 
-// ---- Scrolling -------------------------------------------------------------------------------------
-// The bars sit at the client area's edges: a vertical one when the rows outgrow the height, a
-// horizontal one when the columns outgrow the width; either may make the other needed. The
-// sunken edge of a bordered list lies outside the client area, so columns sized to the client
-// width fit without a bar.
-
-constexpr int kEdge = 2;       // the sunken edge's width
-constexpr int kSideStep = 16;  // pixels an arrow of the horizontal bar scrolls
-
-bool HasEdge(HWND hwnd) {
-    return (StyleOf(hwnd) & WS_BORDER) || (static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)) & WS_EX_CLIENTEDGE);
-}
-
-void PaintEdge(HWND hwnd) {
-    if (!HasEdge(hwnd)) return;
-    RECT whole;
-    GetWindowRect(hwnd, &whole);
-    cairo_t* cr = CreateWholeWindowContext(hwnd);
-    DrawSunkenEdge(cr, RECT{0, 0, whole.right - whole.left, whole.bottom - whole.top});
-    cairo_destroy(cr);
-}
-
-struct ListArea {
-    bool vertical = false, horizontal = false;
-    RECT rowsBar{}, sideBar{}, corner{};
-    int fullRows = 1;      // rows wholly in view
-    int viewWidth = 0;     // pixels of the columns in view
-    int contentWidth = 0;  // pixels of all the columns
-};
-
-ListArea AreaOf(HWND hwnd) {
-    const auto* d = Data(hwnd);
-    RECT c;
-    GetClientRect(hwnd, &c);
-    ListArea a;
-    for (const auto& col : d->columns) a.contentWidth += col.width;
-    const int rowsHeight = static_cast<int>(c.bottom) - HeaderHeight(hwnd), row = RowHeight(hwnd), n = Count(hwnd);
-    auto rowsFit = [&](bool horizontal) { return std::max(1, (rowsHeight - (horizontal ? kScrollBarSize : 0)) / row); };
-    auto widthFor = [&](bool vertical) { return std::max(0, static_cast<int>(c.right) - (vertical ? kScrollBarSize : 0)); };
-    a.vertical = n > rowsFit(false);
-    a.horizontal = a.contentWidth > widthFor(a.vertical);
-    if (a.horizontal && !a.vertical) a.vertical = n > rowsFit(true);
-    a.fullRows = rowsFit(a.horizontal);
-    a.viewWidth = widthFor(a.vertical);
-    const LONG right = c.right, bottom = c.bottom;
-    const LONG barsRight = right - (a.vertical ? kScrollBarSize : 0), barsBottom = bottom - (a.horizontal ? kScrollBarSize : 0);
-    a.rowsBar = RECT{barsRight, 0, right, barsBottom};
-    a.sideBar = RECT{0, barsBottom, barsRight, bottom};
-    a.corner = RECT{barsRight, barsBottom, right, bottom};
-    return a;
-}
-
-ScrollExtent RowsExtent(HWND hwnd, const ListArea& a) { return ScrollExtent{Count(hwnd), a.fullRows, Data(hwnd)->top}; }
-ScrollExtent SideExtent(HWND hwnd, const ListArea& a) { return ScrollExtent{a.contentWidth, a.viewWidth, Data(hwnd)->left}; }
-
-// Keeps both positions within what the content allows now: rows or columns may have gone.
-void KeepInRange(HWND hwnd, const ListArea& a) {
-    auto* d = Data(hwnd);
-    d->top = std::clamp(d->top, 0, RowsExtent(hwnd, a).Last());
-    d->left = std::clamp(d->left, 0, SideExtent(hwnd, a).Last());
-}
-
-// The columns changed (added, taken away, resized): the sideways position keeps within them at
-// once, so a list that loses its columns and gets new ones shows the new ones from their start.
-void ColumnsChanged(HWND hwnd) {
-    KeepInRange(hwnd, AreaOf(hwnd));
-    InvalidateRect(hwnd, nullptr, TRUE);
-}
-
-void ScrollRowsTo(HWND hwnd, int top) {
-    auto* d = Data(hwnd);
-    top = std::clamp(top, 0, RowsExtent(hwnd, AreaOf(hwnd)).Last());
-    if (top == d->top) return;
-    d->top = top;
-    InvalidateRect(hwnd, nullptr, TRUE);
-}
-
-void ScrollSideTo(HWND hwnd, int left) {
-    auto* d = Data(hwnd);
-    left = std::clamp(left, 0, SideExtent(hwnd, AreaOf(hwnd)).Last());
-    if (left == d->left) return;
-    d->left = left;
-    InvalidateRect(hwnd, nullptr, TRUE);
-}
-
-// A left press on a bar shown: true when one took it.
-bool PressBar(HWND hwnd, POINT p) {
-    auto* d = Data(hwnd);
-    const ListArea a = AreaOf(hwnd);
-    return (a.vertical && d->rowsBar.Press(hwnd, a.rowsBar, RowsExtent(hwnd, a), p)) ||
-           (a.horizontal && d->sideBar.Press(hwnd, a.sideBar, SideExtent(hwnd, a), p));
-}
-
-bool OnBar(HWND hwnd, POINT p) {
-    const ListArea a = AreaOf(hwnd);
-    auto inside = [&](const RECT& r) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; };
-    return (a.vertical && inside(a.rowsBar)) || (a.horizontal && inside(a.sideBar)) || (a.vertical && a.horizontal && inside(a.corner));
-}
-
-// The pointer moved or the button went up while a bar holds the press: true when one did.
-bool MoveOnBar(HWND hwnd, POINT p) {
-    auto* d = Data(hwnd);
-    const ListArea a = AreaOf(hwnd);
-    if (d->rowsBar.Held()) d->rowsBar.Move(hwnd, a.rowsBar, RowsExtent(hwnd, a), p);
-    else if (d->sideBar.Held()) d->sideBar.Move(hwnd, a.sideBar, SideExtent(hwnd, a), p);
-    else return false;
-    return true;
-}
-
-bool ReleaseBar(HWND hwnd) {
-    auto* d = Data(hwnd);
-    if (d->rowsBar.Held()) d->rowsBar.Release(hwnd);
-    else if (d->sideBar.Held()) d->sideBar.Release(hwnd);
-    else return false;
-    return true;
-}
-
-void PaintBars(HWND hwnd, cairo_t* cr, const ListArea& a) {
-    auto* d = Data(hwnd);
-    if (a.vertical) d->rowsBar.Paint(cr, a.rowsBar, RowsExtent(hwnd, a));
-    if (a.horizontal) d->sideBar.Paint(cr, a.sideBar, SideExtent(hwnd, a));
-    if (a.vertical && a.horizontal) PaintScrollCorner(cr, a.corner);
-}
-
 int HitRow(HWND hwnd, POINT p, int* column) {
     auto* d = Data(hwnd);
     if (column) *column = ColumnAt(d, p.x + d->left);
@@ -409,250 +178,6 @@ int HitRow(HWND hwnd, POINT p, int* column) {
 
 // Without LVS_EX_FULLROWSELECT only the first column's label stands for the item.
 bool OnItemLabel(HWND hwnd, int column) { return column == 0 || (Data(hwnd)->extended & LVS_EX_FULLROWSELECT); }
-
-// ---- Painting --------------------------------------------------------------------------------------
-
-struct Cell {
-    std::u16string text;
-    int image = kNoImage;
-};
-
-// One ask per cell for owner data; stored texts otherwise, with image callbacks asked.
-Cell CellOf(HWND hwnd, int index, int sub) {
-    Cell cell;
-    bool images = ShowsImages(hwnd, sub);
-    if (OwnerData(hwnd)) {
-        char16_t buffer[1024] = {};
-        NMLVDISPINFOW info = AskParent(hwnd, index, sub, LVIF_TEXT | (images ? LVIF_IMAGE : 0u), buffer, 1024);
-        cell.text = TextFrom(info);
-        if (images) cell.image = info.item.iImage;
-        return cell;
-    }
-    cell.text = TextOf(hwnd, index, sub);
-    if (images) cell.image = ImageOf(hwnd, index, sub);
-    return cell;
-}
-
-void PaintHeader(HWND hwnd, cairo_t* cr, const Font& font) {
-    auto* d = Data(hwnd);
-    int header = HeaderHeight(hwnd);
-    int x = -d->left;
-    for (int c : d->order) {
-        const Column& col = d->columns[static_cast<std::size_t>(c)];
-        RECT h{x, 0, x + col.width, header};
-        FillRectColor(cr, h, GetSysColor(COLOR_BTNFACE));
-        DrawRaisedEdge(cr, h, d->dragging && c == d->pressedColumn);
-        cairo_save(cr);
-        cairo_rectangle(cr, x, 0, col.width, header);
-        cairo_clip(cr);
-        DrawTextLine(cr, font, col.text, x + 4, 3, GetSysColor(COLOR_BTNTEXT));
-        cairo_restore(cr);
-        x += col.width;
-    }
-}
-
-void PaintGridLines(HWND hwnd, cairo_t* cr, const RECT& client) {
-    auto* d = Data(hwnd);
-    int header = HeaderHeight(hwnd), row = RowHeight(hwnd);
-    SetSourceColor(cr, GetSysColor(COLOR_3DLIGHT));
-    cairo_set_line_width(cr, 1);
-    int x = -d->left;
-    for (int c : d->order) {
-        x += d->columns[static_cast<std::size_t>(c)].width;
-        cairo_move_to(cr, x - 0.5, header);
-        cairo_line_to(cr, x - 0.5, client.bottom);
-    }
-    for (int y = header + row; y <= client.bottom; y += row) {
-        cairo_move_to(cr, 0, y - 0.5);
-        cairo_line_to(cr, client.right, y - 0.5);
-    }
-    cairo_stroke(cr);
-}
-
-void Paint(HWND hwnd) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    DeviceContext* ctx = FindDC(dc);
-    auto* d = Data(hwnd);
-    RECT c;
-    GetClientRect(hwnd, &c);
-    const ListArea area = AreaOf(hwnd);
-    KeepInRange(hwnd, area);
-    FillRectColor(ctx->cr, c, GetSysColor(COLOR_WINDOW));
-    auto font = FontOfWindow(hwnd);
-    int header = HeaderHeight(hwnd), row = RowHeight(hwnd);
-    PaintHeader(hwnd, ctx->cr, *font);
-    int x = 0;
-    for (auto& col : d->columns) x += col.width;
-    SIZE icon = SmallImageSize(hwnd);
-    bool fullRow = (d->extended & LVS_EX_FULLROWSELECT) != 0;
-    NMLVCUSTOMDRAW cd{};
-    cd.nmcd.dwDrawStage = CDDS_PREPAINT;
-    cd.nmcd.hdc = dc;
-    cd.nmcd.rc = c;
-    LRESULT wanted = Notify(hwnd, cd.nmcd.hdr, NM_CUSTOMDRAW);
-    int visible = (c.bottom - header) / row + 1;
-    int n = Count(hwnd);
-    for (int i = d->top; i < std::min(n, d->top + visible); ++i) {
-        int y = header + (i - d->top) * row;
-        RECT r{-d->left, y, std::max<LONG>(x - d->left, c.right), y + row};
-        UINT state = StateOf(hwnd, i);
-        bool selected = (state & LVIS_SELECTED) && (d->focused || (StyleOf(hwnd) & LVS_SHOWSELALWAYS));
-        COLORREF text = GetSysColor(COLOR_WINDOWTEXT), back = GetSysColor(COLOR_WINDOW);
-        COLORREF selectedText = GetSysColor(COLOR_HIGHLIGHTTEXT), selectedBack = GetSysColor(COLOR_HIGHLIGHT);
-        if (wanted & CDRF_NOTIFYITEMDRAW) {
-            NMLVCUSTOMDRAW item{};
-            item.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
-            item.nmcd.hdc = dc;
-            item.nmcd.rc = r;
-            item.nmcd.dwItemSpec = static_cast<DWORD_PTR>(i);
-            item.nmcd.uItemState = selected ? CDIS_SELECTED : 0;
-            item.nmcd.lItemlParam = DataOf(hwnd, i);
-            item.clrText = selected ? selectedText : text;
-            item.clrTextBk = selected ? selectedBack : back;
-            LRESULT r2 = Notify(hwnd, item.nmcd.hdr, NM_CUSTOMDRAW);
-            if (r2 & CDRF_SKIPDEFAULT) continue;
-            if (!selected) text = item.clrText, back = item.clrTextBk;
-        }
-        FillRectColor(ctx->cr, r, selected && fullRow ? selectedBack : back);
-        for (int col : d->order) {
-            const Column& column = d->columns[static_cast<std::size_t>(col)];
-            int cx = ColumnLeft(d, col) - d->left;
-            cairo_save(ctx->cr);
-            cairo_rectangle(ctx->cr, cx, y, column.width, row);
-            cairo_clip(ctx->cr);
-            Cell cell = CellOf(hwnd, i, col);
-            int label = cx;  // where the label starts: after the image, if the cell has room for one
-            if (ShowsImages(hwnd, col) && (col == 0 || cell.image >= 0)) {
-                if (cell.image >= 0) DrawListImage(ctx->cr, d->smallImages, cell.image, cx + 2, y + (row - icon.cy) / 2);
-                label = cx + 2 + icon.cx;
-            }
-            bool highlighted = selected && (fullRow || col == 0);
-            if (highlighted && !fullRow) FillRectColor(ctx->cr, RECT{label, y, cx + column.width, y + row}, selectedBack);
-            SIZE s = MeasureText(*font, cell.text);
-            int right = cx + column.width;
-            double tx = column.format == LVCFMT_RIGHT    ? right - s.cx - 4
-                        : column.format == LVCFMT_CENTER ? label + (right - label - s.cx) / 2.0
-                                                         : label + 4;
-            DrawTextLine(ctx->cr, *font, cell.text, tx, y + (row - MetricsOf(*font).height) / 2, highlighted ? selectedText : text);
-            cairo_restore(ctx->cr);
-        }
-    }
-    if (d->extended & LVS_EX_GRIDLINES) PaintGridLines(hwnd, ctx->cr, c);
-    PaintBars(hwnd, ctx->cr, area);
-    EndPaint(hwnd, &ps);
-    PaintEdge(hwnd);
-}
-
-int NextItem(HWND hwnd, int start, UINT flags) {
-    const ListData& d = *Data(hwnd);
-    const bool owner = OwnerData(hwnd);
-    int n = CountIn(d, owner);
-    for (int i = start + 1; i < n; ++i) {
-        UINT s = StateIn(d, owner, i);
-        if ((flags & LVNI_SELECTED) && !(s & LVIS_SELECTED)) continue;
-        if ((flags & LVNI_FOCUSED) && !(s & LVIS_FOCUSED)) continue;
-        return i;
-    }
-    return -1;
-}
-
-// ---- Selection by the mouse and the keys ------------------------------------------------------------
-// A plain click, an arrow key or Space selects only the row and makes it the focused one. Where
-// several rows may be selected, Ctrl+click and Ctrl+Space toggle one row, Ctrl with an arrow moves
-// only the focus, and Shift+click selects the rows from the anchor (the row last clicked alone or
-// toggled) to the one clicked. A right click keeps a selection it lands in. A single-selection
-// list selects the row whatever is held.
-
-bool SeveralSelectable(HWND hwnd) { return (StyleOf(hwnd) & LVS_SINGLESEL) == 0; }
-
-bool Held(WPARAM keys, WPARAM flag, int vk) { return (keys & flag) || GetKeyState(vk) < 0; }
-
-void SelectOnly(HWND hwnd, int row) {
-    SetStateOfOthers(hwnd, row, 0, LVIS_SELECTED);
-    if (!IsWindow(hwnd)) return;
-    SetState(hwnd, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    if (IsWindow(hwnd)) Data(hwnd)->anchor = row;
-}
-
-void ToggleRow(HWND hwnd, int row) {
-    const UINT selected = StateOf(hwnd, row) & LVIS_SELECTED;
-    SetState(hwnd, row, (selected ^ LVIS_SELECTED) | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    if (IsWindow(hwnd)) Data(hwnd)->anchor = row;
-}
-
-void FocusOnly(HWND hwnd, int row) { SetState(hwnd, row, LVIS_FOCUSED, LVIS_FOCUSED); }
-
-// Selects the rows from the anchor to `row` and only those; the anchor stays where it was.
-void SelectFromAnchor(HWND hwnd, int row) {
-    int anchor = Data(hwnd)->anchor;
-    if (anchor < 0 || anchor >= Count(hwnd)) anchor = row;
-    const int first = std::min(anchor, row), last = std::max(anchor, row);
-    for (int i = 0; i < Count(hwnd); ++i) {
-        const bool inside = i >= first && i <= last;
-        if (((StateOf(hwnd, i) & LVIS_SELECTED) != 0) == inside) continue;
-        SetOne(hwnd, i, inside ? LVIS_SELECTED : 0, LVIS_SELECTED);
-        if (!IsWindow(hwnd)) return;
-    }
-    FocusOnly(hwnd, row);
-    if (IsWindow(hwnd)) Data(hwnd)->anchor = anchor;
-}
-
-// A press on `row` (-1: on no item, which clears the selection) with the keys the mouse message
-// reports held.
-void SelectByMouse(HWND hwnd, int row, WPARAM keys, bool right) {
-    if (row < 0) {
-        SetState(hwnd, -1, 0, LVIS_SELECTED);
-        return;
-    }
-    if (!SeveralSelectable(hwnd)) {
-        SelectOnly(hwnd, row);
-    } else if (right) {
-        if (StateOf(hwnd, row) & LVIS_SELECTED)
-            FocusOnly(hwnd, row);
-        else
-            SelectOnly(hwnd, row);
-    } else if (Held(keys, MK_SHIFT, VK_SHIFT)) {
-        SelectFromAnchor(hwnd, row);
-    } else if (Held(keys, MK_CONTROL, VK_CONTROL)) {
-        ToggleRow(hwnd, row);
-    } else {
-        SelectOnly(hwnd, row);
-    }
-}
-
-// The row an arrow, Home or End moves to from the focused one, or -1 for other keys.
-int RowForKey(HWND hwnd, WPARAM key) {
-    const int n = Count(hwnd), focus = NextItem(hwnd, -1, LVNI_FOCUSED);
-    switch (key) {
-    case VK_DOWN: return std::min(focus + 1, n - 1);
-    case VK_UP: return std::max(focus - 1, 0);
-    case VK_HOME: return 0;
-    case VK_END: return n - 1;
-    default: return -1;
-    }
-}
-
-// Moves the selection or the focus for Space, an arrow, Home or End.
-void SelectByKey(HWND hwnd, WPARAM key) {
-    const bool ctrl = GetKeyState(VK_CONTROL) < 0, several = SeveralSelectable(hwnd);
-    const int focus = NextItem(hwnd, -1, LVNI_FOCUSED);
-    if (key == VK_SPACE) {
-        if (!several || focus < 0) return;
-        if (ctrl)
-            ToggleRow(hwnd, focus);
-        else
-            SelectOnly(hwnd, focus);
-        return;
-    }
-    const int target = RowForKey(hwnd, key);
-    if (target < 0 || target >= Count(hwnd) || target == focus) return;
-    if (several && ctrl)
-        FocusOnly(hwnd, target);
-    else
-        SelectOnly(hwnd, target);
-    if (IsWindow(hwnd)) SendMessageW(hwnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(target), FALSE);
-}
 
 // ---- Mouse -----------------------------------------------------------------------------------------
 
@@ -835,8 +360,12 @@ HIMAGELIST* ImageListSlot(ListData* d, WPARAM which) {
 }
 
 }  // namespace
+}  // namespace platform::ui::list_view
+
+namespace platform::ui {
 
 LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    using namespace list_view;
     auto* d = Data(hwnd);
     switch (message) {
     case WM_CREATE:
@@ -1078,15 +607,9 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         }
         return -1;
     }
-    case LVM_ENSUREVISIBLE: {
-        int index = static_cast<int>(wParam);
-        int rows = AreaOf(hwnd).fullRows;
-        if (index < d->top) d->top = index;
-        else if (index >= d->top + rows) d->top = index - rows + 1;
-        d->top = std::max(0, d->top);
-        InvalidateRect(hwnd, nullptr, TRUE);
+    case LVM_ENSUREVISIBLE:
+        EnsureVisible(hwnd, static_cast<int>(wParam));
         return TRUE;
-    }
     case LVM_GETTOPINDEX:
         return d->top;
     case LVM_REDRAWITEMS:
@@ -1125,18 +648,14 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         SetFocus(hwnd);
         Click(hwnd, wParam, lParam, NM_RCLICK);
         return 0;
-    case WM_VSCROLL: {
-        const ListArea a = AreaOf(hwnd);
-        ScrollRowsTo(hwnd, d->rowsBar.Target(wParam, RowsExtent(hwnd, a), 1, a.fullRows));
+    case WM_VSCROLL:
+        ScrollRows(hwnd, wParam);
         return 0;
-    }
-    case WM_HSCROLL: {
-        const ListArea a = AreaOf(hwnd);
-        ScrollSideTo(hwnd, d->sideBar.Target(wParam, SideExtent(hwnd, a), kSideStep, a.viewWidth));
+    case WM_HSCROLL:
+        ScrollSideways(hwnd, wParam);
         return 0;
-    }
     case WM_MOUSEWHEEL:
-        ScrollRowsTo(hwnd, d->top + WheelLines(wParam));
+        ScrollByWheel(hwnd, wParam);
         return 0;
     case WM_KEYDOWN: {
         NMLVKEYDOWN key{};

@@ -1,0 +1,142 @@
+// The list view's scrolling: the rows and the pixels of the columns in view, kept within the
+// content, and the scroll bars that move them.
+// The bars sit at the client area's edges: a vertical one when the rows outgrow the height, a
+// horizontal one when the columns outgrow the width; either may make the other needed. The
+// sunken edge of a bordered list lies outside the client area, so columns sized to the client
+// width fit without a bar.
+#include <algorithm>
+
+#include "list_view.h"
+#include "paint_helpers.h"
+
+namespace platform::ui::list_view {
+namespace {
+
+constexpr int kSideStep = 16;  // pixels an arrow of the horizontal bar scrolls
+
+ScrollExtent RowsExtent(HWND hwnd, const ListArea& a) { return ScrollExtent{Count(hwnd), a.fullRows, Data(hwnd)->top}; }
+ScrollExtent SideExtent(HWND hwnd, const ListArea& a) { return ScrollExtent{a.contentWidth, a.viewWidth, Data(hwnd)->left}; }
+
+void ScrollRowsTo(HWND hwnd, int top) {
+    auto* d = Data(hwnd);
+    top = std::clamp(top, 0, RowsExtent(hwnd, AreaOf(hwnd)).Last());
+    if (top == d->top) return;
+    d->top = top;
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void ScrollSideTo(HWND hwnd, int left) {
+    auto* d = Data(hwnd);
+    left = std::clamp(left, 0, SideExtent(hwnd, AreaOf(hwnd)).Last());
+    if (left == d->left) return;
+    d->left = left;
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+}  // namespace
+
+bool HasEdge(HWND hwnd) {
+    return (StyleOf(hwnd) & WS_BORDER) || (static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)) & WS_EX_CLIENTEDGE);
+}
+
+void PaintEdge(HWND hwnd) {
+    if (!HasEdge(hwnd)) return;
+    RECT whole;
+    GetWindowRect(hwnd, &whole);
+    cairo_t* cr = CreateWholeWindowContext(hwnd);
+    DrawSunkenEdge(cr, RECT{0, 0, whole.right - whole.left, whole.bottom - whole.top});
+    cairo_destroy(cr);
+}
+
+ListArea AreaOf(HWND hwnd) {
+    const auto* d = Data(hwnd);
+    RECT c;
+    GetClientRect(hwnd, &c);
+    ListArea a;
+    for (const auto& col : d->columns) a.contentWidth += col.width;
+    const int rowsHeight = static_cast<int>(c.bottom) - HeaderHeight(hwnd), row = RowHeight(hwnd), n = Count(hwnd);
+    auto rowsFit = [&](bool horizontal) { return std::max(1, (rowsHeight - (horizontal ? kScrollBarSize : 0)) / row); };
+    auto widthFor = [&](bool vertical) { return std::max(0, static_cast<int>(c.right) - (vertical ? kScrollBarSize : 0)); };
+    a.vertical = n > rowsFit(false);
+    a.horizontal = a.contentWidth > widthFor(a.vertical);
+    if (a.horizontal && !a.vertical) a.vertical = n > rowsFit(true);
+    a.fullRows = rowsFit(a.horizontal);
+    a.viewWidth = widthFor(a.vertical);
+    const LONG right = c.right, bottom = c.bottom;
+    const LONG barsRight = right - (a.vertical ? kScrollBarSize : 0), barsBottom = bottom - (a.horizontal ? kScrollBarSize : 0);
+    a.rowsBar = RECT{barsRight, 0, right, barsBottom};
+    a.sideBar = RECT{0, barsBottom, barsRight, bottom};
+    a.corner = RECT{barsRight, barsBottom, right, bottom};
+    return a;
+}
+
+void KeepInRange(HWND hwnd, const ListArea& a) {
+    auto* d = Data(hwnd);
+    d->top = std::clamp(d->top, 0, RowsExtent(hwnd, a).Last());
+    d->left = std::clamp(d->left, 0, SideExtent(hwnd, a).Last());
+}
+
+void ColumnsChanged(HWND hwnd) {
+    KeepInRange(hwnd, AreaOf(hwnd));
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void EnsureVisible(HWND hwnd, int index) {
+    auto* d = Data(hwnd);
+    int rows = AreaOf(hwnd).fullRows;
+    if (index < d->top) d->top = index;
+    else if (index >= d->top + rows) d->top = index - rows + 1;
+    d->top = std::max(0, d->top);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void ScrollRows(HWND hwnd, WPARAM request) {
+    const ListArea a = AreaOf(hwnd);
+    ScrollRowsTo(hwnd, Data(hwnd)->rowsBar.Target(request, RowsExtent(hwnd, a), 1, a.fullRows));
+}
+
+void ScrollSideways(HWND hwnd, WPARAM request) {
+    const ListArea a = AreaOf(hwnd);
+    ScrollSideTo(hwnd, Data(hwnd)->sideBar.Target(request, SideExtent(hwnd, a), kSideStep, a.viewWidth));
+}
+
+void ScrollByWheel(HWND hwnd, WPARAM wParam) { ScrollRowsTo(hwnd, Data(hwnd)->top + WheelLines(wParam)); }
+
+bool PressBar(HWND hwnd, POINT p) {
+    auto* d = Data(hwnd);
+    const ListArea a = AreaOf(hwnd);
+    return (a.vertical && d->rowsBar.Press(hwnd, a.rowsBar, RowsExtent(hwnd, a), p)) ||
+           (a.horizontal && d->sideBar.Press(hwnd, a.sideBar, SideExtent(hwnd, a), p));
+}
+
+bool OnBar(HWND hwnd, POINT p) {
+    const ListArea a = AreaOf(hwnd);
+    auto inside = [&](const RECT& r) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; };
+    return (a.vertical && inside(a.rowsBar)) || (a.horizontal && inside(a.sideBar)) || (a.vertical && a.horizontal && inside(a.corner));
+}
+
+bool MoveOnBar(HWND hwnd, POINT p) {
+    auto* d = Data(hwnd);
+    const ListArea a = AreaOf(hwnd);
+    if (d->rowsBar.Held()) d->rowsBar.Move(hwnd, a.rowsBar, RowsExtent(hwnd, a), p);
+    else if (d->sideBar.Held()) d->sideBar.Move(hwnd, a.sideBar, SideExtent(hwnd, a), p);
+    else return false;
+    return true;
+}
+
+bool ReleaseBar(HWND hwnd) {
+    auto* d = Data(hwnd);
+    if (d->rowsBar.Held()) d->rowsBar.Release(hwnd);
+    else if (d->sideBar.Held()) d->sideBar.Release(hwnd);
+    else return false;
+    return true;
+}
+
+void PaintBars(HWND hwnd, cairo_t* cr, const ListArea& a) {
+    auto* d = Data(hwnd);
+    if (a.vertical) d->rowsBar.Paint(cr, a.rowsBar, RowsExtent(hwnd, a));
+    if (a.horizontal) d->sideBar.Paint(cr, a.sideBar, SideExtent(hwnd, a));
+    if (a.vertical && a.horizontal) PaintScrollCorner(cr, a.corner);
+}
+
+}  // namespace platform::ui::list_view
