@@ -15,7 +15,6 @@
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <thread>
 
 extern char** environ;
 
@@ -139,21 +138,22 @@ std::vector<std::string> RecorderProcess::StrictBreaches() const {
 }
 
 bool RecorderProcess::WaitAllClosed(std::chrono::milliseconds deadline) const {
-    const auto until = Clock::now() + deadline;
-    while (true) {
-        std::map<long, bool> open;
-        for (const auto& l : Log()) {
-            if (l.what == "closed")
-                open[l.connection] = false;
-            else if (!open.count(l.connection))
-                open[l.connection] = true;
-        }
-        bool any = false;
-        for (const auto& [c, isOpen] : open) any = any || isOpen;
-        if (!any) return true;
-        if (Clock::now() >= until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // The peer notes each close in its request log, so the wait wakes as the log grows.
+    return testsupport::WaitForFolderChange(
+        folder_,
+        [&] {
+            std::map<long, bool> open;
+            for (const auto& l : Log()) {
+                if (l.what == "closed")
+                    open[l.connection] = false;
+                else if (!open.count(l.connection))
+                    open[l.connection] = true;
+            }
+            for (const auto& [c, isOpen] : open)
+                if (isOpen) return false;
+            return true;
+        },
+        deadline);
 }
 
 bool RecorderProcess::WaitForConnectUnderWay(int port, std::chrono::milliseconds deadline) const {
