@@ -59,9 +59,6 @@ void RunMoveSizeLoop(HWND hwnd, WPARAM command, LPARAM screen);
 // after activating it as WM_MOUSEACTIVATE answers; the default answer.
 bool MouseActivationEatsPress(const MSG& msg);
 LRESULT DefaultMouseActivate(HWND hwnd, WPARAM wParam, LPARAM lParam);
-// Mouse target (core): the deepest visible, enabled window under a screen point, starting from
-// `hwnd`, passing over the windows the platform's hit test passes over.
-HWND WindowUnderPoint(HWND hwnd, POINT screen);
 // Display driver (display): a brief flash of the real window showing a top-level window.
 void FlashOnDisplay(HWND topLevel);
 

@@ -1,5 +1,10 @@
 // Which window a mouse event over a top-level window goes to, as the platform's hit test decides.
+#include "mouse_target.h"
+
+#include <optional>
+
 #include "internal.h"
+#include "queue.h"
 #include "window.h"
 
 namespace platform::ui {
@@ -16,8 +21,8 @@ bool TransparentToMouse(HWND hwnd) {
     return false;
 }
 
-}  // namespace
-
+// The deepest visible, enabled window under a screen point, starting from `hwnd`, passing over
+// the windows the platform's hit test passes over.
 HWND WindowUnderPoint(HWND hwnd, POINT screen) {
     for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         if (!IsWindowVisible(c)) continue;
@@ -29,6 +34,125 @@ HWND WindowUnderPoint(HWND hwnd, POINT screen) {
         return IsWindowEnabled(c) ? WindowUnderPoint(c, screen) : hwnd;
     }
     return hwnd;
+}
+
+// Where a mouse event at `screen` over the real window of `top` goes: the window holding the
+// capture, else the frame of `top` when the point is on it (`hit` is then the part, WM_NCHITTEST's
+// answer), else the deepest window under the pointer. None for a disabled top-level window, such
+// as the owner of a modal dialog: it takes no mouse input, as on the platform.
+struct MouseAim {
+    HWND target = nullptr;
+    POINT screen{};
+    POINT client{};
+    LRESULT hit = HTCLIENT;
+};
+
+bool InClientArea(HWND top, POINT screen) {
+    RECT client;
+    GetClientRect(top, &client);
+    POINT p = screen;
+    ScreenToClient(top, &p);
+    return p.x >= 0 && p.y >= 0 && p.x < client.right && p.y < client.bottom;
+}
+
+std::optional<MouseAim> AimMouse(PointerSource& pointer, HWND top, POINT screen) {
+    MouseAim aim;
+    aim.screen = screen;
+    auto q = QueueOfThread(GetWindowThreadProcessId(top, nullptr));
+    HWND captured = q ? q->capture.load() : nullptr;
+    // A top-level window holding the mouse itself is being moved or sized: its real window moves
+    // under the pointer, so a point relative to it may be taken against where it no longer is.
+    // The pointer's own place on the screen is right whatever the window did meanwhile.
+    if (captured && captured == top) aim.screen = pointer.Now().screen;
+    if (!captured && !IsWindowEnabled(top)) return std::nullopt;
+    if (!captured && !InClientArea(top, aim.screen)) {
+        aim.hit = SendMessageW(top, WM_NCHITTEST, 0, MAKELPARAM(aim.screen.x, aim.screen.y));
+        if (aim.hit == HTNOWHERE || aim.hit == HTERROR || aim.hit == HTTRANSPARENT) return std::nullopt;
+    }
+    aim.target = captured ? captured : aim.hit != HTCLIENT ? top : WindowUnderPoint(top, aim.screen);
+    aim.client = aim.screen;
+    ScreenToClient(aim.target, &aim.client);
+    return aim;
+}
+
+bool WantsDoubleClicks(HWND hwnd) {
+    auto record = FindWindowRecord(hwnd);
+    return record && record->cls && (record->cls->style & CS_DBLCLKS);
+}
+
+// Posts a mouse message as `aim` says: on the frame, its non-client form with the part and the
+// screen point.
+void PostAimed(const MouseAim& aim, UINT message, WPARAM keys) {
+    constexpr UINT kNonClientOffset = WM_MOUSEMOVE - WM_NCMOUSEMOVE;
+    if (aim.hit != HTCLIENT) {
+        // The frame has no double clicks of its own: a second press is a press.
+        if (message == WM_LBUTTONDBLCLK) message = WM_LBUTTONDOWN;
+        if (message == WM_RBUTTONDBLCLK) message = WM_RBUTTONDOWN;
+        PostMouseInput(aim.target, message - kNonClientOffset, static_cast<WPARAM>(aim.hit),
+                       MAKELPARAM(aim.screen.x, aim.screen.y), aim.screen);
+        return;
+    }
+    PostMouseInput(aim.target, message, keys, MAKELPARAM(aim.client.x, aim.client.y), aim.screen);
+}
+
+}  // namespace
+
+void MouseRouter::Move(HWND top, POINT screen, WPARAM keys) {
+    if (auto aim = AimMouse(pointer_, top, screen)) PostAimed(*aim, WM_MOUSEMOVE, keys);
+}
+
+// A press: the second press of a double click is a double-click message for windows whose class
+// asks for them, as on the platform.
+void MouseRouter::Press(HWND top, MouseButton button, bool down, int clicks, POINT screen, WPARAM modifiers) {
+    const bool left = button == MouseButton::Left;
+    const WPARAM flag = left ? MK_LBUTTON : MK_RBUTTON;
+    if (down)
+        held_ |= flag;
+    else
+        held_ &= ~flag;
+    auto aim = AimMouse(pointer_, top, screen);
+    // A press on the frame starts a loop that takes the capture only once the window's thread reads
+    // the press; a release that comes before it, off every window, still belongs to that loop, as
+    // the pointer's implicit grab says: without it the loop would wait for a release already gone.
+    if (left) leftPressTop_ = down ? top : nullptr;
+    if (left && down) framePress_ = aim && aim->hit != HTCLIENT ? top : nullptr;
+    if (!aim && left && !down && framePress_ == top && IsWindow(top)) {
+        MouseAim release;
+        release.target = top;
+        release.screen = screen;
+        release.hit = HTNOWHERE;
+        aim = release;
+    }
+    if (left && !down) framePress_ = nullptr;
+    if (!aim) return;
+    UINT message = left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
+    if (down && clicks == 2 && WantsDoubleClicks(aim->target)) message = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
+    PostAimed(*aim, message, held_ | modifiers);
+}
+
+// A release the display gave no window of ours (its real window gone meanwhile, the pointer off
+// every window) would leave the left button held for good: a drag or a pushed control would wait
+// for it. When the pointer's own state shows the button up on three passes in a row (a pass may
+// fall between the release and its event), the release is made here, where the pointer is.
+void MouseRouter::ReleaseIfLost(WPARAM modifiers) {
+    constexpr int kPassesToBeSure = 3;
+    if (!(held_ & MK_LBUTTON)) {
+        passesReleaseUnseen_ = 0;
+        return;
+    }
+    const PointerSource::State now = pointer_.Now();
+    if (now.leftDown) {
+        passesReleaseUnseen_ = 0;
+        return;
+    }
+    if (++passesReleaseUnseen_ < kPassesToBeSure) return;
+    passesReleaseUnseen_ = 0;
+    if (pointer_.Shows(leftPressTop_) && IsWindow(leftPressTop_)) {
+        Press(leftPressTop_, MouseButton::Left, false, 1, now.screen, modifiers);
+    } else {
+        held_ &= ~WPARAM{MK_LBUTTON};
+        leftPressTop_ = framePress_ = nullptr;
+    }
 }
 
 }  // namespace platform::ui

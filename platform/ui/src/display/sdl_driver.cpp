@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../core/internal.h"
+#include "../core/mouse_target.h"
 #include "../core/queue.h"
 #include "../core/window.h"
 #include "../gdi/gdi.h"
@@ -49,6 +50,22 @@ struct Shown {
     DWORD thread = 0;        // the window's thread, woken when the real window goes
 };
 
+// The pointer as SDL has it on the screen, and the real windows shown: what the mouse's routing
+// asks of the display beyond the event in hand.
+class SdlPointer final : public PointerSource {
+public:
+    explicit SdlPointer(const std::map<HWND, Shown>& shown) : shown_(shown) {}
+    State Now() override {
+        int x = 0, y = 0;
+        const bool leftDown = (SDL_GetGlobalMouseState(&x, &y) & SDL_BUTTON_LMASK) != 0;
+        return State{POINT{x, y}, leftDown};
+    }
+    bool Shows(HWND top) override { return shown_.count(top) != 0; }
+
+private:
+    const std::map<HWND, Shown>& shown_;
+};
+
 struct Driver {
     std::mutex lock;
     std::thread thread;
@@ -61,6 +78,8 @@ struct Driver {
     std::atomic<bool> finished{false};
     std::atomic<std::size_t> shownCount{0};
     std::map<HWND, Shown> shown;  // driver thread only
+    SdlPointer pointer{shown};  // driver thread only
+    MouseRouter mouse{pointer};  // driver thread only
     std::mutex shownLock;
     std::map<HWND, std::uint32_t> ids;  // for other threads
     std::map<HWND, std::uint64_t> pictures;  // pictures put on each real window so far
@@ -113,137 +132,45 @@ HWND TopOfSdlWindow(Uint32 id) {
     return nullptr;
 }
 
-// The MK_ flags of a mouse message from the buttons held as of that event. SDL's current mouse
-// state is not used: it already counts events still waiting in SDL's queue.
-WPARAM MouseKeyFlags(Uint32 buttons) {
+// The MK_ flags of the modifiers held.
+WPARAM ModifierKeys() {
     const SDL_Keymod mod = SDL_GetModState();
     WPARAM flags = 0;
-    if (buttons & SDL_BUTTON_LMASK) flags |= MK_LBUTTON;
-    if (buttons & SDL_BUTTON_RMASK) flags |= MK_RBUTTON;
     if (mod & KMOD_SHIFT) flags |= MK_SHIFT;
     if (mod & KMOD_CTRL) flags |= MK_CONTROL;
     return flags;
 }
 
-// The buttons held after the press and release events handled so far.
-Uint32 g_heldButtons = 0;
+// The MK_ flags of a mouse message from the buttons held as of that event. SDL's current mouse
+// state is not used: it already counts events still waiting in SDL's queue.
+WPARAM MouseKeyFlags(Uint32 buttons) {
+    WPARAM flags = ModifierKeys();
+    if (buttons & SDL_BUTTON_LMASK) flags |= MK_LBUTTON;
+    if (buttons & SDL_BUTTON_RMASK) flags |= MK_RBUTTON;
+    return flags;
+}
 
-// The top-level window whose frame the left button was last pressed on, until its release.
-HWND g_framePress = nullptr;
-// The top-level window the left button was last pressed on, and how many passes of the driver's
-// loop in a row have found the button up on the screen while its release was not seen.
-HWND g_leftPressTop = nullptr;
-int g_passesReleaseUnseen = 0;
+// The buttons taken as mouse input; the others (the middle button, the side buttons) are dropped.
+std::optional<MouseButton> ButtonOf(Uint8 button) {
+    if (button == SDL_BUTTON_LEFT) return MouseButton::Left;
+    if (button == SDL_BUTTON_RIGHT) return MouseButton::Right;
+    return std::nullopt;
+}
 
 // The modifiers as the last key press had them. A key's text follows its press in SDL's queue, but
 // SDL's own modifier state already counts every key event it has queued: an Alt let go right after
 // the letter, read in the same batch on a busy machine, would make the letter text.
 Uint16 g_modifiersOfLastPress = KMOD_NONE;
 
-// Where a mouse event at (x, y) of the real window of `top` goes: the window holding the capture,
-// else the frame of `top` when the point is on it (`hit` is then the part, WM_NCHITTEST's answer),
-// else the deepest window under the pointer. None for a disabled top-level window, such as the
-// owner of a modal dialog: it takes no mouse input, as on the platform.
-struct MouseAim {
-    HWND target = nullptr;
-    POINT screen{};
-    POINT client{};
-    LRESULT hit = HTCLIENT;
-};
-
-// The point is taken against where the real window is, not where the window is: while a drag
-// moves it, the window is ahead of its real window until the next picture puts it there.
+// The point (x, y) of the real window of `top` on the screen. The point is taken against where
+// the real window is, not where the window is: while a drag moves it, the window is ahead of its
+// real window until the next picture puts it there.
 POINT ScreenPointOf(HWND top, int x, int y) {
     auto& shown = TheDriver().shown;
     if (auto it = shown.find(top); it != shown.end()) return POINT{it->second.x + x, it->second.y + y};
     RECT wr;
     GetWindowRect(top, &wr);
     return POINT{wr.left + x, wr.top + y};
-}
-
-bool InClientArea(HWND top, POINT screen) {
-    RECT client;
-    GetClientRect(top, &client);
-    POINT p = screen;
-    ScreenToClient(top, &p);
-    return p.x >= 0 && p.y >= 0 && p.x < client.right && p.y < client.bottom;
-}
-
-std::optional<MouseAim> AimMouse(HWND top, int x, int y) {
-    MouseAim aim;
-    aim.screen = ScreenPointOf(top, x, y);
-    auto q = QueueOfThread(GetWindowThreadProcessId(top, nullptr));
-    HWND captured = q ? q->capture.load() : nullptr;
-    // A top-level window holding the mouse itself is being moved or sized: its real window moves
-    // under the pointer, so a point relative to it may be taken against where it no longer is.
-    // The pointer's own place on the screen is right whatever the window did meanwhile.
-    if (captured && captured == top) {
-        int gx = 0, gy = 0;
-        SDL_GetGlobalMouseState(&gx, &gy);
-        aim.screen = POINT{gx, gy};
-    }
-    if (!captured && !IsWindowEnabled(top)) return std::nullopt;
-    if (!captured && !InClientArea(top, aim.screen)) {
-        aim.hit = SendMessageW(top, WM_NCHITTEST, 0, MAKELPARAM(aim.screen.x, aim.screen.y));
-        if (aim.hit == HTNOWHERE || aim.hit == HTERROR || aim.hit == HTTRANSPARENT) return std::nullopt;
-    }
-    aim.target = captured ? captured : aim.hit != HTCLIENT ? top : WindowUnderPoint(top, aim.screen);
-    aim.client = aim.screen;
-    ScreenToClient(aim.target, &aim.client);
-    return aim;
-}
-
-bool WantsDoubleClicks(HWND hwnd) {
-    auto record = FindWindowRecord(hwnd);
-    return record && record->cls && (record->cls->style & CS_DBLCLKS);
-}
-
-// Posts a mouse message as `aim` says: on the frame, its non-client form with the part and the
-// screen point.
-void PostAimed(const MouseAim& aim, UINT message, WPARAM keys) {
-    constexpr UINT kNonClientOffset = WM_MOUSEMOVE - WM_NCMOUSEMOVE;
-    if (aim.hit != HTCLIENT) {
-        // The frame has no double clicks of its own: a second press is a press.
-        if (message == WM_LBUTTONDBLCLK) message = WM_LBUTTONDOWN;
-        if (message == WM_RBUTTONDBLCLK) message = WM_RBUTTONDOWN;
-        PostMouseInput(aim.target, message - kNonClientOffset, static_cast<WPARAM>(aim.hit),
-                       MAKELPARAM(aim.screen.x, aim.screen.y), aim.screen);
-        return;
-    }
-    PostMouseInput(aim.target, message, keys, MAKELPARAM(aim.client.x, aim.client.y), aim.screen);
-}
-
-void PostMouse(HWND top, UINT message, Uint32 buttons, int x, int y) {
-    if (auto aim = AimMouse(top, x, y)) PostAimed(*aim, message, MouseKeyFlags(buttons));
-}
-
-// A press: the second press of a double click is a double-click message for windows whose class
-// asks for them, as on the platform.
-void PostMousePress(HWND top, Uint8 button, bool down, Uint8 clicks, int x, int y) {
-    const bool left = button == SDL_BUTTON_LEFT;
-    if (!left && button != SDL_BUTTON_RIGHT) return;
-    if (down)
-        g_heldButtons |= SDL_BUTTON(button);
-    else
-        g_heldButtons &= ~SDL_BUTTON(button);
-    auto aim = AimMouse(top, x, y);
-    // A press on the frame starts a loop that takes the capture only once the window's thread reads
-    // the press; a release that comes before it, off every window, still belongs to that loop, as
-    // the pointer's implicit grab says: without it the loop would wait for a release already gone.
-    if (left) g_leftPressTop = down ? top : nullptr;
-    if (left && down) g_framePress = aim && aim->hit != HTCLIENT ? top : nullptr;
-    if (!aim && left && !down && g_framePress == top && IsWindow(top)) {
-        MouseAim release;
-        release.target = top;
-        release.screen = ScreenPointOf(top, x, y);
-        release.hit = HTNOWHERE;
-        aim = release;
-    }
-    if (left && !down) g_framePress = nullptr;
-    if (!aim) return;
-    UINT message = left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
-    if (down && clicks == 2 && WantsDoubleClicks(aim->target)) message = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
-    PostAimed(*aim, message, MouseKeyFlags(g_heldButtons));
 }
 
 // The keyboard goes where the platform would send it, whether or not a window manager runs: a
@@ -307,14 +234,18 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP: {
         HWND top = TopOfSdlWindow(e.button.windowID);
         if (!top) return;
-        if (e.type == SDL_MOUSEBUTTONDOWN) TakeKeyboardOnClick(top);
-        PostMousePress(top, e.button.button, e.type == SDL_MOUSEBUTTONDOWN, e.button.clicks, e.button.x, e.button.y);
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (down) TakeKeyboardOnClick(top);
+        const auto button = ButtonOf(e.button.button);
+        if (!button) return;
+        TheDriver().mouse.Press(top, *button, down, e.button.clicks, ScreenPointOf(top, e.button.x, e.button.y),
+                                ModifierKeys());
         return;
     }
     case SDL_MOUSEMOTION: {
         HWND top = TopOfSdlWindow(e.motion.windowID);
         if (!top) return;
-        PostMouse(top, WM_MOUSEMOVE, e.motion.state, e.motion.x, e.motion.y);
+        TheDriver().mouse.Move(top, ScreenPointOf(top, e.motion.x, e.motion.y), MouseKeyFlags(e.motion.state));
         return;
     }
     case SDL_MOUSEWHEEL: {
@@ -325,7 +256,8 @@ void HandleEvent(const SDL_Event& e) {
         RECT wr;
         GetWindowRect(top, &wr);
         const int delta = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * WHEEL_DELTA;
-        PostKeyboardInput(top, WM_MOUSEWHEEL, MAKEWPARAM(MouseKeyFlags(g_heldButtons), static_cast<WORD>(delta)),
+        const WPARAM keys = TheDriver().mouse.HeldButtons() | ModifierKeys();
+        PostKeyboardInput(top, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(delta)),
                           MAKELPARAM(wr.left + x, wr.top + y));
         return;
     }
@@ -353,28 +285,6 @@ void HandleEvent(const SDL_Event& e) {
     }
     default:
         return;
-    }
-}
-
-// A release SDL gave no window of ours (its real window gone meanwhile, the pointer off every
-// window) would leave the left button held for good: a drag or a pushed control would wait for
-// it. When the pointer's own state shows the button up on three passes in a row (a pass may fall
-// between the release and its event), the release is made here, where the pointer is.
-void ReleaseIfLost() {
-    constexpr int kPassesToBeSure = 3;
-    int x = 0, y = 0;
-    if (!(g_heldButtons & SDL_BUTTON_LMASK) || (SDL_GetGlobalMouseState(&x, &y) & SDL_BUTTON_LMASK)) {
-        g_passesReleaseUnseen = 0;
-        return;
-    }
-    if (++g_passesReleaseUnseen < kPassesToBeSure) return;
-    g_passesReleaseUnseen = 0;
-    auto& shown = TheDriver().shown;
-    if (auto it = shown.find(g_leftPressTop); it != shown.end() && IsWindow(g_leftPressTop)) {
-        PostMousePress(g_leftPressTop, SDL_BUTTON_LEFT, false, 1, x - it->second.x, y - it->second.y);
-    } else {
-        g_heldButtons &= ~SDL_BUTTON_LMASK;
-        g_leftPressTop = g_framePress = nullptr;
     }
 }
 
@@ -555,7 +465,7 @@ void Run() {
             HandleEvent(e);
             while (SDL_PollEvent(&e)) HandleEvent(e);
         }
-        ReleaseIfLost();
+        d.mouse.ReleaseIfLost(ModifierKeys());
         SyncWindows();
         std::vector<HWND> flashes;
         {
