@@ -16,6 +16,8 @@ namespace {
 
 // parseError's code for input that is not a document this layer accepts.
 constexpr HRESULT kParseErrorCode = E_FAIL;
+// Said wherever memory ran out: in expat, in the tree or in a callback.
+constexpr char kNoMemory[] = "There is not enough memory to read the document.";
 // Between a name's namespace, local part and prefix in what expat reports: a character XML
 // allows in no name and no attribute value.
 constexpr char kNameSeparator = '\x1F';
@@ -193,7 +195,7 @@ int XMLCALL Reader::OnUnknownEncoding(void* data, const XML_Char* name, XML_Enco
 TreeRef Reader::Run(ParseFailure& failure) {
     XML_Parser parser = parser_.get();
     if (!parser) {
-        failure = {E_OUTOFMEMORY, "There is not enough memory to read the document."};
+        failure = {E_OUTOFMEMORY, kNoMemory};
         return {};
     }
     XML_SetUserData(parser, this);
@@ -217,7 +219,7 @@ TreeRef Reader::Run(ParseFailure& failure) {
         const XML_Status status = XML_Parse(parser, input_.data() + at, static_cast<int>(piece), last);
         at += piece;
         if (status != XML_STATUS_OK) {
-            if (outOfMemory_) failure_ = {E_OUTOFMEMORY, "There is not enough memory to read the document."};
+            if (outOfMemory_) failure_ = {E_OUTOFMEMORY, kNoMemory};
             else if (!refused_) Malformed();
             failure = std::move(failure_);
             return {};
@@ -352,7 +354,7 @@ void Reader::Malformed() {
     const std::string where = " (line " + std::to_string(line) + ", column " + std::to_string(column) + ").";
     std::string reason;
     if (error == XML_ERROR_NO_MEMORY) {
-        reason = "There is not enough memory to read the document.";
+        reason = kNoMemory;
     } else if (error == XML_ERROR_UNKNOWN_ENCODING && !unknownEncoding_.empty()) {
         reason = "The document's encoding \"" + unknownEncoding_ +
                  "\" is not one this platform reads (UTF-8, UTF-16, ISO-8859-1, US-ASCII or windows-1252)" + where;
@@ -379,7 +381,7 @@ TreeRef ParseDocument(std::string_view input, DomDocument* owner, const char* en
         Reader reader(input, owner, encoding);
         return reader.Run(failure);
     } catch (const std::bad_alloc&) {
-        failure = {E_OUTOFMEMORY, "There is not enough memory to read the document."};
+        failure = {E_OUTOFMEMORY, kNoMemory};
         return {};
     }
 }
