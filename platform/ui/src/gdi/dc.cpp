@@ -25,6 +25,19 @@ std::map<HWND, Backing>& Backings() {
     return *b;
 }
 
+// Clips `cr` (over the backing surface of the top-level window at `topOrigin`) to the client area
+// of `from` and of each window it lies in, up to the top-level one.
+void ClipToClientAreas(cairo_t* cr, HWND from, POINT topOrigin) {
+    for (HWND h = from; h; h = (GetWindowLongW(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : nullptr) {
+        POINT origin{0, 0};
+        ClientToScreen(h, &origin);
+        RECT c;
+        GetClientRect(h, &c);
+        cairo_rectangle(cr, origin.x - topOrigin.x, origin.y - topOrigin.y, c.right, c.bottom);
+        cairo_clip(cr);
+    }
+}
+
 }  // namespace
 
 cairo_surface_t* BackingSurface(HWND top) {
@@ -62,15 +75,7 @@ cairo_t* CreateWindowContext(HWND hwnd, bool clipChildren, const std::vector<REC
     cairo_surface_t* surface = BackingSurface(top);
     cairo_t* cr = cairo_create(surface);
     POINT topOrigin = ScreenOrigin(top);
-    // Clip to the client areas of the window and of each ancestor.
-    for (HWND h = hwnd; h; h = (GetWindowLongW(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : nullptr) {
-        POINT origin{0, 0};
-        ClientToScreen(h, &origin);
-        RECT c;
-        GetClientRect(h, &c);
-        cairo_rectangle(cr, origin.x - topOrigin.x, origin.y - topOrigin.y, c.right, c.bottom);
-        cairo_clip(cr);
-    }
+    ClipToClientAreas(cr, hwnd, topOrigin);
     POINT origin{0, 0};
     ClientToScreen(hwnd, &origin);
     cairo_translate(cr, origin.x - topOrigin.x, origin.y - topOrigin.y);
@@ -121,16 +126,8 @@ cairo_t* CreateWholeWindowContext(HWND hwnd) {
     GetWindowRect(hwnd, &whole);
     cairo_rectangle(cr, whole.left - topOrigin.x, whole.top - topOrigin.y, whole.right - whole.left, whole.bottom - whole.top);
     cairo_clip(cr);
-    for (HWND h = hwnd; GetWindowLongW(h, GWL_STYLE) & WS_CHILD;) {
-        h = GetParent(h);
-        if (!h) break;
-        POINT origin{0, 0};
-        ClientToScreen(h, &origin);
-        RECT c;
-        GetClientRect(h, &c);
-        cairo_rectangle(cr, origin.x - topOrigin.x, origin.y - topOrigin.y, c.right, c.bottom);
-        cairo_clip(cr);
-    }
+    // The edge lies outside the window's own client area, but within its parents'.
+    if (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) ClipToClientAreas(cr, GetParent(hwnd), topOrigin);
     cairo_translate(cr, whole.left - topOrigin.x, whole.top - topOrigin.y);
     return cr;
 }
