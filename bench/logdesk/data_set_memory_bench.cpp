@@ -7,7 +7,6 @@
 // back, so memory an earlier read left to the allocator does not hide what this one needs.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -16,6 +15,7 @@
 
 #include "logdesk/service/DataSetReader.h"
 #include "peak_memory.h"
+#include "per_byte_reporter.h"
 
 namespace {
 
@@ -60,49 +60,25 @@ void ServiceRows(benchmark::State& state) { Measure(state, AirplayRows); }
 void OneCharacterColumns(benchmark::State& state) { Measure(state, TinyColumns); }
 
 constexpr int kReads = 5;
-double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 void EachReadAlone(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Arg(kSmall)->Arg(kSizeStep * kSmall)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kReads)
-        ->ComputeStatistics("least", Least)->ReportAggregatesOnly(true);
+    benchsupport::EachRunAlone(benchmark, kSmall, kSizeStep, kReads);
 }
 BENCHMARK(ServiceRows)->Apply(EachReadAlone);
 BENCHMARK(OneCharacterColumns)->Apply(EachReadAlone);
-
-struct Figures {
-    double timePerByte = 0;
-    double cpuPerByte = 0;  // on a machine others share, the wall clock also counts waits for a core
-    double peakPerByte = 0;
-};
-
-class PerByteReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "least") continue;
-            const double bytes = run.counters.at("bytes");
-            results[run.run_name.function_name][std::stoll(run.run_name.args)] = {
-                run.GetAdjustedRealTime() / bytes, run.GetAdjustedCPUTime() / bytes, run.counters.at("peak_kb") * 1024 / bytes};
-        }
-    }
-    std::map<std::string, std::map<std::int64_t, Figures>> results;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    PerByteReporter reporter;
+    benchsupport::PerByteReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& [shape, sizes] : reporter.results) {
-        if (sizes.size() != 2) continue;
-        const Figures& small = sizes.begin()->second;
-        const Figures& large = sizes.rbegin()->second;
+    reporter.EachAtBothSizes([](const std::string& shape, const benchsupport::PerByteFigures& small,
+                                const benchsupport::PerByteFigures& large) {
         std::printf("%s: peak memory %.1f times the text at the larger size (%.1f at the smaller); time per byte at "
                     "the larger over the smaller %.2f, processor time %.2f (goal: at most 1.5)\n",
                     shape.c_str(), large.peakPerByte, small.peakPerByte, large.timePerByte / small.timePerByte,
                     large.cpuPerByte / small.cpuPerByte);
-    }
+    });
     benchmark::Shutdown();
     return 0;
 }

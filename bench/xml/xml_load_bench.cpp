@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -25,6 +24,7 @@
 #include "msxml2.h"
 #include "objbase.h"
 #include "peak_memory.h"
+#include "per_byte_reporter.h"
 #include "xml_dom.h"
 
 namespace {
@@ -120,41 +120,15 @@ void DistinctNames(benchmark::State& state) { Measure(state, NameFlood); }
 
 constexpr int kLoads = 30;
 constexpr int kLongLoads = 10;  // the documents of MiB
-double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 void EachLoadAlone(benchmark::internal::Benchmark* benchmark, std::int64_t small, int loads) {
-    benchmark->Arg(small)->Arg(kSizeStep * small)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(loads)
-        ->ComputeStatistics("least", Least)->ReportAggregatesOnly(true);
+    benchsupport::EachRunAlone(benchmark, small, kSizeStep, loads);
 }
 BENCHMARK(NamespaceDeclarationsInScope)->Apply([](auto* b) { EachLoadAlone(b, kDeclarationsSmall, kLoads); });
 BENCHMARK(CollidingElementNames)->Apply([](auto* b) { EachLoadAlone(b, kCollisionsSmall, kLongLoads); });
 BENCHMARK(OneLongAttributeValue)->Apply([](auto* b) { EachLoadAlone(b, kLongValueSmall, kLongLoads); });
 BENCHMARK(DistinctNames)->Apply([](auto* b) { EachLoadAlone(b, kFloodSmall, kLongLoads); });
 
-struct Figures {
-    double timePerByte = 0;
-    double cpuPerByte = 0;  // on a machine others share, the wall clock also counts waits for a core
-    double peakPerByte = 0;
-    double bytes = 0;
-    bool loaded = false;
-};
-
-// Keeps each size's least time per byte and its peak memory for the summary.
-class PerByteReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "least") continue;
-            Figures& figures = results[run.run_name.function_name][std::stoll(run.run_name.args)];
-            figures.bytes = run.counters.at("bytes");
-            figures.timePerByte = run.GetAdjustedRealTime() / figures.bytes;
-            figures.cpuPerByte = run.GetAdjustedCPUTime() / figures.bytes;
-            figures.peakPerByte = run.counters.at("peak_kb") * 1024 / figures.bytes;
-            figures.loaded = run.counters.at("loaded") > 0;
-        }
-    }
-    std::map<std::string, std::map<std::int64_t, Figures>> results;
-};
+bool Loaded(const benchsupport::PerByteFigures& figures) { return figures.counters.at("loaded") > 0; }
 
 }  // namespace
 
@@ -171,19 +145,17 @@ int main(int argc, char** argv) {
     args.insert(args.begin() + 1, interleave.data());
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
-    PerByteReporter reporter;
+    benchsupport::PerByteReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& [shape, sizes] : reporter.results) {
-        if (sizes.size() != 2) continue;
-        const Figures& small = sizes.begin()->second;
-        const Figures& large = sizes.rbegin()->second;
+    reporter.EachAtBothSizes([](const std::string& shape, const benchsupport::PerByteFigures& small,
+                                const benchsupport::PerByteFigures& large) {
         std::printf("%s, %.0f over %.0f bytes: time per byte %.2f (processor time %.2f), peak memory per byte %.2f "
                     "(goals: at most 1.5); peak memory %.1f times the input at the larger size; loaded: %s, %s\n",
                     shape.c_str(), large.bytes, small.bytes, large.timePerByte / small.timePerByte,
                     large.cpuPerByte / small.cpuPerByte,
-                    large.peakPerByte / small.peakPerByte, large.peakPerByte, small.loaded ? "yes" : "no",
-                    large.loaded ? "yes" : "no");
-    }
+                    large.peakPerByte / small.peakPerByte, large.peakPerByte, Loaded(small) ? "yes" : "no",
+                    Loaded(large) ? "yes" : "no");
+    });
     benchmark::Shutdown();
     return 0;
 }
