@@ -92,11 +92,6 @@ void SelectByKey(HWND hwnd, WPARAM key);
 
 // ---- Scrolling (list_view_scroll.cpp) ----------------------------------------------------------------
 
-constexpr int kEdge = 2;  // the sunken edge's width
-
-bool HasEdge(HWND hwnd);
-void PaintEdge(HWND hwnd);
-
 struct ListArea {
     bool vertical = false, horizontal = false;
     RECT rowsBar{}, sideBar{}, corner{};
@@ -127,6 +122,10 @@ void PaintBars(HWND hwnd, cairo_t* cr, const ListArea& a);
 
 // ---- Painting (list_view_paint.cpp) ------------------------------------------------------------------
 
+constexpr int kEdge = 2;  // the sunken edge's width
+
+// Whether the list has a sunken edge, drawn outside its client area.
+bool HasEdge(HWND hwnd);
 void Paint(HWND hwnd);
 
 }  // namespace platform::ui::list_view

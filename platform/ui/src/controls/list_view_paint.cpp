@@ -66,7 +66,20 @@ void PaintGridLines(HWND hwnd, cairo_t* cr, const RECT& client) {
     cairo_stroke(cr);
 }
 
+void PaintEdge(HWND hwnd) {
+    if (!HasEdge(hwnd)) return;
+    RECT whole;
+    GetWindowRect(hwnd, &whole);
+    cairo_t* cr = CreateWholeWindowContext(hwnd);
+    DrawSunkenEdge(cr, RECT{0, 0, whole.right - whole.left, whole.bottom - whole.top});
+    cairo_destroy(cr);
+}
+
 }  // namespace
+
+bool HasEdge(HWND hwnd) {
+    return (StyleOf(hwnd) & WS_BORDER) || (static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)) & WS_EX_CLIENTEDGE);
+}
 
 void Paint(HWND hwnd) {
     PAINTSTRUCT ps;

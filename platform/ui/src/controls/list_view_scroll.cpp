@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "list_view.h"
-#include "paint_helpers.h"
 
 namespace platform::ui::list_view {
 namespace {
@@ -34,19 +33,6 @@ void ScrollSideTo(HWND hwnd, int left) {
 }
 
 }  // namespace
-
-bool HasEdge(HWND hwnd) {
-    return (StyleOf(hwnd) & WS_BORDER) || (static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)) & WS_EX_CLIENTEDGE);
-}
-
-void PaintEdge(HWND hwnd) {
-    if (!HasEdge(hwnd)) return;
-    RECT whole;
-    GetWindowRect(hwnd, &whole);
-    cairo_t* cr = CreateWholeWindowContext(hwnd);
-    DrawSunkenEdge(cr, RECT{0, 0, whole.right - whole.left, whole.bottom - whole.top});
-    cairo_destroy(cr);
-}
 
 ListArea AreaOf(HWND hwnd) {
     const auto* d = Data(hwnd);
