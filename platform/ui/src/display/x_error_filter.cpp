@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "x_library.h"
+
 namespace platform {
 namespace {
 
@@ -30,9 +32,8 @@ int FilterErrors(Display* display, XErrorEvent* error) {
 }  // namespace
 
 void IgnoreSendsToVanishedWindows() {
-    // SDL loads this same library; the handle is kept for the process's life, so the handler set
-    // here is still Xlib's when SDL unloads its own reference.
-    static void* const xlib = dlopen("libX11.so.6", RTLD_LAZY);
+    // SDL loads this same library.
+    void* const xlib = XlibLibrary();
     if (!xlib) return;
     auto setHandler = reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(xlib, "XSetErrorHandler"));
     if (!setHandler) return;

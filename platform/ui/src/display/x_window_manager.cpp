@@ -7,10 +7,12 @@
 #include <string>
 #include <type_traits>
 
+#include "x_library.h"
+
 namespace platform {
 namespace {
 
-// Xlib as SDL loads it: reached through dlopen like SDL does, so the layer needs no link to it.
+// The calls this file makes, found in Xlib as SDL loads it.
 struct Xlib {
     Display* (*openDisplay)(const char*) = nullptr;
     int (*closeDisplay)(Display*) = nullptr;
@@ -23,9 +25,9 @@ struct Xlib {
     int (*free)(void*) = nullptr;
 
     bool Load() {
-        static void* const library = dlopen("libX11.so.6", RTLD_LAZY);
+        void* const library = XlibLibrary();
         if (!library) return false;
-        auto find = [](auto& slot, const char* name) {
+        auto find = [library](auto& slot, const char* name) {
             slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(library, name));
             return slot != nullptr;
         };
