@@ -1,15 +1,13 @@
 #include "testsupport/helper_process.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include "testsupport/waits.h"
 
@@ -57,15 +55,9 @@ HelperResult RunHelper(const std::string& name, const std::vector<std::string>& 
         close(out[0]);
         return result;
     }
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    const bool closed = ReadUntilClosed(out[0], limit, result.output);
+    const std::optional<int> status = CollectChild(pid, out[0], limit, result.output);
     close(out[0]);
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    const bool ended = closed && WaitForProcessEnd(pid, std::max(left, std::chrono::milliseconds(0)));
-    if (!ended) kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (ended && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    if (status && WIFEXITED(*status)) result.status = WEXITSTATUS(*status);
     return result;
 }
 

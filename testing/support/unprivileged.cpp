@@ -2,19 +2,18 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,18 +123,11 @@ void RunUnprivileged(const std::function<void()>& check, std::chrono::millisecon
         close(channel[0]);
         FAIL() << "cannot start a process for the check as user " << kUnprivilegedId << ": " << std::strerror(errno);
     }
-    const auto deadline = std::chrono::steady_clock::now() + limit;
     std::string bytes;
-    const bool closed = ReadUntilClosed(channel[0], limit, bytes);
+    const std::optional<int> ended = CollectChild(child, channel[0], limit, bytes);
     close(channel[0]);
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (!closed || !WaitForProcessEnd(child, std::max(left, std::chrono::milliseconds(0)))) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        FAIL() << "the check as user " << kUnprivilegedId << " did not end within " << limit.count() << " ms";
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    if (!ended) FAIL() << "the check as user " << kUnprivilegedId << " did not end within " << limit.count() << " ms";
+    const int status = *ended;
     if (WIFEXITED(status) && WEXITSTATUS(status) == kCouldNotDrop)
         GTEST_SKIP() << "root cannot become user " << kUnprivilegedId << " here (" << bytes
                      << "), so what permissions stop cannot be checked";

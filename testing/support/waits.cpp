@@ -1,8 +1,10 @@
 #include "testsupport/waits.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -98,6 +100,16 @@ bool ReadUntilClosed(int fd, std::chrono::milliseconds limit, std::string& bytes
         if (n <= 0) return true;
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
+}
+
+std::optional<int> CollectChild(pid_t child, int fd, std::chrono::milliseconds limit, std::string& output) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const bool closed = ReadUntilClosed(fd, limit, output);
+    const bool ended = closed && WaitForProcessEnd(child, std::chrono::milliseconds(MillisecondsUntil(deadline)));
+    if (!ended) kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return ended ? std::optional<int>(status) : std::nullopt;
 }
 
 }  // namespace testsupport

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace testsupport {
@@ -28,5 +29,10 @@ bool PollUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // has passed (false): for a child process's output, read while it runs so it never blocks on a
 // full pipe.
 bool ReadUntilClosed(int fd, std::chrono::milliseconds limit, std::string& bytes);
+
+// A child process's output and end, within `limit` altogether: reads `fd` into `output` until
+// the child has closed it, then waits for the child to end. Its wait status when it did; none
+// when it did not in time, and it is killed then. Reaped either way; `fd` stays open.
+std::optional<int> CollectChild(pid_t child, int fd, std::chrono::milliseconds limit, std::string& output);
 
 }  // namespace testsupport
