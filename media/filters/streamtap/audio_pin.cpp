@@ -326,8 +326,8 @@ HRESULT CStreamtapAudioPin::Inactive() {
     return hr;
 }
 
-void CStreamtapAudioPin::RestartThread(bool endConversation, const std::function<void()>& whileStopped) {
-    RestartStreaming(*this, endConversation ? &connection_ : nullptr, kReplyGrace, whileStopped);
+void CStreamtapAudioPin::RestartThread(const std::function<void()>& whileStopped) {
+    RestartStreaming(*this, &connection_, kReplyGrace, whileStopped);
 }
 
 HRESULT CStreamtapAudioPin::ChangeStart() {
@@ -348,7 +348,7 @@ HRESULT CStreamtapAudioPin::ChangeStart() {
         return E_INVALIDARG;
     }
     HRESULT hr = S_OK;
-    RestartThread(true, [&] {
+    RestartThread([&] {
         CAutoLock lock(&lock_);
         ReadOwedReply();
         // The segment that holds the new start, and how far into it; times begin at 0 again.
@@ -394,7 +394,7 @@ HRESULT CStreamtapAudioPin::ChangeRate() {
 void CStreamtapAudioPin::RestartKeepingConversation() {
     // A read waiting on a stalled server ends within the grace (the connection closed), so the
     // thread stops at once; otherwise the conversation goes on from between two requests.
-    RestartThread(true, [this] {
+    RestartThread([this] {
         CAutoLock lock(&lock_);
         ReadOwedReply();
         askFailed_ = S_OK;

@@ -50,9 +50,9 @@ protected:
 
 private:
     HRESULT FetchLocked();
-    // Flushes, stops the streaming thread (ending the conversation first when asked), runs
+    // Flushes, ends the conversation (within the reply grace), stops the streaming thread, runs
     // whileStopped, and lets the thread go again.
-    void RestartThread(bool endConversation, const std::function<void()>& whileStopped);
+    void RestartThread(const std::function<void()>& whileStopped);
     // Restarts the thread without a new fetch (a stop already reached, a new rate).
     void RestartKeepingConversation();
     // Writes one chunk request; none may be asked while another is unanswered.
@@ -120,7 +120,9 @@ protected:
 
 private:
     HRESULT FetchLocked();
-    void RestartThread(bool closeConnection, const std::function<void()>& whileStopped);
+    // Flushes, closes the connection at once, stops the streaming thread, runs whileStopped, and
+    // lets the thread go again (a new fetch follows).
+    void RestartThread(const std::function<void()>& whileStopped);
     // Restarts the thread without a new fetch (a stop already reached, a new rate).
     void RestartKeepingStream();
 

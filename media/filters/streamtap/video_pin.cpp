@@ -222,8 +222,8 @@ HRESULT CStreamtapVideoPin::Inactive() {
     return hr;
 }
 
-void CStreamtapVideoPin::RestartThread(bool closeConnection, const std::function<void()>& whileStopped) {
-    RestartStreaming(*this, closeConnection ? &connection_ : nullptr, std::chrono::milliseconds(0), whileStopped);
+void CStreamtapVideoPin::RestartThread(const std::function<void()>& whileStopped) {
+    RestartStreaming(*this, &connection_, std::chrono::milliseconds(0), whileStopped);
 }
 
 HRESULT CStreamtapVideoPin::ChangeStart() {
@@ -241,7 +241,7 @@ HRESULT CStreamtapVideoPin::ChangeStart() {
         }
     }
     HRESULT hr = S_OK;
-    RestartThread(true, [&] {
+    RestartThread([&] {
         CAutoLock lock(&lock_);
         connection_.Reopen(filter_->ServerBoundMs());
         hr = FetchLocked();
