@@ -2,19 +2,16 @@
 // same sound with patched sizes; which inputs each mode takes.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "../src/wavdest_filter.h"
 #include "atlbase.h"
 #include "capture.h"
 #include "testsupport/file_size_limit.h"
 #include "testsupport/temp_root.h"
-#include "testsupport/waits.h"
+#include "testsupport/unordered_thread.h"
 #include "utf.h"
 #include "wavfile.h"
 
@@ -184,25 +181,17 @@ TEST_F(WavDestTest, ModeOneTakesOnly16BitPcmAndModesStayFixedWhileConnected) {
 
 TEST_F(WavDestTest, AModeSetOnAnotherThreadDecidesWhatATypeChangeMayBring) {
     // The input's type test also runs on the streaming thread, for a type change. The mode is set
-    // on a thread of its own that then orders nothing with the thread testing types (it only
-    // waits, relaxed, to be let go): they meet only in the filter.
+    // on a thread of its own: it and the thread testing types meet only in the filter.
     CComPtr<IPin> in = Pin(dest_, 0);
-    std::atomic<bool> set{false}, letGo{false};
-    std::thread host([&] {
-        mode_->SetMode(1);
-        set.store(true, std::memory_order_relaxed);
-        testsupport::PollUntil([&] { return letGo.load(std::memory_order_relaxed); }, std::chrono::seconds(20));
-    });
-    const bool setInTime =
-        testsupport::PollUntil([&] { return set.load(std::memory_order_relaxed); }, std::chrono::seconds(20));
+    testsupport::UnorderedThread host([&] { mode_->SetMode(1); });
+    const bool setInTime = host.WaitCalled();
     CMediaType gsm;
     gsm.SetType(&MEDIATYPE_Audio);
     gsm.SetSubtype(&MEDIASUBTYPE_GSM610);
     gsm.SetFormatType(&FORMAT_WaveFormatEx);
     gsm.SetFormat(reinterpret_cast<const BYTE*>(kGsm.data()), static_cast<ULONG>(kGsm.size()));
     const HRESULT accepted = in->QueryAccept(&gsm);
-    letGo.store(true, std::memory_order_relaxed);
-    host.join();
+    host.LetGo();
     EXPECT_TRUE(setInTime);
     EXPECT_EQ(accepted, S_FALSE);  // mode 1 takes 16-bit PCM only
 }

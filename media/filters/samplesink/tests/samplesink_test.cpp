@@ -21,7 +21,7 @@
 #include "streams.h"
 #include "testsupport/bounded.h"
 #include "testsupport/temp_root.h"
-#include "testsupport/waits.h"
+#include "testsupport/unordered_thread.h"
 
 namespace {
 
@@ -385,17 +385,10 @@ TEST_F(Samplesink, TheEndOfStreamSignalsTheNotificationEventTheHostGaveLast) {
     HANDLE given = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ASSERT_EQ(connection->NotifyEndOfStream(replaced), S_OK);
     ASSERT_EQ(control_->Run(), S_OK);
-    // The host replaces the event on a thread of its own while the stream runs. That thread then
-    // orders nothing with the stream (it only waits, relaxed, to be let go), so the replacement
-    // and the stream's end meet only in the filter.
-    std::atomic<bool> handedOver{false}, letGo{false};
-    std::thread host([&] {
-        connection->NotifyEndOfStream(given);
-        handedOver.store(true, std::memory_order_relaxed);
-        testsupport::PollUntil([&] { return letGo.load(std::memory_order_relaxed); }, std::chrono::seconds(20));
-    });
-    const bool replacedInTime =
-        testsupport::PollUntil([&] { return handedOver.load(std::memory_order_relaxed); }, std::chrono::seconds(20));
+    // The host replaces the event on a thread of its own while the stream runs, so the
+    // replacement and the stream's end meet only in the filter.
+    testsupport::UnorderedThread host([&] { connection->NotifyEndOfStream(given); });
+    const bool replacedInTime = host.WaitCalled();
     // Taken until the end of the stream (an empty hand-over).
     for (int i = 0; replacedInTime && i < 10; ++i) {
         FILETIME arrival{};
@@ -405,8 +398,7 @@ TEST_F(Samplesink, TheEndOfStreamSignalsTheNotificationEventTheHostGaveLast) {
     EXPECT_TRUE(replacedInTime);
     EXPECT_EQ(WaitForSingleObject(given, 10000), WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(replaced, 0), static_cast<DWORD>(WAIT_TIMEOUT));
-    letGo.store(true, std::memory_order_relaxed);
-    host.join();
+    host.LetGo();
     CloseHandle(replaced);
     CloseHandle(given);
 }
@@ -478,17 +470,10 @@ TEST_F(Samplesink, ADecompressedModeSetOnAnotherThreadDecidesWhatThePinOffers) {
     ASSERT_EQ(sinkFilter_->EnumPins(&pins), S_OK);
     CComPtr<IEnumMediaTypes> types;
     ASSERT_EQ(sinkPin_->EnumMediaTypes(&types), S_OK);
-    // The host sets the mode on a thread of its own that then orders nothing with this one (it
-    // only waits, relaxed, to be let go): the mode, and the pin version it moves, meet the
-    // enumerations only in the filter.
-    std::atomic<bool> set{false}, letGo{false};
-    std::thread host([&] {
-        sink_->SetDecompressedFrames(TRUE);
-        set.store(true, std::memory_order_relaxed);
-        testsupport::PollUntil([&] { return letGo.load(std::memory_order_relaxed); }, std::chrono::seconds(20));
-    });
-    const bool setInTime =
-        testsupport::PollUntil([&] { return set.load(std::memory_order_relaxed); }, std::chrono::seconds(20));
+    // The host sets the mode on a thread of its own: the mode, and the pin version it moves,
+    // meet the enumerations only in the filter.
+    testsupport::UnorderedThread host([&] { sink_->SetDecompressedFrames(TRUE); });
+    const bool setInTime = host.WaitCalled();
     IPin* pin = nullptr;
     const HRESULT pinsAfter = pins->Next(1, &pin, nullptr);
     if (pin) pin->Release();
@@ -496,8 +481,7 @@ TEST_F(Samplesink, ADecompressedModeSetOnAnotherThreadDecidesWhatThePinOffers) {
     ULONG fetched = 0;
     types->Next(4, offered, &fetched);
     for (ULONG i = 0; i < fetched; ++i) DeleteMediaType(offered[i]);
-    letGo.store(true, std::memory_order_relaxed);
-    host.join();
+    host.LetGo();
     EXPECT_TRUE(setInTime);
     EXPECT_EQ(pinsAfter, VFW_E_ENUM_OUT_OF_SYNC);
     EXPECT_EQ(fetched, 3u);

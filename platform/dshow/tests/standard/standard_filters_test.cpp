@@ -2,19 +2,17 @@
 // Writer or the ASF writer (files read back by ffprobe), and the Infinite Pin Tee.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "../graph/test_filters.h"
 #include "amvideo.h"
 #include "capture.h"
 #include "testsupport/file_size_limit.h"
 #include "testsupport/temp_root.h"
+#include "testsupport/unordered_thread.h"
 #include "utf.h"
 #include "winfile.h"
 #include "winlasterror.h"
@@ -304,20 +302,12 @@ TEST(InfiniteTee, GrowsAnOutputPerConnectionAndFeedsEveryOne) {
 TEST(FileWriter, AModeSetOnAnotherThreadIsTheOneReadBack) {
     CComPtr<IFileSinkFilter2> sink;
     ASSERT_EQ(sink.CoCreateInstance(CLSID_FileWriter), S_OK);
-    // The mode is set on a thread of its own that then orders nothing with this one (it only
-    // waits, relaxed, to be let go): they meet only in the filter.
-    std::atomic<bool> set{false}, letGo{false};
-    std::thread host([&] {
-        sink->SetMode(AM_FILE_OVERWRITE);
-        set.store(true, std::memory_order_relaxed);
-        testsupport::PollUntil([&] { return letGo.load(std::memory_order_relaxed); }, std::chrono::seconds(20));
-    });
-    const bool setInTime =
-        testsupport::PollUntil([&] { return set.load(std::memory_order_relaxed); }, std::chrono::seconds(20));
+    // The mode is set on a thread of its own: it and this one meet only in the filter.
+    testsupport::UnorderedThread host([&] { sink->SetMode(AM_FILE_OVERWRITE); });
+    const bool setInTime = host.WaitCalled();
     DWORD mode = 0;
     const HRESULT got = sink->GetMode(&mode);
-    letGo.store(true, std::memory_order_relaxed);
-    host.join();
+    host.LetGo();
     EXPECT_TRUE(setInTime);
     EXPECT_EQ(got, S_OK);
     EXPECT_EQ(mode, DWORD(AM_FILE_OVERWRITE));
