@@ -38,10 +38,6 @@ void CallWatchdog::Arm(Clock::time_point deadline) {
 
 bool CallWatchdog::Start() {
     std::lock_guard lock(mutex_);
-    return StartLocked();
-}
-
-bool CallWatchdog::StartLocked() {
     if (thread_.joinable()) return true;
     try {
         thread_ = std::thread([this] { Run(); });
@@ -54,7 +50,7 @@ bool CallWatchdog::StartLocked() {
 bool CallWatchdog::Watch(int socket) {
     {
         std::lock_guard lock(mutex_);
-        if (!StartLocked() || !IdentityOf(socket, device_, inode_)) return false;
+        if (!IdentityOf(socket, device_, inode_)) return false;
         socket_ = socket;
     }
     changed_.notify_all();

@@ -27,7 +27,8 @@ public:
     // Starts the watch's thread unless it runs; false when it cannot start, and then no
     // connection should be made that nothing would end.
     bool Start();
-    // Watches `socket` (starting the thread when it does not run yet); false when it cannot.
+    // Watches `socket`; the thread that ends it is the one Start started. False when the
+    // socket's identity cannot be read.
     bool Watch(int socket);
     // Stops watching `socket`, before it is closed.
     void Forget(int socket);
@@ -38,7 +39,6 @@ public:
 
 private:
     void Run();
-    bool StartLocked();
 
     std::mutex mutex_;
     std::condition_variable changed_;
