@@ -73,16 +73,20 @@ void ToggleRow(HWND hwnd, int row) {
 
 void FocusOnly(HWND hwnd, int row) { SetState(hwnd, row, LVIS_FOCUSED, LVIS_FOCUSED); }
 
-// Selects the rows from the anchor to `row` and only those; the anchor stays where it was.
+// Selects the rows from the anchor to `row` and only those; the anchor stays where it was. Like
+// SetStateOfOthers, the walk reads the data at hand, looked up again after each change.
 void SelectFromAnchor(HWND hwnd, int row) {
-    int anchor = Data(hwnd)->anchor;
-    if (anchor < 0 || anchor >= Count(hwnd)) anchor = row;
+    const ListData* d = Data(hwnd);
+    const bool owner = OwnerData(hwnd);
+    int anchor = d->anchor;
+    if (anchor < 0 || anchor >= CountIn(*d, owner)) anchor = row;
     const int first = std::min(anchor, row), last = std::max(anchor, row);
-    for (int i = 0; i < Count(hwnd); ++i) {
+    for (int i = 0; i < CountIn(*d, owner); ++i) {
         const bool inside = i >= first && i <= last;
-        if (((StateOf(hwnd, i) & LVIS_SELECTED) != 0) == inside) continue;
+        if (((StateIn(*d, owner, i) & LVIS_SELECTED) != 0) == inside) continue;
         SetOne(hwnd, i, inside ? LVIS_SELECTED : 0, LVIS_SELECTED);
         if (!IsWindow(hwnd)) return;
+        d = Data(hwnd);
     }
     FocusOnly(hwnd, row);
     if (IsWindow(hwnd)) Data(hwnd)->anchor = anchor;
