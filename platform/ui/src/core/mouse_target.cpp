@@ -116,13 +116,7 @@ void MouseRouter::Press(HWND top, MouseButton button, bool down, int clicks, POI
     // the pointer's implicit grab says: without it the loop would wait for a release already gone.
     if (left) leftPressTop_ = down ? top : nullptr;
     if (left && down) framePress_ = aim && aim->hit != HTCLIENT ? top : nullptr;
-    if (!aim && left && !down && framePress_ == top && IsWindow(top)) {
-        MouseAim release;
-        release.target = top;
-        release.screen = screen;
-        release.hit = HTNOWHERE;
-        aim = release;
-    }
+    if (!aim && left && !down && framePress_ == top && IsWindow(top)) aim = MouseAim{top, screen, POINT{}, HTNOWHERE};
     if (left && !down) framePress_ = nullptr;
     if (!aim) return;
     UINT message = left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
