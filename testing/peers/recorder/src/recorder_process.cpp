@@ -24,7 +24,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Runs the program to its end and gives its standard output (bounded by the deadline).
+// How long a run of the program to its end (a token) may take before it is killed.
+constexpr std::chrono::seconds kRunLimit{30};
+
+// Runs the program to its end and gives its standard output (bounded by kRunLimit).
 std::string RunToEnd(const std::vector<std::string>& args, pid_t* pidOut, int* outputFd, bool wait) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return {};
@@ -50,11 +53,8 @@ std::string RunToEnd(const std::vector<std::string>& args, pid_t* pidOut, int* o
         return {};
     }
     std::string out;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
+    testsupport::CollectChild(pid, fds[0], kRunLimit, out);
     close(fds[0]);
-    waitpid(pid, nullptr, 0);
     return out;
 }
 
