@@ -26,15 +26,16 @@ std::map<std::string, HelperBody>& Helpers() {
     return helpers;
 }
 
-}  // namespace
-
-HelperProcess::HelperProcess(const std::string& name, HelperBody body) { Helpers()[name] = std::move(body); }
-
+// The command line that starts this program as the named helper with the arguments.
 std::vector<std::string> HelperCommand(const std::string& name, const std::vector<std::string>& arguments) {
     std::vector<std::string> command = {kThisProgram, kHelperOption, name};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return command;
 }
+
+}  // namespace
+
+HelperProcess::HelperProcess(const std::string& name, HelperBody body) { Helpers()[name] = std::move(body); }
 
 HelperResult RunHelper(const std::string& name, const std::vector<std::string>& arguments, std::chrono::milliseconds limit) {
     HelperResult result;

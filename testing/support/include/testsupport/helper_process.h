@@ -1,8 +1,8 @@
 #pragma once
 // Helper processes of a test program: a test that needs a fresh process of its own program
-// starts it with HelperCommand(name, arguments). Its main() then runs the helper registered
-// under that name before the test framework sees the command line, and ends with the helper's
-// exit status: a helper is never a test, so it neither runs nor skips as one.
+// starts it with RunHelper(name, arguments). Its main() then runs the helper registered under
+// that name before the test framework sees the command line, and ends with the helper's exit
+// status: a helper is never a test, so it neither runs nor skips as one.
 #include <chrono>
 #include <functional>
 #include <string>
@@ -17,9 +17,6 @@ class HelperProcess {
 public:
     HelperProcess(const std::string& name, HelperBody body);
 };
-
-// The command line that starts this program as the named helper with the arguments.
-std::vector<std::string> HelperCommand(const std::string& name, const std::vector<std::string>& arguments = {});
 
 // Runs the named helper with the arguments in a fresh process of this program and waits for it
 // at most `limit` (then kills it). `status` is its exit status, or -1 when it could not start,
