@@ -16,21 +16,17 @@ constexpr int kSideStep = 16;  // pixels an arrow of the horizontal bar scrolls
 ScrollExtent RowsExtent(HWND hwnd, const ListArea& a) { return ScrollExtent{Count(hwnd), a.fullRows, Data(hwnd)->top}; }
 ScrollExtent SideExtent(HWND hwnd, const ListArea& a) { return ScrollExtent{a.contentWidth, a.viewWidth, Data(hwnd)->left}; }
 
-void ScrollRowsTo(HWND hwnd, int top) {
-    auto* d = Data(hwnd);
-    top = std::clamp(top, 0, RowsExtent(hwnd, AreaOf(hwnd)).Last());
-    if (top == d->top) return;
-    d->top = top;
+// Moves `position` (the rows' or the columns') to `target` within `extent`; the list paints
+// again when it moved.
+void ScrollTo(HWND hwnd, int& position, int target, const ScrollExtent& extent) {
+    target = std::clamp(target, 0, extent.Last());
+    if (target == position) return;
+    position = target;
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-void ScrollSideTo(HWND hwnd, int left) {
-    auto* d = Data(hwnd);
-    left = std::clamp(left, 0, SideExtent(hwnd, AreaOf(hwnd)).Last());
-    if (left == d->left) return;
-    d->left = left;
-    InvalidateRect(hwnd, nullptr, TRUE);
-}
+void ScrollRowsTo(HWND hwnd, int top) { ScrollTo(hwnd, Data(hwnd)->top, top, RowsExtent(hwnd, AreaOf(hwnd))); }
+void ScrollSideTo(HWND hwnd, int left) { ScrollTo(hwnd, Data(hwnd)->left, left, SideExtent(hwnd, AreaOf(hwnd))); }
 
 }  // namespace
 
