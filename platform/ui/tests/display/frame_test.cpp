@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "dialog_template.h"
+#include "real_clicks.h"
 #include "ui_platform.h"
 #include "windows.h"
 #include "xtools/real_display_test.h"
@@ -66,14 +67,7 @@ bool PumpUntil(const std::function<bool()>& done) {
     return met && !g_boundTookTheMouse;
 }
 
-// Whether the X server has the real window of `window` where and as large as the window is: a
-// press aimed at its frame lands there only then.
-bool RealWindowMatches(HWND window, const std::string& realWindow) {
-    RECT r;
-    GetWindowRect(window, &r);
-    const auto g = xtools::WindowGeometry(realWindow);
-    return g && *g == xtools::XGeometry{r.left, r.top, r.right - r.left, r.bottom - r.top};
-}
+using realclicks::RealWindowMatches;
 constexpr INT_PTR kLeftOpen = -1;
 constexpr INT_PTR kOwnCloseCode = 16;  // what a dialog that handles WM_CLOSE itself ends with
 

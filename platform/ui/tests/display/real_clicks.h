@@ -1,12 +1,14 @@
 #pragma once
 // xdotool's commands that point at, or click, a screen point of a top-level window shown as a
-// real window: the real window's origin is the window's top-left corner.
+// real window: the real window's origin is the window's top-left corner. And whether the X server
+// has the real window there yet.
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "ui_platform.h"
 #include "windows.h"
+#include "xtools/x_tools.h"
 
 namespace realclicks {
 
@@ -20,6 +22,15 @@ inline std::vector<std::string> PointAt(HWND top, const std::string& topX, POINT
                                         std::to_string(screen.y - frame.top)};
     command.insert(command.end(), then.begin(), then.end());
     return command;
+}
+
+// Whether the X server has the real window `realWindow` of `window` where and as large as the
+// window is: a press aimed at the window lands there only then.
+inline bool RealWindowMatches(HWND window, const std::string& realWindow) {
+    RECT r;
+    GetWindowRect(window, &r);
+    const auto g = xtools::WindowGeometry(realWindow);
+    return g && *g == xtools::XGeometry{r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
 // Clicks the left button there, followed by `then`.

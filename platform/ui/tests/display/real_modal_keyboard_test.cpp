@@ -8,11 +8,11 @@
 
 #include <chrono>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "dialog_template.h"
+#include "real_clicks.h"
 #include "uitest/message_pump.h"
 #include "utf.h"
 #include "ui_platform.h"
@@ -55,10 +55,7 @@ bool InPlace(HWND window) {
     char16_t caption[64] = {};
     GetWindowTextW(window, caption, 64);
     const std::string real = xtools::FindXWindow(std::string(caption, caption + std::char_traits<char16_t>::length(caption)));
-    RECT r;
-    GetWindowRect(window, &r);
-    const auto g = real.empty() ? std::nullopt : xtools::WindowGeometry(real);
-    return g && *g == xtools::XGeometry{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    return !real.empty() && realclicks::RealWindowMatches(window, real);
 }
 
 // The close box in the caption, and the middle of a window, on the screen.
