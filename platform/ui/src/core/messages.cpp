@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "internal.h"
+#include "message_kinds.h"
 #include "queue.h"
 #include "ui_platform.h"
 #include "utf.h"
@@ -172,7 +173,7 @@ DWORD WaitingInput(ThreadQueue& q, std::uint64_t& seen) {
                 kinds |= QS_KEY;
             else if (m.message == WM_MOUSEMOVE)
                 kinds |= QS_MOUSEMOVE;
-            else if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST)
+            else if (IsClientMouseMessage(m.message))
                 kinds |= QS_MOUSEBUTTON;
             else
                 kinds |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
