@@ -130,18 +130,6 @@ INT_PTR CALLBACK FormProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return message == WM_INITDIALOG;
 }
 
-// The X window that has the keyboard, as xdotool reports it ("" when it cannot say).
-std::string FocusedXWindow() {
-    std::string out;
-    if (FILE* pipe = popen("timeout 5 xdotool getwindowfocus 2>/dev/null", "r")) {
-        char buffer[64];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
-
 class RealModalKeyboard : public xtools::RealDisplayTest {
 protected:
     void SetUp() override {
@@ -205,7 +193,7 @@ TEST_F(RealModalKeyboard, TheWindowActivatedAfterTheKeyboardsWindowWentTakesTheK
     // that (a slow build) would go to no window at all, whatever the layer does next.
     const std::string ownerWindow = xtools::FindXWindow("Modal owner");
     ASSERT_FALSE(ownerWindow.empty());
-    ASSERT_TRUE(uitest::PumpUntil([&] { return FocusedXWindow() == ownerWindow; }, kBound))
+    ASSERT_TRUE(uitest::PumpUntil([&] { return xtools::FocusedXWindow() == ownerWindow; }, kBound))
         << "the activated window never took the keyboard";
     input_.Run({{"key", "--delay", "30", "x", "y"}});
     EXPECT_TRUE(uitest::PumpUntil([&] { return input_.Idle() && EditText(g_owner) == u"xy"; }, kBound))

@@ -44,18 +44,10 @@ SIZE WindowSize(HWND hwnd) {
     return {r.right - r.left, r.bottom - r.top};
 }
 
-// "WxH" of the real window as the X server has it.
+// "WxH" of the real window as the X server has it ("" when it cannot be read).
 std::string XGeometry(const std::string& window) {
-    std::string out;
-    if (FILE* pipe = popen(("timeout 10 xdotool getwindowgeometry " + window + " 2>/dev/null").c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    const auto at = out.find("Geometry: ");
-    if (at == std::string::npos) return {};
-    const auto end = out.find('\n', at);
-    return out.substr(at + 10, end == std::string::npos ? std::string::npos : end - at - 10);
+    const auto g = xtools::WindowGeometry(window);
+    return g ? std::to_string(g->width) + "x" + std::to_string(g->height) : std::string();
 }
 
 // The real resizes SDL reports for one real window, as the display driver receives them (on its

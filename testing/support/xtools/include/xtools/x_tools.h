@@ -31,6 +31,17 @@ inline int RunProgram(std::vector<std::string> args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// What a shell command writes to its standard output ("" when it cannot be run).
+inline std::string CommandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
 // A display name no X server serves here: neither its lock file nor its socket exists. Looked for
 // from a number of this process's own, so that test programs running at once rarely pick one.
 inline std::string AbsentXDisplay() {
@@ -55,12 +66,7 @@ inline std::string FindXWindow(const std::string& caption, pid_t pid = getpid())
         const auto seconds = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() / 1000.0;
         const std::string command = "timeout " + std::to_string(seconds) + " xdotool search --sync --all --pid " +
                                     std::to_string(pid) + " --name '^" + caption + "$' 2>/dev/null";
-        std::string out;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[128];
-            while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-            pclose(pipe);
-        }
+        const std::string out = CommandOutput(command);
         const auto end = out.find('\n');
         if (end != std::string::npos && end > 0) return out.substr(0, end);
     }
@@ -76,12 +82,7 @@ struct XGeometry {
 // The geometry of the X window `window` as the server reports it now; empty when it cannot be
 // read (the window gone, xdotool failing).
 inline std::optional<XGeometry> WindowGeometry(const std::string& window) {
-    std::string out;
-    if (FILE* pipe = popen(("timeout 10 xdotool getwindowgeometry --shell " + window + " 2>/dev/null").c_str(), "r")) {
-        char buffer[128];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
+    const std::string out = CommandOutput("timeout 10 xdotool getwindowgeometry --shell " + window + " 2>/dev/null");
     XGeometry g;
     int found = 0;
     for (auto [key, field] : {std::pair{"X=", &g.x}, {"Y=", &g.y}, {"WIDTH=", &g.width}, {"HEIGHT=", &g.height}}) {
@@ -93,6 +94,13 @@ inline std::optional<XGeometry> WindowGeometry(const std::string& window) {
     }
     if (found != 4) return std::nullopt;
     return g;
+}
+
+// The X window that has the keyboard, as xdotool reports it ("" when it cannot say).
+inline std::string FocusedXWindow() {
+    std::string out = CommandOutput("timeout 5 xdotool getwindowfocus 2>/dev/null");
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
 }
 
 }  // namespace xtools
