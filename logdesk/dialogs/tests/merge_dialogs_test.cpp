@@ -1,6 +1,5 @@
 // The merge dialogs: headers per mode, the keep buttons and when OK can be pressed, the spot
 // master chosen by Enter or double click, and candidates shorter than the columns.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +9,7 @@
 #include "logdesk/dialogs/MergeDialogs.h"
 #include "dialog_test_support.h"
 #include "list_cells.h"
-#include "testsupport/temp_root.h"
+#include "pixels.h"
 #include "ui_platform.h"
 
 namespace {
@@ -155,26 +154,6 @@ TEST(MergeMusic, SongModeNeedsBothSidesWithARowSelected) {
     });
 }
 
-// How many pixels of the window's snapshot in `area` (window coordinates) have the colour.
-int PixelsOf(HWND window, RECT area, COLORREF colour) {
-    testsupport::TempDir dir("merge-pixels");
-    const auto path = dir.path() / "list.png";
-    if (!platform::SnapshotPng(window, path)) return -1;
-    cairo_surface_t* png = cairo_image_surface_create_from_png(path.string().c_str());
-    int count = 0;
-    if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS) {
-        const int stride = cairo_image_surface_get_stride(png);
-        const unsigned char* data = cairo_image_surface_get_data(png);
-        for (LONG y = area.top; y < std::min<LONG>(area.bottom, cairo_image_surface_get_height(png)); ++y)
-            for (LONG x = area.left; x < std::min<LONG>(area.right, cairo_image_surface_get_width(png)); ++x) {
-                const std::uint32_t px = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
-                count += RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF) == colour;
-            }
-    }
-    cairo_surface_destroy(png);
-    return count;
-}
-
 // The lower lists are one row high, their columns sized to their client width: the kept row
 // shows there, with no sideways bar over it.
 TEST(MergeMusic, TheKeptRowShowsInItsOneRowList) {
@@ -197,7 +176,7 @@ TEST(MergeMusic, TheKeptRowShowsInItsOneRowList) {
             const LONG dx = origin.x - window.left, dy = origin.y - window.top;
             const RECT band{dx, dy + cell.y + 1, dx + client.right, dy + cell.y + 7};
             const int area = (band.right - band.left) * (band.bottom - band.top);
-            EXPECT_GT(PixelsOf(kept, band, GetSysColor(COLOR_HIGHLIGHT)), area * 9 / 10) << "a bar hides the kept row";
+            EXPECT_GT(testpixels::Snapshot(kept).Count(band, GetSysColor(COLOR_HIGHLIGHT)), area * 9 / 10) << "a bar hides the kept row";
             Press(dialog, IDCANCEL);
         });
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);

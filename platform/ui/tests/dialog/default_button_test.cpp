@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../imagelist/pixels.h"
+#include "pixels.h"
 #include "dialog_template.h"
 #include "ui_platform.h"
 #include "uitest/test_window.h"

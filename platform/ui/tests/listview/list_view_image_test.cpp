@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../imagelist/pixels.h"
+#include "pixels.h"
 #include "bitmap_resource.h"
 #include "commctrl.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../imagelist/pixels.h"
+#include "pixels.h"
 #include "icon_resource.h"
 #include "ui_platform.h"
 #include "wingdi.h"

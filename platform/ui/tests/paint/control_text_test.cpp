@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "../imagelist/pixels.h"
+#include "pixels.h"
 #include "dialog_template.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "../imagelist/pixels.h"
+#include "pixels.h"
 #include "dialog_template.h"
 
 namespace {
