@@ -1,13 +1,23 @@
 #pragma once
 // The NETLISTENLib dispatch table of ISonitrakNetlisten: members by DISPID 1..22 (a property's
 // get and put share one id) and the NetlistenObjectCreationError values as module constants.
+// The member whose C++ form takes a raw byte pointer and a length is reached by scripts through
+// a form that takes a safe array instead.
 #include "dispatch_table.h"
 #include "media/netlisten.h"
+
+// What scripts reach for SetPlaySourceEncryptedBytes: the same arguments with a byte safe array
+// in place of the pointer, whose element count bounds the length given.
+struct ISonitrakNetlistenScriptForms : ISonitrakNetlisten {
+    STDMETHOD(SetPlaySourceEncryptedBytesForScript)(BSTR Server, LONG ChannelID, DATE When, LONG duration,
+                                                    SAFEARRAY* EncryptedWhen, LONG encryptedWhenLength) = 0;
+};
 
 namespace netlisten_dispatch {
 
 inline constexpr platform::DispatchOptions kRetval{.retval = true};
 using N = ISonitrakNetlisten;
+using F = ISonitrakNetlistenScriptForms;
 
 inline constexpr platform::DispatchMember kNetlistenMembers[] = {
     platform::DispGet<&N::get_Server>(1, u"Server"),
@@ -33,8 +43,8 @@ inline constexpr platform::DispatchMember kNetlistenMembers[] = {
     platform::DispGet<&N::get_PlayedFraction>(16, u"PlayedFraction"),
     platform::DispPut<&N::put_PlayedFraction>(16, u"PlayedFraction"),
     platform::DispMethod<&N::SetArrayPlaySource, VT_ARRAY | VT_UI1>(17, u"SetArrayPlaySource"),
-    platform::DispMethod<&N::SetPlaySourceEncryptedBytes, VT_BSTR, VT_I4, VT_DATE, VT_I4, VT_UI1 | VT_BYREF, VT_I4>(
-        18, u"SetPlaySourceEncryptedBytes"),
+    platform::DispMethod<&F::SetPlaySourceEncryptedBytesForScript, VT_BSTR, VT_I4, VT_DATE, VT_I4, VT_ARRAY | VT_UI1,
+                         VT_I4>(18, u"SetPlaySourceEncryptedBytes"),
     platform::DispMethod<&N::SetPlaySourceEncryptedArray, VT_BSTR, VT_I4, VT_DATE, VT_I4, VT_ARRAY | VT_UI1>(
         19, u"SetPlaySourceEncryptedArray"),
     platform::DispGet<&N::get_VideoWindowTitle>(20, u"VideoWindowTitle"),

@@ -1,6 +1,8 @@
 // Playing memory audio and recorder audio, pausing and resuming, and where playback is.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "comdef.h"
 #include "nfutil/recording_time.h"
@@ -81,19 +83,21 @@ HRESULT CSonitrakNetlisten::RunFromNow() {
 
 namespace {
 
-// The bytes of a one-dimensional byte array, locked while `use` runs; anything else is refused
-// rather than misread.
+// The bytes of a one-dimensional byte array, locked while `use` runs, with the element count or
+// the length a script gave, which the array must hold; anything else is refused rather than
+// misread.
 template <class Use>
-HRESULT WithArrayBytes(SAFEARRAY* array, Use&& use) {
+HRESULT WithArrayBytes(SAFEARRAY* array, Use&& use, std::optional<LONG> length = std::nullopt) {
     if (SafeArrayGetDim(array) != 1 || SafeArrayGetElemsize(array) != 1) return E_INVALIDARG;
     LONG lower = 0, upper = -1;
     if (FAILED(SafeArrayGetLBound(array, 1, &lower)) || FAILED(SafeArrayGetUBound(array, 1, &upper)))
         return E_INVALIDARG;
-    const LONGLONG count = static_cast<LONGLONG>(upper) - lower + 1;
+    const LONGLONG count = std::max<LONGLONG>(static_cast<LONGLONG>(upper) - lower + 1, 0);
+    if (length && (*length < 0 || *length > count)) return E_INVALIDARG;
     void* data = nullptr;
     const HRESULT hr = SafeArrayAccessData(array, &data);
     if (FAILED(hr)) return hr;
-    const HRESULT result = use(static_cast<BYTE*>(data), count > 0 ? static_cast<LONG>(count) : 0);
+    const HRESULT result = use(static_cast<BYTE*>(data), length ? *length : static_cast<LONG>(count));
     SafeArrayUnaccessData(array);
     return result;
 }
@@ -124,6 +128,24 @@ STDMETHODIMP CSonitrakNetlisten::SetPlaySourceEncryptedArray(BSTR Server, LONG C
     return WithArrayBytes(EncryptedWhen, [&](BYTE* data, LONG count) {
         return SetPlaySourceEncryptedBytes(Server, ChannelID, When, duration, data, count);
     });
+}
+
+STDMETHODIMP CSonitrakNetlisten::SetPlaySourceEncryptedBytesForScript(BSTR Server, LONG ChannelID, DATE When,
+                                                                      LONG duration, SAFEARRAY* EncryptedWhen,
+                                                                      LONG encryptedWhenLength) {
+    if (!EncryptedWhen) {
+        if (encryptedWhenLength != 0) return Report("Invalid encrypted request array", E_INVALIDARG);
+        return SetPlaySourceEncryptedBytes(Server, ChannelID, When, duration, nullptr, 0);
+    }
+    bool played = false;
+    const HRESULT hr = WithArrayBytes(
+        EncryptedWhen,
+        [&](BYTE* data, LONG count) {
+            played = true;
+            return SetPlaySourceEncryptedBytes(Server, ChannelID, When, duration, data, count);
+        },
+        encryptedWhenLength);
+    return played ? hr : Report("Invalid encrypted request array", hr);
 }
 
 CSonitrakNetlisten::Source CSonitrakNetlisten::CurrentSource() {

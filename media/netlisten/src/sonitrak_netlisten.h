@@ -28,7 +28,8 @@ class CVideoWindow;
 class ATL_NO_VTABLE CSonitrakNetlisten
     : public CComObjectRootEx<CComMultiThreadModel>,
       public CComCoClass<CSonitrakNetlisten, &CLSID_SonitrakNetlisten>,
-      public platform::IDispatchImpl<ISonitrakNetlisten, &IID_ISonitrakNetlisten, netlisten_dispatch::kNetlistenMembers>,
+      public platform::IDispatchImpl<ISonitrakNetlistenScriptForms, &IID_ISonitrakNetlisten,
+                                     netlisten_dispatch::kNetlistenMembers>,
       public ISupportErrorInfoImpl<&IID_ISonitrakNetlisten>,
       public IObjectWithSite,
       public IObjectSafety,
@@ -83,6 +84,9 @@ public:
                                            LONG encryptedWhenLength) override;
     STDMETHOD(SetPlaySourceEncryptedArray)(BSTR Server, LONG ChannelID, DATE When, LONG duration,
                                            SAFEARRAY* EncryptedWhen) override;
+    // ISonitrakNetlistenScriptForms
+    STDMETHOD(SetPlaySourceEncryptedBytesForScript)(BSTR Server, LONG ChannelID, DATE When, LONG duration,
+                                                    SAFEARRAY* EncryptedWhen, LONG encryptedWhenLength) override;
     STDMETHOD(get_VideoWindowTitle)(BSTR* pVal) override;
     STDMETHOD(put_VideoWindowTitle)(BSTR newVal) override;
     STDMETHOD(get_FramestripNowIsUpperLeft)(VARIANT_BOOL* pVal) override;

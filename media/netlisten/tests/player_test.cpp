@@ -310,6 +310,55 @@ TEST_F(NetlistenPlayerTest, BadScriptInputGivesTheTextsAndNoCrash) {
 namespace netlistentest {
 namespace {
 
+// A script's request bytes reach the recorder only as far as the array it hands over holds them.
+TEST_F(NetlistenPlayerTest, ScriptRequestBytesAreBoundedByTheArrayTheyComeIn) {
+    StartPeer();
+    player_ = NewPlayer();
+    const LONGLONG time = kPeerStart + 5 * kSecond;
+    const std::string token = peer_->Token(7, time);
+    BYTE one = 0x41;
+    CComVariant byReference;
+    byReference.vt = VT_UI1 | VT_BYREF;
+    byReference.pbVal = &one;
+    const auto tokenRequests = [&] {
+        int n = 0;
+        for (const auto& line : peer_->Log()) n += line.port == 4010 && line.what.starts_with("request ");
+        return n;
+    };
+    struct Row {
+        const char* what;
+        CComVariant bytes;
+        LONG length;
+    };
+    const Row refused[] = {
+        {"one byte by reference, a longer length", byReference, 64},
+        {"an array shorter than the length", Array(token), static_cast<LONG>(token.size()) + 64},
+        {"a negative length", Array(token), -1},
+        {"no array, a length", CComVariant(), 8},
+    };
+    for (const Row& row : refused) {
+        SCOPED_TRACE(row.what);
+        const CallResult r = Call(player_, u"SetPlaySourceEncryptedBytes",
+                                  {PeerHost(), I4(7), Date(DateOf(time)), I4(10), row.bytes, I4(row.length)});
+        EXPECT_TRUE(FAILED(r.hr)) << r.error;
+    }
+    // A request the peer read is in its log before it closes the connection, so before a fetch
+    // could fail on the token.
+    EXPECT_EQ(tokenRequests(), 0) << "bytes from past the caller's buffer reached the recorder";
+    // The array's first `length` bytes go, and nothing of what the rows above named.
+    const CallResult played = Call(player_, u"SetPlaySourceEncryptedBytes",
+                                   {PeerHost(), I4(7), Date(DateOf(time)), I4(10), Array(token + "tail"),
+                                    I4(static_cast<LONG>(token.size()))});
+    ASSERT_EQ(played.hr, S_OK) << played.error;
+    const std::string from = "from " + std::to_string(recorder::FrameAt(kPeerStart, time) * 33);
+    EXPECT_TRUE(WaitUntil([&] {
+        for (const auto& line : peer_->Log())
+            if (line.port == 4010 && line.what == from) return true;
+        return false;
+    }));
+    EXPECT_EQ(tokenRequests(), 1);
+}
+
 TEST_F(NetlistenPlayerTest, AGraphThatCannotRenderIsNotKeptAndTheNextPlayBuildsAgain) {
     platform::dshow::SetSystemClockRateForTesting(50.0);
     player_ = NewPlayer();
