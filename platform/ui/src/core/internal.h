@@ -59,6 +59,9 @@ void RunMoveSizeLoop(HWND hwnd, WPARAM command, LPARAM screen);
 // after activating it as WM_MOUSEACTIVATE answers; the default answer.
 bool MouseActivationEatsPress(const MSG& msg);
 LRESULT DefaultMouseActivate(HWND hwnd, WPARAM wParam, LPARAM lParam);
+// Display driver (display): the active window has changed; the display gives the keyboard to its
+// real window at once rather than at its next look.
+void ActivationMovedOnDisplay();
 // Display driver (display): a brief flash of the real window showing a top-level window.
 void FlashOnDisplay(HWND topLevel);
 

@@ -391,6 +391,7 @@ HWND SetActiveWindow(HWND hwnd) {
     }
     q->active = hwnd;
     g_foregroundThread = q->thread;
+    ActivationMovedOnDisplay();
     if (old && IsWindow(old)) SendMessageW(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hwnd));
     if (hwnd) SendMessageW(hwnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
     return old;

@@ -27,6 +27,7 @@
 #include "utf.h"
 #include "wineventlog.h"
 #include "x_error_filter.h"
+#include "x_round_trip.h"
 #include "x_window_manager.h"
 
 namespace platform::ui {
@@ -48,6 +49,7 @@ struct Shown {
     HICON icon = nullptr;    // the icon last given to the real window
     bool minimized = false;  // what the real window was last told
     DWORD thread = 0;        // the window's thread, woken when the real window goes
+    HWND owner = nullptr;    // the window's owner as it was shown
 };
 
 // The pointer as SDL has it on the screen, and the real windows shown: what the mouse's routing
@@ -87,6 +89,11 @@ struct Driver {
     // The real window holding the keyboard went and the active window's has not taken it yet:
     // the window a closing dialog activates may show (or be activated) only on a later pass.
     bool keyboardHomeless = false;  // driver thread only
+    HWND keyboardFollows = nullptr;  // the active window the keyboard was last given to; driver thread only
+    // Whether SDL's events may be pushed from other threads: from the start of SDL's video until
+    // the driver quits it.
+    std::mutex wakeLock;
+    bool awake = false;
     std::atomic<bool> unavailable{false};  // the last start found a display it could not open
     // Something on the display (a window manager, a compositor) gives a minimised window back.
     std::atomic<bool> restoresMinimized{true};
@@ -190,6 +197,16 @@ HWND ActiveTop() {
     return active ? GetAncestor(active, GA_ROOT) : nullptr;
 }
 
+// The window keys typed into the real window `id` are for. A window gone from the display (a
+// dialog ended, its real window not taken down yet) leaves them to the active window, as the
+// platform's one input queue does: keys typed right after a dialog closes are not lost.
+HWND KeyboardTopOf(Uint32 id) {
+    HWND top = TopOfSdlWindow(id);
+    if (top && IsWindowVisible(top)) return top;
+    HWND active = ActiveTop();
+    return active && IsWindowVisible(active) ? active : top;
+}
+
 // A press on a window disabled by a modal dialog beeps and leaves the keyboard with the window in
 // front of it, the active one: a key typed next still answers that window.
 void TakeKeyboardOnClick(HWND top) {
@@ -206,7 +223,7 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         if (e.type == SDL_KEYDOWN) g_modifiersOfLastPress = e.key.keysym.mod;
-        HWND top = TopOfSdlWindow(e.key.windowID);
+        HWND top = KeyboardTopOf(e.key.windowID);
         UINT vk = VirtualKeyOf(e.key.keysym.sym);
         if (!top || !vk) return;
         bool down = e.type == SDL_KEYDOWN;
@@ -220,7 +237,7 @@ void HandleEvent(const SDL_Event& e) {
         return;
     }
     case SDL_TEXTINPUT: {
-        HWND top = TopOfSdlWindow(e.text.windowID);
+        HWND top = KeyboardTopOf(e.text.windowID);
         if (!top) return;
         // With the left Alt held the key is a system key (a mnemonic, a menu's key): its character
         // comes from the key as WM_SYSCHAR, never as text. AltGr's characters are text.
@@ -384,57 +401,90 @@ void PublishMonitors() {
 // still ends that wait.
 void WakeToLook(DWORD thread) { PostThreadMessageW(thread, WM_NULL, 0, 0); }
 
+// A real window for the window `h` newly visible, where the window is; false when SDL could not
+// make one.
+bool ShowReal(HWND h, Shown& s) {
+    RECT r;
+    GetWindowRect(h, &r);
+    char16_t title[256];
+    GetWindowTextW(h, title, 256);
+    s.x = r.left, s.y = r.top;
+    s.thread = GetWindowThreadProcessId(h, nullptr);
+    s.owner = GetWindow(h, GW_OWNER);
+    s.width = r.right - r.left;
+    s.height = r.bottom - r.top;
+    // Where the window is: a popup placed against another window (a drop-down list under its box)
+    // shows there.
+    s.window = SDL_CreateWindow(Utf16ToUtf8(title).c_str(), s.x, s.y, s.width, s.height, SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS);
+    if (!s.window) return false;
+    // Its frame is drawn and worked by the window itself (WM_NCHITTEST); a window manager may
+    // still size it from outside.
+    if (GetWindowLongW(h, GWL_STYLE) & WS_THICKFRAME) SDL_SetWindowResizable(s.window, SDL_TRUE);
+    return true;
+}
+
+// The keyboard follows the active window, as the platform's does: it goes to the active window's
+// real window when the activation has moved while a real window of this program has the keyboard,
+// and before the real window holding it is taken down. Taken down first, that would leave the
+// keyboard with no window (without a window manager nothing gives it back) and lose the keys
+// typed meanwhile. While the activation has not settled (a dialog hides itself before its loop
+// activates the window behind it), the keyboard waits with the nearest owner still shown, whose
+// keys go to the focus its thread has then.
+void MoveKeyboard(const std::vector<HWND>& going) {
+    auto& d = TheDriver();
+    const auto canTake = [&](HWND h) {
+        auto it = h && std::find(going.begin(), going.end(), h) == going.end() ? d.shown.find(h) : d.shown.end();
+        return it != d.shown.end() && !it->second.minimized;
+    };
+    SDL_Window* const holder = SDL_GetKeyboardFocus();
+    HWND leaving = nullptr;
+    for (HWND h : going)
+        if (d.shown[h].window == holder) leaving = h;
+    if (leaving) d.keyboardHomeless = true;
+    HWND active = ActiveTop();
+    if (canTake(active)) {
+        if (d.keyboardHomeless || (holder && active != d.keyboardFollows)) GiveKeyboardTo(active);
+        d.keyboardHomeless = false;
+        d.keyboardFollows = active;
+    } else if (leaving) {
+        for (HWND owner = d.shown[leaving].owner; owner; owner = GetWindow(owner, GW_OWNER))
+            if (canTake(owner)) {
+                GiveKeyboardTo(owner);
+                break;
+            }
+    }
+    // Keys already on their way to the real window that goes are read while SDL still knows it.
+    if (leaving) ReadEventsSentSoFar(holder);
+}
+
 void SyncWindows() {
     auto& d = TheDriver();
     std::vector<HWND> visible;
     for (HWND h : TopLevelWindows())
         if (IsWindowVisible(h)) visible.push_back(h);
+    std::vector<HWND> going;
+    for (auto& [hwnd, s] : d.shown)
+        if (std::find(visible.begin(), visible.end(), hwnd) == visible.end()) going.push_back(hwnd);
+    // New real windows come before the keyboard moves, and the ones that go after it has.
+    for (HWND h : visible)
+        if (!d.shown.count(h) && !ShowReal(h, d.shown[h])) d.shown.erase(h);
+    MoveKeyboard(going);
     std::vector<DWORD> lostWindows;  // the threads of the windows whose real window went
-    for (auto it = d.shown.begin(); it != d.shown.end();) {
-        if (std::find(visible.begin(), visible.end(), it->first) == visible.end()) {
-            d.keyboardHomeless |= SDL_GetKeyboardFocus() == it->second.window;
-            lostWindows.push_back(it->second.thread);
-            SDL_DestroyWindow(it->second.window);
-            it = d.shown.erase(it);
-        } else {
-            ++it;
-        }
+    for (HWND h : going) {
+        auto it = d.shown.find(h);
+        lostWindows.push_back(it->second.thread);
+        SDL_DestroyWindow(it->second.window);
+        d.shown.erase(it);
     }
     for (HWND h : visible) {
-        auto& s = d.shown[h];
-        if (!s.window) {
-            RECT r;
-            GetWindowRect(h, &r);
-            char16_t title[256];
-            GetWindowTextW(h, title, 256);
-            s.x = r.left, s.y = r.top;
-            s.thread = GetWindowThreadProcessId(h, nullptr);
-            s.width = r.right - r.left;
-            s.height = r.bottom - r.top;
-            // Where the window is: a popup placed against another window (a drop-down list under
-            // its box) shows there.
-            s.window = SDL_CreateWindow(Utf16ToUtf8(title).c_str(), s.x, s.y, s.width, s.height, SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS);
-            if (!s.window) {
-                d.shown.erase(h);
-                continue;
-            }
-            // Its frame is drawn and worked by the window itself (WM_NCHITTEST); a window manager
-            // may still size it from outside.
-            if (GetWindowLongW(h, GWL_STYLE) & WS_THICKFRAME) SDL_SetWindowResizable(s.window, SDL_TRUE);
-        }
+        auto it = d.shown.find(h);
+        if (it == d.shown.end()) continue;
+        Shown& s = it->second;
         SyncIcon(h, s);
         SyncMinimized(h, s);
         if (s.minimized) continue;
         SyncPosition(h, s);
         Present(h, s);
-    }
-    if (d.keyboardHomeless) {
-        HWND active = ActiveTop();
-        auto home = active ? d.shown.find(active) : d.shown.end();
-        if (home != d.shown.end() && !home->second.minimized) {
-            GiveKeyboardTo(active);
-            d.keyboardHomeless = false;
-        }
     }
     d.shownCount = d.shown.size();
     std::vector<HWND> appeared;
@@ -474,6 +524,10 @@ void Run() {
         }
         for (HWND hwnd : flashes)
             if (auto it = d.shown.find(hwnd); it != d.shown.end()) SDL_FlashWindow(it->second.window, SDL_FLASH_BRIEFLY);
+    }
+    {
+        std::lock_guard lock(d.wakeLock);
+        d.awake = false;
     }
     for (auto& [hwnd, s] : d.shown) SDL_DestroyWindow(s.window);
     d.shown.clear();
@@ -566,12 +620,17 @@ bool StartDisplayDriver() {
         ReportUnopenedDisplay(*display, why);
         return false;
     }
+    {
+        std::lock_guard wake(d.wakeLock);
+        d.awake = true;
+    }
     PublishMonitors();
     // Without a window manager nothing on an X display shows a minimised window again.
     d.restoresMinimized = !x11 || XWindowManagerRuns(display->name);
     if (d.thread.joinable()) d.thread.join();
     d.stop = false;
     d.keyboardHomeless = false;
+    d.keyboardFollows = nullptr;
     d.finished = false;
     d.running = true;
     d.thread = std::thread(Run);
@@ -631,6 +690,16 @@ namespace platform::ui {
 bool MinimizedWindowsComeBack() {
     auto& d = TheDriver();
     return !d.running || d.restoresMinimized;
+}
+
+void ActivationMovedOnDisplay() {
+    auto& d = TheDriver();
+    std::lock_guard lock(d.wakeLock);
+    if (!d.awake) return;
+    // Any event wakes the driver from its wait for the next one.
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
 }
 
 void FlashOnDisplay(HWND topLevel) {

@@ -1,7 +1,6 @@
 #pragma once
 // xdotool's commands that point at, or click, a screen point of a top-level window shown as a
-// real window: the real window's origin is the window's top-left corner. And whether the X server
-// has the real window there yet.
+// real window: the real window's origin is the window's top-left corner.
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "ui_platform.h"
 #include "windows.h"
 #include "xtools/x_tools.h"
+#include "xtools/x_waits.h"
 
 namespace realclicks {
 
@@ -24,14 +24,7 @@ inline std::vector<std::string> PointAt(HWND top, const std::string& topX, POINT
     return command;
 }
 
-// Whether the X server has the real window `realWindow` of `window` where and as large as the
-// window is: a press aimed at the window lands there only then.
-inline bool RealWindowMatches(HWND window, const std::string& realWindow) {
-    RECT r;
-    GetWindowRect(window, &r);
-    const auto g = xtools::WindowGeometry(realWindow);
-    return g && *g == xtools::XGeometry{r.left, r.top, r.right - r.left, r.bottom - r.top};
-}
+using xtools::RealWindowMatches;
 
 // Clicks the left button there, followed by `then`.
 inline std::vector<std::string> ClickAt(HWND top, const std::string& topX, POINT screen,

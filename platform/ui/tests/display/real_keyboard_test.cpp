@@ -23,6 +23,7 @@
 #include "ui_platform.h"
 #include "windows.h"
 #include "xtools/x_tools.h"
+#include "xtools/x_waits.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ TEST_F(RealKeyboard, APopupThatHeldTheKeyboardLeavesItWithTheActiveWindow) {
     DestroyWindow(popup);
     windows_.pop_back();
     ASSERT_TRUE(uitest::PumpUntil([&] { return platform::DisplayWindowId(popup) == 0; }, kBound));
+    ASSERT_TRUE(xtools::WaitForFocusedXWindow(FindXWindow("Key probe"), kBound)) << "the keyboard did not come back to the active window";
 
     input_.Run({{"key", "--delay", "30", "a", "b"}});
     EXPECT_TRUE(Typed(main, u"ab")) << "the keys went nowhere once the popup had gone";
@@ -125,9 +127,28 @@ TEST_F(RealKeyboard, AClickOnAWindowWithACaptionGivesItTheKeyboard) {
     // The press reaches the window after the driver has handed the keyboard over.
     ASSERT_TRUE(Ran({{"windowfocus", "--sync", rightX}, {"mousemove", "--window", leftX, "150", "100", "click", "1"}},
                     [&] { return g_pressed[left] > 0; }));
+    ASSERT_TRUE(xtools::WaitForFocusedXWindow(leftX, kBound)) << "the click left the keyboard where it was";
     input_.Run({{"key", "--delay", "30", "c"}});
     EXPECT_TRUE(Typed(left, u"c")) << "the key went to the window that had it before the click";
     EXPECT_TRUE(g_typed[right].empty());
+}
+
+// The program activating another of its windows gives that window's real window the keyboard:
+// keys typed next reach it, not the window that had them before.
+TEST_F(RealKeyboard, AWindowTheProgramActivatesTakesTheKeyboard) {
+    HWND left = Show(u"Key left", WS_OVERLAPPEDWINDOW, 0);
+    HWND right = Show(u"Key right", WS_OVERLAPPEDWINDOW, 400);
+    ASSERT_TRUE(OnDisplay(left));
+    ASSERT_TRUE(OnDisplay(right));
+    const std::string leftX = FindXWindow("Key left");
+    const std::string rightX = FindXWindow("Key right");
+    for (const auto& [window, real] : {std::pair{left, leftX}, {right, rightX}}) {
+        SetActiveWindow(window);
+        ASSERT_TRUE(xtools::WaitForFocusedXWindow(real, kBound)) << "the keyboard stayed with the window active before";
+    }
+    input_.Run({{"key", "c"}});
+    EXPECT_TRUE(Typed(right, u"c"));
+    EXPECT_TRUE(g_typed[left].empty());
 }
 
 std::u16string TextOf(HWND hwnd) {

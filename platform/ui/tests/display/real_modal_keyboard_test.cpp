@@ -20,6 +20,7 @@
 #include "xtools/real_display_test.h"
 #include "xtools/real_input.h"
 #include "xtools/x_tools.h"
+#include "xtools/x_waits.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ bool InPlace(HWND window) {
     char16_t caption[64] = {};
     GetWindowTextW(window, caption, 64);
     const std::string real = xtools::FindXWindow(std::string(caption, caption + std::char_traits<char16_t>::length(caption)));
-    return !real.empty() && realclicks::RealWindowMatches(window, real);
+    return !real.empty() && xtools::RealWindowMatches(window, real);
 }
 
 // The close box in the caption, and the middle of a window, on the screen.
@@ -192,13 +193,27 @@ TEST_F(RealModalKeyboard, TheWindowActivatedAfterTheKeyboardsWindowWentTakesTheK
     // Typed only once the server has the keyboard on the owner's real window: keys typed before
     // that (a slow build) would go to no window at all, whatever the layer does next.
     const std::string ownerWindow = xtools::FindXWindow("Modal owner");
-    ASSERT_FALSE(ownerWindow.empty());
-    ASSERT_TRUE(uitest::PumpUntil([&] { return xtools::FocusedXWindow() == ownerWindow; }, kBound))
-        << "the activated window never took the keyboard";
+    ASSERT_TRUE(xtools::WaitForFocusedXWindow(ownerWindow, kBound)) << "the activated window never took the keyboard";
     input_.Run({{"key", "--delay", "30", "x", "y"}});
     EXPECT_TRUE(uitest::PumpUntil([&] { return input_.Idle() && EditText(g_owner) == u"xy"; }, kBound))
         << "the keys went nowhere: " << platform::Utf16ToUtf8(EditText(g_owner));
     DestroyWindow(gone);
+}
+
+// While no window shown is active (a dialog has hidden itself and the window behind it is not
+// activated yet), the keyboard waits with the hidden window's owner, never with no window: keys
+// typed then would be lost.
+TEST_F(RealModalKeyboard, TheKeyboardWaitsWithTheOwnerUntilAWindowShownIsActivated) {
+    const auto form = Form(u"Modal hidden", 40);
+    HWND hidden = CreateDialogIndirectParamW(nullptr, &form, g_owner, FormProc, 0);
+    ASSERT_NE(hidden, nullptr);
+    ShowWindow(hidden, SW_SHOW);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return InPlace(hidden); }, kBound));
+    ASSERT_TRUE(xtools::WaitForFocusedXWindow(xtools::FindXWindow("Modal hidden"), kBound));
+    ShowWindow(hidden, SW_HIDE);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return platform::DisplayWindowId(hidden) == 0; }, kBound));
+    EXPECT_TRUE(xtools::WaitForFocusedXWindow(xtools::FindXWindow("Modal owner"), kBound)) << "the keyboard fell to no window";
+    DestroyWindow(hidden);
 }
 
 TEST_F(RealModalKeyboard, AClickOnTheWindowAMessageBoxDisabledBeepsAndLeavesReturnAnsweringTheBox) {
