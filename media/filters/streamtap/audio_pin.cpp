@@ -97,7 +97,9 @@ void CStreamtapAudioPin::ResetSegments() {
     firstFetch_ = true;
     filter_->currentSegment() = 0;
     // A new playlist ends the conversation as Stop does: between requests.
-    ReadOwedReply();
+    ReadOwedReply(false);
+    pending_.clear();
+    fetchOwed_ = false;
     connection_.Release();
 }
 
@@ -121,16 +123,21 @@ HRESULT CStreamtapAudioPin::FetchLocked() {
     connection_.Release();
     asked_ = 0;
     askFailed_ = S_OK;
+    fetchOwed_ = false;
     // Past the playlist there is nothing to fetch: the stream ends at once.
     if (k < 0 || k >= list.count) return S_OK;
-    // Stop or a seek is ending the stream: no connection is opened behind it.
-    if (connection_.Stopping()) return S_FALSE;
+    // Stop, a seek or a restart is ending the stream: no connection is opened behind it, and the
+    // next pass fetches the segment again.
+    const auto interrupted = [this] {
+        fetchOwed_ = true;
+        return S_FALSE;
+    };
+    if (connection_.Stopping()) return interrupted();
     const size_t at = static_cast<size_t>(k);
     // A seek's start holds for every fetch of its segment (a stop and a new run fetch again).
     const LONGLONG offset = std::clamp<LONGLONG>(segmentOffset_, 0, std::max<LONGLONG>(list.durations[at], 0));
     LONGLONG bytes = BytesOf(std::max<LONGLONG>(list.durations[at] - offset, 0));
     if (bytes % kFrameBytes) bytes += kFrameBytes - bytes % kFrameBytes;
-    segmentEnd_ += bytes;
 
     IRWSocketPtr socket;
     HRESULT hr;
@@ -147,20 +154,20 @@ HRESULT CStreamtapAudioPin::FetchLocked() {
     }
     if (FAILED(hr)) return hr;
     // Stop or a seek ended the connect: a quiet end.
-    if (!socket && connection_.Stopping()) return S_FALSE;
+    if (!socket && connection_.Stopping()) return interrupted();
     if (!socket) {
         LogToEventLog(EVENTLOG_ERROR_TYPE, __FILE__, __LINE__, "Communication failure with server!");
         return E_FAIL;
     }
     // Held before the start time is read, so Stop or a seek can end a wait on a silent server.
-    if (!connection_.Set(socket)) return S_FALSE;
+    if (!connection_.Set(socket)) return interrupted();
 
     StreamingStartTime startTime{};
     try {
         ThrowIfFailed(connection_.Read(socket, reinterpret_cast<BYTE*>(&startTime), sizeof startTime), socket);
     } catch (const _com_error& error) {
         connection_.Release();
-        if (connection_.Stopping()) return S_FALSE;
+        if (connection_.Stopping()) return interrupted();
         const _bstr_t description = error.Description();
         const std::string message = platform::Utf16ToUtf8(error.ErrorMessage() ? error.ErrorMessage() : u"");
         const char16_t* wide = static_cast<const char16_t*>(description);
@@ -177,6 +184,8 @@ HRESULT CStreamtapAudioPin::FetchLocked() {
         LogToEventLog(EVENTLOG_ERROR_TYPE, __FILE__, __LINE__, "No audio at requested time!");
         return E_FAIL;
     }
+    // The segment's audio counts once it is on its way.
+    segmentEnd_ += bytes;
     if (firstFetch_) {
         skip_ = startTime.time > wanted ? BytesOf(streamtap::Subtract(startTime.time, wanted)) : 0;
         streamPosition_ += skip_;
@@ -198,15 +207,23 @@ HRESULT CStreamtapAudioPin::FillBuffer(IMediaSample* pSample) {
     CAutoLock lock(&lock_);
     if (FAILED(askFailed_)) return EndCutShort(askFailed_);
     const Playlist& list = filter_->playlist();
-    if (!connection_.Open() || filter_->currentSegment() >= list.count) {
+    if ((!fetchOwed_ && !connection_.Open()) || filter_->currentSegment() >= list.count) {
         pSample->SetActualDataLength(0);
         return S_FALSE;
     }
     BYTE* data = nullptr;
     pSample->GetPointer(&data);
     const long size = pSample->GetSize();
-    long filled = 0;
-    HRESULT result = S_OK;
+    if (pending_.size() > static_cast<size_t>(size)) return EndCutShort(E_UNEXPECTED);
+    // What a restart left read and not delivered comes first (all but what lies past a stop
+    // moved nearer meanwhile).
+    TakeNewStop();
+    long filled = static_cast<long>(
+        std::min<LONGLONG>(static_cast<LONGLONG>(pending_.size()), std::max<LONGLONG>(segmentEnd_ - streamPosition_, 0)));
+    std::copy(pending_.begin(), pending_.end(), data);
+    pending_.clear();
+    // A restart ended the fetch of this segment: it is fetched again.
+    HRESULT result = fetchOwed_ ? FetchLocked() : S_OK;
     bool ended = false;  // the playlist's audio is all read
     try {
         while (result == S_OK && filled < size) {
@@ -238,8 +255,12 @@ HRESULT CStreamtapAudioPin::FillBuffer(IMediaSample* pSample) {
             }
         }
     } catch (const _com_error& error) {
+        // A restart stopped the asking between two requests: what was read waits for the next
+        // sample.
+        if (connection_.Stopping() && asked_ == 0) return KeepForNextSample(pSample, data, filled);
         return EndCutShort(FAILED(error.Error()) ? error.Error() : E_FAIL);
     }
+    if (fetchOwed_) return KeepForNextSample(pSample, data, filled);
     // The next sample's chunk is asked now (a chunk never spans two segments), so its reply
     // travels while this sample goes downstream; this sample goes out whatever the asking gives.
     TakeNewStop();
@@ -278,6 +299,12 @@ HRESULT CStreamtapAudioPin::FillBuffer(IMediaSample* pSample) {
     return result;
 }
 
+HRESULT CStreamtapAudioPin::KeepForNextSample(IMediaSample* sample, const BYTE* data, long filled) {
+    pending_.assign(data, data + filled);
+    sample->SetActualDataLength(0);
+    return S_FALSE;
+}
+
 HRESULT CStreamtapAudioPin::EndCutShort(HRESULT failure) {
     // Stop or a seek ended the connection: a quiet end. Otherwise the recording was cut short,
     // which a save must be able to tell from a whole one. The abort goes out ahead of the end of
@@ -290,15 +317,23 @@ HRESULT CStreamtapAudioPin::EndCutShort(HRESULT failure) {
     return S_FALSE;
 }
 
-void CStreamtapAudioPin::ReadOwedReply() {
+bool CStreamtapAudioPin::ReadOwedReply(bool keep) {
     IRWSocketPtr socket = connection_.Get();
-    if (asked_ > 0 && socket) {
-        // Held to the stop's short read bound: a stalled server is simply let go.
-        socket->put_ReadTimeout(static_cast<LONG>(kReplyGrace.count()));
-        std::vector<BYTE> owed(static_cast<size_t>(asked_));
-        if (FAILED(socket->Read(owed.data(), static_cast<LONG>(owed.size())))) connection_.Release();
+    bool whole = true;
+    if (asked_ > 0) {
+        // Held to the stop's short read bound: a stalled server is simply let go. No connection
+        // means the stop already let it go in the middle of the reply.
+        whole = false;
+        if (socket) {
+            socket->put_ReadTimeout(static_cast<LONG>(kReplyGrace.count()));
+            std::vector<BYTE> owed(static_cast<size_t>(asked_));
+            whole = SUCCEEDED(socket->Read(owed.data(), static_cast<LONG>(owed.size())));
+            if (!whole) connection_.Release();
+            if (whole && keep) pending_.insert(pending_.end(), owed.begin(), owed.end());
+        }
     }
     asked_ = 0;
+    return whole;
 }
 
 HRESULT CStreamtapAudioPin::Active() {
@@ -320,8 +355,9 @@ HRESULT CStreamtapAudioPin::Inactive() {
         return hr;
     }
     CAutoLock lock(&lock_);
-    // The connection is let go between requests.
-    ReadOwedReply();
+    // The connection is let go between requests; the next run fetches the segment anew.
+    ReadOwedReply(false);
+    pending_.clear();
     connection_.Release();
     return hr;
 }
@@ -350,7 +386,8 @@ HRESULT CStreamtapAudioPin::ChangeStart() {
     HRESULT hr = S_OK;
     RestartThread([&] {
         CAutoLock lock(&lock_);
-        ReadOwedReply();
+        ReadOwedReply(false);
+        pending_.clear();
         // The segment that holds the new start, and how far into it; times begin at 0 again.
         const Playlist& list = filter_->playlist();
         long k = 0;
@@ -382,22 +419,28 @@ HRESULT CStreamtapAudioPin::ChangeStop() {
         newStop_ = true;
         reached = positionShown_ >= newStopEnd_;
     }
-    if (reached) RestartKeepingConversation();
+    // What was asked past the stop is not wanted: the stream ends complete however it ends.
+    if (reached) RestartKeepingConversation(false);
     return S_OK;
 }
 
 HRESULT CStreamtapAudioPin::ChangeRate() {
-    RestartKeepingConversation();
+    RestartKeepingConversation(true);
     return S_OK;
 }
 
-void CStreamtapAudioPin::RestartKeepingConversation() {
+void CStreamtapAudioPin::RestartKeepingConversation(bool playOn) {
     // A read waiting on a stalled server ends within the grace (the connection closed), so the
-    // thread stops at once; otherwise the conversation goes on from between two requests.
-    RestartThread([this] {
+    // thread stops at once; otherwise the conversation goes on from between two requests, and
+    // the reply on its way plays next.
+    RestartThread([this, playOn] {
         CAutoLock lock(&lock_);
-        ReadOwedReply();
-        askFailed_ = S_OK;
+        const bool whole = ReadOwedReply(playOn);
+        // The restart's own stop ended the asking: the next sample asks again.
+        if (askFailed_ == E_ABORT) askFailed_ = S_OK;
+        // Audio the stalled server still owed is lost: the stream cannot go on without it, and
+        // a cut recording must not look whole.
+        if (playOn && !whole) askFailed_ = kServerStalled;
         connection_.Reopen(filter_->ServerBoundMs());
     });
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "nfutil/sock_clnt.h"
+#include "vfwmsgs.h"
 #include "winsync.h"
 
 // The connection a pin reads its stream from, and whether Stop or a seek is ending it. The
@@ -126,6 +127,8 @@ private:
 
 // How long Stop or a seek waits for a read on its way before it ends the connection anyway.
 inline constexpr std::chrono::milliseconds kReplyGrace{250};
+// A new rate let a stalled server go with data owed: the stream ends cut short with this.
+inline constexpr HRESULT kServerStalled = VFW_E_TIMEOUT;
 
 // A seek or rate change on a pin that streams: flush downstream, stop the streaming thread
 // (ending its connection first, within `bound`, when one is given), run whileStopped, and let

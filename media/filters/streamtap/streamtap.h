@@ -53,12 +53,16 @@ private:
     // Flushes, ends the conversation (within the reply grace), stops the streaming thread, runs
     // whileStopped, and lets the thread go again.
     void RestartThread(const std::function<void()>& whileStopped);
-    // Restarts the thread without a new fetch (a stop already reached, a new rate).
-    void RestartKeepingConversation();
+    // Restarts the thread without a new fetch: a stop already reached, or a new rate
+    // (`playOn`), where the stream goes on with the reply on its way.
+    void RestartKeepingConversation(bool playOn);
     // Writes one chunk request; none may be asked while another is unanswered.
     void Ask(const IRWSocketPtr& socket, LONGLONG bytes);
-    // Reads the reply still owed on the connection, so it is let go between requests.
-    void ReadOwedReply();
+    // Reads the reply still owed on the connection, so it is let go between requests; with `keep`
+    // its audio waits for the next sample. False when the reply was lost to a stalled server.
+    bool ReadOwedReply(bool keep);
+    // Keeps what a sample holds for the next one, where a restart ended its filling.
+    HRESULT KeepForNextSample(IMediaSample* sample, const BYTE* data, long filled);
     // Takes a stop set since the last look as the segment's end.
     void TakeNewStop();
     // Reports a cut-short stream (unless Stop or a seek ended it) and lets the connection go.
@@ -78,6 +82,10 @@ private:
     // is decoded; the server never holds more than one request unanswered.
     LONGLONG asked_ = 0;
     HRESULT askFailed_ = S_OK;  // asking for the next chunk failed: reported when it is due
+    // Audio read from the connection that no delivered sample holds (a restart came between):
+    // it belongs at the stream position and fills the next sample first.
+    std::vector<BYTE> pending_;
+    bool fetchOwed_ = false;  // a restart ended the current segment's fetch: the next pass fetches
 
     // The seeking values (the base's, under seekLock_) and what seeks exchange with the
     // streaming thread: a seek stores its values without waiting on a read in progress.
@@ -123,18 +131,22 @@ private:
     // Flushes, closes the connection at once, stops the streaming thread, runs whileStopped, and
     // lets the thread go again (a new fetch follows).
     void RestartThread(const std::function<void()>& whileStopped);
-    // Restarts the thread without a new fetch (a stop already reached, a new rate).
-    void RestartKeepingStream();
+    // Restarts the thread without a new fetch: a stop already reached, or a new rate
+    // (`playOn`), where the stills go on.
+    void RestartKeepingStream(bool playOn);
 
     CCritSec lock_;
     CStreamtap* filter_;
     StreamConnection connection_;
-    LONGLONG lastFrameTime_ = 0;
     LONGLONG seekStart_ = 0;  // written under both locks: a refused seek puts it back as the start
-    LONGLONG endTime_ = 0;
     bool firstFrame_ = true;
-    // The base's seeking values: a seek stores them without waiting on a read in progress.
+    bool cut_ = false;         // a stop or restart ended a read in the middle of a block
+    HRESULT failed_ = S_OK;    // reported as the stream's abort when it is due
+    // The base's seeking values, and the stop and the last frame's time a stop is measured
+    // against: a seek or stop stores them without waiting on a read in progress.
     CCritSec seekLock_;
+    LONGLONG lastFrameTime_ = 0;
+    LONGLONG endTime_ = 0;
 };
 
 // What the pins read of the filter's playlist.

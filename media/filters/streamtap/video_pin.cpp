@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "amvideo.h"
 #include "capture.h"
@@ -116,9 +117,11 @@ HRESULT CStreamtapVideoPin::FetchLocked() {
         CAutoLock seek(&seekLock_);
         seekStart_ = m_rtStart;
         endTime_ = streamtap::Add(list.firstStart, m_rtStop);
+        lastFrameTime_ = 0;
     }
-    lastFrameTime_ = 0;
     firstFrame_ = true;
+    cut_ = false;
+    failed_ = S_OK;
     connection_.Release();
     const long k = filter_->currentSegment();
     if (k < 0 || k >= list.count) return S_OK;  // past the playlist: the stream ends at once
@@ -135,6 +138,11 @@ HRESULT CStreamtapVideoPin::FillBuffer(IMediaSample* pSample) {
     if (!pSample) return E_POINTER;
     CAutoLock lock(&lock_);
     pSample->SetActualDataLength(0);
+    if (FAILED(failed_)) {
+        // The stills a stalled server still owed were let go: a cut stream, not a whole one.
+        filter_->NotifyEvent(EC_ERRORABORT, std::exchange(failed_, S_OK), 0);
+        return S_FALSE;
+    }
     IRWSocketPtr socket = connection_.Get();
     if (!connection_.Open() || !socket) return S_FALSE;
     BYTE* data = nullptr;
@@ -155,8 +163,14 @@ HRESULT CStreamtapVideoPin::FillBuffer(IMediaSample* pSample) {
             }
             VideoFrameHeader header{};
             ThrowIfFailed(connection_.Read(socket, reinterpret_cast<BYTE*>(&header), sizeof header), socket);
-            lastFrameTime_ = header.frameTime;
-            if (header.frameTime >= endTime_) {
+            LONGLONG endTime;
+            {
+                // A stop moved meanwhile is seen here without waiting on this thread's reads.
+                CAutoLock seek(&seekLock_);
+                lastFrameTime_ = header.frameTime;
+                endTime = endTime_;
+            }
+            if (header.frameTime >= endTime) {
                 connection_.Release();
                 return S_FALSE;
             }
@@ -179,11 +193,15 @@ HRESULT CStreamtapVideoPin::FillBuffer(IMediaSample* pSample) {
         }
     } catch (const _com_error& error) {
         pSample->SetActualDataLength(0);
+        // A block read in part leaves the connection out of step: it is let go.
+        connection_.Release();
         // Stop or a seek closed the connection: a quiet end. Otherwise the stills were cut off
         // (the server only stops by the client letting go), which a save must be able to tell
         // from a whole stream; the abort goes out ahead of the end of stream.
-        if (connection_.Stopping()) return S_FALSE;
-        connection_.Release();
+        if (connection_.Stopping()) {
+            cut_ = true;
+            return S_FALSE;
+        }
         filter_->NotifyEvent(EC_ERRORABORT, FAILED(error.Error()) ? error.Error() : E_FAIL, 0);
         return S_FALSE;
     }
@@ -250,27 +268,37 @@ HRESULT CStreamtapVideoPin::ChangeStart() {
 }
 
 HRESULT CStreamtapVideoPin::ChangeStop() {
+    // Not under the pin lock, which the streaming thread holds across its reads: a stop already
+    // reached ends a read on a stalled server within the grace, not the read's bound.
+    LONGLONG firstStart;
+    {
+        CAutoLock state(filter_->pStateLock());
+        firstStart = filter_->playlist().firstStart;
+    }
     bool reached;
     {
-        CAutoLock lock(&lock_);
         CAutoLock seek(&seekLock_);
-        endTime_ = streamtap::Add(filter_->playlist().firstStart, m_rtStop);
+        endTime_ = streamtap::Add(firstStart, m_rtStop);
         reached = lastFrameTime_ >= endTime_;
     }
-    if (reached) RestartKeepingStream();
+    // Stills past the stop are not wanted: the stream ends complete however it ends.
+    if (reached) RestartKeepingStream(false);
     return S_OK;
 }
 
 HRESULT CStreamtapVideoPin::ChangeRate() {
-    RestartKeepingStream();
+    RestartKeepingStream(true);
     return S_OK;
 }
 
-void CStreamtapVideoPin::RestartKeepingStream() {
+void CStreamtapVideoPin::RestartKeepingStream(bool playOn) {
     // A read waiting on a stalled server ends within the grace (the connection closed), so the
     // thread stops at once; otherwise the stills go on.
-    RestartStreaming(*this, &connection_, kReplyGrace, [this] {
+    RestartStreaming(*this, &connection_, kReplyGrace, [this, playOn] {
         CAutoLock lock(&lock_);
+        // With a new rate the stream goes on, and cannot without what the server still owed.
+        if (playOn && cut_) failed_ = kServerStalled;
+        cut_ = false;
         connection_.Reopen(filter_->ServerBoundMs());
     });
 }

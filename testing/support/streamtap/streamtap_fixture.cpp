@@ -109,7 +109,9 @@ RecordingRenderer* StreamtapTest::RecordFrom(IPin* out) {
     return renderer;
 }
 
-long StreamtapTest::WaitForEnd(LONG_PTR* param1) { return mediatest::WaitForGraphEnd(events_, param1); }
+long StreamtapTest::WaitForEnd(LONG_PTR* param1, std::chrono::milliseconds limit) {
+    return mediatest::WaitForGraphEnd(events_, param1, limit);
+}
 
 std::vector<int16_t> StreamtapTest::TakePcm() {
     std::lock_guard lock(pcmMutex_);

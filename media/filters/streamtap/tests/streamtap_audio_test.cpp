@@ -13,6 +13,7 @@
 #include "streamtaptest/streamtap_fixture.h"
 #include "sockettest/com_helpers.h"
 #include "testsupport/bounded.h"
+#include "testsupport/unordered_thread.h"
 #include "testsupport/waits.h"
 #include "wineventlog.h"
 #include "winprofile.h"
@@ -226,7 +227,8 @@ TEST_F(StreamtapTest, TheStopAndTheRateShapeTheSamples) {
         control_->Stop();
         const auto samples = renderer->Samples();
         ASSERT_GE(samples.size(), 2u) << c.what;
-        EXPECT_EQ(Bytes(samples).size(), c.bytes) << c.what;
+        // The peer streams from the segment's start whatever start time it answers.
+        ExpectPlayedFromTheStart(samples, audio_, c.bytes, c.what);
         EXPECT_EQ(samples.back().mediaEnd, c.lastMediaEnd) << c.what;
         EXPECT_EQ(samples[1].start, c.secondSampleStart) << c.what;
         graph_.Release();
@@ -374,9 +376,81 @@ TEST_F(StreamtapTest, ASeekOrANewRateReturnsAtOnceWhileThePinWaitsOnAStalledServ
         }
         seeking.Release();
         EXPECT_LT(std::chrono::steady_clock::now() - before, kAtOnce) << c.what;
+        if (c.rate) {
+            // The stream goes on at the new rate and cannot without what the server still owes:
+            // it ends cut short, not as a whole recording.
+            LONG_PTR code = 0;
+            EXPECT_EQ(WaitForEnd(&code), EC_ERRORABORT) << c.what;
+            EXPECT_EQ(static_cast<HRESULT>(code), VFW_E_TIMEOUT) << c.what;
+        }
         control_->Stop();
-        EXPECT_FALSE(AbortPosted(events_)) << c.what << ": the seek ended the read, not the server";
+        if (!c.rate) {
+            EXPECT_FALSE(AbortPosted(events_)) << c.what << ": the seek ended the read, not the server";
+        }
         EXPECT_TRUE(ReleaseAndWaitAllClosed()) << c.what;
+    }
+}
+
+// A new rate restarts the streaming thread; the stream goes on from where it was, every byte the
+// server sent in its place, against the strict peer.
+TEST_F(StreamtapTest, ANewRatePlaysOnFromWhereTheStreamWas) {
+    const LONGLONG starts[] = {kStart, kStart + 10 * kSecond};
+    const auto served = [&](int k, LONGLONG duration) {
+        return audio_.substr(static_cast<size_t>(recorder::FrameAt(kStart, starts[k]) * 33),
+                             static_cast<size_t>(SegmentBytes(duration)));
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> switches;
+        long count;
+        LONGLONG duration;  // of each segment
+        std::function<void()> change;  // with the graph built, stopped
+        std::function<std::string()> expected;
+    } cases[] = {
+        // The renderer holds the first sample while paused and the flush lets it go; the reply to
+        // the chunk asked ahead is the next sample's.
+        {"paused on the first sample", {}, 1, 10 * kSecond,
+         [&] {
+             ASSERT_TRUE(SUCCEEDED(control_->Pause()));
+             OAFilterState state = State_Stopped;
+             ASSERT_EQ(control_->GetState(5000, &state), S_OK);
+             ASSERT_EQ(Seeking(u"1")->SetRate(2.0), S_OK);
+             ASSERT_EQ(control_->Run(), S_OK);
+         },
+         [&] { return served(0, 10 * kSecond).substr(1848); }},
+        {"while the next segment connects", {"--accept-late-from", "2"}, 2, 2 * kSecond,
+         [&] {
+             ASSERT_EQ(control_->Run(), S_OK);
+             ASSERT_TRUE(peer_->WaitForConnectUnderWay(kStorageStationPort));
+             ASSERT_EQ(Seeking(u"1")->SetRate(2.0), S_OK);
+         },
+         [&] { return served(0, 2 * kSecond) + served(1, 2 * kSecond); }},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> switches{"--strict"};
+        switches.insert(switches.end(), c.switches.begin(), c.switches.end());
+        StartPeer(switches);
+        MakeFilter();
+        const LONGLONG durations[] = {c.duration, c.duration};
+        ASSERT_EQ(tap_->SetPlaylistEncryptedBytes(Host(), 7, c.count, const_cast<LONGLONG*>(starts),
+                                                  const_cast<LONGLONG*>(durations), nullptr, 0),
+                  S_OK)
+            << c.what;
+        RecordingRenderer* renderer = RecordFrom(Pin(u"1"));
+        c.change();
+        EXPECT_EQ(WaitForEnd(), EC_COMPLETE) << c.what;
+        control_->Stop();
+        const auto samples = renderer->Samples();
+        ASSERT_FALSE(samples.empty()) << c.what;
+        const std::string expected = c.expected();
+        const std::string played = Bytes(samples);
+        EXPECT_EQ(played.size(), expected.size()) << c.what;
+        EXPECT_TRUE(played == expected) << c.what << ": other bytes than the recording's";
+        // The times tell where the bytes are.
+        EXPECT_EQ(samples.back().mediaEnd - samples.front().mediaStart, static_cast<LONGLONG>(expected.size() / 33 * 160))
+            << c.what;
+        EXPECT_TRUE(ReleaseAndWaitAllClosed()) << c.what;
+        EXPECT_EQ(peer_->StrictBreaches(), std::vector<std::string>{}) << c.what;
     }
 }
 
@@ -635,6 +709,22 @@ TEST_F(StreamtapTest, TheStationIsReadWhileSetCallsReplaceThePlaylist) {
     }
     ASSERT_EQ(setter.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_GT(reads, 0u);
+}
+
+// The graph's rate is read on one thread while another sets it, with nothing but the graph
+// ordering the two: under ThreadSanitizer an unguarded rate shows.
+TEST_F(StreamtapTest, TheGraphsRateIsReadWhileAnotherThreadSetsIt) {
+    StartPeer();
+    MakeFilter();
+    ASSERT_EQ(tap_->SetPlaySource(Host(), 7, kStart, 10 * kSecond, nullptr), S_OK);
+    RecordFrom(Pin(u"1"));
+    CComQIPtr<IMediaSeeking> seeking(graph_);
+    ASSERT_TRUE(seeking);
+    testsupport::UnorderedThread host([&] { EXPECT_EQ(seeking->SetRate(2.0), S_OK); });
+    ASSERT_TRUE(host.WaitCalled());
+    double rate = 0;
+    EXPECT_EQ(seeking->GetRate(&rate), S_OK);
+    EXPECT_EQ(rate, 2.0);
 }
 
 TEST_F(StreamtapTest, ASilentPeerFailsTheSetCallAfterTheBound) {

@@ -1,8 +1,10 @@
 // Streamtap's video pin against the recorder peer: stills through a tee into a renderer, the
 // capture graph builder's AVI and ASF saves beside the decoded audio, the end time, bad blocks
 // and the pin category.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <limits>
 
 #include "capture.h"
@@ -12,6 +14,7 @@
 #include "recorder_peer/recording.h"
 #include "streamtaptest/streamtap_fixture.h"
 #include "testsupport/temp_root.h"
+#include "testsupport/waits.h"
 #include "utf.h"
 #include "winprofile.h"
 
@@ -179,6 +182,32 @@ TEST_F(VideoPin, BadBlocksEndTheStreamAndCutOnesAbortItBothClosingTheConnection)
         }
         EXPECT_TRUE(ReleaseAndWaitAllClosed()) << c.switches[0];
     }
+}
+
+// A stop moved to a still already delivered ends the stream while the pin waits on a server that
+// sends nothing more: the stop ends the read, not the read's bound.
+TEST_F(VideoPin, AStopAlreadyReachedEndsTheStillsOfAStalledServerAtOnce) {
+    StartPeer({"--stall-after", "2"});
+    WriteProfileStringA("Streamtap", "serverTimeoutMs", "5000");
+    MakeFilter();
+    ASSERT_EQ(tap_->SetEnableVideo(TRUE), S_OK);
+    ASSERT_EQ(tap_->SetPlaySource(Host(), 42, kStart, 10 * kSecond, nullptr), S_OK);
+    RecordingRenderer* renderer = RecordFrom(Pin(u"2"));
+    CComPtr<IMediaSeeking> seeking = Seeking(u"2");
+    ASSERT_EQ(control_->Run(), S_OK);
+    // The stills at 0 s and 1 s are delivered; the next one never comes.
+    ASSERT_TRUE(testsupport::PollUntil([&] { return renderer->Samples().size() >= 2; }, std::chrono::seconds(5)));
+    LONGLONG stop = kSecond;
+    auto moved = std::async(std::launch::async, [&] {
+        return seeking->SetPositions(nullptr, AM_SEEKING_NoPositioning, &stop, AM_SEEKING_AbsolutePositioning);
+    });
+    EXPECT_EQ(WaitForEnd(nullptr, std::chrono::seconds(1)), EC_COMPLETE);
+    ASSERT_EQ(moved.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(moved.get(), S_OK);
+    seeking.Release();
+    control_->Stop();
+    EXPECT_EQ(renderer->Samples().size(), 2u);
+    EXPECT_TRUE(ReleaseAndWaitAllClosed());
 }
 
 TEST_F(VideoPin, SavesBesideTheDecodedAudioThroughTheCaptureGraphBuilder) {

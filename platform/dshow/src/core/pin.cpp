@@ -169,6 +169,8 @@ HRESULT CBasePin::DisconnectInternal() {
 
 STDMETHODIMP CBasePin::ConnectedTo(IPin** pPin) {
     if (!pPin) return E_POINTER;
+    // Connect and Disconnect replace the peer under the same lock.
+    CAutoLock lock(m_pLock);
     *pPin = m_Connected;
     if (!m_Connected) return VFW_E_NOT_CONNECTED;
     m_Connected->AddRef();

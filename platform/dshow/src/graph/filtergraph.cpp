@@ -612,6 +612,7 @@ public:
     }
     STDMETHODIMP GetRate(double* pdRate) override {
         if (!pdRate) return E_POINTER;
+        std::lock_guard lock(graphLock_);
         *pdRate = rate_;
         return S_OK;
     }

@@ -10,6 +10,7 @@
 #include "dshow_platform.h"
 #include "test_filters.h"
 #include "testsupport/bounded.h"
+#include "testsupport/unordered_thread.h"
 #include "testsupport/waits.h"
 
 namespace {
@@ -318,6 +319,18 @@ TEST_F(Graph, TheEndOfStreamIsSafeToReadAndPauseOnFromAnotherThreadAsItArrives) 
         chain.renderer->endLetGo.store(true, std::memory_order_relaxed);
         ASSERT_TRUE(ended);
     }
+}
+
+TEST_F(Graph, APinsPeerIsAskedForWhileAnotherThreadDisconnectsIt) {
+    // Nothing but the pin orders the two threads: under ThreadSanitizer an unguarded peer shows.
+    Chain chain = Connect(SourcePlan{1});
+    CComPtr<IPin> out;
+    ASSERT_EQ(chain.sourceFilter->FindPin(u"1", &out), S_OK);
+    testsupport::UnorderedThread host([&] { EXPECT_EQ(out->Disconnect(), S_OK); });
+    ASSERT_TRUE(host.WaitCalled());
+    CComPtr<IPin> peer;
+    EXPECT_EQ(out->ConnectedTo(&peer), VFW_E_NOT_CONNECTED);
+    EXPECT_EQ(peer, nullptr);
 }
 
 TEST_F(Graph, NamesAreMadeUniqueAndFiltersFoundByName) {

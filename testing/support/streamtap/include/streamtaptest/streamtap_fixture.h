@@ -3,6 +3,7 @@
 // pieces, a recording renderer and the expected audio of what the peer served.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -52,8 +53,8 @@ protected:
     CComPtr<IMediaSeeking> Seeking(const char16_t* id);
     // A recording renderer fed straight from the pin, in the graph (made when there is none).
     RecordingRenderer* RecordFrom(IPin* out);
-    // The next completion or error event (0 when none comes within 20 s).
-    long WaitForEnd(LONG_PTR* param1 = nullptr);
+    // The next completion or error event (0 when none comes within `limit`).
+    long WaitForEnd(LONG_PTR* param1 = nullptr, std::chrono::milliseconds limit = std::chrono::seconds(20));
     std::vector<int16_t> TakePcm();
     // libgsm's decode of the peer's audio from `frame` for `bytes` bytes, each range in turn.
     std::vector<int16_t> ExpectedPcm(const std::vector<std::pair<LONGLONG, LONGLONG>>& ranges);
