@@ -177,11 +177,14 @@ STDMETHODIMP CSonitrakNetlisten::get_UseFramestrip(VARIANT_BOOL* pVal) {
 STDMETHODIMP CSonitrakNetlisten::put_UseFramestrip(VARIANT_BOOL newVal) {
     const bool set = newVal != 0;
     VARIANT_BOOL upperLeft = VARIANT_FALSE, shrink = VARIANT_TRUE;
+    // Let go after the lock: the release waits for the storyboard's thread (a fetch, a message
+    // box), and every getter and play call takes the lock. The storyboard program ends itself.
+    CComPtr<IFramestrip> released;
     {
         std::lock_guard lock(stateMutex_);
         useFramestrip_ = set;
         if (!set) {
-            framestrip_.Release();  // the storyboard program ends itself
+            released.Attach(framestrip_.Detach());
             return S_OK;
         }
         if (framestrip_) return S_OK;
@@ -318,6 +321,22 @@ STDMETHODIMP CSonitrakNetlisten::SetReferenceClock(IReferenceClock* clock) {
     testClock_ = clock;
     clock_.Release();
     if (mediaFilter_) mediaFilter_->SetSyncSource(clock);
+    return S_OK;
+}
+
+STDMETHODIMP CSonitrakNetlisten::SetStoryboard(IFramestrip* storyboard) {
+    CComPtr<IFramestrip> released;
+    std::lock_guard lock(stateMutex_);
+    useFramestrip_ = storyboard != nullptr;
+    released.Attach(framestrip_.Detach());
+    framestrip_ = storyboard;
+    return S_OK;
+}
+
+STDMETHODIMP CSonitrakNetlisten::GetStillBlocksRead(LONG* count) {
+    if (!count) return E_POINTER;
+    std::lock_guard lock(windowMutex_);
+    *count = videoWindow_ ? videoWindow_->BlocksRead() : 0;
     return S_OK;
 }
 

@@ -105,6 +105,8 @@ public:
     // INetlistenTesting
     STDMETHOD(SetReferenceClock)(IReferenceClock* clock) override;
     STDMETHOD(GetVideoWindow)(HWND* window) override;
+    STDMETHOD(GetStillBlocksRead)(LONG* count) override;
+    STDMETHOD(SetStoryboard)(IFramestrip* storyboard) override;
 
 private:
     // Sets the thread's error info to the text and answers hr, or DISP_E_EXCEPTION without one.

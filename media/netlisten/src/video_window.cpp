@@ -215,6 +215,7 @@ void CVideoWindow::ReaderThread() {
         std::lock_guard lock(connectionLock_);
         if (!connection_) continue;
         ReadOneStill(connection_);
+        ++blocksRead_;
     }
 }
 

@@ -2,6 +2,7 @@
 // CVideoWindow: the player's pop-up window that shows the stills of a recorder playback one at
 // a time, each when the audio reaches its time. It lives on the player's window thread; its
 // reader thread reads still blocks from the video server and decodes them.
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -31,6 +32,8 @@ public:
     // On the window thread: creates the hidden window; false when that fails.
     bool Create(const std::u16string& title);
     HWND hwnd() const { return hwnd_; }
+    // Blocks the reader has handled, whole or not.
+    LONG BlocksRead() const { return blocksRead_; }
 
     // From the player's callers.
     void Fetch(const std::string& server, const std::string& station, LONGLONG time);
@@ -52,9 +55,11 @@ private:
     int BitsPerPixel() const { return thirtyTwoBitPixels_ ? 32 : 24; }
 
     std::function<void()> ready_;
-    HWND hwnd_ = nullptr;
+    // Written on the window thread (created, destroyed), read by the player's callers.
+    std::atomic<HWND> hwnd_{nullptr};
     std::atomic<bool> closing_{false};
     std::atomic<bool> showPending_{false};
+    std::atomic<LONG> blocksRead_{0};
     bool thirtyTwoBitPixels_ = true;
     CComPtr<IJpegDecoder> decoder_;
 

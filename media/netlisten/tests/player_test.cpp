@@ -1,9 +1,12 @@
 // The player by ProgID through IDispatch by name: answers and failure texts, memory playback,
 // recorder playback on the peer, pause and resume, and graph rebuilds between the two.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <future>
 
 #include "dshow_platform.h"
+#include "media/framestrip.h"
 #include "mediatest/gsm_material.h"
 #include "netlisten_fixture.h"
 #include "nfutil/recording_time.h"
@@ -357,6 +360,74 @@ TEST_F(NetlistenPlayerTest, ScriptRequestBytesAreBoundedByTheArrayTheyComeIn) {
         return false;
     }));
     EXPECT_EQ(tokenRequests(), 1);
+}
+
+// A storyboard whose last release waits until the test lets it go, as the real one waits for its
+// thread (a fetch from a silent server, a message box).
+class SlowToLetGoStoryboard final : public IFramestrip {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        *ppv = nullptr;
+        if (riid != IID_IUnknown && riid != IID_IDispatch && riid != IID_IFramestrip) return E_NOINTERFACE;
+        *ppv = static_cast<IFramestrip*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --refs_;
+        if (left == 0) {
+            releasing_.set_value();
+            letGo_.wait_for(std::chrono::seconds(20));
+        }
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP SetSource(BSTR, BSTR) override { return S_OK; }
+    STDMETHODIMP Display(LONGLONG) override { return S_OK; }
+    STDMETHODIMP SetMemorySource(BSTR) override { return S_OK; }
+    STDMETHODIMP get_NowIsUpperLeft(VARIANT_BOOL* pVal) override { return pVal ? (*pVal = VARIANT_FALSE, S_OK) : E_POINTER; }
+    STDMETHODIMP put_NowIsUpperLeft(VARIANT_BOOL) override { return S_OK; }
+    STDMETHODIMP get_ShrinkBigImagesTo320x240(VARIANT_BOOL* pVal) override {
+        return pVal ? (*pVal = VARIANT_TRUE, S_OK) : E_POINTER;
+    }
+    STDMETHODIMP put_ShrinkBigImagesTo320x240(VARIANT_BOOL) override { return S_OK; }
+
+    std::future<void> Releasing() { return releasing_.get_future(); }
+    void LetGo() { letGoPromise_.set_value(); }
+
+private:
+    std::atomic<ULONG> refs_{1};
+    std::promise<void> releasing_;
+    std::promise<void> letGoPromise_;
+    std::shared_future<void> letGo_ = letGoPromise_.get_future().share();
+};
+
+TEST_F(NetlistenPlayerTest, ThePlayerAnswersWhileItLetsTheStoryboardGo) {
+    player_ = NewPlayer();
+    CComPtr<INetlistenTesting> testing;
+    ASSERT_EQ(player_.QueryInterface(&testing), S_OK);
+    auto* storyboard = new SlowToLetGoStoryboard;  // deleted below, once its release is done
+    std::future<void> releasing = storyboard->Releasing();
+    ASSERT_EQ(testing->SetStoryboard(storyboard), S_OK);
+    storyboard->Release();  // the player holds the only reference
+    EXPECT_TRUE(Get(player_, u"UseFramestrip").value == CComVariant(true));
+
+    auto off = std::async(std::launch::async, [&] { return Put(player_, u"UseFramestrip", CComVariant(false)).hr; });
+    ASSERT_EQ(releasing.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    auto answer = std::async(std::launch::async, [&] { return Get(player_, u"duration").hr; });
+    EXPECT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+        << "a getter waited for the storyboard's release";
+    storyboard->LetGo();
+    EXPECT_EQ(off.get(), S_OK);
+    EXPECT_EQ(answer.get(), S_OK);
+    delete storyboard;
 }
 
 TEST_F(NetlistenPlayerTest, AGraphThatCannotRenderIsNotKeptAndTheNextPlayBuildsAgain) {

@@ -151,6 +151,12 @@ TEST_F(NetlistenVideoTest, BadBlocksShowNothingAndHangNothing) {
         ASSERT_NE(window, nullptr);
         clock_.Advance(kSecond);
         ReadWhen();
+        // Only once the reader has handled the bad block does "nothing shown" say anything.
+        ASSERT_TRUE(WaitUntil([&] {
+            LONG read = 0;
+            return SUCCEEDED(testing_->GetStillBlocksRead(&read)) && read >= 1;
+        }));
+        ReadWhen();
         EXPECT_FALSE(IsWindowVisible(window) && ShownStill(window) >= 0);
         testing_->SetReferenceClock(nullptr);
         testing_.Release();
