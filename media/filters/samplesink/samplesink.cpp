@@ -8,6 +8,9 @@
 
 namespace {
 
+// How long a sample waits for a host while dropped frames are disallowed.
+constexpr DWORD kHostWaitMs = 5000;
+
 // Bits per pixel of the uncompressed video subtypes this platform knows; 0 for the others.
 int KnownBitCount(REFGUID subtype) {
     if (subtype == MEDIASUBTYPE_RGB565) return 16;
@@ -164,6 +167,7 @@ void CSamplesink::EmptySlots() {
     slotStart_ = nullptr;
     slotStop_ = nullptr;
     slotData_ = nullptr;
+    hostWaiting_ = false;
 }
 
 HRESULT CSamplesink::DoRenderSample(IMediaSample* pSample) {
@@ -193,13 +197,20 @@ HRESULT CSamplesink::DoRenderSample(IMediaSample* pSample) {
     }
     if (code != 0) NotifyEvent(code, p1, p2);
 
-    // A stop or flush ends the wait for a host too.
+    // A stop or flush ends the wait for a host too. A wanted signal with no host behind it is
+    // not one: the wait goes on for what is left of its time.
     const HANDLE handles[] = {wanted_, m_evAbort};
-    const DWORD wait = WaitForMultipleObjects(2, handles, FALSE, allowDropped ? 0 : 5000);
-    if (wait != WAIT_OBJECT_0) {
+    const DWORD limit = allowDropped ? 0 : kHostWaitMs;
+    const DWORD began = GetTickCount();
+    for (;;) {
+        const DWORD spent = GetTickCount() - began;
+        const DWORD wait = WaitForMultipleObjects(2, handles, FALSE, spent < limit ? limit - spent : 0);
         CAutoLock lock(&sinkLock_);
-        dropped_ += (decompressed_ && channels_ != 0) ? length / (2 * channels_) : 1;
-        return S_OK;
+        if (wait == WAIT_OBJECT_0 && hostWaiting_) break;
+        if (wait != WAIT_OBJECT_0 || GetTickCount() - began >= limit) {
+            dropped_ += (decompressed_ && channels_ != 0) ? length / (2 * channels_) : 1;
+            return S_OK;
+        }
     }
     CAutoLock lock(&sinkLock_);
     if (slotData_) *slotData_ = SysAllocStringByteLen(reinterpret_cast<const char*>(data), static_cast<UINT>(length));
@@ -236,6 +247,7 @@ STDMETHODIMP CSamplesink::GetSampleWithTimes(DWORD milliseconds, FILETIME* arriv
         slotData_ = data;
         slotStart_ = start;
         slotStop_ = stop;
+        hostWaiting_ = true;
         wanted_.Set();
     }
     const bool got = delivered_.Wait(milliseconds);

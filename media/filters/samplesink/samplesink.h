@@ -101,6 +101,9 @@ private:
     LONGLONG* slotStart_ = nullptr;
     LONGLONG* slotStop_ = nullptr;
     BSTR* slotData_ = nullptr;
+    // A host wait has registered the slots above and is not answered yet. The wanted event alone
+    // does not tell: a cancel or an end of stream sets it with nobody behind it.
+    bool hostWaiting_ = false;
     long eventCode_ = 0;
     LONG_PTR eventParam1_ = 0;
     LONG_PTR eventParam2_ = 0;

@@ -291,6 +291,18 @@ TEST_F(Samplesink, DropsAndCountsSamplesNobodyWaitsFor) {
         sink_->GetDropped(&dropped);
         EXPECT_EQ(dropped, c.dropped) << "decompressed " << c.decompressed;
         control_->Stop();
+        // Played again from the start: the end of the first play left the wanted signal set
+        // with no host behind it, and the replay's first sample is dropped and counted all the same.
+        CComQIPtr<IMediaSeeking> seeking(graph_);
+        LONGLONG start = 0;
+        ASSERT_EQ(seeking->SetPositions(&start, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+        ASSERT_EQ(control_->Run(), S_OK);
+        const auto again = EventCodes(10000);
+        ASSERT_FALSE(again.empty());
+        EXPECT_EQ(again.back(), EC_COMPLETE);
+        sink_->GetDropped(&dropped);
+        EXPECT_EQ(dropped, 2 * c.dropped) << "decompressed " << c.decompressed << ", played again";
+        control_->Stop();
         control_.Release();
         graph_.Release();
         sinkPin_.Release();
