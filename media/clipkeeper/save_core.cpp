@@ -1,6 +1,7 @@
 // SaveCore and what frames it: validation, the event-log records, running the graph to its end,
 // the tear-down and error reporting.
 #include <chrono>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -189,9 +190,15 @@ HRESULT CSonitrakClipkeeper::SaveCore(BSTR server, const BYTE* request, LONG req
                       static_cast<unsigned>(e.Error()), message.c_str(), description.c_str());
         result = ReportError("No such recording!", E_FAIL);
         TearDownGraph();
+    } catch (const std::bad_alloc&) {
+        LogToEventLog(EVENTLOG_ERROR_TYPE, kMainSource, kUnexpectedLine, "Out of memory");
+        TearDownGraph();
+        result = ReportError("Not enough memory to save the recording.", E_OUTOFMEMORY);
     } catch (...) {
         LogToEventLog(EVENTLOG_ERROR_TYPE, kMainSource, kUnexpectedLine, "Unexpected error");
         TearDownGraph();
+        // Whatever ended the save, the file was not written whole: no success.
+        result = ReportError("Unexpected error", FAILED(result) ? result : E_UNEXPECTED);
     }
     if (FAILED(result))
         LogToEventLog(EVENTLOG_ERROR_TYPE, kMainSource, kFailedLine, "failed 0x%x additional error info: %s",

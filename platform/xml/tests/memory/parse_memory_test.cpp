@@ -1,54 +1,18 @@
 // Running out of memory while expat reads: the load fails with E_OUTOFMEMORY and its own text,
-// and nothing thrown unwinds through expat's C frames. This program replaces operator new so
-// that a test can make large allocations fail.
+// and nothing thrown unwinds through expat's C frames. This program links the allocation limit,
+// so that a test can make large allocations fail.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdint>
-#include <cstdlib>
-#include <new>
+#include <cstddef>
 #include <string>
 
 #include "comutil.h"
 #include "msxml2.h"
+#include "testsupport/allocation_limit.h"
 #include "utf.h"
 #include "xml_dom.h"
 
-namespace {
-
-// Allocations larger than this fail, as they would with the memory spent.
-std::atomic<std::size_t> largestAllowed{SIZE_MAX};
-
-class AllocationLimit {
-public:
-    explicit AllocationLimit(std::size_t bytes) { largestAllowed = bytes; }
-    ~AllocationLimit() { largestAllowed = SIZE_MAX; }
-    AllocationLimit(const AllocationLimit&) = delete;
-    AllocationLimit& operator=(const AllocationLimit&) = delete;
-};
-
-// Out of line, so that the compiler does not pair the malloc in new with the free here.
-[[gnu::noinline]] void* Allocate(std::size_t size) {
-    return size <= largestAllowed.load(std::memory_order_relaxed) ? std::malloc(size ? size : 1) : nullptr;
-}
-[[gnu::noinline]] void Release(void* block) noexcept { std::free(block); }
-
-}  // namespace
-
-// Every form, so that each block is freed by the form that made it (the address sanitizer checks).
-void* operator new(std::size_t size) {
-    if (void* block = Allocate(size)) return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* block) noexcept { Release(block); }
-void operator delete[](void* block) noexcept { Release(block); }
-void operator delete(void* block, std::size_t) noexcept { Release(block); }
-void operator delete[](void* block, std::size_t) noexcept { Release(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { Release(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { Release(block); }
+using testsupport::AllocationLimit;
 
 namespace {
 
