@@ -261,8 +261,10 @@ LRESULT CImagesDlg::OnArrange(WPARAM, LPARAM) {
     }
     shownTime_ = t;
     const int current = grid_.current, count = grid_.count;
-    const int64_t half =
-        count > 1 && current + 1 < kMaxTiles ? (tiles_[current + 1].time - tiles_[current].time) / 2 : 30'000'000;
+    // Tile times are the server's: wide arithmetic, so no pair of them overflows.
+    const __int128 half = count > 1 && current + 1 < kMaxTiles
+                              ? (static_cast<__int128>(tiles_[current + 1].time) - tiles_[current].time) / 2
+                              : 30'000'000;
     const Tile& now = tiles_[current];
     const Tile& last = tiles_[count - 1];
     if (now.pixels.empty() || t + half < now.time || (t > last.time && !last.pixels.empty())) {
@@ -337,7 +339,11 @@ void CImagesDlg::ReadFirstBlock(IRWSocket* connection) {
         connection_ = connection;
     }
     std::vector<uint8_t> block;
-    if (FAILED(nfutil::ReadVideoFrameBlock(connection, block))) return;
+    if (FAILED(nfutil::ReadVideoFrameBlock(connection, block))) {
+        // A block left unread or read in part leaves the connection out of step.
+        CloseConnection();
+        return;
+    }
     std::vector<VideoFrame> frames;
     WalkVideoFrameBlock(block.data(), block.size(), [&](const VideoFrame& frame) {
         frames.push_back(frame);
@@ -370,7 +376,11 @@ void CImagesDlg::Append(int n) {
             if (!NextMemoryRecord(frame)) continue;
         } else {
             CComPtr<IRWSocket> connection = Connection();
-            if (!connection || FAILED(nfutil::ReadVideoFrameBlock(connection, block))) return;
+            if (!connection) return;
+            if (FAILED(nfutil::ReadVideoFrameBlock(connection, block))) {
+                CloseConnection();  // out of step
+                return;
+            }
             auto first = nfutil::FirstVideoFrame(block);
             if (!first) return;
             frame = *first;

@@ -53,17 +53,19 @@ constexpr int64_t kSecond = 10'000'000;
 // The storyboard runs on a thread of its own and its state signals nothing a test can wait on.
 bool WaitUntil(const std::function<bool()>& condition) { return testsupport::PollUntil(condition, 20s); }
 
-// VideoFrame records back to back: still i (the peer's picture of its index) at base + i seconds.
+// One VideoFrame record: still i (the peer's picture of its index) at the time.
+std::string Record(int i, int64_t time, int width = 320, int height = 240) {
+    const std::string jpeg = recorder::MakeStill(i, width, height);
+    VideoFrameHeader header{};
+    header.frameTime = time;
+    header.jpegBytes = static_cast<int32_t>(jpeg.size());
+    return std::string(reinterpret_cast<const char*>(&header), sizeof header) + jpeg;
+}
+
+// Records back to back: still i at base + i seconds.
 std::string Sequence(int first, int count, int64_t base, int width = 320, int height = 240) {
     std::string bytes;
-    for (int i = first; i < first + count; ++i) {
-        const std::string jpeg = recorder::MakeStill(i, width, height);
-        VideoFrameHeader header{};
-        header.frameTime = base + i * kSecond;
-        header.jpegBytes = static_cast<int32_t>(jpeg.size());
-        bytes.append(reinterpret_cast<const char*>(&header), sizeof header);
-        bytes += jpeg;
-    }
+    for (int i = first; i < first + count; ++i) bytes += Record(i, base + i * kSecond, width, height);
     return bytes;
 }
 
@@ -171,6 +173,21 @@ TEST_F(Storyboard, MemoryStillsFillTheGridAroundTheTimeAndMoveAlongByAppending) 
     EXPECT_EQ(Label(state.window, 0), "") << "an empty tile other than the current one has no label";
 }
 
+// Still times are the caller's or the server's: two of them can lie further apart than a signed
+// 64-bit difference holds, and a time between them still belongs to the current still.
+TEST_F(Storyboard, StillsFurtherApartThanATimeDifferenceHoldsMoveNothingBetweenThem) {
+    const int64_t first = -4'000'000'000'000'000'000, second = 6'000'000'000'000'000'000;
+    ASSERT_EQ(SetMemory(Record(1, first) + Record(2, second)), S_OK);
+    ReadyStoryboard();
+    StoryboardState state = DisplayAndWait(first);
+    ASSERT_EQ(state.tileTimes[state.currentTile], first);
+    ASSERT_EQ(state.tileTimes[state.currentTile + 1], second);
+    const int arranged = state.arrangements;
+    state = DisplayAndWait(first + kSecond);
+    EXPECT_EQ(state.arrangements, arranged);
+    EXPECT_EQ(state.tileTimes[state.currentTile], first);
+}
+
 TEST_F(Storyboard, TheLastTimeDisplayedBeforeTheWindowIsUpIsShownOnceItIs) {
     // A player sets the source and displays the playback's time at once, before the new
     // storyboard's window is up.
@@ -276,6 +293,20 @@ TEST_F(Storyboard, RecorderStillsAroundTheDisplayedTimeWithDateLabels) {
     // The kept connection serves the appends of a move.
     state = DisplayAndWait(utc + 2 * kSecond);
     for (int i = 0; i < 9; ++i) EXPECT_EQ(state.tileTimes[i], local + (i - 2) * kSecond) << "tile " << i;
+}
+
+// A block whose length is past any still's is left unread, which leaves the connection out of step:
+// it is closed, not read on. The peer holds it open until the storyboard lets it go.
+TEST_F(Storyboard, ABlockTooLongToReadEndsItsConnection) {
+    recorder::RecorderProcess peer({"--length", "60", "--block-length", "huge", "--stall-after", "1"});
+    ASSERT_TRUE(peer.started()) << peer.failure();
+    const std::u16string host = platform::Utf8ToUtf16(peer.address());
+    ASSERT_EQ(SetSource(host.c_str(), u"0007"), S_OK);
+    ReadyStoryboard();
+    const int64_t local = peer.start() + 30 * kSecond;
+    const StoryboardState state = DisplayAndWait(static_cast<int64_t>(nfutil::LocalToUtc(static_cast<ULONGLONG>(local))));
+    for (int i = 0; i < state.tileCount; ++i) EXPECT_EQ(state.tileTimes[i], 0) << "tile " << i;
+    EXPECT_TRUE(peer.WaitAllClosed(10s));
 }
 
 TEST_F(Storyboard, NowIsUpperLeftAsksForOneStillThenReadsEightBlocks) {
