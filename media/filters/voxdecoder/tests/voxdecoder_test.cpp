@@ -308,6 +308,10 @@ TEST_F(Voxdecoder, DiscontinuityDropsThePartialFrameAndTheQueue) {
     Output out = TakeOutput(640);
     EXPECT_EQ(out.samples.size(), 160u);
     EXPECT_EQ(out.time, 0);
+    // Its own audio: the decoder went on from the two frames it had decoded. The 20 bytes kept
+    // and joined to the new ones would make the same count of samples, but other ones.
+    const auto continued = DecodeGsm(frames.substr(0, 66) + frames.substr(99, 33));
+    EXPECT_EQ(out.samples, std::vector<int16_t>(continued.end() - 160, continued.end()));
     EXPECT_EQ(dmo_->Discontinuity(1), DMO_E_INVALIDSTREAMINDEX);
 }
 
