@@ -44,6 +44,13 @@ CComVariant I4(LONG value) { return CComVariant(value); }
 
 std::string Sweep(int frames) { return media::testing::EncodeGsm(media::testing::ToneSweep(frames)); }
 
+// Whether the peer streams, on the port that takes tokens, from the frame at the time.
+bool StreamsByToken(const recorder::RecorderProcess& peer, LONGLONG time) {
+    const std::string from = "from " + std::to_string(recorder::FrameAt(kPeerStart, time) * 33);
+    const auto log = peer.Log();
+    return std::any_of(log.begin(), log.end(), [&](const auto& line) { return line.port == 4010 && line.what == from; });
+}
+
 using NetlistenPlayerTest = NetlistenTest;
 
 TEST_F(NetlistenPlayerTest, FreshObjectAnswersAndFailureTextsAsAPageSeesThem) {
@@ -196,12 +203,7 @@ TEST_F(NetlistenPlayerTest, ServerPlaybackPlaysThePeersAudioFromWhenAndFromAToke
     r = Put(player_, u"EncryptedWhen", CComVariant(platform::Utf8ToUtf16(token).c_str()));
     platform::ResetClockForTesting();
     ASSERT_EQ(r.hr, S_OK) << r.error;
-    const std::string from = "from " + std::to_string(recorder::FrameAt(kPeerStart, now) * 33);
-    EXPECT_TRUE(WaitUntil([&] {
-        for (const auto& line : peer_->Log())
-            if (line.port == 4010 && line.what == from) return true;
-        return false;
-    }));
+    EXPECT_TRUE(WaitUntil([&] { return StreamsByToken(*peer_, now); }));
     TakePcm();
     EXPECT_TRUE(TakeSoundWithin());
 }
@@ -353,12 +355,7 @@ TEST_F(NetlistenPlayerTest, ScriptRequestBytesAreBoundedByTheArrayTheyComeIn) {
                                    {PeerHost(), I4(7), Date(DateOf(time)), I4(10), Array(token + "tail"),
                                     I4(static_cast<LONG>(token.size()))});
     ASSERT_EQ(played.hr, S_OK) << played.error;
-    const std::string from = "from " + std::to_string(recorder::FrameAt(kPeerStart, time) * 33);
-    EXPECT_TRUE(WaitUntil([&] {
-        for (const auto& line : peer_->Log())
-            if (line.port == 4010 && line.what == from) return true;
-        return false;
-    }));
+    EXPECT_TRUE(WaitUntil([&] { return StreamsByToken(*peer_, time); }));
     EXPECT_EQ(tokenRequests(), 1);
 }
 
