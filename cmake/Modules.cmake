@@ -18,20 +18,21 @@ function(sonitrak_test name)
   target_link_libraries(${name} PRIVATE sonitrak_test_main ${T_LIBS} GTest::gtest GTest::gmock)
   sonitrak_private_needs(${name} "${T_INCLUDES}" "${T_DEPENDS}")
   sonitrak_test_watchdog(${name} ${T_TIMEOUT})
-  set(properties TIMEOUT ${SONITRAK_WATCHDOG_BACKSTOP})
-  if(T_ENVIRONMENT)
-    list(APPEND properties ENVIRONMENT "${T_ENVIRONMENT}")
-  endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${SONITRAK_WATCHDOG_BACKSTOP})
+  # Media graphs play to the null device unless the program asks for another through its
+  # ENVIRONMENT (given later, so it wins). The discovery flattens a list given in PROPERTIES, so
+  # a test holding two locks would hold only the first and two variables would become one: the
+  # environment and the locks are set on the discovered tests (named in <name>_TESTS) afterwards.
+  set(environment "SONITRAK_AUDIO_BACKEND=null" ${T_ENVIRONMENT})
+  set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  set(properties "ENVIRONMENT \"${environment}\"")
   if(T_RESOURCE_LOCK)
-    # The discovery flattens a list given in PROPERTIES, so a test holding two locks would hold only
-    # the first: the locks are set on the discovered tests (named in <name>_TESTS) afterwards.
-    set(lock_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_locks.cmake)
-    file(WRITE ${lock_file} "foreach(test IN LISTS ${name}_TESTS)\n"
-                            "  set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK \"${T_RESOURCE_LOCK}\")\n"
-                            "endforeach()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${lock_file})
+    string(APPEND properties " RESOURCE_LOCK \"${T_RESOURCE_LOCK}\"")
   endif()
+  file(WRITE ${properties_file} "foreach(test IN LISTS ${name}_TESTS)\n"
+                                "  set_tests_properties(\"\${test}\" PROPERTIES ${properties})\n"
+                                "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
 endfunction()
 
 # Runs every test of the program <target> (and its listing) under the watchdog with a limit of

@@ -11,11 +11,14 @@
 
 namespace platform::dshow {
 
-// Choice: the audio renderer's device. Null takes the PCM and hands it to the null sink (it
-// still plays at the clock's pace unless the graph has no clock); Sdl plays through SDL2 (so
-// SDL_AUDIODRIVER=disk writes the PCM to SDL's file); Absent has no device, so the audio
-// renderer refuses to connect. The default comes from SONITRAK_AUDIO_BACKEND ("null", "sdl",
-// "absent"), else Null.
+// Choice: the audio renderer's device. Sdl plays through SDL2 on the machine's sound output
+// (PipeWire, PulseAudio or ALSA, whichever SDL finds; SDL_AUDIODRIVER=disk writes the PCM to
+// SDL's file). Null takes the PCM and hands it to the null sink (it still plays at the clock's
+// pace unless the graph has no clock): tests and benchmarks choose it. Absent has no device.
+// The default comes from SONITRAK_AUDIO_BACKEND ("sdl", "null", "absent"), else Sdl.
+// A renderer whose device cannot be opened refuses its connection with VFW_E_NO_AUDIO_HARDWARE,
+// so rendering fails with that code; one that cannot open it when the graph starts fails the
+// start with it.
 enum class AudioBackend { Null, Sdl, Absent };
 PLATFORM_API void SetAudioBackend(AudioBackend backend);
 PLATFORM_API AudioBackend GetAudioBackend();
@@ -23,6 +26,10 @@ PLATFORM_API AudioBackend GetAudioBackend();
 // Receives what the null device plays (on the streaming thread), in order.
 using NullAudioSink = std::function<void(const WAVEFORMATEX& format, const BYTE* data, size_t length)>;
 PLATFORM_API void SetNullAudioSink(NullAudioSink sink);
+
+// Whether the chosen back end's device opens for 16-bit mono PCM at `samplesPerSecond`: S_OK,
+// or VFW_E_NO_AUDIO_HARDWARE with what the device said in `reason`. Opens nothing that stays open.
+PLATFORM_API HRESULT ProbeAudioOutput(DWORD samplesPerSecond, std::string* reason);
 
 // The system reference clock runs `rate` times real time (tests play long material quickly).
 PLATFORM_API void SetSystemClockRateForTesting(double rate);

@@ -36,7 +36,6 @@ public:
     }
 
     HRESULT CheckMediaType(const CMediaType* pmt) override {
-        if (GetAudioBackend() == AudioBackend::Absent) return E_FAIL;
         if (pmt->majortype != MEDIATYPE_Audio || pmt->subtype != MEDIASUBTYPE_PCM ||
             pmt->formattype != FORMAT_WaveFormatEx || !pmt->pbFormat || pmt->cbFormat < sizeof(WAVEFORMATEX))
             return E_INVALIDARG;
@@ -52,9 +51,14 @@ public:
         return S_OK;
     }
 
+    // Without an output that opens there is nothing to render to: the connection is refused, so
+    // building the graph says so rather than a later start.
+    HRESULT CompleteConnect(IPin*) override { return ProbeAudioDevice(GetAudioBackend(), format_, nullptr); }
+
+    // The output may have gone or been taken since the connection: the start fails then.
     HRESULT Active() override {
         device_ = CreateAudioDevice(GetAudioBackend());
-        if (!device_) return E_FAIL;
+        if (!device_) return VFW_E_NO_AUDIO_HARDWARE;
         const HRESULT hr = device_->Open(format_);
         if (FAILED(hr)) device_.reset();
         return hr;

@@ -271,7 +271,8 @@ public:
         if (state_ != State_Stopped) return VFW_E_NOT_STOPPED;
         CComPtr<IPin> connected;
         if (SUCCEEDED(ppinOut->ConnectedTo(&connected))) return VFW_E_ALREADY_CONNECTED;
-        return RenderPin(ppinOut, 0);
+        outputMissing_ = false;
+        return Rendered(RenderPin(ppinOut, 0));
     }
 
     STDMETHODIMP RenderFile(LPCWSTR lpcwstrFile, LPCWSTR) override {
@@ -281,6 +282,7 @@ public:
         CComPtr<IBaseFilter> source;
         HRESULT hr = AddSourceFilter(lpcwstrFile, lpcwstrFile, &source);
         if (FAILED(hr)) return hr;
+        outputMissing_ = false;
         int outputs = 0, rendered = 0;
         bool partial = false;
         for (auto& pin : PinsOf(source)) {
@@ -292,7 +294,7 @@ public:
         }
         if (outputs > 0 && rendered == 0) {
             RemoveFilter(source);
-            return VFW_E_CANNOT_RENDER;
+            return Rendered(VFW_E_CANNOT_RENDER);
         }
         return partial || rendered < outputs ? VFW_S_PARTIAL_RENDER : S_OK;
     }
@@ -895,6 +897,10 @@ private:
         return rendered > 0 ? VFW_S_PARTIAL_RENDER : VFW_E_CANNOT_RENDER;
     }
 
+    // A render that failed because a renderer had no device to open says so, rather than that
+    // no way was found.
+    HRESULT Rendered(HRESULT hr) const { return FAILED(hr) && outputMissing_ ? VFW_E_NO_AUDIO_HARDWARE : hr; }
+
     HRESULT RenderPin(IPin* out, int depth) {
         if (depth >= kMaxChainDepth) return VFW_E_CANNOT_RENDER;
         CComPtr<IBaseFilter> own = FilterOf(out);
@@ -902,7 +908,9 @@ private:
         auto into = [&](IBaseFilter* f, bool added) -> HRESULT {
             for (auto& pin : PinsOf(f)) {
                 if (pin.dir != PINDIR_INPUT || pin.connected) continue;
-                if (FAILED(out->Connect(pin.pin, nullptr))) continue;
+                const HRESULT connected = out->Connect(pin.pin, nullptr);
+                if (connected == VFW_E_NO_AUDIO_HARDWARE) outputMissing_ = true;
+                if (FAILED(connected)) continue;
                 const HRESULT hr = RenderOutputs(f, depth);
                 if (SUCCEEDED(hr)) return hr;
                 // A filter the caller put in the graph keeps what it took; its outputs wait
@@ -932,6 +940,7 @@ private:
 
     std::recursive_mutex graphLock_;
     std::vector<Entry> filters_;
+    bool outputMissing_ = false;  // the render under way met a renderer without its device
     FILTER_STATE state_ = State_Stopped;
     CComPtr<IReferenceClock> clock_;
     bool clockChosen_ = false;

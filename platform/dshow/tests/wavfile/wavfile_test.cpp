@@ -1,9 +1,13 @@
 // WAV files as a graph source: the layout reader's checks, RenderFile into the audio renderer,
-// and the rule that keeps a writer waiting in the graph (partial render, no file sink chosen).
+// the rule that keeps a writer waiting in the graph (partial render, no file sink chosen), and
+// the audio renderer's output: the machine's by default, refused when it cannot be opened.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 
@@ -205,6 +209,73 @@ TEST_F(RenderFileTest, MissingUnknownAndBrokenFilesFailAndLeaveNoSourceBehind) {
         EXPECT_EQ(source.p, nullptr);
     }
     EXPECT_EQ(FilterCount(), 0u);
+}
+
+TEST(AudioBackend, IsTheMachinesSoundOutputUnlessTheEnvironmentNamesAnother) {
+    using platform::dshow::AudioBackend;
+    struct Case {
+        const char* value;  // nullptr: unset
+        AudioBackend backend;
+    } cases[] = {
+        {nullptr, AudioBackend::Sdl}, {"sdl", AudioBackend::Sdl},   {"", AudioBackend::Sdl},
+        {"null", AudioBackend::Null}, {"absent", AudioBackend::Absent},
+    };
+    for (const auto& c : cases) {
+        if (c.value)
+            setenv("SONITRAK_AUDIO_BACKEND", c.value, 1);
+        else
+            unsetenv("SONITRAK_AUDIO_BACKEND");
+        EXPECT_EQ(platform::dshow::GetAudioBackend(), c.backend) << (c.value ? c.value : "unset");
+    }
+}
+
+TEST_F(RenderFileTest, AnOutputThatCannotBeOpenedRefusesTheRenderWithNoAudioHardware) {
+    const std::string file = Riff(Chunk("fmt ", kPcmFmt) + Chunk("data", std::string(3200, 'a')));
+    struct Case {
+        platform::dshow::AudioBackend backend;
+        const char* sdlDriver;
+    } cases[] = {
+        {platform::dshow::AudioBackend::Sdl, "nonexistent"},  // SDL has no such driver
+        {platform::dshow::AudioBackend::Absent, nullptr},
+    };
+    for (const auto& c : cases) {
+        if (c.sdlDriver) setenv("SDL_AUDIODRIVER", c.sdlDriver, 1);
+        platform::dshow::SetAudioBackend(c.backend);
+        EXPECT_EQ(graph_->RenderFile(Write("a.wav", file).c_str(), nullptr), VFW_E_NO_AUDIO_HARDWARE);
+        EXPECT_EQ(FilterCount(), 0u);
+        std::string reason;
+        EXPECT_EQ(platform::dshow::ProbeAudioOutput(8820, &reason), VFW_E_NO_AUDIO_HARDWARE);
+        EXPECT_FALSE(reason.empty());
+    }
+}
+
+TEST_F(RenderFileTest, AnOutputGoneBeforeTheStartFailsTheRunAndPlaysOnceItIsBack) {
+    // SDL's disk driver writes what it plays to a file: without the file's folder it cannot open.
+    const auto folder = dir_.path() / "sound";
+    std::filesystem::create_directory(folder);
+    const auto output = folder / "out.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    platform::dshow::SetAudioBackend(platform::dshow::AudioBackend::Sdl);
+    std::string sound;
+    for (int i = 0; i < 8000; ++i) sound += Le16(static_cast<uint16_t>(i * 7));  // 1 s
+    ASSERT_EQ(graph_->RenderFile(Write("tone.wav", Riff(Chunk("fmt ", kPcmFmt) + Chunk("data", sound))).c_str(), nullptr), S_OK);
+    CComQIPtr<IMediaControl> control(graph_);
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(control->Run(), VFW_E_NO_AUDIO_HARDWARE);
+    OAFilterState state = -1;
+    EXPECT_EQ(control->GetState(0, &state), S_OK);
+    EXPECT_EQ(state, State_Stopped);
+
+    std::filesystem::create_directory(folder);
+    CComQIPtr<IMediaFilter>(graph_)->SetSyncSource(nullptr);
+    ASSERT_EQ(control->Run(), S_OK);
+    long code = 0;
+    ASSERT_EQ(CComQIPtr<IMediaEvent>(graph_)->WaitForCompletion(10000, &code), S_OK);
+    control->Stop();  // plays out what was queued and closes the device
+    std::ifstream written(output, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find(sound), std::string::npos) << "written " << bytes.size() << " bytes";
 }
 
 }  // namespace
