@@ -71,7 +71,12 @@ HRESULT CSonitrakNetlisten::PlayMemory(BSTR gsm8820Mono) {
 }
 
 HRESULT CSonitrakNetlisten::RunFromNow() {
-    control_->Run();
+    // A start that fails (the sound output gone or taken since the graph was built) plays
+    // nothing: the caller hears of it rather than of a success.
+    const HRESULT ran = control_->Run();
+    if (FAILED(ran))
+        return Report(ran == VFW_E_NO_AUDIO_HARDWARE ? "Could not run graph!  No audio device?" : "Could not run graph!",
+                      ran);
     const HRESULT hr = EnsureReferenceClock();
     if (FAILED(hr)) return hr;
     REFERENCE_TIME now = 0;

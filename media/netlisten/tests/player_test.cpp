@@ -3,16 +3,21 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <future>
 
 #include "dshow_platform.h"
 #include "media/framestrip.h"
 #include "mediatest/gsm_material.h"
+#include "mediatest/sound_output.h"
 #include "netlisten_fixture.h"
 #include "nfutil/recording_time.h"
 #include "objsafe.h"
 #include "recorder_peer/recording.h"
 #include "sockets/sockets.h"
+#include "sockettest/com_helpers.h"
+#include "testsupport/temp_root.h"
 #include "utf.h"
 #include "winreg.h"
 
@@ -472,6 +477,105 @@ TEST_F(NetlistenPlayerTest, ServerNameInOtherLetterCaseKeepsPlayingAnotherStops)
     EXPECT_TRUE(Get(player_, u"Paused").value == CComVariant(false));
     ASSERT_EQ(Put(player_, u"ChannelID", I4(42)).hr, S_OK);  // another station: stops
     EXPECT_TRUE(Get(player_, u"Paused").value == CComVariant(true));
+}
+
+}  // namespace
+}  // namespace netlistentest
+
+namespace netlistentest {
+namespace {
+
+// The player on the product's own sound output (SDL), as a machine with and without one has it.
+class NetlistenSoundOutputTest : public NetlistenTest {
+protected:
+    std::filesystem::path Output() const { return scratch_.path() / "sound" / "heard.raw"; }
+    void UseDiskOutput() {
+        std::filesystem::create_directories(Output().parent_path());
+        media::testing::UseSdlDiskOutput(Output());
+    }
+    // Waits until SDL's file holds what libgsm decodes of the frames.
+    bool Heard(const std::string& frames) {
+        const std::vector<int16_t> expected = media::testing::DecodeGsm(frames);
+        return WaitUntil([&] { return media::testing::HoldsRun(media::testing::ReadPcm(Output()), expected); });
+    }
+    CallResult PlayFromPeer(int seconds) {
+        return Call(player_, u"SetPlaySource",
+                    {PeerHost(), I4(7), Date(DateOf(kPeerStart + 5 * kSecond)), I4(seconds), CComVariant(u"")});
+    }
+    // libgsm's decode of the peer's recording from 5 s on, for `frames` frames.
+    static std::string PeerFrames(int frames) {
+        const size_t first = static_cast<size_t>(recorder::FrameAt(kPeerStart, kPeerStart + 5 * kSecond));
+        return recorder::ToneSweepAudio(60).substr(first * 33, static_cast<size_t>(frames) * 33);
+    }
+
+    testsupport::TempDir scratch_;
+};
+
+TEST_F(NetlistenSoundOutputTest, MemoryAndServerPlaysWriteTheDecodedRecordingToTheSoundOutput) {
+    platform::dshow::SetSystemClockRateForTesting(4.0);
+    StartPeer();
+    UseDiskOutput();
+    player_ = NewPlayer();
+    const std::string audio = Sweep(110);  // two seconds
+    ASSERT_EQ(Call(player_, u"SetArrayPlaySource", {Array(audio)}).hr, S_OK);
+    EXPECT_TRUE(Heard(audio)) << media::testing::ReadPcm(Output()).size() << " samples written";
+
+    const CallResult server = PlayFromPeer(2);
+    ASSERT_EQ(server.hr, S_OK) << server.error;
+    EXPECT_TRUE(Heard(PeerFrames(100))) << media::testing::ReadPcm(Output()).size() << " samples written";
+}
+
+TEST_F(NetlistenSoundOutputTest, WithoutASoundOutputEveryPlayFailsWithTheRenderText) {
+    StartPeer();
+    media::testing::UseNoSoundOutput();
+    player_ = NewPlayer();
+    const char* const kText = "Could not render graph!  No audio device?";
+
+    CComPtr<ISonitrakNetlisten> direct;
+    ASSERT_EQ(player_.QueryInterface(&direct), S_OK);
+    SAFEARRAY* array = ByteArray(Sweep(100));
+    EXPECT_EQ(direct->SetArrayPlaySource(array), VFW_E_NO_AUDIO_HARDWARE);
+    SafeArrayDestroy(array);
+    EXPECT_EQ(sockettest::TakeErrorInfo().description, kText);
+
+    const struct {
+        const char* what;
+        std::function<CallResult()> play;
+    } plays[] = {
+        {"memory", [&] { return Call(player_, u"SetBstrPlaySource", {Bytes(Sweep(100))}); }},
+        {"server", [&] { return PlayFromPeer(10); }},
+        {"When", [&] { return Put(player_, u"When", Date(DateOf(kPeerStart + 5 * kSecond))); }},
+    };
+    for (const auto& play : plays) {
+        SCOPED_TRACE(play.what);
+        const CallResult r = play.play();
+        EXPECT_EQ(r.hr, VFW_E_NO_AUDIO_HARDWARE);
+        EXPECT_EQ(r.error, kText);
+        EXPECT_TRUE(Get(player_, u"Paused").value == CComVariant(true));
+    }
+}
+
+TEST_F(NetlistenSoundOutputTest, AnOutputGoneSinceTheGraphWasBuiltFailsThePlay) {
+    StartPeer();
+    UseDiskOutput();
+    player_ = NewPlayer();
+    const struct {
+        const char* what;
+        std::function<CallResult()> play;
+    } plays[] = {
+        {"memory", [&] { return Call(player_, u"SetBstrPlaySource", {Bytes(Sweep(20))}); }},
+        {"server", [&] { return PlayFromPeer(1); }},
+    };
+    for (const auto& play : plays) {
+        SCOPED_TRACE(play.what);
+        std::filesystem::create_directories(Output().parent_path());
+        ASSERT_EQ(play.play().hr, S_OK);  // builds the graph on the output
+        std::filesystem::remove_all(Output().parent_path());  // SDL's disk driver cannot open its file now
+        const CallResult r = play.play();
+        EXPECT_EQ(r.hr, VFW_E_NO_AUDIO_HARDWARE);
+        EXPECT_EQ(r.error, "Could not run graph!  No audio device?");
+        EXPECT_TRUE(Get(player_, u"Paused").value == CComVariant(true));
+    }
 }
 
 }  // namespace

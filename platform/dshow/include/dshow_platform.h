@@ -2,6 +2,7 @@
 // What this platform's media layer lets hosts and tests choose: the audio back end, where the
 // null device's sound goes, and the pace of the system reference clock.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ namespace platform::dshow {
 // A renderer whose device cannot be opened refuses its connection with VFW_E_NO_AUDIO_HARDWARE,
 // so rendering fails with that code; one that cannot open it when the graph starts fails the
 // start with it.
+// SetAudioBackend(std::nullopt) gives the choice back to the environment.
 enum class AudioBackend { Null, Sdl, Absent };
-PLATFORM_API void SetAudioBackend(AudioBackend backend);
+PLATFORM_API void SetAudioBackend(std::optional<AudioBackend> backend);
 PLATFORM_API AudioBackend GetAudioBackend();
 
 // Receives what the null device plays (on the streaming thread), in order.

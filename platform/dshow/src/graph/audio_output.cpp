@@ -116,7 +116,9 @@ private:
 
 }  // namespace
 
-PLATFORM_API void SetAudioBackend(AudioBackend backend) { g_backend = static_cast<int>(backend); }
+PLATFORM_API void SetAudioBackend(std::optional<AudioBackend> backend) {
+    g_backend = backend ? static_cast<int>(*backend) : -1;
+}
 
 PLATFORM_API AudioBackend GetAudioBackend() {
     const int chosen = g_backend.load();
