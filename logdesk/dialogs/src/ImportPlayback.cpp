@@ -10,6 +10,7 @@
 #include "logdesk/backend/ImportPlayback.h"
 #include "logdesk/dialogs/ImportPlaybackOpener.h"
 #include "logdesk/dialogs/ListText.h"
+#include "logdesk/dialogs/SoundOutputNotice.h"
 #include "logdesk/resources/resource.h"
 #include "logdesk/session/ServiceSession.h"
 #include "nfutil/com_error_text.h"
@@ -136,10 +137,23 @@ void CImportPlayback::LoadAudio() {
     ISonitrakNetlistenPtr player;
     if (FAILED(player.CreateInstance(u"Orvix.SonitrakNetlisten"))) player = nullptr;
     if (!player) _com_issue_error(E_POINTER);
-    Check(player->SetArrayPlaySource(bytes), player);
+    bool soundOutput = true;
+    try {
+        Check(player->SetArrayPlaySource(bytes), player);
+    } catch (const _com_error& error) {
+        if (error.Error() != logdesk::kNoSoundOutput) throw;
+        // Nothing can be heard on this machine: the reviewer is told once, and the item is
+        // shown and edited as one without audio.
+        logdesk::TellNoSoundOutputOnce(m_hWnd, static_cast<const char16_t*>(error.Description()));
+        soundOutput = false;
+    }
     LONG seconds = 0;
     Check(player->get_duration(&seconds), player);
     m_duration = seconds;
+    if (!soundOutput) {
+        m_heard = true;
+        return;
+    }
     Check(player->put_PlayedFraction(0), player);
     m_player = player;
 }

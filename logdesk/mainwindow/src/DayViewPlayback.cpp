@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "afxexcept.h"
+#include "logdesk/model/DomainValues.h"
 
 namespace logdesk {
 namespace {
@@ -29,7 +30,7 @@ void SwallowExceptions(const std::function<void()>& call) noexcept {
 CDayViewPlayback::CDayViewPlayback(DayViewControl* dayView, StationIntReader stationInt, bool titlingHearEndpoint)
     : dayView_(dayView), stationInt_(std::move(stationInt)), titlingHearEndpoint_(titlingHearEndpoint) {}
 
-void CDayViewPlayback::PlayItem(const COleDateTime& start, const COleDateTime& end, int station, bool listenToEnd) {
+bool CDayViewPlayback::PlayItem(const COleDateTime& start, const COleDateTime& end, int station, bool listenToEnd) {
     itemStart_ = start;
     itemEnd_ = end;
     itemStart_.SetStatus(COleDateTime::valid);
@@ -38,20 +39,31 @@ void CDayViewPlayback::PlayItem(const COleDateTime& start, const COleDateTime& e
     state_ = kInsideItem;
     startpointSeconds_ = stationInt_ ? stationInt_(_bstr_t(u"playback_startpoint_seconds"), station) : 0;
     endpointSeconds_ = stationInt_ ? stationInt_(_bstr_t(u"playback_endpoint_seconds"), station) : 0;
-    StartPlay(true, listenToEnd, itemEnd_, itemStart_);
+    return StartPlay(true, listenToEnd, itemEnd_, itemStart_);
 }
 
-void CDayViewPlayback::StartPlay(bool playNow, bool listenToEnd, const COleDateTime& end, const COleDateTime& start) {
+bool CDayViewPlayback::StartPlay(bool playNow, bool listenToEnd, const COleDateTime& end, const COleDateTime& start) {
     const COleDateTime from = (titlingHearEndpoint_ && listenToEnd) ? end - Seconds(endpointSeconds_) : COleDateTime(0.0);
-    PlayFrom(playNow, end, from, start);
+    return PlayFrom(playNow, end, from, start);
 }
 
-void CDayViewPlayback::PlayFrom(bool playNow, const COleDateTime& end, const COleDateTime& from,
+bool CDayViewPlayback::PlayFrom(bool playNow, const COleDateTime& end, const COleDateTime& from,
                                 const COleDateTime& start) {
     StopPlay();
     rangeStart_ = start;
     rangeEnd_ = end;
-    dayView_->Play(station_, start, end, playNow ? 1 : 0, from);
+    try {
+        dayView_->Play(station_, start, end, playNow ? 1 : 0, from);
+    } catch (COleDispatchException* e) {
+        // No sound output is no missing recording: the play is not made, and nobody is asked
+        // whether to go on without the item's audio.
+        if (e->m_scError != kNoSoundOutput) throw;
+        const CStringW text = e->m_strDescription;
+        e->Delete();
+        if (noSoundOutput_) noSoundOutput_(text);
+        return false;
+    }
+    return true;
 }
 
 void CDayViewPlayback::StopPlay() {

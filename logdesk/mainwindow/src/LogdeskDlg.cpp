@@ -7,6 +7,7 @@
 #include "afxwin_window.h"
 #include "logdesk/backend/ProductivityRecords.h"
 #include "logdesk/backend/StartupLoads.h"
+#include "logdesk/dialogs/SoundOutputNotice.h"
 #include "logdesk/dialogs/WaitDlg.h"
 #include "logdesk/mainwindow/AboutDlg.h"
 #include "logdesk/session/ServiceSession.h"
@@ -107,6 +108,7 @@ BOOL CLogdeskDlg::OnInitDialog() {
         m_playback = std::make_unique<logdesk::CDayViewPlayback>(
             &m_dayView, [parameters](const _bstr_t& name, int station) { return parameters->GetStationInt(name, station); },
             hearEndpoint);
+        m_playback->OnNoSoundOutput([this](const CStringW& text) { logdesk::TellNoSoundOutputOnce(m_hWnd, text.GetString()); });
         m_positionTimer.Attach(m_hWnd, m_playback.get(),
                                [this](int region, const COleDateTime& point, const COleDateTimeSpan& elementTime) {
                                    m_titling.FeedPosition(region, point, elementTime);

@@ -40,13 +40,13 @@ int CLogdeskDlg::OriginalMarketOf(int stationId) const {
     return station ? station->original_market_id : 0;
 }
 
-void CLogdeskDlg::PlayForTitling(const COleDateTime& dayStart, const COleDateTime& start, const COleDateTime& end,
+bool CLogdeskDlg::PlayForTitling(const COleDateTime& dayStart, const COleDateTime& start, const COleDateTime& end,
                                  int station) {
-    if (!m_playback) return;
+    if (!m_playback) return true;
     const bool useEarliest = m_parameters && m_parameters->GetStationBool(u"use_database_earliest_audio", station);
     const auto retention = m_audioRetention.find(station);
     m_playback->SetDayWindow(dayStart, station, useEarliest, retention == m_audioRetention.end() ? 0 : retention->second);
-    m_playback->PlayItem(start, end, station, true);
+    return m_playback->PlayItem(start, end, station, true);
 }
 
 bool CLogdeskDlg::SelectPickList(logdesk::SegmentType segmentType) { return m_titling.SelectPickList(segmentType); }

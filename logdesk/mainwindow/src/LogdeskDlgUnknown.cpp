@@ -68,7 +68,8 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
             m_dayView.SetItemStart(m_currentAirplay.start.m_dt);
             m_dayView.SetItemEnd(m_currentAirplay.end.m_dt);
             const COleDateTime dayStart = dayViewFlag ? COleDateTime(m_dayView.GetDayStart()) : start - COleDateTimeSpan(1.0 / 24);
-            PlayForTitling(dayStart, start, end, stationId);
+            // Without a sound output nothing is heard: titling does not wait for it.
+            if (!PlayForTitling(dayStart, start, end, stationId)) played = false;
         } catch (CException* e) {
             e->Delete();
             if (stid > 0) {

@@ -135,8 +135,9 @@ int Titling::DoPickList(PickListRun& run) {
     bool playFirst = run.playFirst;
     if (playFirst) {
         try {
-            m_host.PlayForTitling(airplay.start - COleDateTimeSpan(1.0 / 24), airplay.start, airplay.end,
-                                  airplay.station_id);
+            // Without a sound output nothing is heard: titling does not wait for it.
+            playFirst = m_host.PlayForTitling(airplay.start - COleDateTimeSpan(1.0 / 24), airplay.start,
+                                              airplay.end, airplay.station_id);
         } catch (CException* e) {
             e->Delete();
             playFirst = false;

@@ -18,6 +18,9 @@ std::string HexResult(HRESULT hr) {
     return text;
 }
 
+// What the audio renderer answers when the machine's sound output cannot be opened.
+const char kNoSoundOutput[] = "No sound output could be opened on this machine, so nothing can be heard.";
+
 }  // namespace
 
 HRESULT GraphPlayer::Start(const std::string& gsmFrames, std::string& error) {
@@ -50,6 +53,10 @@ HRESULT GraphPlayer::Start(const std::string& gsmFrames, std::string& error) {
     CComPtr<IPin> out;
     if (SUCCEEDED(hr)) hr = source->FindPin(u"1", &out);
     if (SUCCEEDED(hr)) hr = graph->Render(out);
+    if (hr == VFW_E_NO_AUDIO_HARDWARE) {
+        error = kNoSoundOutput;
+        return hr;
+    }
     if (FAILED(hr)) {
         error = "No way to play GSM audio was found: the decoder or the audio device is missing (" + HexResult(hr) + ").";
         return hr;
@@ -66,7 +73,7 @@ HRESULT GraphPlayer::Start(const std::string& gsmFrames, std::string& error) {
     hr = control_->Run();
     if (FAILED(hr)) {
         Close();
-        error = "The audio could not start (" + HexResult(hr) + ").";
+        error = hr == VFW_E_NO_AUDIO_HARDWARE ? kNoSoundOutput : "The audio could not start (" + HexResult(hr) + ").";
         return hr;
     }
     return S_OK;

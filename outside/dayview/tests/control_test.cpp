@@ -25,6 +25,7 @@
 #include "dayview/dayview.h"
 #include "day_painter.h"
 #include "dshow_platform.h"
+#include "mediatest/sound_output.h"
 #include "server.h"
 #include "service_time.h"
 #include "settings.h"
@@ -125,6 +126,7 @@ struct CallResult {
     HRESULT hr = S_OK;
     CComVariant value;
     std::u16string description;
+    SCODE scode = S_OK;  // the exception's code
 };
 
 CallResult Call(IDispatch* control, DISPID id, WORD flags, Args args = {}) {
@@ -139,6 +141,7 @@ CallResult Call(IDispatch* control, DISPID id, WORD flags, Args args = {}) {
     EXCEPINFO info{};
     result.hr = control->Invoke(id, IID_NULL, 0, flags, &params, &result.value, &info, nullptr);
     if (info.bstrDescription) result.description = info.bstrDescription;
+    result.scode = info.scode;
     SysFreeString(info.bstrDescription);
     SysFreeString(info.bstrSource);
     SysFreeString(info.bstrHelpFile);
@@ -431,6 +434,39 @@ TEST_F(DayViewControl, PlayingOutsideTheRecordedSpanRaisesADispatchException) {
         ASSERT_EQ(platform::RegistryWriteString(HKEY_CURRENT_USER, kSettingsKey, u"OldestMediaDays", u"3"), 0);
         EXPECT_DOUBLE_EQ(Call(c, kDispGetEarliestMedia, DISPATCH_METHOD, std::move(Args().I4(102))).value.date,
                          std::floor(LocalNow()) - 3);
+    });
+}
+
+TEST_F(DayViewControl, WithoutASoundOutputPlaysFailWithItsCodeAndThePointStaysPut) {
+    media::testing::UseNoSoundOutput();
+    CDayHostDlg dialog;
+    RunWith(dialog, [&] {
+        CComPtr<IDispatch> c = Dispatch(dialog);
+        ShowDay(c);
+        ASSERT_EQ(Call(c, kDispReload, DISPATCH_METHOD).hr, S_OK);
+        const DATE start = day_ + 6 * 3600 * kSecond, end = start + 10 * kSecond;
+        const struct {
+            const char* what;
+            DISPID id;
+            std::function<Args()> args;
+        } plays[] = {
+            {"Play", kDispPlay, [&] { return std::move(Args().I4(kStation).Date(start).Date(end).I4(1).Date(0)); }},
+            {"ResumePlayback", kDispResumePlayback, [] { return Args(); }},
+            {"SkipForward", kDispSkipForward, [] { return std::move(Args().I4(3)); }},
+        };
+        for (const auto& play : plays) {
+            SCOPED_TRACE(play.what);
+            const CallResult r = Call(c, play.id, DISPATCH_METHOD, play.args());
+            EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
+            EXPECT_EQ(r.scode, VFW_E_NO_AUDIO_HARDWARE);
+            EXPECT_NE(r.description.find(u"No sound output could be opened"), std::u16string::npos);
+        }
+        EXPECT_TRUE(dialog.m_events.empty());  // no sound started
+        // The point is where the skip put it, and does not run on as if it played.
+        const DATE point = Call(c, kDispPlaybackPoint, DISPATCH_PROPERTYGET).value.date;
+        EXPECT_NEAR(point, start + 3 * kSecond, 0.01 * kSecond);
+        PumpUntil([] { return false; }, std::chrono::milliseconds(1500));
+        EXPECT_DOUBLE_EQ(Call(c, kDispPlaybackPoint, DISPATCH_PROPERTYGET).value.date, point);
     });
 }
 

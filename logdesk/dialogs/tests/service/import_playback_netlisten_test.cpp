@@ -7,6 +7,7 @@
 
 #include "dshow_platform.h"
 #include "logdesk/dialogs/ImportPlayback.h"
+#include "mediatest/sound_output.h"
 #include "objbase.h"
 #include "service_dialog_fixture.h"
 #include "testsupport/temp_root.h"
@@ -79,6 +80,35 @@ TEST_F(ImportPlaybackWithNetlisten, ATwoSecondItemPlaysUntilOkEnables) {
     EXPECT_EQ(duration, u"00:00:02");
     // OK came only after the item was heard: the device played (nearly) all of it.
     EXPECT_GT(Played(), 1.8);
+}
+
+TEST_F(ImportPlaybackWithNetlisten, WithoutASoundOutputTheFirstItemSaysSoOnceAndBothAreShownAsWithoutAudio) {
+    media::testing::UseNoSoundOutput();
+    backend->Db().Execute("INSERT INTO item_audio VALUES(7000, NULL, 2.05)");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first item" : "second item");
+        boxes.clear();
+        CImportPlayback dialog(7000, SongImport(), false, 1, u"LogdeskSoap", true, false, main.window);
+        bool okAtOnce = false;
+        std::u16string duration, position;
+        const INT_PTR end = Run(dialog, {[&] {
+            okAtOnce = IsWindowEnabled(GetDlgItem(dialog.m_hWnd, IDOK)) != FALSE;
+            duration = Text(GetDlgItem(dialog.m_hWnd, IDC_IMPORT_DURATION));
+            position = Text(GetDlgItem(dialog.m_hWnd, IDC_IMPORT_POSITION));
+            dialog.EndDialog(IDOK);
+        }});
+        EXPECT_EQ(end, IDOK);
+        EXPECT_TRUE(okAtOnce);  // nothing to wait for: it cannot be heard here
+        EXPECT_EQ(duration, u"00:00:02");
+        EXPECT_EQ(position, u"00:00:00");
+        if (run == 0) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, u"Could not render graph!  No audio device?");
+            EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // what each action writes in and out of junk list mode, the track map and DR flag only when they
 // changed, the title fields with the plug-in's fallback, and playing the current item.
 #include "dayview/dayview.h"
+#include "mediatest/sound_output.h"
 #include "titling_fixture.h"
 #include "utf.h"
 
@@ -178,6 +179,40 @@ TEST_F(PickListRun, PlayingFirstStartsBeforeTheEndAndWithoutAudioAsksWhetherToEd
     EXPECT_NE(calls.find("Play(101, " + time(At(300)) + ", " + time(At(480)) + ", 1, " + time(At(475)) + ")"),
               std::string::npos)
         << calls;
+}
+
+TEST_F(PickListRun, WithoutASoundOutputTheFirstPlaySaysSoOnceAndTitlingGoesOnWithoutAsking) {
+    // The day view plays through the product's own sound output, which this machine lacks.
+    media::testing::UseNoSoundOutput();
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        ShowDay(window);
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run == 0 ? "first play" : "second play");
+            music->ClearCalls();
+            boxes.clear();
+            DialogEnd same = End(7, 2);
+            same.formatId = 1;
+            EXPECT_EQ(RunOn(window, 1, 9004, 2, same, true), "SetReviewed3");
+            EXPECT_EQ(action, 7);
+            // Nothing can be heard, so titling does not wait for it: titled unheard.
+            EXPECT_EQ(Member("SetReviewed3", "reviewed"), "1");
+            EXPECT_EQ(music->CallsNamed({"put_EnableTitling"}), "put_EnableTitling(1)");
+            if (run == 0) {
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_NE(boxes[0].text.find(u"No sound output could be opened"), std::u16string::npos)
+                    << platform::Utf16ToUtf8(boxes[0].text);
+                EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+            } else {
+                EXPECT_TRUE(boxes.empty()) << platform::Utf16ToUtf8(boxes[0].text);
+            }
+        }
+        // A click on an airplay plays nothing and says nothing more; no playback starts.
+        FireMouse(window, dayview::kEventLeftClick, At(310).m_dt, At(300).m_dt, At(480).m_dt, 9004, 1, 2);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_FALSE(window.Playback()->IsPlaying());
+        Close(window);
+    }});
 }
 
 TEST_F(PickListRun, ALongestAirplayOlderThanTheMediaGivesWayToTheLongestSinceWithItsFormat) {

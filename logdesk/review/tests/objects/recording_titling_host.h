@@ -17,8 +17,9 @@ public:
     logdesk::AirplayRow& SavedAirplay() override { return saved; }
     logdesk::InactivityTimer& Inactivity() override { return inactivity; }
     void StopPlayback() override { calls.push_back("StopPlayback"); }
-    void PlayForTitling(const COleDateTime&, const COleDateTime&, const COleDateTime&, int) override {
+    bool PlayForTitling(const COleDateTime&, const COleDateTime&, const COleDateTime&, int) override {
         calls.push_back("PlayForTitling");
+        return true;
     }
     bool VerifyingVerifier() const override { return false; }
     int OriginalMarketOf(int) const override { return 0; }

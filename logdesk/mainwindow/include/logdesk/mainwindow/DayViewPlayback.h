@@ -25,9 +25,14 @@ class CDayViewPlayback {
 public:
     CDayViewPlayback(DayViewControl* dayView, StationIntReader stationInt, bool titlingHearEndpoint);
 
-    void PlayItem(const COleDateTime& start, const COleDateTime& end, int station, bool listenToEnd);
-    void StartPlay(bool playNow, bool listenToEnd, const COleDateTime& end, const COleDateTime& start);
-    void PlayFrom(bool playNow, const COleDateTime& end, const COleDateTime& from, const COleDateTime& start);
+    // The plays: true when the control took the play; false, without an exception, when the
+    // machine has no sound output (the control then holds the range and its point, silent). Any
+    // other failure of the control is thrown.
+    bool PlayItem(const COleDateTime& start, const COleDateTime& end, int station, bool listenToEnd);
+    bool StartPlay(bool playNow, bool listenToEnd, const COleDateTime& end, const COleDateTime& start);
+    bool PlayFrom(bool playNow, const COleDateTime& end, const COleDateTime& from, const COleDateTime& start);
+    // Hears the control's words each time a play finds no sound output.
+    void OnNoSoundOutput(std::function<void(const CStringW& text)> tell) { noSoundOutput_ = std::move(tell); }
 
     // These swallow the control's failures.
     void StopPlay();
@@ -75,6 +80,7 @@ private:
     bool moving_ = false;
     int state_ = kInsideItem;
     bool titlingHearEndpoint_;
+    std::function<void(const CStringW&)> noSoundOutput_;
 };
 
 // Runs a call and swallows whatever it throws, the framework's pointer exceptions included.

@@ -379,7 +379,7 @@ private:
     void SetUpPickLists();
     void MoveItemSide(bool atEnd);
     int OriginalMarketOf(int stationId) const override;
-    void PlayForTitling(const COleDateTime& dayStart, const COleDateTime& start, const COleDateTime& end,
+    bool PlayForTitling(const COleDateTime& dayStart, const COleDateTime& start, const COleDateTime& end,
                         int station) override;
     logdesk::InactivityTimer& Inactivity() override { return m_inactivity; }
     bool VerifyingVerifier() const override { return m_verifyVerifier; }

@@ -6,6 +6,10 @@
 
 namespace logdesk {
 
+// What the media components (the player, the day view) answer when no sound output opens
+// (the media layer's VFW_E_NO_AUDIO_HARDWARE).
+constexpr HRESULT kNoSoundOutput = static_cast<HRESULT>(0x80040256);
+
 // The type of an airplay or title. Programming (music) and spots each come fully titled, not
 // titled and partly titled.
 enum SegmentType : int {

@@ -27,8 +27,9 @@ public:
     virtual AirplayRow& SavedAirplay() = 0;
     virtual InactivityTimer& Inactivity() = 0;
     virtual void StopPlayback() = 0;
-    // Plays the item in the day from dayStart; throws a framework exception when its audio is missing.
-    virtual void PlayForTitling(const COleDateTime& dayStart, const COleDateTime& start, const COleDateTime& end,
+    // Plays the item in the day from dayStart; throws a framework exception when its audio is
+    // missing. False when nothing plays because the machine has no sound output.
+    virtual bool PlayForTitling(const COleDateTime& dayStart, const COleDateTime& start, const COleDateTime& end,
                                 int station) = 0;
     // Whether a verify-the-verifier review runs.
     virtual bool VerifyingVerifier() const = 0;
