@@ -508,6 +508,12 @@ protected:
         return recorder::ToneSweepAudio(60).substr(first * 33, static_cast<size_t>(frames) * 33);
     }
 
+    // One way to play, for tables of them.
+    struct Play {
+        const char* what;
+        std::function<CallResult()> play;
+    };
+
     testsupport::TempDir scratch_;
 };
 
@@ -538,10 +544,7 @@ TEST_F(NetlistenSoundOutputTest, WithoutASoundOutputEveryPlayFailsWithTheRenderT
     SafeArrayDestroy(array);
     EXPECT_EQ(sockettest::TakeErrorInfo().description, kText);
 
-    const struct {
-        const char* what;
-        std::function<CallResult()> play;
-    } plays[] = {
+    const Play plays[] = {
         {"memory", [&] { return Call(player_, u"SetBstrPlaySource", {Bytes(Sweep(100))}); }},
         {"server", [&] { return PlayFromPeer(10); }},
         {"When", [&] { return Put(player_, u"When", Date(DateOf(kPeerStart + 5 * kSecond))); }},
@@ -559,10 +562,7 @@ TEST_F(NetlistenSoundOutputTest, AnOutputGoneSinceTheGraphWasBuiltFailsThePlay) 
     StartPeer();
     UseDiskOutput();
     player_ = NewPlayer();
-    const struct {
-        const char* what;
-        std::function<CallResult()> play;
-    } plays[] = {
+    const Play plays[] = {
         {"memory", [&] { return Call(player_, u"SetBstrPlaySource", {Bytes(Sweep(20))}); }},
         {"server", [&] { return PlayFromPeer(1); }},
     };
