@@ -16,7 +16,7 @@ constexpr DWORD kGsmSamplesPerSecond = 8820;
 int main() {
     std::string reason;
     if (SUCCEEDED(platform::dshow::ProbeAudioOutput(kGsmSamplesPerSecond, &reason))) return 0;
-    std::printf("No sound output: %s. Recordings play without sound (Logdesk says so at the first play); "
+    std::printf("No sound output (%s): recordings play without sound, and Logdesk says so at the first play; "
                 "everything else works.\n",
                 reason.c_str());
     return 1;

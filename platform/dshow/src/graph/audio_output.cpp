@@ -61,7 +61,7 @@ public:
         want.samples = 1024;
         SDL_AudioSpec have{};
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (device_ == 0) return Failed("the sound output could not be opened: ");
+        if (device_ == 0) return Failed("SDL could not open the sound output: ");
         bytesPerSecond_ = format.nAvgBytesPerSec ? format.nAvgBytesPerSec : 1;
         SDL_PauseAudioDevice(device_, 0);
         return S_OK;
