@@ -27,7 +27,7 @@
 #include "utf.h"
 #include "wineventlog.h"
 #include "x_error_filter.h"
-#include "x_round_trip.h"
+#include "x_window_calls.h"
 #include "x_window_manager.h"
 
 namespace platform::ui {
@@ -402,7 +402,9 @@ void PublishMonitors() {
 void WakeToLook(DWORD thread) { PostThreadMessageW(thread, WM_NULL, 0, 0); }
 
 // A real window for the window `h` newly visible, where the window is; false when SDL could not
-// make one.
+// make one. A window shown beside the active window's real window (a menu, a drop-down list)
+// leaves the keyboard with it, as on the platform: moved even for a moment, it would make SDL
+// report the keys held then (the Alt of Alt+Space) released and pressed again.
 bool ShowReal(HWND h, Shown& s) {
     RECT r;
     GetWindowRect(h, &r);
@@ -415,8 +417,14 @@ bool ShowReal(HWND h, Shown& s) {
     s.height = r.bottom - r.top;
     // Where the window is: a popup placed against another window (a drop-down list under its box)
     // shows there.
-    s.window = SDL_CreateWindow(Utf16ToUtf8(title).c_str(), s.x, s.y, s.width, s.height, SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS);
+    const auto& shown = TheDriver().shown;
+    const HWND active = ActiveTop();
+    const auto beside = active && active != h ? shown.find(active) : shown.end();
+    const bool takesKeyboard = beside == shown.end() || !beside->second.window;
+    s.window = SDL_CreateWindow(Utf16ToUtf8(title).c_str(), s.x, s.y, s.width, s.height,
+                                (takesKeyboard ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN) | SDL_WINDOW_BORDERLESS);
     if (!s.window) return false;
+    if (!takesKeyboard && !ShowWithoutKeyboard(s.window)) SDL_ShowWindow(s.window);
     // Its frame is drawn and worked by the window itself (WM_NCHITTEST); a window manager may
     // still size it from outside.
     if (GetWindowLongW(h, GWL_STYLE) & WS_THICKFRAME) SDL_SetWindowResizable(s.window, SDL_TRUE);

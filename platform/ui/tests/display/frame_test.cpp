@@ -392,6 +392,27 @@ TEST_F(RealFrame, WithoutAWindowManagerMinimizeIsNotOffered) {
     EXPECT_FALSE(IsIconic(probe)) << "Minimize was chosen from the menu";
 }
 
+// The Alt of Alt+Space still held when the menu shows leaves it open: a letter typed once Alt is
+// let go chooses its item (Close).
+TEST_F(RealFrame, TheSystemMenuStaysOpenWhileTheAltThatOpenedItIsHeld) {
+    HWND probe = ShowProbe(u"Alt probe");
+    std::string real;
+    ASSERT_TRUE(InPlace(probe, "Alt probe", &real));
+    bool shown = false;
+    g_watch = [&] {
+        if (shown || !platform::SystemMenuOpen(probe) || !MenuPopup() || !platform::DisplayWindowId(MenuPopup())) return;
+        shown = true;
+        input_.Run({{"keyup", "alt"}, {"key", "c"}});
+    };
+    input_.Type("Alt probe", {"keydown", "alt", "key", "space"});
+    EXPECT_TRUE(PumpUntil([&] { return shown && input_.Idle() && !IsWindow(probe); }))
+        << (shown ? "the menu did not take its letter" : "no menu stayed on the display while Alt was held");
+    // Alt is never left held for the tests after this one.
+    EXPECT_TRUE(PumpUntil([&] { return input_.Idle(); }));
+    input_.Run({{"keyup", "alt"}});
+    EXPECT_TRUE(PumpUntil([&] { return input_.Idle(); }));
+}
+
 TEST_F(RealFrame, TheSystemMenuIsDrawnOnAltSpaceAndOnTheCaptionsLeftEdgeAndItsItemsWork) {
     HWND probe = ShowProbe(u"Menu probe");
     std::string real;

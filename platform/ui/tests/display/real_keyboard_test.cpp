@@ -151,6 +151,23 @@ TEST_F(RealKeyboard, AWindowTheProgramActivatesTakesTheKeyboard) {
     EXPECT_TRUE(g_typed[left].empty());
 }
 
+// A popup shown without activation (a menu, a drop-down list) leaves the keyboard with the active
+// window, as on the platform.
+TEST_F(RealKeyboard, APopupShownWithoutActivationLeavesTheKeyboardWhereItWas) {
+    HWND main = Show(u"Key probe", WS_OVERLAPPEDWINDOW, 0);
+    ASSERT_TRUE(OnDisplay(main));
+    SetActiveWindow(main);
+    const std::string mainX = FindXWindow("Key probe");
+    ASSERT_TRUE(xtools::WaitForFocusedXWindow(mainX, kBound));
+    HWND popup = CreateWindowExW(WS_EX_TOOLWINDOW, u"KeyProbe", u"Key popup", WS_POPUP | WS_BORDER, 40, 40, 120, 80, main,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(popup, nullptr);
+    ShowWindow(popup, SW_SHOWNA);
+    ASSERT_TRUE(OnDisplay(popup));
+    EXPECT_EQ(xtools::FocusedXWindow(), mainX) << "the popup took the keyboard";
+    DestroyWindow(popup);
+}
+
 std::u16string TextOf(HWND hwnd) {
     char16_t buffer[64] = {};
     GetWindowTextW(hwnd, buffer, 64);

@@ -1,0 +1,58 @@
+#include "x_window_calls.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <dlfcn.h>
+
+#include <type_traits>
+
+#include "x_library.h"
+
+namespace platform {
+namespace {
+
+// The calls made here, found in Xlib as SDL loads it; null where it is not.
+struct Xlib {
+    int (*sync)(Display*, Bool) = nullptr;
+    int (*mapRaised)(Display*, Window) = nullptr;
+
+    Xlib() {
+        void* const library = XlibLibrary();
+        if (!library) return;
+        auto find = [library](auto& slot, const char* name) {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(library, name));
+        };
+        find(sync, "XSync");
+        find(mapRaised, "XMapRaised");
+    }
+};
+const Xlib& Calls() {
+    static const Xlib calls;
+    return calls;
+}
+
+// The X connection and window of an SDL window, when it has them.
+bool XOf(SDL_Window* window, SDL_SysWMinfo& info) {
+    SDL_VERSION(&info.version);
+    return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
+}
+
+}  // namespace
+
+bool ReadEventsSentSoFar(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (!XOf(window, info) || !Calls().sync) return false;
+    Calls().sync(info.info.x11.display, False);
+    SDL_PumpEvents();
+    return true;
+}
+
+bool ShowWithoutKeyboard(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (!XOf(window, info) || !Calls().sync || !Calls().mapRaised) return false;
+    Calls().mapRaised(info.info.x11.display, info.info.x11.window);
+    Calls().sync(info.info.x11.display, False);
+    return true;
+}
+
+}  // namespace platform
