@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,12 +11,10 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "testsupport/temp_root.h"
 #include "utf.h"
-
-extern char** environ;
+#include "xtools/x_tools.h"
 
 #include "chooserconf_dlg.h"
 #include "ui_platform.h"
@@ -47,17 +43,9 @@ std::string RegexQuoted(const std::string& text) {
 // to be shown (--sync, --onlyvisible), the focus for the focus; `seconds` bounds it all, so a
 // window that never shows cannot hang the test after the dialog gave up.
 int PressEscapeWithXdotool(const std::string& caption, double seconds) {
-    std::vector<std::string> args = {"timeout", std::to_string(seconds), "xdotool", "search", "--sync", "--onlyvisible",
-                                     "--all", "--pid", std::to_string(getpid()), "--name", RegexQuoted(caption),
-                                     "windowfocus", "--sync", "%1", "key", "--window", "%1", "Escape"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, "timeout", nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return xtools::RunProgram({"timeout", std::to_string(seconds), "xdotool", "search", "--sync", "--onlyvisible", "--all",
+                               "--pid", std::to_string(getpid()), "--name", RegexQuoted(caption), "windowfocus", "--sync",
+                               "%1", "key", "--window", "%1", "Escape"});
 }
 
 void PushEscapeToTheDriver(std::uint32_t window) {
