@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "logdesk/service/DataSetReader.h"
-#include "peak_memory.h"
+#include "testsupport/peak_memory.h"
 #include "per_byte_reporter.h"
 
 namespace {
@@ -46,7 +46,7 @@ void Measure(benchmark::State& state, std::string (*make)(std::int64_t)) {
     const std::string text = make(state.range(0));
     auto found = peaks.find({make, state.range(0)});
     if (found == peaks.end()) {
-        const long peakKb = benchsupport::PeakResidentGrowthKbInChild([&] { benchmark::DoNotOptimize(Read(text)); });
+        const long peakKb = testsupport::PeakResidentGrowthKbInChild([&] { benchmark::DoNotOptimize(Read(text)); });
         found = peaks.emplace(std::pair{make, state.range(0)}, peakKb).first;
     }
     std::size_t rows = 0;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fake_transport.h"
-#include "peak_memory.h"
+#include "testsupport/peak_memory.h"
 #include "ratio_reporter.h"
 #include "logdesk/service/DataSetReader.h"
 #include "logdesk/service/ServiceCalls.h"
@@ -106,7 +106,7 @@ bool AgreeOn(int rows) {
 
 // Page faults per call: the heap the allocator gave back after one call is touched afresh by the next.
 void CountFaults(benchmark::State& state, long faultsBefore) {
-    state.counters["faults_per_call"] = static_cast<double>(benchsupport::MinorPageFaults() - faultsBefore) /
+    state.counters["faults_per_call"] = static_cast<double>(testsupport::MinorPageFaults() - faultsBefore) /
                                         static_cast<double>(state.iterations());
 }
 
@@ -116,7 +116,7 @@ void BM_DayListThroughTheBinding(benchmark::State& state) {
     // Each call opens the fake connection, which reads the reply from its start again.
     wiretest::FakeTransport transport(
         wiretest::FakeTransport::HttpReply(200, "application/soap+xml; charset=utf-8", DayListBody(rows)));
-    const long faults = benchsupport::MinorPageFaults();
+    const long faults = testsupport::MinorPageFaults();
     for (auto _ : state) {
         transport.ClearSent();
         const std::vector<DataSetRow> read = CallAndRead(transport);
@@ -133,7 +133,7 @@ void BM_DayListPlainTinyxml2Walk(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     if (!AgreeOn(rows)) state.SkipWithError("the binding and the plain walk read different rows");
     const std::string body = DayListBody(rows);
-    const long faults = benchsupport::MinorPageFaults();
+    const long faults = testsupport::MinorPageFaults();
     for (auto _ : state) {
         const std::vector<DataSetRow> read = PlainWalk(body);
         if (read.size() != static_cast<size_t>(rows)) state.SkipWithError("wrong row count");

@@ -12,7 +12,7 @@
 
 #include "MatchList.h"
 #include "commctrl.h"
-#include "peak_memory.h"
+#include "testsupport/peak_memory.h"
 
 namespace {
 
@@ -99,9 +99,9 @@ struct MemoryUse {
 MemoryUse MeasureMemory() {
     MemoryUse use;
     std::vector<spotsearch::SpotSearchRow> rows;
-    use.dataKb = benchsupport::PeakResidentGrowthKb([&] { rows = Rows(kLargest); });
+    use.dataKb = testsupport::PeakResidentGrowthKb([&] { rows = Rows(kLargest); });
     HWND list = List();
-    use.listKb = benchsupport::PeakResidentGrowthKb([&] { spotchooser::FillMatches(list, rows); });
+    use.listKb = testsupport::PeakResidentGrowthKb([&] { spotchooser::FillMatches(list, rows); });
     DestroyWindow(list);
     return use;
 }

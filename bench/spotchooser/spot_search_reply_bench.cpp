@@ -18,7 +18,7 @@
 #include <map>
 #include <string>
 
-#include "peak_memory.h"
+#include "testsupport/peak_memory.h"
 #include "picklists/common/FieldList.h"
 #include "picklists/common/ResultReaders.h"
 #include "soaptk.h"
@@ -137,7 +137,7 @@ constexpr int kLargeRows = 200000;
 double PeakGrowth(const std::string& bytes) {
     malloc_trim(0);  // what earlier runs freed is not counted as resident
     return 1024.0 * static_cast<double>(
-                        benchsupport::PeakResidentGrowthKb([&] { benchmark::DoNotOptimize(ThroughToolkit(bytes)); }));
+                        testsupport::PeakResidentGrowthKb([&] { benchmark::DoNotOptimize(ThroughToolkit(bytes)); }));
 }
 
 double g_peakOverData = 0;

@@ -1,7 +1,8 @@
 // Loading documents whose shape made a reader superlinear, each at two sizes four times apart:
 // N namespace declarations in scope with 10 N prefixed elements; qualified names that the name
 // table's element index would file in one bucket; one long attribute value, which expat keeps
-// re-reading while it arrives in pieces; and a flood of distinct element names. Printed at the
+// re-reading while it arrives in pieces; a flood of distinct element names; and one start tag of
+// distinct attribute names, which expat would make a record for each of. Printed at the
 // end, each with its goal: the time per input byte at the larger size over that at the smaller
 // (at most 1.5: linear), the peak memory per input byte likewise, and the peak memory at the
 // larger size over its input.
@@ -23,7 +24,7 @@
 
 #include "msxml2.h"
 #include "objbase.h"
-#include "peak_memory.h"
+#include "testsupport/peak_memory.h"
 #include "per_byte_reporter.h"
 #include "xml_dom.h"
 
@@ -88,6 +89,12 @@ std::string NameFlood(std::int64_t bytes) {
     return text + "</r>";
 }
 
+std::string AttributeFlood(std::int64_t bytes) {
+    std::string text = "<r";
+    for (std::int64_t i = 0; static_cast<std::int64_t>(text.size()) < bytes; ++i) text += " a" + std::to_string(i) + "=''";
+    return text + "/>";
+}
+
 // Whether the document loaded; a budget may refuse a hostile one, which is the point of it.
 bool Load(const std::string& bytes) {
     IXMLDOMDocument* document = nullptr;
@@ -104,7 +111,7 @@ void Measure(benchmark::State& state, std::string (*make)(std::int64_t)) {
     const std::string bytes = make(state.range(0));
     auto found = once.find({make, state.range(0)});
     if (found == once.end()) {
-        const long peakKb = benchsupport::PeakResidentGrowthKbInChild([&] { Load(bytes); });
+        const long peakKb = testsupport::PeakResidentGrowthKbInChild([&] { Load(bytes); });
         found = once.emplace(std::pair{make, state.range(0)}, std::pair{peakKb, Load(bytes)}).first;
     }
     for (auto _ : state) benchmark::DoNotOptimize(Load(bytes));
@@ -117,6 +124,7 @@ void NamespaceDeclarationsInScope(benchmark::State& state) { Measure(state, Name
 void CollidingElementNames(benchmark::State& state) { Measure(state, CollidingNames); }
 void OneLongAttributeValue(benchmark::State& state) { Measure(state, LongAttributeValue); }
 void DistinctNames(benchmark::State& state) { Measure(state, NameFlood); }
+void DistinctAttributesOfOneElement(benchmark::State& state) { Measure(state, AttributeFlood); }
 
 constexpr int kLoads = 30;
 constexpr int kLongLoads = 10;  // the documents of MiB
@@ -127,6 +135,7 @@ BENCHMARK(NamespaceDeclarationsInScope)->Apply([](auto* b) { EachLoadAlone(b, kD
 BENCHMARK(CollidingElementNames)->Apply([](auto* b) { EachLoadAlone(b, kCollisionsSmall, kLongLoads); });
 BENCHMARK(OneLongAttributeValue)->Apply([](auto* b) { EachLoadAlone(b, kLongValueSmall, kLongLoads); });
 BENCHMARK(DistinctNames)->Apply([](auto* b) { EachLoadAlone(b, kFloodSmall, kLongLoads); });
+BENCHMARK(DistinctAttributesOfOneElement)->Apply([](auto* b) { EachLoadAlone(b, kFloodSmall, kLongLoads); });
 
 bool Loaded(const benchsupport::PerByteFigures& figures) { return figures.counters.at("loaded") > 0; }
 

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "open_token.h"
 #include "tree_builder.h"
 #include "winerror.h"
 
@@ -151,6 +152,10 @@ private:
 
     NodeIndex Parent() const { return open_.empty() ? 0 : open_.back().node; }
     std::uint32_t Qualified(const ExpandedName& name);
+    // Between two pieces: refuses the unfinished token if expat would make too many records for
+    // it once it is whole, and narrows the next piece to end a usual piece past the token's end.
+    // The token starts at `start`; the next piece at `at`.
+    bool LookAhead(std::size_t start, std::size_t at, std::size_t& piece);
     // Stops the parse with this failure at the current place.
     void Refuse(std::string reason, HRESULT code);
     void TooBig() { Refuse("The document has more nodes or text than this platform can hold.", E_OUTOFMEMORY); }
@@ -230,12 +235,36 @@ TreeRef Reader::Run(ParseFailure& failure) {
         const XML_Index consumed = XML_GetCurrentByteIndex(parser);
         const std::size_t held = consumed < 0 ? 0 : at - std::min(at, static_cast<std::size_t>(consumed));
         piece = std::max(kChunkBytes, held);
+        if (held > 0 && at < input_.size() && !LookAhead(at - held, at, piece)) {
+            failure = std::move(failure_);
+            return {};
+        }
     } while (at < input_.size());
     if (refused_) {
         failure = std::move(failure_);
         return {};
     }
     return builder_.Finish();
+}
+
+bool Reader::LookAhead(std::size_t start, std::size_t at, std::size_t& piece) {
+    const std::size_t held = at - start;
+    const OpenToken open = LookAtOpenToken(input_.substr(start, held + std::min(piece, input_.size() - at)));
+    // expat makes a record for each attribute of a start tag once the tag is whole, before the
+    // layer sees any of them; in one tag the names are all distinct, so a tag with more than the
+    // budget is refused before expat is given its end.
+    if (open.attributes > kMaxDistinctNames) {
+        Refuse("The document has an element with more than " + std::to_string(kMaxDistinctNames) +
+                   " attributes, which this platform does not accept.",
+               kParseErrorCode);
+        return false;
+    }
+    // Past the token's end the next piece is of the usual size: a long comment or value must not
+    // carry a whole start tag of many megabytes into expat unlooked at behind it. A tag that
+    // ends within a usual piece has fewer attributes than the budget.
+    if (open.length != std::string_view::npos)
+        piece = std::min(piece, (open.length > held ? open.length - held : 0) + kChunkBytes);
+    return true;
 }
 
 std::uint32_t Reader::Qualified(const ExpandedName& name) {
@@ -260,22 +289,29 @@ void Reader::Start(const XML_Char* name, const XML_Char** attributes) {
         attributes_.push_back({qualified, values_.size(), value.size()});
         values_.append(value);
     };
+    // The budget is checked with each new name, so a tag of many does not grow the table first.
+    const auto overBudget = [&] {
+        if (names.QualifiedCount() <= kMaxDistinctNames) return false;
+        Refuse("The document has more than " + std::to_string(kMaxDistinctNames) +
+                   " distinct element and attribute names, which this platform does not accept.",
+               kParseErrorCode);
+        return true;
+    };
     // Declarations come first: the tree keeps them as the attributes they were written as.
-    for (const auto& [prefix, uri] : declarations_)
+    for (const auto& [prefix, uri] : declarations_) {
         add(names.InternQualified(prefix.empty() ? std::string("xmlns") : "xmlns:" + prefix), uri);
+        if (overBudget()) return;
+    }
     declarations_.clear();
-    for (const XML_Char** attribute = attributes; *attribute; attribute += 2)
+    for (const XML_Char** attribute = attributes; *attribute; attribute += 2) {
         add(Qualified(Expand(attribute[0])), attribute[1]);
+        if (overBudget()) return;
+    }
 
     const ExpandedName element = Expand(name);
     const std::uint32_t namespaceId = element.hasNamespace ? names.InternNamespace(element.uri) : kNoNamespace;
     const std::uint32_t qualified = Qualified(element);
-    if (names.QualifiedCount() > kMaxDistinctNames) {
-        Refuse("The document has more than " + std::to_string(kMaxDistinctNames) +
-                   " distinct element and attribute names, which this platform does not accept.",
-               kParseErrorCode);
-        return;
-    }
+    if (overBudget()) return;
     NodeIndex node = 0;
     if (!builder_.AddElement(Parent(), names.InternElementName(qualified, namespaceId), attributes_, values_, node))
         return TooBig();
