@@ -25,14 +25,14 @@ int RunSplit(Split split, const logdesk::AirplayRow& oldRow, const logdesk::Airp
              std::vector<logdesk::AirplayRow>& rows) {
     rows.clear();
     CWaitCursor wait;
-    try {
-        logdesk::backend::SplitResult result = split(oldRow, newRow, userId, sequence);
-        rows = std::move(result.rows);
-        return result.stid;
-    } catch (const logdesk::backend::ShownCallError& failure) {
-        logdesk::ShowErrorBox(Wide(std::string(failure.what())).c_str());
-        return 0;
-    }
+    int stid = 0;
+    logdesk::window::ShowingFailureBy([](const std::u16string& text) { logdesk::ShowErrorBox(text.c_str()); },
+                                      [&] {
+                                          logdesk::backend::SplitResult result = split(oldRow, newRow, userId, sequence);
+                                          rows = std::move(result.rows);
+                                          stid = result.stid;
+                                      });
+    return stid;
 }
 
 }  // namespace

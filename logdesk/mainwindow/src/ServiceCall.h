@@ -1,21 +1,34 @@
 #pragma once
 // The back-end layer's call shape and failures as the window's members use them.
-#include "logdesk/review/WindowHelpers.h"
+#include <string>
+#include <utility>
+
 #include "logdesk/backend/Call.h"
+#include "logdesk/review/WindowHelpers.h"
 
 namespace logdesk::window {
 
-// Runs a back-end call whose failure the window shows at once in an error box; false when it
-// failed.
-template <class Body>
-bool ShowingFailure(CWnd* window, Body&& body) {
+// Runs a back-end call whose failure is shown at once: `show` gets the text of a failed call's
+// shown form, or of an answer too large to read; false when it failed.
+template <class Show, class Body>
+bool ShowingFailureBy(Show&& show, Body&& body) {
     try {
         body();
         return true;
     } catch (const backend::ShownCallError& failure) {
-        window->MessageBox(Wide(std::string(failure.what())).c_str(), nullptr, MB_OK | MB_ICONERROR);
-        return false;
+        show(Wide(std::string(failure.what())));
+    } catch (const service::DataSetRefused& refusal) {
+        show(Wide(std::string(refusal.what())));
     }
+    return false;
+}
+
+// ShowingFailureBy with the window's own error box.
+template <class Body>
+bool ShowingFailure(CWnd* window, Body&& body) {
+    return ShowingFailureBy(
+        [window](const std::u16string& text) { window->MessageBox(text.c_str(), nullptr, MB_OK | MB_ICONERROR); },
+        std::forward<Body>(body));
 }
 
 }  // namespace logdesk::window

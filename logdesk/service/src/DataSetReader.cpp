@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 #include <tinyxml2.h>
@@ -46,7 +45,7 @@ std::vector<DataSetRow> ReadDataSetRows(const char* literalXml) {
     const std::size_t length = std::strlen(literalXml);
     if (length > kMaxDataSetBytes) {
         constexpr std::size_t kMebibyte = std::size_t{1} << 20;
-        throw std::runtime_error("The service's answer holds a data set of " +
+        throw DataSetRefused("The service's answer holds a data set of " +
                                  std::to_string((length + kMebibyte - 1) / kMebibyte) + " MiB, more than the " +
                                  std::to_string(kMaxDataSetBytes / kMebibyte) +
                                  " MiB the workstation reads at once. Ask for less at a time (a shorter period or "

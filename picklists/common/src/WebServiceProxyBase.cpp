@@ -1,6 +1,7 @@
 #include "picklists/common/WebServiceProxyBase.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "nfutil/event_log_reporter.h"
 #include "objbase.h"
@@ -180,16 +181,40 @@ void WebServiceProxyBase::EndCall() {
         ThrowFault(fault);
     }
     // A reply that is no SOAP message must not pass for success.
-    if (loaded != VARIANT_TRUE) {
-        LetReplyGo();
-        RaiseOwnError(kNotSoap, u"The service's reply is not a SOAP message (an error page, an empty or a cut-off "
-                                u"reply). Check the service site.");
-    }
+    if (loaded != VARIANT_TRUE) RaiseNotRead();
     IXMLDOMElement* result = nullptr;
     Check(m_reader->get_RpcResult(&result), m_reader);
     m_result = XmlNodePtr(result);
     if (result) result->Release();
     LetReplyGo();
+}
+
+void WebServiceProxyBase::RaiseNotRead() {
+    // Why the reader could not read the reply as XML, when that is why: a reply refused for its
+    // size or for memory must not pass for an error page.
+    HRESULT parseCode = S_OK;
+    std::u16string reason;
+    IXMLDOMDocument* dom = nullptr;
+    if (SUCCEEDED(m_reader->get_Dom(&dom)) && dom) {
+        IXMLDOMParseError* error = nullptr;
+        if (SUCCEEDED(dom->get_parseError(&error)) && error) {
+            long code = 0;
+            BSTR text = nullptr;
+            if (SUCCEEDED(error->get_errorCode(&code)) && code != 0 && SUCCEEDED(error->get_reason(&text)) && text) {
+                parseCode = static_cast<HRESULT>(code);
+                reason.assign(text, SysStringLen(text));
+            }
+            SysFreeString(text);
+            error->Release();
+        }
+        dom->Release();
+    }
+    LetReplyGo();
+    if (parseCode == E_OUTOFMEMORY) RaiseOwnError(E_OUTOFMEMORY, (u"The service's reply could not be read: " + reason).c_str());
+    if (!reason.empty())
+        RaiseOwnError(kNotSoap, (u"The service's reply is not a SOAP message: " + reason + u" Check the service site.").c_str());
+    RaiseOwnError(kNotSoap, u"The service's reply is not a SOAP message (an error page, an empty or a cut-off "
+                            u"reply). Check the service site.");
 }
 
 void WebServiceProxyBase::LetReplyGo() {

@@ -202,6 +202,14 @@ std::string FaultEnvelope(const std::string& fault) {
            "</soap:Fault></soap:Body></soap:Envelope>";
 }
 
+// One element of more attributes than the XML layer reads.
+std::string AttributeFlood() {
+    constexpr int kAttributes = 70000;
+    std::string text = "<r";
+    for (int i = 0; i < kAttributes; ++i) text += " a" + std::to_string(i) + "=''";
+    return text + "/>";
+}
+
 TEST(WebServiceProxy, FaultsBecomeExceptionsAndBadRepliesComErrors) {
     const std::string errors = "<e:Errors xmlns:e=\"urn:sonitrak:services:errors\">";
     struct Case {
@@ -210,7 +218,7 @@ TEST(WebServiceProxy, FaultsBecomeExceptionsAndBadRepliesComErrors) {
         std::string contentType, body;
         bool isFault;
         LONG number;  // fault number, or the COM error's HRESULT
-        const char16_t* description;
+        const char16_t* description;  // the fault's, or the COM error's where given
     } cases[] = {
         {"client fault with detail", 500, "text/xml",
          FaultEnvelope("<faultcode>soap:Client</faultcode><faultstring>bad input</faultstring>" + errors +
@@ -229,7 +237,12 @@ TEST(WebServiceProxy, FaultsBecomeExceptionsAndBadRepliesComErrors) {
          FaultEnvelope("<faultcode>soap:Server</faultcode><faultstring>plain</faultstring>"), true, E_FAIL, u"plain"},
         {"500 page", 500, "text/html", "<html>down</html>", false, static_cast<LONG>(0x80072F78), nullptr},
         {"200 page", 200, "text/html", "<html>hello</html>", false, static_cast<LONG>(0x8007000D), nullptr},
-        {"200 empty", 200, "text/xml", "", false, static_cast<LONG>(0x8007000D), nullptr},
+        {"200 empty", 200, "text/xml", "", false, static_cast<LONG>(0x8007000D),
+         u"The service's reply is not a SOAP message: The document is empty. Check the service site."},
+        // The reader's own reason for a reply it refuses reaches the error.
+        {"200 refused by the reader", 200, "text/xml", AttributeFlood(), false, static_cast<LONG>(0x8007000D),
+         u"The service's reply is not a SOAP message: The document has an element with more than 65536 attributes, "
+         u"which this platform does not accept. Check the service site."},
     };
     SpotServiceFixture fixture;
     for (const Case& c : cases) {
@@ -245,6 +258,11 @@ TEST(WebServiceProxy, FaultsBecomeExceptionsAndBadRepliesComErrors) {
         } catch (const _com_error& error) {
             EXPECT_FALSE(c.isFault);
             EXPECT_EQ(error.Error(), c.number);
+            if (c.description) {
+                const _bstr_t description = error.Description();
+                EXPECT_EQ(std::u16string(description.length() ? static_cast<const char16_t*>(description) : u""),
+                          c.description);
+            }
         }
     }
     // The service's own fault for an unknown account carries its number.

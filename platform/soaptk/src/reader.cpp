@@ -141,6 +141,13 @@ HRESULT Reader::Load(VARIANT source, BSTR, VARIANT_BOOL* success) {
     return S_OK;
 }
 
+HRESULT Reader::get_Dom(IXMLDOMDocument** dom) {
+    if (!dom) return E_POINTER;
+    *dom = document_;
+    if (document_) document_->AddRef();
+    return S_OK;
+}
+
 HRESULT Reader::get_Fault(IXMLDOMElement** fault) {
     if (!fault) return E_POINTER;
     *fault = fault_;

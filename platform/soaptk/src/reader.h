@@ -11,6 +11,7 @@ public:
     static HRESULT Create(IUnknown* outer, REFIID riid, void** ppv);
 
     STDMETHOD(Load)(VARIANT source, BSTR soapAction, VARIANT_BOOL* success) override;
+    STDMETHOD(get_Dom)(IXMLDOMDocument** dom) override;
     STDMETHOD(get_Fault)(IXMLDOMElement** fault) override;
     STDMETHOD(get_RpcResult)(IXMLDOMElement** result) override;
 

@@ -1,7 +1,10 @@
 // Each request of titling answered with a fault: the box its failure shows (or the thrown text
 // reaching the handler's "Unknown error"), what is not sent after it, and a window that goes on.
+#include <algorithm>
+
 #include "dayview/dayview.h"
 #include "logdesk/dialogs/SmallPrompts.h"
+#include "logdesk/service/DataSetReader.h"
 #include "titling_fixture.h"
 #include "utf.h"
 
@@ -120,6 +123,35 @@ TEST_F(TitlingFailures, EachFaultShowsItsFormAndTheWindowGoesOn) {
         EXPECT_NE(failedAt, sent.end());
         for (const char* after : c.notSent) EXPECT_EQ(std::find(failedAt, sent.end(), after), sent.end()) << after;
     }
+}
+
+// A split whose answer holds a data set too large to read: its own text is shown where the
+// split was sent, and the titling goes on as after any failed split.
+TEST_F(TitlingFailures, ASplitAnswerTooLargeToReadShowsItsOwnText) {
+    const std::string dataSet = "<diffgr:diffgram xmlns:diffgr=\"urn:schemas-microsoft-com:xml-diffgram-v1\">"
+                                "<NewDataSet xmlns=\"\"><Table><station_id>" +
+                                std::string(logdesk::service::kMaxDataSetBytes, '7') +
+                                "</station_id></Table></NewDataSet></diffgr:diffgram>";
+    const std::string answer =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+        "xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+        "xmlns:ns1=\"http://services.sonitrak.example/Sonitrak_DB_WS/\"><SOAP-ENV:Body><ns1:DiscoverySplitResponse>"
+        "<ns1:DiscoverySplitResult><xsd:schema/>" + dataSet +
+        "</ns1:DiscoverySplitResult></ns1:DiscoverySplitResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    backend_->Db().Execute("INSERT INTO planned_faults(operation, http_status, content_type, body) VALUES(?, 200, ?, ?)",
+                           {backend::Text("DiscoverySplit"), backend::Text("application/soap+xml; charset=utf-8"),
+                            backend::Text(answer)});
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        ShowDay(window);
+        SplitKnownSong(window);
+        Close(window);
+    }});
+    const auto shown = [&](const std::u16string& text) {
+        return text.starts_with(u"The service's answer holds a data set of 17 MiB, more than the 16 MiB");
+    };
+    EXPECT_TRUE(std::any_of(errorBoxes.begin(), errorBoxes.end(), shown)) << errorBoxes.size() << " error boxes";
+    EXPECT_EQ(backend_->Db().Query("SELECT * FROM planned_faults").rows.size(), 0u) << "the split was not sent";
 }
 
 }  // namespace

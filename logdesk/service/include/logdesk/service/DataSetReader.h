@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +36,15 @@ public:
 // MiB.
 inline constexpr std::size_t kMaxDataSetBytes = std::size_t{16} << 20;
 
+// A data set too large to read. Its text says so and what to do; a caller that shows a failed
+// call at once shows this the same way.
+class DataSetRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Reads the rows of a data-set result's literal content; null, malformed or element-less text
-// gives no rows. Text longer than kMaxDataSetBytes is not read: std::runtime_error says so.
+// gives no rows. Text longer than kMaxDataSetBytes is not read: DataSetRefused says so.
 std::vector<DataSetRow> ReadDataSetRows(const char* literalXml);
 
 // atol's reading of decimal text, without the C library's undefined overflow.

@@ -91,6 +91,8 @@ private:
     [[noreturn]] void ThrowFault(IXMLDOMElement* fault);
     // Empties the shared reader once the result or fault is taken from it.
     void LetReplyGo();
+    // Ends a call whose reply the reader did not load, with the reader's reason when it has one.
+    [[noreturn]] void RaiseNotRead();
 
     Options m_options;
     _bstr_t m_serviceNamespace;
