@@ -14,8 +14,8 @@ struct IServerSocket;
 struct IUDPSocket;
 
 // One connected TCP stream. Read and Write move exactly the given number of bytes (or fail);
-// each waits at most the socket's time-out for every chunk of 0xF800 bytes. One Read and one
-// Write may run at once on different threads; a second of the same kind fails with E_FAIL.
+// the socket's time-out bounds each whole Read or Write, however slowly the bytes come. One
+// Read and one Write may run at once on different threads; a second of the same kind fails with E_FAIL.
 // Close from any thread ends a waiting Read or Write. Every failed Read or Write closes the
 // socket.
 struct IRWSocket : IUnknown {

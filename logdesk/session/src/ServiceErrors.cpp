@@ -14,11 +14,22 @@ std::string ServiceCallShownText(const std::string& words, int code, const std::
     return words + "\r\ngsoap error " + std::to_string(code) + "\r\nEndpoint:\r\n" + endpoint;
 }
 
+namespace {
+
+// After a TLS failure's fault lines: what the workstation checks and what an operator can set.
+constexpr char kTlsChecks[] =
+    "The workstation takes a service's TLS only at version 1.2 or later, with a certificate for the "
+    "site's host name that chains to an authority it trusts: the system's, or the one whose "
+    "certificate file the TrustedCAFile value under HKEY_CURRENT_USER\\Software\\Orvix\\Sonitrak\\"
+    "Zodezoviz\\WebService names.\n";
+
+}  // namespace
+
 std::string VerifyFailedText(struct soap* soap, int code, const std::string& endpoint) {
     std::ostringstream fault;
     if (soap) soap_stream_fault(soap, fault);
     return "Verify failed\r\ngsoap error " + std::to_string(code) + "\r\n" + fault.str() +
-           "\r\nEndpoint:\r\n" + endpoint;
+           (code == SOAP_SSL_ERROR ? kTlsChecks : "") + "\r\nEndpoint:\r\n" + endpoint;
 }
 
 void ThrowServiceCallError(const std::string& words, int code) {

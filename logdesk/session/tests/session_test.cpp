@@ -73,6 +73,10 @@ TEST(ServiceSession, AnUnreadableCaFileRefusesEveryHttpsCallSayingWhy) {
     const std::string text = logdesk::VerifyFailedText(owner.get(), code, endpoint.c_str());
     EXPECT_NE(text.find("\"TLS cannot be set up\""), std::string::npos) << text;
     EXPECT_NE(text.find("/nonexistent/ca.pem"), std::string::npos) << text;
+    // What is checked and what to set follow the fault.
+    EXPECT_NE(text.find("TLS only at version 1.2 or later, with a certificate for the site's host name that chains"),
+              std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("Sonitrak\\Zodezoviz\\WebService names.\n\r\nEndpoint:\r\n" + endpoint)) << text;
     ::close(listener);
     logdesk::DetachServiceContext();
 }

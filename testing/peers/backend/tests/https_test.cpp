@@ -18,8 +18,12 @@
 #include "logdesk/service/ServiceCalls.h"
 #include "logdesk/service/CallLayer.h"
 #include "logdesk/service/TlsClient.h"
+#include "logdesk/session/ServiceErrors.h"
+#include "logdesk/session/ServiceSession.h"
 #include "testsupport/test_authority.h"
+#include "utf.h"
 #include "winprocess.h"
+#include "winreg.h"
 
 namespace backendtest {
 namespace {
@@ -71,8 +75,10 @@ TEST_F(Https, WrongHostNameIsRefused) {
 // reads the start of the request and then resets the connection while the rest is still coming.
 class ResettingTlsService {
 public:
-    // Resets once it has read `until` (any first bytes when empty).
-    ResettingTlsService(const std::string& certificate, const std::string& key, std::string until) : until_(std::move(until)) {
+    // Resets once it has read `until` (any first bytes when empty). A `highestVersion` (TLS1_VERSION
+    // and the like) holds the service to that version and below.
+    ResettingTlsService(const std::string& certificate, const std::string& key, std::string until, int highestVersion = 0)
+        : until_(std::move(until)), highestVersion_(highestVersion) {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -104,6 +110,12 @@ private:
         if (!context || SSL_CTX_use_certificate_file(context, certificate.c_str(), SSL_FILETYPE_PEM) != 1 ||
             SSL_CTX_use_PrivateKey_file(context, key.c_str(), SSL_FILETYPE_PEM) != 1)
             return;
+        if (highestVersion_) {
+            // An old server: its version and the ciphers it had, below today's security level.
+            SSL_CTX_set_security_level(context, 0);
+            SSL_CTX_set_min_proto_version(context, 0);
+            SSL_CTX_set_max_proto_version(context, highestVersion_);
+        }
         const int connection = ::accept(listener_, nullptr, nullptr);
         SSL* ssl = SSL_new(context);
         SSL_set_fd(ssl, connection);
@@ -119,6 +131,7 @@ private:
     }
 
     std::string until_;
+    int highestVersion_ = 0;
     int listener_ = -1;
     int port_ = 0;
     pid_t child_ = -1;
@@ -170,6 +183,35 @@ TEST(TlsClient, OffersTls12OrLaterOnly) {
     ASSERT_NE(client->ctx, nullptr);
     EXPECT_EQ(SSL_CTX_get_min_proto_version(client->ctx), TLS1_2_VERSION);
     soap_free(client);
+}
+
+// As an operator follows the README: the private authority's file named by the TrustedCAFile
+// value, then the login's Verify through the workstation's own context. A back end that speaks
+// TLS 1.0 only is refused with the reason and what is checked.
+TEST_F(Https, TheTrustedCaValueLetsTheLoginInAndTls10IsRefusedSayingWhy) {
+    ASSERT_EQ(platform::RegistryWriteString(HKEY_CURRENT_USER, logdesk::kWebServiceKey, logdesk::kTrustedCaFileValue,
+                                            platform::Utf8ToUtf16(folder() + "/ca.pem")),
+              ERROR_SUCCESS);
+    logdesk::SoapContextOwner context = logdesk::CreateServiceContext();
+    ASSERT_TRUE(context);
+    const auto verify = [&](const std::string& endpoint) {
+        _ns1__Verify request;
+        request.username = const_cast<char*>("reviewer");
+        request.password = const_cast<char*>("demo-password");
+        _ns1__VerifyResponse response;
+        const int code = soap_call___ns1__Verify(context.get(), endpoint.c_str(), nullptr, &request, response);
+        return std::pair{code, code == SOAP_OK ? std::string() : logdesk::VerifyFailedText(context.get(), code, endpoint)};
+    };
+    const auto [code, text] = verify(backend_->HttpsEndpoint("localhost"));
+    EXPECT_EQ(code, SOAP_OK) << text;
+
+    ResettingTlsService old(folder() + "/server.pem", folder() + "/server.key", "", TLS1_VERSION);
+    ASSERT_NE(old.Port(), 0);
+    const auto [oldCode, refusal] = verify("https://localhost:" + std::to_string(old.Port()) + "/Sonitrak_DB_WS/Service1.asmx");
+    EXPECT_EQ(oldCode, SOAP_SSL_ERROR);
+    EXPECT_NE(refusal.find("protocol"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("TLS only at version 1.2 or later"), std::string::npos) << refusal;
+    logdesk::DetachServiceContext();
 }
 
 }  // namespace
