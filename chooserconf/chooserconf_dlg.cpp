@@ -57,6 +57,15 @@ constexpr char16_t kPendingIsLink[] =
     u"SpotPickList.config.new from the folder, then press OK to try again, or Cancel to leave the "
     u"configuration as it was.";
 
+constexpr char16_t kFileIsLink[] =
+    u"The configuration could not be saved: SpotPickList.config is a link to another file (%s), so "
+    u"nothing was written. Put the file itself in the link's place, then press OK to try again, or "
+    u"Cancel to leave the configuration as it was.";
+constexpr char16_t kSavedNotFlushed[] =
+    u"The configuration was saved in SpotPickList.config, but its folder could not be flushed to the "
+    u"disk (%s): after a system crash the file may hold the configuration it had before. Check the "
+    u"disk, and save again if the settings are not there after a restart.";
+
 void ShowError(const char16_t* format, DWORD error, UINT icon) {
     CStringW message;
     message.Format(format, ErrorText(error).c_str());
@@ -148,7 +157,7 @@ CChooserconfDlg::SaveResult CChooserconfDlg::SaveConfiguration(DWORD* error) {
     if (m_unreadablePassword && untouched)
         sealed = *m_unreadablePassword;
     else if (!chooserconf::ProtectPassword(password.Str(), sealed, error))
-        return SaveResult::NotSealed;
+        return SaveResult{};
 
     tinyxml2::XMLElement* element = m_document.FirstChildElement();
     if (!element) {
@@ -174,17 +183,22 @@ CChooserconfDlg::SaveResult CChooserconfDlg::SaveConfiguration(DWORD* error) {
         if (*p == '\n') text += '\r';
         text += *p;
     }
-    return chooserconf::ReplaceFileContent(kFileNameW, text, error) ? SaveResult::Saved : SaveResult::NotWritten;
+    return SaveResult{true, chooserconf::ReplaceFileContent(kFileNameW, text, error)};
 }
 
 void CChooserconfDlg::OnBnClickedOk() {
     DWORD error = ERROR_SUCCESS;
+    using chooserconf::SaveOutcome;
     const SaveResult result = SaveConfiguration(&error);
-    if (result != SaveResult::Saved) {
+    if (result.sealed && result.outcome == SaveOutcome::SavedNotFlushed) {
+        // Saved all the same: the dialog's work is done.
+        ShowError(kSavedNotFlushed, error, MB_ICONWARNING);
+    } else if (!result.sealed || result.outcome != SaveOutcome::Saved) {
         // The file is as it was: the dialog stays open with every edit as the user left it.
-        const char16_t* format = result == SaveResult::NotSealed       ? kPasswordNotSealed
-                                 : error == ERROR_STOPPED_ON_SYMLINK ? kPendingIsLink
-                                                                     : kNotWritten;
+        const char16_t* format = !result.sealed                                ? kPasswordNotSealed
+                                 : result.outcome == SaveOutcome::PendingIsLink ? kPendingIsLink
+                                 : result.outcome == SaveOutcome::FileIsLink    ? kFileIsLink
+                                                                                : kNotWritten;
         ShowError(format, error, MB_ICONERROR);
         return;
     }

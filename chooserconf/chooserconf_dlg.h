@@ -7,6 +7,7 @@
 #include <string>
 
 #include "afxwin.h"
+#include "config_file.h"
 #include "resource.h"
 
 class CChooserconfDlg : public CDialog {
@@ -26,9 +27,12 @@ private:
     void PrepareFolder();
     void LoadConfiguration();
     void ShowValues();
-    enum class SaveResult { Saved, NotSealed, NotWritten };
-    // Seals the password and writes the file whole. On a failure the file is as it was, and
-    // *error says why.
+    // Not sealed, or how the file's replacement went.
+    struct SaveResult {
+        bool sealed = false;
+        chooserconf::SaveOutcome outcome = chooserconf::SaveOutcome::NotWritten;
+    };
+    // Seals the password and writes the file whole; *error says why where either failed.
     SaveResult SaveConfiguration(DWORD* error);
 
     CEdit m_server;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 #include <tinyxml2.h>
 
 #include <array>
+#include <atomic>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -26,6 +29,31 @@
 #include "utf.h"
 
 namespace fs = std::filesystem;
+
+// What the save flushes, seen from below: the permissions of the pending file when its text is
+// flushed (the text has been written by then), and a folder flush that fails when a test asks.
+namespace flushes {
+std::atomic<int> pendingMode{-1};
+std::atomic<bool> failFolders{false};
+}  // namespace flushes
+
+extern "C" int fsync(int fd) {
+    using Fsync = int (*)(int);
+    static const auto next = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
+    struct stat info {};
+    char path[PATH_MAX] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = readlink(link.c_str(), path, sizeof path - 1);
+    if (fstat(fd, &info) == 0) {
+        if (S_ISDIR(info.st_mode) && flushes::failFolders) {
+            errno = EIO;
+            return -1;
+        }
+        if (length > 0 && std::string_view(path, static_cast<std::size_t>(length)).ends_with("SpotPickList.config.new"))
+            flushes::pendingMode = static_cast<int>(info.st_mode & 07777);
+    }
+    return next(fd);
+}
 
 namespace {
 
@@ -351,6 +379,7 @@ TEST_F(ChooserconfTest, SavingKeepsAPrivateFilePrivate) {
     WriteFile(ConfigFile(), "<SpotSearchServer user=\"\" password=\"\" domain=\"\">host.lan</SpotSearchServer>\r\n");
     constexpr auto kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
     fs::permissions(ConfigFile(), kOwnerOnly);
+    flushes::pendingMode = -1;
     TypeInto(IDC_EDIT_SERVER, u"new.host");
     Then([] { platform::PressKey(VK_RETURN); });
     ASSERT_EQ(Run(), IDOK);
@@ -358,6 +387,57 @@ TEST_F(ChooserconfTest, SavingKeepsAPrivateFilePrivate) {
     ASSERT_TRUE(saved);
     EXPECT_EQ((*saved)[3], "new.host");
     EXPECT_EQ(fs::status(ConfigFile()).permissions() & fs::perms::all, kOwnerOnly);
+    // The new text was never readable by others on its way either.
+    EXPECT_EQ(flushes::pendingMode, static_cast<int>(kOwnerOnly));
+}
+
+// Failures after which a save is not what it seems: each box says what happened to the file.
+TEST_F(ChooserconfTest, ALinkedFileAndAFolderNotFlushedAreToldAsTheyAre) {
+    const std::string stored = "<SpotSearchServer user=\"\" password=\"\" domain=\"\">host.lan</SpotSearchServer>\r\n";
+    struct Case {
+        const char* what;
+        bool linked;  // the file is a link to one elsewhere
+        INT_PTR ended;
+        const char* shown;
+        UINT icon;
+        bool replaced;
+    } const cases[] = {
+        {"a linked file", true, IDCANCEL, "SpotPickList.config is a link to another file", MB_ICONERROR, false},
+        {"a folder not flushed", false, IDOK, "was saved in SpotPickList.config, but its folder could not be flushed",
+         MB_ICONWARNING, true},
+    };
+    const fs::path elsewhere = Folder() / "elsewhere";
+    const std::shared_ptr<void> cleanUp(nullptr, [&](void*) {
+        flushes::failFolders = false;
+        fs::remove(ConfigFile());
+        fs::remove(elsewhere);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(ConfigFile());
+        boxes.clear();
+        if (c.linked) {
+            WriteFile(elsewhere, stored);
+            fs::create_symlink(elsewhere, ConfigFile());
+        } else {
+            WriteFile(ConfigFile(), stored);
+        }
+        flushes::failFolders = !c.linked;
+        TypeInto(IDC_EDIT_SERVER, u"new.host");
+        Then([] { platform::PressKey(VK_RETURN); });
+        if (c.ended == IDCANCEL) Then([] { platform::PressKey(VK_ESCAPE); });  // closes what stayed open
+        EXPECT_EQ(Run(), c.ended);
+        flushes::failFolders = false;
+        ASSERT_EQ(boxes.size(), 1u);
+        const std::string shown = platform::Utf16ToUtf8(boxes[0].text);
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+        EXPECT_EQ(boxes[0].type & MB_ICONMASK, c.icon);
+        EXPECT_EQ(ReadFile(ConfigFile()) != stored, c.replaced);
+        if (c.linked) {
+            EXPECT_EQ(ReadFile(elsewhere), stored);
+        }
+        EXPECT_FALSE(fs::exists(Folder() / "SpotPickList.config.new"));
+    }
 }
 
 TEST_F(ChooserconfTest, ALinkUnderThePendingNameIsRefusedAndNotFollowed) {

@@ -4,6 +4,8 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <sys/stat.h>
+
 #include <string>
 
 #include "winfile.h"
@@ -47,6 +49,11 @@ bool IdentityOf(const std::string& path, FileIdentity& identity);
 // Copies file contents, mode (never world-writable) and modification time; with
 // `write_through` the contents are on the disk before it returns. Sets the last error and
 // returns false on failure, leaving no partial target behind.
+// Gives the open file `like`'s permissions and, where this process may, its owner and group
+// (at least the group where the caller belongs to it); false with the last error set when the
+// permissions could not be set.
+bool TakeAccessOf(int fd, const struct stat& like);
+
 bool CopyFileContents(const std::string& from, const std::string& to, bool fail_if_exists, bool write_through = false);
 
 }  // namespace platform::file

@@ -47,9 +47,9 @@ int OpenFlags(unsigned access, DWORD flags_and_attributes) {
     return flags;
 }
 
-// Opens or creates by disposition; `existed` tells whether the file was there before.
-int OpenByDisposition(const std::string& path, int flags, DWORD disposition, bool& existed) {
-    constexpr mode_t kNewFileMode = 0644;
+// Opens or creates by disposition, a new file with `newFileMode`; `existed` tells whether the
+// file was there before.
+int OpenByDisposition(const std::string& path, int flags, DWORD disposition, mode_t newFileMode, bool& existed) {
     existed = false;
     switch (disposition) {
     case OPEN_EXISTING:
@@ -57,7 +57,7 @@ int OpenByDisposition(const std::string& path, int flags, DWORD disposition, boo
         existed = true;
         return OpenRetrying(path, flags);
     case CREATE_NEW:
-        return OpenRetrying(path, flags | O_CREAT | O_EXCL, kNewFileMode);
+        return OpenRetrying(path, flags | O_CREAT | O_EXCL, newFileMode);
     default:  // OPEN_ALWAYS, CREATE_ALWAYS: learn whether it existed without a race
         for (int attempt = 0; attempt < 100; ++attempt) {
             int fd = OpenRetrying(path, flags);
@@ -65,7 +65,7 @@ int OpenByDisposition(const std::string& path, int flags, DWORD disposition, boo
                 existed = fd >= 0;
                 return fd;
             }
-            fd = OpenRetrying(path, flags | O_CREAT | O_EXCL, kNewFileMode);
+            fd = OpenRetrying(path, flags | O_CREAT | O_EXCL, newFileMode);
             if (fd >= 0 || errno != EEXIST) return fd;
         }
         errno = EBUSY;
@@ -82,8 +82,10 @@ bool Truncate(int fd, const std::string& path) {
     return true;
 }
 
+// `like`, when given, is the template file's: a file this call makes (or empties) takes its
+// permissions and owner before anything can be written to it.
 HANDLE CreateFileFromPath(const std::string& path, DWORD desired_access, DWORD share_mode, DWORD disposition,
-                          DWORD flags_and_attributes) {
+                          DWORD flags_and_attributes, const struct stat* like = nullptr) {
     if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
@@ -93,8 +95,12 @@ HANDLE CreateFileFromPath(const std::string& path, DWORD desired_access, DWORD s
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
+    constexpr mode_t kNewFileMode = 0644;
+    // Made with the template's owner bits only, so no one else may open it before its access is whole.
+    constexpr mode_t kOwnerBits = 0700;
     bool existed = false;
-    int fd = OpenByDisposition(path, OpenFlags(access, flags_and_attributes), disposition, existed);
+    int fd = OpenByDisposition(path, OpenFlags(access, flags_and_attributes), disposition,
+                               like ? like->st_mode & kOwnerBits : kNewFileMode, existed);
     if (fd < 0) {
         if (errno == EEXIST && disposition == CREATE_NEW)
             SetLastError(ERROR_FILE_EXISTS);
@@ -125,6 +131,14 @@ HANDLE CreateFileFromPath(const std::string& path, DWORD desired_access, DWORD s
         ShareRegistry::Close(identity, token);
         ::close(fd);
         SetErrorForPath(error, path);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (like && (!existed || truncate) && !TakeAccessOf(fd, *like)) {
+        const DWORD error = GetLastError();
+        ShareRegistry::Close(identity, token);
+        ::close(fd);
+        if (!existed) ::unlink(path.c_str());
+        SetLastError(error);
         return INVALID_HANDLE_VALUE;
     }
     // From here the object owns the descriptor and the registration, also when the table is full.
@@ -158,11 +172,24 @@ using namespace platform::file;
 
 extern "C" {
 
+// A template file (a handle with read access) gives a file the call makes, or empties with
+// CREATE_ALWAYS, its permissions and (where the caller may) its owner and group before anything
+// is written to it.
 HANDLE CreateFileW(LPCWSTR name, DWORD desired_access, DWORD share_mode, LPSECURITY_ATTRIBUTES, DWORD disposition,
-                   DWORD flags_and_attributes, HANDLE) {
+                   DWORD flags_and_attributes, HANDLE template_file) {
     std::string path;
     if (!PathFromCaller(name, path)) return INVALID_HANDLE_VALUE;
-    return CreateFileFromPath(path, desired_access, share_mode, disposition, flags_and_attributes);
+    struct stat like {};
+    if (template_file) {
+        const auto object = FileFromHandle(template_file);
+        if (!object) return INVALID_HANDLE_VALUE;
+        if (!object->Can(kRead) || ::fstat(object->fd(), &like) != 0) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
+    }
+    return CreateFileFromPath(path, desired_access, share_mode, disposition, flags_and_attributes,
+                              template_file ? &like : nullptr);
 }
 
 HANDLE CreateFileA(LPCSTR name, DWORD desired_access, DWORD share_mode, LPSECURITY_ATTRIBUTES, DWORD disposition,

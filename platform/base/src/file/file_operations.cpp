@@ -138,20 +138,7 @@ bool TakeOverAccess(const std::string& replacement, const struct stat& replaced)
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
-    // Owner first, as a change of owner clears set-id bits.
-    if ((info.st_uid != replaced.st_uid || info.st_gid != replaced.st_gid) &&
-        ::fchown(fd.get(), replaced.st_uid, replaced.st_gid) != 0) {
-        // Another user's file: at least its group where the caller belongs to it; otherwise the
-        // new file stays the caller's.
-        const bool groupKept = ::fchown(fd.get(), static_cast<uid_t>(-1), replaced.st_gid) == 0;
-        static_cast<void>(groupKept);
-    }
-    constexpr mode_t kPermissionBits = 07777;
-    if (::fchmod(fd.get(), replaced.st_mode & kPermissionBits) != 0) {
-        SetErrorForPath(errno, replacement);
-        return false;
-    }
-    return true;
+    return TakeAccessOf(fd.get(), replaced);
 }
 
 bool ReplaceByName(const std::string& replaced, const std::string& replacement, DWORD flags) {
@@ -174,6 +161,27 @@ bool ReplaceByName(const std::string& replaced, const std::string& replacement, 
 }
 
 }  // namespace
+
+bool TakeAccessOf(int fd, const struct stat& like) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return false;
+    }
+    // Owner first, as a change of owner clears set-id bits.
+    if ((info.st_uid != like.st_uid || info.st_gid != like.st_gid) && ::fchown(fd, like.st_uid, like.st_gid) != 0) {
+        // Another user's file: at least its group where the caller belongs to it; otherwise the
+        // file stays the caller's.
+        const bool groupKept = ::fchown(fd, static_cast<uid_t>(-1), like.st_gid) == 0;
+        static_cast<void>(groupKept);
+    }
+    constexpr mode_t kPermissionBits = 07777;
+    if (::fchmod(fd, like.st_mode & kPermissionBits) != 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return false;
+    }
+    return true;
+}
 
 bool CopyFileContents(const std::string& from, const std::string& to, bool fail_if_exists, bool write_through) {
     Fd source(OpenRetrying(from, O_RDONLY | O_CLOEXEC));
