@@ -16,6 +16,9 @@
 namespace {
 
 constexpr UINT kErrorBoxStyle = MB_TASKMODAL | MB_ICONERROR;  // 0x2010
+constexpr char16_t kNoServiceContext[] =
+    u"Logdesk could not prepare its calls of the service (there was not enough memory for them), so it "
+    u"cannot log in. Close other programs and start Logdesk again.";
 
 std::u16string Hex(HRESULT code) {
     char text[16];
@@ -68,6 +71,12 @@ BOOL CLogdeskApp::InitInstance() {
     }
 
     logdesk::SoapContextOwner context = logdesk::CreateServiceContext();
+    if (!context) {
+        // Without it every service call would fail at the runtime's first touch: nothing can go on.
+        AfxMessageBox(kNoServiceContext, kErrorBoxStyle);
+        ::CoUninitialize();
+        return FALSE;
+    }
     try {
         CLoginDlg login;
         if (login.DoModal() == IDOK) {

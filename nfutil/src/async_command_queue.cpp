@@ -1,5 +1,7 @@
 #include "nfutil/async_command_queue.h"
 
+#include <exception>
+
 #include "comdef.h"
 #include "nfutil/database_command.h"
 #include "nfutil/database_connection.h"
@@ -97,6 +99,41 @@ void ASyncCommandQueue::FailWaitingCommands(const _bstr_t& text) {
     }
 }
 
+void ASyncCommandQueue::RunQueued(_ConnectionPtr& connection, const QueuedCommand& queued) {
+    _CommandPtr command = queued.command;
+    bool completing = false;  // the completion callback has been called
+    try {
+        if (!queued.onComplete) {
+            ExecuteCommand(connection, command, queued.options | adExecuteNoRecords, queued.onError,
+                           queued.longRunningSeconds);
+        } else {
+            const _RecordsetPtr recordset =
+                ExecuteCommand(connection, command, queued.options, queued.onError, queued.longRunningSeconds);
+            completing = true;
+            queued.onComplete(recordset);
+        }
+        return;
+    } catch (const _com_error& error) {
+        // A command whose snapshot could not be read; the queue goes on with the next, and the
+        // caller hears of it with no records.
+        LogToEventLog(EVENTLOG_ERROR_TYPE, u"" __FILE__, __LINE__, u"Command queue: %s",
+                      static_cast<const char16_t*>(DatabaseErrorText(connection, error, u" execution error")));
+        completing = false;
+    } catch (const std::exception& error) {
+        // Anything else a command or its callbacks throw ends that command only: the worker must
+        // live on, or every later command would be taken and never run.
+        LogToEventLog(EVENTLOG_ERROR_TYPE, u"" __FILE__, __LINE__, u"Command queue: a command failed: %S", error.what());
+    } catch (...) {
+        LogToEventLog(EVENTLOG_ERROR_TYPE, u"" __FILE__, __LINE__, u"Command queue: a command failed");
+    }
+    if (!queued.onComplete || completing) return;
+    try {
+        queued.onComplete(nullptr);
+    } catch (...) {
+        LogToEventLog(EVENTLOG_ERROR_TYPE, u"" __FILE__, __LINE__, u"Command queue: a completion callback failed");
+    }
+}
+
 DWORD ASyncCommandQueue::ThreadProc() {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     {
@@ -135,22 +172,7 @@ DWORD ASyncCommandQueue::ThreadProc() {
                     queued = commands_.front();
                     commands_.pop_front();
                 }
-                _CommandPtr command = queued.command;
-                try {
-                    if (!queued.onComplete) {
-                        ExecuteCommand(connection, command, queued.options | adExecuteNoRecords, queued.onError,
-                                       queued.longRunningSeconds);
-                    } else {
-                        const _RecordsetPtr recordset =
-                            ExecuteCommand(connection, command, queued.options, queued.onError, queued.longRunningSeconds);
-                        queued.onComplete(recordset);
-                    }
-                } catch (const _com_error& error) {
-                    // A command whose snapshot could not be read; the queue goes on with the next.
-                    LogToEventLog(EVENTLOG_ERROR_TYPE, u"" __FILE__, __LINE__, u"Command queue: %s",
-                                  static_cast<const char16_t*>(DatabaseErrorText(connection, error, u" execution error")));
-                    if (queued.onComplete) queued.onComplete(nullptr);
-                }
+                RunQueued(connection, queued);
             }
         }
     }

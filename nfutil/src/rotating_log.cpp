@@ -7,6 +7,7 @@
 #include "wineventlog.h"
 #include "winfile.h"
 #include "winhandle.h"
+#include "winlasterror.h"
 
 namespace nfutil {
 namespace {
@@ -64,10 +65,20 @@ void LogToFile(const char16_t* text) {
         if (file == INVALID_HANDLE_VALUE) return;
     }
     LARGE_INTEGER zero{};
-    SetFilePointerEx(file, zero, nullptr, FILE_END);
+    LARGE_INTEGER end{};
+    SetFilePointerEx(file, zero, &end, FILE_END);
     const std::u16string line = std::u16string(text ? text : u"") + u"\r\n";
+    const auto bytes = static_cast<DWORD>(line.size() * sizeof(char16_t));
     DWORD written = 0;
-    WriteFile(file, line.data(), static_cast<DWORD>(line.size() * sizeof(char16_t)), &written, nullptr);
+    if (!WriteFile(file, line.data(), bytes, &written, nullptr) || written != bytes) {
+        // A line is written whole or not at all: half of one (a full disk) would shift the
+        // UTF-16 of every line after it.
+        const DWORD error = GetLastError();
+        SetFilePointerEx(file, end, nullptr, FILE_BEGIN);
+        SetEndOfFile(file);
+        LogToEventLog(EVENTLOG_ERROR_TYPE, u"" __FILE__, __LINE__, u"Could not write a line to %s (error %u)", name,
+                      static_cast<unsigned>(error));
+    }
     CloseHandle(file);
 }
 

@@ -9,6 +9,23 @@ std::u16string Lower(std::u16string text) {
     return text;
 }
 
+// Just past a value quoted from `open` ({...}, "..." or '...', the closing mark written twice
+// standing for itself), or the end of the text when it is not closed.
+std::size_t QuotedEnd(const std::u16string& text, std::size_t open) {
+    const char16_t close = text[open] == u'{' ? u'}' : text[open];
+    for (std::size_t i = open + 1; i < text.size(); ++i) {
+        if (text[i] != close) continue;
+        if (i + 1 < text.size() && text[i + 1] == close) {
+            ++i;
+            continue;
+        }
+        return i + 1;
+    }
+    return text.size();
+}
+
+bool IsQuote(char16_t c) { return c == u'{' || c == u'"' || c == u'\''; }
+
 }  // namespace
 
 std::u16string MaskConnectionStringSecrets(const std::u16string& text) {
@@ -29,11 +46,12 @@ std::u16string MaskConnectionStringSecrets(const std::u16string& text) {
         }
         std::u16string key = lower.substr(keyStart, equals - keyStart);
         while (!key.empty() && (key.back() == u' ' || key.back() == u'\t')) key.pop_back();
+        std::size_t valueStart = equals + 1;
+        while (valueStart < text.size() && (text[valueStart] == u' ' || text[valueStart] == u'\t')) ++valueStart;
         std::size_t valueEnd;
-        if (equals + 1 < text.size() && text[equals + 1] == u'{') {
-            const std::size_t close = text.find(u'}', equals + 1);
-            valueEnd = close == std::u16string::npos ? text.size() : close + 1;
-            const std::size_t next = text.find(u';', valueEnd);
+        if (valueStart < text.size() && IsQuote(text[valueStart])) {
+            // A quoted value may hold ";": the value ends at the first ";" after its closing mark.
+            const std::size_t next = text.find(u';', QuotedEnd(text, valueStart));
             valueEnd = next == std::u16string::npos ? text.size() : next;
         } else {
             valueEnd = semicolon == std::u16string::npos ? text.size() : semicolon;

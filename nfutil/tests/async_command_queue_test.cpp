@@ -3,8 +3,10 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,29 @@ TEST_F(CommandQueue, ExecutionFailuresReachTheCommandsCallback) {
     ASSERT_EQ(empty.wait_for(kPatience), std::future_status::ready);
     EXPECT_NE(text.get().find("no such table: nowhere"), std::string::npos);
     EXPECT_TRUE(empty.get());
+}
+
+// A callback that throws something other than a COM error ends its own command only: the
+// worker lives on and runs the commands after it.
+TEST_F(CommandQueue, ACallbackThatThrowsLeavesTheWorkerRunning) {
+    nfutil::ASyncCommandQueue queue(DsnString().c_str());
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+    } const cases[] = {
+        {"a standard exception", [] { throw std::runtime_error("the caller's own failure"); }},
+        {"something else", [] { throw 42; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        queue.QueueCommand(Text(u"select 1"), adCmdText, nfutil::ErrorCallback(), [&](_RecordsetPtr) { c.fail(); }, 0);
+        std::promise<bool> next;
+        queue.QueueCommand(Text(u"select 2"), adCmdText, nfutil::ErrorCallback(),
+                           [&](_RecordsetPtr recordset) { next.set_value(static_cast<bool>(recordset)); }, 0);
+        auto ran = next.get_future();
+        ASSERT_EQ(ran.wait_for(kPatience), std::future_status::ready);
+        EXPECT_TRUE(ran.get());
+    }
 }
 
 TEST_F(CommandQueue, AFailedOpenOnTheWorkerIsReportedAndTheProcessGoesOn) {

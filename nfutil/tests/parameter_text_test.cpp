@@ -81,6 +81,11 @@ TEST(SecretMask, ConnectionStringPasswordsAreMasked) {
         {u"DSN=x;UID=u;pwd={a;b}", u"DSN=x;UID=u;pwd=****"},
         {u"DSN=x; PASSWORD = p", u"DSN=x; PASSWORD =****"},
         {u"DSN=reports", u"DSN=reports"},
+        // Quoted values may hold ";", and their own closing mark written twice.
+        {u"Provider=P;Password=\"se;cret\";User ID=u", u"Provider=P;Password=****;User ID=u"},
+        {u"Provider=P;Password='se;cr''e;t';User ID=u", u"Provider=P;Password=****;User ID=u"},
+        {u"DSN=x;PWD = {a}}b;c};UID=u", u"DSN=x;PWD =****;UID=u"},
+        {u"DSN=x;Pwd=\"open;to the end", u"DSN=x;Pwd=****"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::Utf16ToUtf8(nfutil::MaskConnectionStringSecrets(c.text)), platform::Utf16ToUtf8(c.masked));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nfutil/rotating_log.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/temp_root.h"
 #include "utf.h"
 #include "wineventlog.h"
@@ -104,6 +105,20 @@ TEST_F(RotatingLog, MissingFolderCostsTheLineAndLeavesOneRecordPerLine) {
         EXPECT_EQ(record.type, EVENTLOG_ERROR_TYPE);
         EXPECT_EQ(record.strings.at(0), "Could not open: " + missing.string());
     }
+}
+
+TEST_F(RotatingLog, ALineThatDoesNotFitIsLeftOutWhole) {
+    SetLogFile(PathText(log_).c_str(), 1 << 20);
+    LogToFile(u"line1");
+    {
+        // Room for half of the next line ("line2" and CR LF take 14 bytes), an odd byte count.
+        testsupport::FileSizeLimit fullDisk(14 + 7);
+        ASSERT_TRUE(fullDisk.set());
+        LogToFile(u"line2");
+    }
+    LogToFile(u"line3");
+    EXPECT_EQ(ReadUtf16(log_), u"line1\r\nline3\r\n");
+    EXPECT_EQ(fs::file_size(log_), 28u);
 }
 
 TEST_F(RotatingLog, ConcurrentLinesNeverInterleave) {

@@ -1,5 +1,8 @@
 // The program's start-up and exit against the back-end: the login and its requests in order, the
 // exit prompt, a cancelled login and a refused apartment.
+#include <dlfcn.h>
+
+#include <atomic>
 #include <thread>
 
 #include "LogdeskApp.h"
@@ -7,6 +10,20 @@
 #include "objbase.h"
 #include "ui_platform.h"
 #include "window_fixture.h"
+
+// The runtime's contexts can be refused, as when memory runs out: the next one made is null.
+namespace contexts {
+std::atomic<bool> refuse{false};
+}  // namespace contexts
+
+#define SONITRAK_TEXT_OF(name) #name
+#define SONITRAK_NAME_TEXT(name) SONITRAK_TEXT_OF(name)
+extern "C" struct soap* soap_versioning(soap_new)(soap_mode input, soap_mode output) {
+    using Make = struct soap* (*)(soap_mode, soap_mode);
+    static const auto next = reinterpret_cast<Make>(dlsym(RTLD_NEXT, SONITRAK_NAME_TEXT(soap_versioning(soap_new))));
+    if (contexts::refuse.exchange(false)) return nullptr;
+    return next(input, output);
+}
 
 namespace windowtest {
 namespace {
@@ -76,6 +93,27 @@ TEST_F(StartUp, CancelAtLoginSendsNothing) {
     EXPECT_TRUE(Operations().empty());
     EXPECT_TRUE(boxes.empty());
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+}
+
+TEST_F(StartUp, AServiceContextThatCannotBeMadeEndsTheStartBeforeTheLogin) {
+    WriteConnectionsToTheBackEnd();
+    bool loginOpened = false;
+    // On a thread of its own: a step the login would have taken goes with the thread's queue.
+    std::thread start([&] {
+        platform::RunWhenIdle([&] {
+            loginOpened = true;
+            platform::PressKey(VK_ESCAPE);
+        });
+        contexts::refuse = true;
+        CLogdeskApp app;
+        EXPECT_FALSE(app.InitInstance());
+        contexts::refuse = false;
+    });
+    start.join();
+    EXPECT_FALSE(loginOpened);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind(u"Logdesk could not prepare its calls of the service", 0), 0u);
+    EXPECT_TRUE(Operations().empty());
 }
 
 TEST_F(StartUp, MultithreadedApartmentIsRefused) {

@@ -45,6 +45,8 @@ private:
     };
 
     DWORD ThreadProc();
+    // Runs one command and its callbacks; whatever they throw ends that command, not the worker.
+    void RunQueued(_ConnectionPtr& connection, const QueuedCommand& queued);
     // Opens the worker's connection; on failure reports it and answers false. The failure of
     // the last attempt gives up: one record, and every waiting command is dropped.
     bool OpenWorkerConnection(_ConnectionPtr& connection, int attempt, int maximumAttempts);
