@@ -21,7 +21,7 @@ CREATE TABLE IF NOT EXISTS stations(station_id INTEGER PRIMARY KEY, station TEXT
   min_hours_audio_retention INTEGER NOT NULL DEFAULT 72);
 CREATE TABLE IF NOT EXISTS admin_parameters(name TEXT NOT NULL, id INTEGER NOT NULL, parameter_value TEXT);
 CREATE TABLE IF NOT EXISTS application_versions(application TEXT PRIMARY KEY, minVersion TEXT, maxVersion TEXT);
-CREATE TABLE IF NOT EXISTS titles(title_id INTEGER PRIMARY KEY, segment_type_id INTEGER NOT NULL, title TEXT NOT NULL,
+CREATE TABLE IF NOT EXISTS titles(title_id INTEGER PRIMARY KEY AUTOINCREMENT, segment_type_id INTEGER NOT NULL, title TEXT NOT NULL,
   artist TEXT, meta_title_id INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS sonitrak_ids(sonitrak_id INTEGER PRIMARY KEY, segment_type_id INTEGER NOT NULL,
   title_id INTEGER NOT NULL DEFAULT 0, reviewed INTEGER NOT NULL DEFAULT 0, num_times_reviewed INTEGER NOT NULL DEFAULT 0,
@@ -129,7 +129,14 @@ void Database::Atomically(const std::function<void()>& work) {
         throw;
     }
     --transactionDepth_;
-    if (outermost) ExecuteScript("COMMIT");
+    if (!outermost) return;
+    try {
+        ExecuteScript("COMMIT");
+    } catch (...) {
+        // A COMMIT that fails may leave the transaction open: every later one would then fail to begin.
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 Table Database::Query(const std::string& sql, const Params& params) {

@@ -38,12 +38,17 @@ bool ElementInUse(Database& db, int id, ElementKind kind) {
 }
 
 void DeleteElement(Database& db, int id, ElementKind kind) {
+    // What hangs off the element goes with it. Its id is never given again (the titles' ids only
+    // grow), so a record of what replaced it stays true.
     db.Atomically([&] {
         db.Execute("DELETE FROM titles WHERE title_id = ? AND segment_type_id = ?", {Int(id), Int(TitleSegmentType(kind))});
-        if (kind == ElementKind::Song)
+        if (kind == ElementKind::Song) {
             db.Execute("DELETE FROM music_songs WHERE song_id = ?", {Int(id)});
-        else
+            db.Execute("DELETE FROM music_child_versions WHERE song_id = ?", {Int(id)});
+        } else {
             db.Execute("DELETE FROM spot_accounts WHERE account_id = ?", {Int(id)});
+            db.Execute("DELETE FROM spot_account_markets WHERE account_id = ?", {Int(id)});
+        }
     });
 }
 

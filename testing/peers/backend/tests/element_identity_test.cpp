@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "elements.h"
 #include "peer_calls.h"
 
 namespace backendtest {
@@ -224,6 +225,44 @@ TEST(ElementIdentity, DeletingOrReplacingATitleLeavesTheOtherKindAndEveryAirplay
                 EXPECT_FALSE(AnyStoreHolds(db, subject.song, subject.id));
         }
     }
+}
+
+// A deleted element leaves nothing a new one could take over: what hung off it goes, and its id
+// (the highest, here) is not given again.
+TEST(ElementIdentity, ADeletedElementsIdAndRowsPassToNoNewElement) {
+    struct Case {
+        backend::ElementKind kind;
+        const char* table;  // rows hanging off the element
+        const char* insert;
+    } const cases[] = {
+        {backend::ElementKind::Song, "music_child_versions WHERE song_id = ?",
+         "INSERT INTO music_child_versions(song_id, exact_artist, exact_title) VALUES(?, 'a', 't')"},
+        {backend::ElementKind::SpotAccount, "spot_account_markets WHERE account_id = ?",
+         "INSERT INTO spot_account_markets(account_id, market_id) VALUES(?, 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        BackendFixture backend;
+        backend::Database& db = backend.Db();
+        const int old = backend::NewElementId(db, c.kind, "Gone", backend::Value());
+        db.Execute(c.insert, {Int(old)});
+        backend::DeleteElement(db, old, c.kind);
+        EXPECT_TRUE(db.Query(std::string("SELECT 1 FROM ") + c.table, {Int(old)}).rows.empty());
+        EXPECT_GT(backend::NewElementId(db, c.kind, "New", backend::Value()), old);
+    }
+}
+
+// A COMMIT that fails ends its transaction: the next piece of work begins and commits.
+TEST(BackendDatabase, AFailedCommitLeavesNoTransactionOpen) {
+    BackendFixture backend;
+    backend::Database& db = backend.Db();
+    db.ExecuteScript("PRAGMA foreign_keys = ON; CREATE TABLE parents(id INTEGER PRIMARY KEY); "
+                     "CREATE TABLE children(parent INTEGER REFERENCES parents(id) DEFERRABLE INITIALLY DEFERRED);");
+    // The missing parent is found only at the COMMIT.
+    EXPECT_THROW(db.Atomically([&] { db.Execute("INSERT INTO children VALUES(7)"); }), std::runtime_error);
+    EXPECT_NO_THROW(db.Atomically([&] { db.Execute("INSERT INTO parents VALUES(1)"); }));
+    EXPECT_EQ(db.Query("SELECT COUNT(*) FROM parents").rows.at(0).at(0), std::optional<std::string>("1"));
+    EXPECT_EQ(db.Query("SELECT COUNT(*) FROM children").rows.at(0).at(0), std::optional<std::string>("0"));
 }
 
 }  // namespace
