@@ -222,8 +222,8 @@ void Click(HWND hwnd, WPARAM keys, LPARAM at, UINT code) {
     }
     int row = HitRow(hwnd, p, &column);
     if (row >= 0 && !OnItemLabel(hwnd, column)) row = -1;
-    // A press on no item clears the selection, as the platform's list does: the parent's handler
-    // then finds nothing selected rather than acting on a row nobody pointed at.
+    // A plain press on no item clears the selection, as the platform's list does: the parent's
+    // handler then finds nothing selected rather than acting on a row nobody pointed at.
     if (code != NM_DBLCLK) SelectByMouse(hwnd, row, keys, code == NM_RCLICK);
     if (!IsWindow(hwnd)) return;
     NMLISTVIEW nm{};
@@ -484,6 +484,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
             d->ownerCount = std::max(0, static_cast<int>(wParam));
             std::erase_if(d->ownerSelected, [&](int i) { return i >= d->ownerCount; });
             if (d->ownerFocused >= d->ownerCount) d->ownerFocused = -1;
+            if (d->anchor >= d->ownerCount) d->anchor = -1;
             InvalidateRect(hwnd, nullptr, TRUE);
         }
         return TRUE;
@@ -500,6 +501,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         if (it->mask & LVIF_IMAGE) item.image = it->iImage;
         if (it->mask & LVIF_STATE) item.state = it->state & it->stateMask;
         d->items.insert(d->items.begin() + at, std::move(item));
+        AnchorInserted(*d, at);
         NMLISTVIEW nm{};
         nm.iItem = at;
         Notify(hwnd, nm.hdr, LVN_INSERTITEM);
@@ -520,7 +522,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         if (message == LVM_SETITEMW) {
             if (it->mask & LVIF_PARAM) item.data = it->lParam;
             if ((it->mask & LVIF_IMAGE) && it->iSubItem >= 0) StoreImage(item, it->iSubItem, it->iImage);
-            if (it->mask & LVIF_STATE) SetState(hwnd, index, it->state, it->stateMask);
+            if (it->mask & LVIF_STATE) SetStateByCode(hwnd, index, it->state, it->stateMask);
         }
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
@@ -544,7 +546,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case LVM_SETITEMSTATE: {
         auto* it = reinterpret_cast<const LVITEMW*>(lParam);
         if (!it) return FALSE;
-        SetState(hwnd, static_cast<int>(static_cast<INT_PTR>(wParam)), it->state, it->stateMask);
+        SetStateByCode(hwnd, static_cast<int>(static_cast<INT_PTR>(wParam)), it->state, it->stateMask);
         return TRUE;
     }
     case LVM_GETITEMSTATE:
@@ -565,6 +567,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         nm.lParam = d->items[static_cast<std::size_t>(index)].data;
         Notify(hwnd, nm.hdr, LVN_DELETEITEM);
         d->items.erase(d->items.begin() + index);
+        AnchorDeleted(*d, index);
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
     }
@@ -585,9 +588,17 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         auto compare = reinterpret_cast<PFNLVCOMPARE>(lParam);
         if (!compare || OwnerData(hwnd)) return FALSE;
         LPARAM sortParam = static_cast<LPARAM>(wParam);
-        // Each item's lParam, never its index.
-        std::stable_sort(d->items.begin(), d->items.end(),
-                         [&](const Item& a, const Item& b) { return compare(a.data, b.data, sortParam) < 0; });
+        // Each item's lParam, never its index; the anchor goes where its item goes.
+        std::vector<int> moved(d->items.size());
+        for (std::size_t i = 0; i < moved.size(); ++i) moved[i] = static_cast<int>(i);
+        std::stable_sort(moved.begin(), moved.end(), [&](int a, int b) {
+            return compare(d->items[static_cast<std::size_t>(a)].data, d->items[static_cast<std::size_t>(b)].data, sortParam) < 0;
+        });
+        std::vector<Item> sorted;
+        sorted.reserve(moved.size());
+        for (int from : moved) sorted.push_back(std::move(d->items[static_cast<std::size_t>(from)]));
+        d->items = std::move(sorted);
+        AnchorSorted(*d, moved);
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
     }

@@ -83,6 +83,14 @@ UINT StateOf(HWND hwnd, int index);
 // Changes the states under `mask`, with LVN_ITEMCHANGED for every item that changes. A single
 // selection list clears the other selected item first; one focused item at most.
 void SetState(HWND hwnd, int index, UINT state, UINT mask);
+// A state set by a program (LVM_SETITEMSTATE, LVM_SETITEMW): a row given both the selection and
+// the focus becomes the anchor, as a click on it would make it.
+void SetStateByCode(HWND hwnd, int index, UINT state, UINT mask);
+// The anchor follows its row when rows come, go or are sorted (`moved`: each row's old index by
+// its new one).
+void AnchorInserted(ListData& d, int at);
+void AnchorDeleted(ListData& d, int at);
+void AnchorSorted(ListData& d, const std::vector<int>& moved);
 int NextItem(HWND hwnd, int start, UINT flags);
 // A press on `row` (-1: on no item, which clears the selection) with the keys the mouse message
 // reports held.

@@ -1,5 +1,6 @@
 // The list view's painting: the header strip, the rows in view with their images and the
-// highlight of the selection, custom draw, grid lines, the scroll bars and the sunken edge.
+// highlight of the selection, the focused row's dotted frame, custom draw, grid lines, the scroll
+// bars and the sunken edge.
 #include <algorithm>
 
 #include "../gdi/image_list.h"
@@ -66,6 +67,13 @@ void PaintGridLines(HWND hwnd, cairo_t* cr, const RECT& client) {
     cairo_stroke(cr);
 }
 
+// The first column's cell of the row drawn at y: what stands for the item without full-row selection.
+RECT FirstCell(HWND hwnd, int y) {
+    const auto* d = Data(hwnd);
+    const int left = ColumnLeft(d, 0) - d->left;
+    return RECT{left, y, left + (d->columns.empty() ? 0 : d->columns[0].width), y + RowHeight(hwnd)};
+}
+
 void PaintEdge(HWND hwnd) {
     if (!HasEdge(hwnd)) return;
     RECT whole;
@@ -110,6 +118,8 @@ void Paint(HWND hwnd) {
         RECT r{-d->left, y, std::max<LONG>(x - d->left, c.right), y + row};
         UINT state = StateOf(hwnd, i);
         bool selected = (state & LVIS_SELECTED) && (d->focused || (StyleOf(hwnd) & LVS_SHOWSELALWAYS));
+        // The focused row shows where the keys act, while the list has the keyboard.
+        const bool focusShown = d->focused && (state & LVIS_FOCUSED);
         COLORREF text = GetSysColor(COLOR_WINDOWTEXT), back = GetSysColor(COLOR_WINDOW);
         COLORREF selectedText = GetSysColor(COLOR_HIGHLIGHTTEXT), selectedBack = GetSysColor(COLOR_HIGHLIGHT);
         if (wanted & CDRF_NOTIFYITEMDRAW) {
@@ -118,7 +128,7 @@ void Paint(HWND hwnd) {
             item.nmcd.hdc = dc;
             item.nmcd.rc = r;
             item.nmcd.dwItemSpec = static_cast<DWORD_PTR>(i);
-            item.nmcd.uItemState = selected ? CDIS_SELECTED : 0;
+            item.nmcd.uItemState = (selected ? CDIS_SELECTED : 0u) | (focusShown ? CDIS_FOCUS : 0u);
             item.nmcd.lItemlParam = DataOf(hwnd, i);
             item.clrText = selected ? selectedText : text;
             item.clrTextBk = selected ? selectedBack : back;
@@ -149,6 +159,7 @@ void Paint(HWND hwnd) {
             DrawTextLine(ctx->cr, *font, cell.text, tx, y + (row - MetricsOf(*font).height) / 2, highlighted ? selectedText : text);
             cairo_restore(ctx->cr);
         }
+        if (focusShown) DrawDottedFocus(ctx->cr, fullRow ? RECT{-d->left, y, x - d->left, y + row} : FirstCell(hwnd, y));
     }
     if (d->extended & LVS_EX_GRIDLINES) PaintGridLines(hwnd, ctx->cr, c);
     PaintBars(hwnd, ctx->cr, area);

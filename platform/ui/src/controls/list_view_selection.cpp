@@ -1,10 +1,12 @@
 // The list view's item states, selected and focused, and how they change: by message, with a
 // notification for each item that changes, and by the mouse and the keys.
-// A plain click, an arrow key or Space selects only the row and makes it the focused one. Where
-// several rows may be selected, Ctrl+click and Ctrl+Space toggle one row, Ctrl with an arrow moves
-// only the focus, and Shift+click selects the rows from the anchor (the row last clicked alone or
-// toggled) to the one clicked. A right click keeps a selection it lands in. A single-selection
-// list selects the row whatever is held.
+// A plain click, a moving key (arrow, Home, End, Page Up, Page Down) or Space selects only the row
+// and makes it the focused one. Where several rows may be selected, Ctrl+click and Ctrl+Space
+// toggle one row, Ctrl with a moving key moves only the focus, and Shift with a click, a moving key
+// or Space selects the rows from the anchor (the row last clicked alone or toggled, or given the
+// selection and the focus by code) to that row; with Ctrl too the range is added to what is
+// selected. A Ctrl- or Shift-click on no row leaves the selection alone. A right click keeps a
+// selection it lands in. A single-selection list selects the row whatever is held.
 #include <algorithm>
 
 #include "list_view.h"
@@ -73,9 +75,10 @@ void ToggleRow(HWND hwnd, int row) {
 
 void FocusOnly(HWND hwnd, int row) { SetState(hwnd, row, LVIS_FOCUSED, LVIS_FOCUSED); }
 
-// Selects the rows from the anchor to `row` and only those; the anchor stays where it was. Like
-// SetStateOfOthers, the walk reads the data at hand, looked up again after each change.
-void SelectFromAnchor(HWND hwnd, int row) {
+// Selects the rows from the anchor to `row`: only those, or, when `adding`, those besides what is
+// selected already; the anchor stays where it was. Like SetStateOfOthers, the walk reads the data
+// at hand, looked up again after each change.
+void SelectFromAnchor(HWND hwnd, int row, bool adding) {
     const ListData* d = Data(hwnd);
     const bool owner = OwnerData(hwnd);
     int anchor = d->anchor;
@@ -83,7 +86,7 @@ void SelectFromAnchor(HWND hwnd, int row) {
     const int first = std::min(anchor, row), last = std::max(anchor, row);
     for (int i = 0; i < CountIn(*d, owner); ++i) {
         const bool inside = i >= first && i <= last;
-        if (((StateIn(*d, owner, i) & LVIS_SELECTED) != 0) == inside) continue;
+        if (((StateIn(*d, owner, i) & LVIS_SELECTED) != 0) == inside || (adding && !inside)) continue;
         SetOne(hwnd, i, inside ? LVIS_SELECTED : 0, LVIS_SELECTED);
         if (!IsWindow(hwnd)) return;
         d = Data(hwnd);
@@ -92,14 +95,22 @@ void SelectFromAnchor(HWND hwnd, int row) {
     if (IsWindow(hwnd)) Data(hwnd)->anchor = anchor;
 }
 
-// The row an arrow, Home or End moves to from the focused one, or -1 for other keys.
+// The row a moving key takes the focus to from the focused one, or -1 for other keys. Page Down
+// goes to the last row wholly in view first, and from there a page further, so that the row left
+// becomes the top one; Page Up the same upwards.
 int RowForKey(HWND hwnd, WPARAM key) {
     const int n = Count(hwnd), focus = NextItem(hwnd, -1, LVNI_FOCUSED);
+    const int top = Data(hwnd)->top, rows = AreaOf(hwnd).fullRows, page = std::max(rows - 1, 1);
     switch (key) {
     case VK_DOWN: return std::min(focus + 1, n - 1);
     case VK_UP: return std::max(focus - 1, 0);
     case VK_HOME: return 0;
     case VK_END: return n - 1;
+    case VK_NEXT: {
+        const int last = std::min(top + rows - 1, n - 1);
+        return focus < last ? last : std::min(focus + page, n - 1);
+    }
+    case VK_PRIOR: return focus > top ? top : std::max(focus - page, 0);
     default: return -1;
     }
 }
@@ -128,6 +139,27 @@ void SetState(HWND hwnd, int index, UINT state, UINT mask) {
     if (IsWindow(hwnd)) SetOne(hwnd, index, state, mask);
 }
 
+void SetStateByCode(HWND hwnd, int index, UINT state, UINT mask) {
+    SetState(hwnd, index, state, mask);
+    constexpr UINT kMarked = LVIS_SELECTED | LVIS_FOCUSED;
+    if (index >= 0 && index < Count(hwnd) && (state & mask & kMarked) == kMarked && IsWindow(hwnd)) Data(hwnd)->anchor = index;
+}
+
+void AnchorInserted(ListData& d, int at) {
+    if (d.anchor >= at) ++d.anchor;
+}
+
+void AnchorDeleted(ListData& d, int at) {
+    if (d.anchor == at) d.anchor = -1;
+    else if (d.anchor > at) --d.anchor;
+}
+
+void AnchorSorted(ListData& d, const std::vector<int>& moved) {
+    if (d.anchor < 0) return;
+    auto it = std::find(moved.begin(), moved.end(), d.anchor);
+    d.anchor = it == moved.end() ? -1 : static_cast<int>(it - moved.begin());
+}
+
 int NextItem(HWND hwnd, int start, UINT flags) {
     const ListData& d = *Data(hwnd);
     const bool owner = OwnerData(hwnd);
@@ -142,8 +174,9 @@ int NextItem(HWND hwnd, int start, UINT flags) {
 }
 
 void SelectByMouse(HWND hwnd, int row, WPARAM keys, bool right) {
+    const bool shift = Held(keys, MK_SHIFT, VK_SHIFT), ctrl = Held(keys, MK_CONTROL, VK_CONTROL);
     if (row < 0) {
-        SetState(hwnd, -1, 0, LVIS_SELECTED);
+        if (!shift && !ctrl) SetState(hwnd, -1, 0, LVIS_SELECTED);
         return;
     }
     if (!SeveralSelectable(hwnd)) {
@@ -153,9 +186,9 @@ void SelectByMouse(HWND hwnd, int row, WPARAM keys, bool right) {
             FocusOnly(hwnd, row);
         else
             SelectOnly(hwnd, row);
-    } else if (Held(keys, MK_SHIFT, VK_SHIFT)) {
-        SelectFromAnchor(hwnd, row);
-    } else if (Held(keys, MK_CONTROL, VK_CONTROL)) {
+    } else if (shift) {
+        SelectFromAnchor(hwnd, row, ctrl);
+    } else if (ctrl) {
         ToggleRow(hwnd, row);
     } else {
         SelectOnly(hwnd, row);
@@ -163,11 +196,13 @@ void SelectByMouse(HWND hwnd, int row, WPARAM keys, bool right) {
 }
 
 void SelectByKey(HWND hwnd, WPARAM key) {
-    const bool ctrl = GetKeyState(VK_CONTROL) < 0, several = SeveralSelectable(hwnd);
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0, several = SeveralSelectable(hwnd);
     const int focus = NextItem(hwnd, -1, LVNI_FOCUSED);
     if (key == VK_SPACE) {
         if (!several || focus < 0) return;
-        if (ctrl)
+        if (shift)
+            SelectFromAnchor(hwnd, focus, ctrl);
+        else if (ctrl)
             ToggleRow(hwnd, focus);
         else
             SelectOnly(hwnd, focus);
@@ -175,7 +210,9 @@ void SelectByKey(HWND hwnd, WPARAM key) {
     }
     const int target = RowForKey(hwnd, key);
     if (target < 0 || target >= Count(hwnd) || target == focus) return;
-    if (several && ctrl)
+    if (several && shift)
+        SelectFromAnchor(hwnd, target, ctrl);
+    else if (several && ctrl)
         FocusOnly(hwnd, target);
     else
         SelectOnly(hwnd, target);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commctrl.h"
+#include "pixels.h"
 #include "ui_platform.h"
 
 namespace {
@@ -95,6 +96,25 @@ protected:
             DispatchMessageW(&msg);
         }
     }
+    // A press and release of the left button on row `row` (in view) with the keys `keys` held.
+    void ClickRow(int row, WPARAM keys = 0) {
+        for (int y = 0; y < 200; ++y) {
+            LVHITTESTINFO hit{{10, y}, 0, -1, -1};
+            if (SendMessageW(parent.list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) != row) continue;
+            SendMessageW(parent.list, WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELPARAM(10, y + 2));
+            SendMessageW(parent.list, WM_LBUTTONUP, keys, MAKELPARAM(10, y + 2));
+            return;
+        }
+        ADD_FAILURE() << "row " << row << " is not in view";
+    }
+    std::vector<int> Selected() {
+        std::vector<int> rows;
+        for (int i = -1; (i = static_cast<int>(SendMessageW(parent.list, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
+            rows.push_back(i);
+        return rows;
+    }
+    int Focused() { return static_cast<int>(SendMessageW(parent.list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)); }
+    int Top() { return static_cast<int>(SendMessageW(parent.list, LVM_GETTOPINDEX, 0, 0)); }
     void TearDown() override {
         DestroyWindow(parent.hwnd);
         g_parent = nullptr;
@@ -353,5 +373,167 @@ TEST_F(ListViewTest, ANewColumnSetStartsAtItsFirstColumn) {
     EXPECT_EQ(columnAt(kWidth - 10), 0) << "the new columns kept the old sideways scroll";
 }
 
-}  // namespace
+// The keys move and mark as the platform's list does: an arrow, Home, End, Page Up and Page Down
+// move the focus and select the row alone; with Ctrl only the focus moves; with Shift the rows
+// from the anchor to the focus are selected, with Ctrl too added to what is selected. Page Down
+// goes to the last row wholly in view, then a page on (the row left at the bottom becomes the top).
+TEST_F(ListViewTest, KeysMoveTheFocusAndMarkRowsAsThePlatformsListDoes) {
+    constexpr int kRows = 60;
+    Make(0);
+    for (int i = 0; i < kRows; ++i) Add(u"row", i);
+    SendMessageW(parent.list, WM_VSCROLL, SB_PAGEDOWN, 0);
+    const int inView = Top();  // rows wholly in view
+    SendMessageW(parent.list, WM_VSCROLL, SB_TOP, 0);
+    ASSERT_GT(inView, 3);
+    const int last = inView - 1, page = inView - 1;
+    struct Key {
+        UINT vk;
+        std::initializer_list<UINT> held;
+    };
+    struct Case {
+        const char* name;
+        int clicked;  // the row clicked alone first
+        std::vector<Key> keys;
+        std::vector<int> selected;
+        int focus;
+        int top;
+    };
+    auto range = [](int first, int end, std::vector<int> more = {}) {
+        for (int i = first; i <= end; ++i) more.push_back(i);
+        std::sort(more.begin(), more.end());
+        return more;
+    };
+    const Key ctrlDown{VK_DOWN, {VK_CONTROL}}, ctrlSpace{VK_SPACE, {VK_CONTROL}};
+    const Case cases[] = {
+        {"Down selects the next row alone", 2, {{VK_DOWN, {}}}, {3}, 3, 0},
+        {"Shift+Down extends from the anchor", 2, {{VK_DOWN, {VK_SHIFT}}, {VK_DOWN, {VK_SHIFT}}}, {2, 3, 4}, 4, 0},
+        {"Shift+Up past the anchor turns the range", 4, {{VK_DOWN, {VK_SHIFT}}, {VK_UP, {VK_SHIFT}}, {VK_UP, {VK_SHIFT}}}, {3, 4}, 3, 0},
+        {"Ctrl+Down moves only the focus", 2, {ctrlDown}, {2}, 3, 0},
+        {"Shift+Space selects from the anchor to the focus", 2, {ctrlDown, ctrlDown, {VK_SPACE, {VK_SHIFT}}}, {2, 3, 4}, 4, 0},
+        {"Ctrl+Shift+Space adds the range from the row toggled", 0,
+         {ctrlDown, ctrlDown, ctrlDown, ctrlSpace, ctrlDown, ctrlDown, {VK_SPACE, {VK_CONTROL, VK_SHIFT}}}, {0, 3, 4, 5}, 5, 0},
+        {"Ctrl+Shift+Down adds the range", 0, {ctrlDown, ctrlDown, ctrlSpace, {VK_DOWN, {VK_CONTROL, VK_SHIFT}}}, {0, 2, 3}, 3, 0},
+        {"Shift+End selects to the last row", 1, {{VK_END, {VK_SHIFT}}}, range(1, kRows - 1), kRows - 1, kRows - inView},
+        {"Page Down goes to the last row in view", 0, {{VK_NEXT, {}}}, {last}, last, 0},
+        {"a second Page Down goes a page on", 0, {{VK_NEXT, {}}, {VK_NEXT, {}}}, {last + page}, last + page, page},
+        {"Page Up goes to the top row in view", 0, {{VK_NEXT, {}}, {VK_NEXT, {}}, {VK_PRIOR, {}}}, {page}, page, page},
+        {"a second Page Up goes a page back", 0, {{VK_NEXT, {}}, {VK_NEXT, {}}, {VK_PRIOR, {}}, {VK_PRIOR, {}}}, {0}, 0, 0},
+        {"Shift+Page Down selects from the anchor", 1, {{VK_NEXT, {VK_SHIFT}}}, range(1, last), last, 0},
+        {"Ctrl+Page Down moves only the focus", 1, {{VK_NEXT, {VK_CONTROL}}}, {1}, last, 0},
+        {"Page Down near the end stops at the last row", 1, {{VK_END, {}}, {VK_PRIOR, {}}, {VK_NEXT, {}}, {VK_NEXT, {}}}, {kRows - 1},
+         kRows - 1, kRows - inView},
+    };
+    SetFocus(parent.list);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendMessageW(parent.list, WM_VSCROLL, SB_TOP, 0);
+        ClickRow(c.clicked);
+        for (const Key& k : c.keys) platform::PressKey(k.vk, k.held);
+        Pump();
+        EXPECT_EQ(Selected(), c.selected);
+        EXPECT_EQ(Focused(), c.focus);
+        EXPECT_EQ(Top(), c.top);
+    }
+}
 
+// Clicks with Ctrl and Shift, and rows changed by code, keep the anchor and the selection as the
+// platform's list does.
+TEST_F(ListViewTest, TheAnchorAndTheSelectionOutlastCodeSortsAndClicksBesideTheRows) {
+    constexpr int kRows = 6;
+    Make(0);
+    auto select = [&](int row) {
+        LVITEMW state{};
+        state.state = state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(parent.list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        std::vector<int> selected;
+    };
+    const Case cases[] = {
+        {"Ctrl+Shift+click adds the range from the anchor",
+         [&] {
+             ClickRow(0);
+             ClickRow(3, MK_CONTROL);
+             ClickRow(5, MK_CONTROL | MK_SHIFT);
+         },
+         {0, 3, 4, 5}},
+        {"Ctrl+click below the rows keeps the selection",
+         [&] {
+             ClickRow(1);
+             SendMessageW(parent.list, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(10, 190));
+         },
+         {1}},
+        {"Shift+click below the rows keeps the selection",
+         [&] {
+             ClickRow(2);
+             SendMessageW(parent.list, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(10, 190));
+         },
+         {2}},
+        {"a row selected by code is the anchor",
+         [&] {
+             ClickRow(0);
+             select(3);
+             ClickRow(1, MK_SHIFT);
+         },
+         {1, 2, 3}},
+        {"the anchor goes with its row through a sort",
+         [&] {
+             ClickRow(1);  // data 1, sorted to row 4
+             SendMessageW(parent.list, LVM_SORTITEMS, 77, reinterpret_cast<LPARAM>(&ByDataDescending));
+             ClickRow(2, MK_SHIFT);
+         },
+         {2, 3, 4}},
+        {"the anchor goes with its row when rows come before it",
+         [&] {
+             ClickRow(2);
+             LVITEMW item{};
+             item.mask = LVIF_TEXT;
+             item.pszText = const_cast<LPWSTR>(u"new");
+             SendMessageW(parent.list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+             ClickRow(5, MK_SHIFT);
+         },
+         {3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendMessageW(parent.list, LVM_DELETEALLITEMS, 0, 0);
+        for (int i = 0; i < kRows; ++i) Add(u"row", i);
+        c.before();
+        EXPECT_EQ(Selected(), c.selected);
+    }
+}
+
+// While the list has the keyboard its focused row is framed with dots; without it no frame shows.
+TEST_F(ListViewTest, TheFocusedRowIsFramedWhileTheListHasTheKeyboard) {
+    Make(0);
+    for (int i = 0; i < 6; ++i) Add(u"row", i);
+    ClickRow(1);
+    auto framedRows = [&] {
+        // The frame's dots darken the row's left edge, whose pixels are otherwise the row's fill;
+        // rows are found by hit-testing.
+        auto pixels = testpixels::Snapshot(parent.list);
+        const COLORREF fills[] = {GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_HIGHLIGHT)};
+        std::vector<int> rows;
+        for (int y = 0; y < pixels.height; ++y) {
+            LVHITTESTINFO hit{{10, y}, 0, -1, -1};
+            const int row = static_cast<int>(SendMessageW(parent.list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+            const bool dotted = std::find(std::begin(fills), std::end(fills), pixels.At(0, y)) == std::end(fills);
+            if (row >= 0 && dotted && (rows.empty() || rows.back() != row)) rows.push_back(row);
+        }
+        return rows;
+    };
+    SetFocus(parent.list);
+    Pump();
+    EXPECT_EQ(framedRows(), (std::vector<int>{1}));
+    platform::PressKey(VK_DOWN, {VK_CONTROL});
+    platform::PressKey(VK_DOWN, {VK_CONTROL});
+    Pump();
+    EXPECT_EQ(framedRows(), (std::vector<int>{3})) << "the frame follows the focus, not the selection";
+    SetFocus(parent.hwnd);
+    Pump();
+    EXPECT_TRUE(framedRows().empty());
+}
+
+}  // namespace
