@@ -12,6 +12,7 @@
 
 #include "commctrl.h"
 #include "real_clicks.h"
+#include "uitest/list_focus.h"
 #include "uitest/message_pump.h"
 #include "ui_platform.h"
 #include "windows.h"
@@ -109,6 +110,18 @@ TEST_F(RealListSelection, ClicksAndSpaceSelectAsThePlatformsListDoes) {
     // The keys: Ctrl+Down moves only the focus, Ctrl+Space toggles the focused row, Space selects it alone.
     ASSERT_TRUE(Ran({{"key", "--delay", "30", "ctrl+Down", "ctrl+Down", "ctrl+space"}}, list, {3, 4, 5}));
     EXPECT_TRUE(Ran({{"key", "--delay", "30", "space"}}, list, {5}));
+}
+
+// The display shows where the keys act: the focused row's frame follows Ctrl+Down, away from the
+// selected row.
+TEST_F(RealListSelection, TheDisplayShowsTheFocusedRowsFrameAfterCtrlDown) {
+    HWND list = List(0);
+    ASSERT_TRUE(Ran(ClickRow(list, 1), list, {1}));
+    input_.Run({{"key", "--delay", "30", "ctrl+Down", "ctrl+Down"}});
+    EXPECT_TRUE(uitest::PumpUntil([&] { return input_.Idle() && uitest::FramedListRows(list, true) == std::vector<int>{3}; }, kBound))
+        << "framed on the display: " << ::testing::PrintToString(uitest::FramedListRows(list, true));
+    EXPECT_EQ(input_.Status(), 0);
+    EXPECT_EQ(Selected(list), std::vector<int>{1});
 }
 
 TEST_F(RealListSelection, ASingleSelectionListSelectsTheRowClickedWhateverIsHeld) {

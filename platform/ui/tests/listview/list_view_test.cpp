@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "commctrl.h"
-#include "pixels.h"
+#include "uitest/list_focus.h"
 #include "ui_platform.h"
 
 namespace {
@@ -510,20 +510,7 @@ TEST_F(ListViewTest, TheFocusedRowIsFramedWhileTheListHasTheKeyboard) {
     Make(0);
     for (int i = 0; i < 6; ++i) Add(u"row", i);
     ClickRow(1);
-    auto framedRows = [&] {
-        // The frame's dots darken the row's left edge, whose pixels are otherwise the row's fill;
-        // rows are found by hit-testing.
-        auto pixels = testpixels::Snapshot(parent.list);
-        const COLORREF fills[] = {GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_HIGHLIGHT)};
-        std::vector<int> rows;
-        for (int y = 0; y < pixels.height; ++y) {
-            LVHITTESTINFO hit{{10, y}, 0, -1, -1};
-            const int row = static_cast<int>(SendMessageW(parent.list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-            const bool dotted = std::find(std::begin(fills), std::end(fills), pixels.At(0, y)) == std::end(fills);
-            if (row >= 0 && dotted && (rows.empty() || rows.back() != row)) rows.push_back(row);
-        }
-        return rows;
-    };
+    auto framedRows = [&] { return uitest::FramedListRows(parent.list); };
     SetFocus(parent.list);
     Pump();
     EXPECT_EQ(framedRows(), (std::vector<int>{1}));
