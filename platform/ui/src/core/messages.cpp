@@ -44,14 +44,16 @@ bool PostTo(ThreadQueue& q, const MSG& msg, bool toFocus = false) {
 }
 
 // Where keyboard input typed into the top-level window `top` goes now: the focus when it is in
-// `top`, else `top`. A window disabled by a modal dialog never gets the keyboard: what reaches it
-// (a window manager may give it the keyboard) goes to the focus, in the dialog in front of it.
+// `top`, else `top`. A window disabled by a modal dialog never gets the keyboard, nor does one
+// the thread did not activate (a click it answered without activation still gives its real window
+// the keyboard): what reaches it goes to the focus, in the window that holds the keyboard.
 HWND FocusTarget(ThreadQueue& q, HWND top) {
     HWND focus = q.focus.load();
     if (focus && (focus == top || IsChild(top, focus))) return focus;
-    if (!IsWindowEnabled(top)) {
+    HWND active = q.active.load();
+    if (!IsWindowEnabled(top) || (active && active != top && IsWindow(active))) {
         if (focus && IsWindow(focus)) return focus;
-        if (HWND active = q.active.load(); active && IsWindow(active)) return active;
+        if (active && IsWindow(active)) return active;
     }
     return top;
 }

@@ -16,6 +16,13 @@ std::atomic<DWORD> g_foregroundThread{0};
 
 bool SameThread(const Window& w) { return w.thread == GetCurrentThreadId(); }
 
+// Whether the window or one it lies inside is disabled: such a window never takes the keyboard.
+bool InDisabledWindow(HWND hwnd) {
+    for (HWND h = hwnd; h; h = (GetWindowLongW(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : nullptr)
+        if (!IsWindowEnabled(h)) return true;
+    return false;
+}
+
 // The window and every visible window inside it paint again.
 void InvalidateTree(HWND hwnd) {
     InvalidateRect(hwnd, nullptr, TRUE);
@@ -388,6 +395,9 @@ HWND SetActiveWindow(HWND hwnd) {
     if (hwnd) {
         auto w = FindWindowRecord(hwnd);
         if (!w || !SameThread(*w)) return nullptr;
+        // A window disabled (by a modal dialog in front of it) is never activated: the keys stay
+        // with the window that holds them.
+        if (!IsWindowEnabled(hwnd)) return nullptr;
     }
     q->active = hwnd;
     g_foregroundThread = q->thread;
@@ -408,6 +418,7 @@ HWND SetFocus(HWND hwnd) {
             SetLastError(ERROR_ACCESS_DENIED);
             return nullptr;
         }
+        if (InDisabledWindow(hwnd)) return nullptr;
         HWND top = GetAncestor(hwnd, 2);
         if (q->active != top) SetActiveWindow(top);
     }

@@ -134,6 +134,40 @@ TEST(Focus, MovesWithKillAndSetFocusAndIsNullForAnotherThreadsFocus) {
     EXPECT_EQ(GetFocus(), b.hwnd);
 }
 
+// A disabled window, or a window inside one, never takes the keyboard or the activation: the
+// focus and the active window stay where they were and the calls answer no window.
+TEST(Focus, ADisabledWindowTakesNeitherTheFocusNorTheActivation) {
+    RecordingWindow front, behind;
+    RecordingWindow child(behind.hwnd, WS_CHILD | WS_VISIBLE);
+    struct Case {
+        const char* name;
+        HWND disabled;
+        HWND asked;
+        bool activate;  // SetActiveWindow, else SetFocus
+    };
+    const Case cases[] = {
+        {"focus on the disabled window", behind.hwnd, behind.hwnd, false},
+        {"focus inside the disabled window", behind.hwnd, child.hwnd, false},
+        {"focus on a disabled child", child.hwnd, child.hwnd, false},
+        {"activation of the disabled window", behind.hwnd, behind.hwnd, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetActiveWindow(front.hwnd);
+        SetFocus(front.hwnd);
+        EnableWindow(c.disabled, FALSE);
+        Pump();
+        behind.log.clear();
+        child.log.clear();
+        EXPECT_EQ(c.activate ? SetActiveWindow(c.asked) : SetFocus(c.asked), nullptr);
+        EXPECT_EQ(GetFocus(), front.hwnd);
+        EXPECT_EQ(GetActiveWindow(), front.hwnd);
+        EXPECT_TRUE(behind.Messages(WM_ACTIVATE, WM_ACTIVATE).empty());
+        EXPECT_TRUE(child.Messages(WM_SETFOCUS, WM_SETFOCUS).empty());
+        EnableWindow(c.disabled, TRUE);
+    }
+}
+
 TEST(Accelerators, KeysWithTheirExactModifiersBecomeCommands) {
     RecordingWindow w;
     SetFocus(w.hwnd);

@@ -131,6 +131,18 @@ INT_PTR CALLBACK FormProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return message == WM_INITDIALOG;
 }
 
+// A dialog at work (a list running a pick list it opened) sends a click on it to the main window,
+// which the dialog in front holds disabled.
+INT_PTR CALLBACK BusyProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message == WM_MOUSEACTIVATE) {
+        SetForegroundWindow(g_owner);
+        SetFocus(g_owner);
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, MA_NOACTIVATEANDEAT);
+        return TRUE;
+    }
+    return message == WM_INITDIALOG;
+}
+
 class RealModalKeyboard : public xtools::RealDisplayTest {
 protected:
     void SetUp() override {
@@ -214,6 +226,41 @@ TEST_F(RealModalKeyboard, TheKeyboardWaitsWithTheOwnerUntilAWindowShownIsActivat
     ASSERT_TRUE(uitest::PumpUntil([&] { return platform::DisplayWindowId(hidden) == 0; }, kBound));
     EXPECT_TRUE(xtools::WaitForFocusedXWindow(xtools::FindXWindow("Modal owner"), kBound)) << "the keyboard fell to no window";
     DestroyWindow(hidden);
+}
+
+// A window disabled by the dialog in front never takes the keyboard, even when a click elsewhere
+// gives it the focus by code: keys typed next still reach the dialog in front.
+TEST_F(RealModalKeyboard, AClickThatFocusesTheDisabledOwnerLeavesTheKeysInTheDialogInFront) {
+    const auto busyForm = Form(u"Modal busy", 260);
+    HWND busy = CreateDialogIndirectParamW(nullptr, &busyForm, g_owner, BusyProc, 0);
+    ASSERT_NE(busy, nullptr);
+    // Beside the main window, whose real window would otherwise take the click.
+    RECT owner, size;
+    GetWindowRect(g_owner, &owner);
+    GetWindowRect(busy, &size);
+    MoveWindow(busy, owner.right + 10, owner.top, size.right - size.left, size.bottom - size.top, FALSE);
+    ShowWindow(busy, SW_SHOW);
+    HWND front = nullptr;
+    std::u16string frontTyped, ownerTyped;
+    const auto form = Form(u"Modal front", 40);
+    const INT_PTR result = Walking(
+        {
+            {[&] { return InPlace(front = GetActiveWindow()) && InPlace(busy) && GetFocus() == GetDlgItem(front, kEdit); },
+             [&] { input_.Run({ClickAt(LowerLeft(busy))}); }},
+            {[&] { return Idle(); }, [&] { input_.Run({{"key", "--delay", "30", "x", "y"}}); }},
+            {[&] { return Idle() && (EditText(front) == u"xy" || !EditText(g_owner).empty()); },
+             [&] {
+                 frontTyped = EditText(front);
+                 ownerTyped = EditText(g_owner);
+                 EndDialog(front, IDOK);
+             }},
+        },
+        [&] { return DialogBoxIndirectParamW(nullptr, &form, g_owner, FormProc, 0); });
+    DestroyWindow(busy);
+    EXPECT_EQ(result, IDOK) << "the walk did not end";
+    EXPECT_TRUE(uitest::PumpUntil([&] { return input_.Idle(); }, kBound) && input_.Status() == 0);
+    EXPECT_EQ(frontTyped, u"xy") << "the keys did not reach the dialog in front";
+    EXPECT_EQ(ownerTyped, u"") << "the keys reached the disabled main window";
 }
 
 TEST_F(RealModalKeyboard, AClickOnTheWindowAMessageBoxDisabledBeepsAndLeavesReturnAnsweringTheBox) {
