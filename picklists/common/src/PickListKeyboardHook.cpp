@@ -1,6 +1,7 @@
 #include "picklists/common/PickListKeyboardHook.h"
 
 #include <array>
+#include <cstdint>
 
 namespace picklists {
 namespace {
@@ -11,7 +12,12 @@ struct HookState {
     std::array<HWND, 4> watched{};
     HHOOK handle = nullptr;
     bool edited = false;
+    // The modifiers each key went down with (kAltHeld, kCtrlHeld): its message goes on release,
+    // and a person, or a tool, often lets go of Ctrl or Alt first.
+    std::array<std::uint8_t, 256> pressedWith{};
 };
+
+constexpr std::uint8_t kAltHeld = 1, kCtrlHeld = 2;
 
 // One thread installs, runs and removes the hook (modal dialogs), so no lock.
 HookState g_state;
@@ -94,13 +100,18 @@ LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) {
     bool alt = (lParam & (LPARAM(1) << 29)) != 0;
     bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
     bool released = (static_cast<DWORD>(lParam) & 0x80000000u) != 0;
+    std::uint8_t& pressedWith = g_state.pressedWith[vk & 0xFF];
     if (released) {
+        alt = alt || (pressedWith & kAltHeld);
+        ctrl = ctrl || (pressedWith & kCtrlHeld);
+        pressedWith = 0;
         KeyMessage m = ReleaseMessage(vk, alt, ctrl);
         if (m.message) {
             PostMessageW(g_state.target, m.message, m.wParam, 0);
             return 1;
         }
     } else {
+        pressedWith = static_cast<std::uint8_t>((alt ? kAltHeld : 0) | (ctrl ? kCtrlHeld : 0));
         if ((vk == VK_BACK || vk == VK_DELETE) && !alt)
             g_state.edited = true;
         else if (EatenOnPress(vk, alt, ctrl))

@@ -121,6 +121,42 @@ TEST_F(KeyboardHookTest, KeyTable) {
     }
 }
 
+// A key handled with Ctrl or Alt posts its message on release even when the modifier was let go
+// first, as people (and xdotool) often do; the key reaches the dialog neither way.
+TEST_F(KeyboardHookTest, AModifierLetGoBeforeTheKeyStillCounts) {
+    struct Case {
+        const char* name;
+        UINT modifier, vk, message;
+    };
+    const Case cases[] = {
+        {"Ctrl+Home", VK_CONTROL, VK_HOME, WM_APP + 13},
+        {"Ctrl+End", VK_CONTROL, VK_END, WM_APP + 14},
+        {"Alt+Home", VK_MENU, VK_HOME, WM_APP + 9},
+        {"Alt+End", VK_MENU, VK_END, WM_APP + 10},
+    };
+    PickListKeyboardHook hook(host.hwnd, dialog.hwnd, {nullptr, nullptr, nullptr, nullptr});
+    auto post = [&](UINT vk, bool down, bool alt) {
+        const LPARAM data = 1 | (alt ? LPARAM(1) << 29 : 0) | (down ? 0 : LPARAM(3) << 30);
+        const UINT message = alt || vk == VK_MENU ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+        PostMessageW(dialog.hwnd, message, vk, data);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.log.clear();
+        dialog.log.clear();
+        const bool alt = c.modifier == VK_MENU;
+        post(c.modifier, true, false);
+        post(c.vk, true, alt);
+        post(c.modifier, false, false);
+        post(c.vk, false, false);
+        Pump();
+        const auto posted = Playback();
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].message, c.message);
+        EXPECT_EQ(Reached(dialog, c.vk), std::make_pair(false, false));
+    }
+}
+
 TEST_F(KeyboardHookTest, KeystrokeReportCarriesTheKeyAndItsData) {
     PickListKeyboardHook hook(host.hwnd, nullptr, {});
     platform::PressKey(VK_NUMPAD4);
