@@ -41,12 +41,12 @@ protected:
         if (top_) DestroyWindow(top_);
         RealDisplayTest::TearDown();
     }
-    HWND List(DWORD style) {
+    HWND List(DWORD style, int rows = kRows) {
         HWND list = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS | style,
                                     10, 10, 380, 260, top_, nullptr, nullptr, nullptr);
         LVCOLUMNW column{LVCF_TEXT | LVCF_WIDTH, 0, 200, const_cast<LPWSTR>(u"Item"), 0, 0, 0, 0};
         SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-        for (int i = 0; i < kRows; ++i) {
+        for (int i = 0; i < rows; ++i) {
             LVITEMW item{};
             item.mask = LVIF_TEXT;
             item.iItem = i;
@@ -122,6 +122,22 @@ TEST_F(RealListSelection, TheDisplayShowsTheFocusedRowsFrameAfterCtrlDown) {
         << "framed on the display: " << ::testing::PrintToString(uitest::FramedListRows(list, true));
     EXPECT_EQ(input_.Status(), 0);
     EXPECT_EQ(Selected(list), std::vector<int>{1});
+}
+
+// Page Down goes to the last row wholly in view, then a page on; Page Up back the same way.
+TEST_F(RealListSelection, PageDownAndPageUpMoveByTheRowsInView) {
+    HWND list = List(LVS_SINGLESEL, 60);
+    SendMessageW(list, WM_VSCROLL, SB_PAGEDOWN, 0);
+    const int inView = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+    SendMessageW(list, WM_VSCROLL, SB_TOP, 0);
+    ASSERT_GT(inView, 2);
+    const int last = inView - 1;
+    ASSERT_TRUE(Ran(ClickRow(list, 0), list, {0}));
+    ASSERT_TRUE(Ran({{"key", "--delay", "30", "Next"}}, list, {last}));
+    ASSERT_TRUE(Ran({{"key", "--delay", "30", "Next"}}, list, {2 * last}));
+    EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), last) << "the row left at the bottom is the top one";
+    ASSERT_TRUE(Ran({{"key", "--delay", "30", "Prior"}}, list, {last}));
+    EXPECT_TRUE(Ran({{"key", "--delay", "30", "Prior"}}, list, {0}));
 }
 
 TEST_F(RealListSelection, ASingleSelectionListSelectsTheRowClickedWhateverIsHeld) {
