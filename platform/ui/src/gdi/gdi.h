@@ -8,6 +8,12 @@
 
 #include "wingdi.h"
 
+// The platform's colour indices of an inactive caption: the frame paints them, no program asks.
+#ifndef COLOR_INACTIVECAPTION
+#define COLOR_INACTIVECAPTION 3
+#define COLOR_INACTIVECAPTIONTEXT 19
+#endif
+
 namespace platform::ui {
 
 struct GdiObject {

@@ -217,6 +217,8 @@ COLORREF GetSysColor(int index) {
     case COLOR_3DDKSHADOW: return RGB(105, 105, 105);
     case COLOR_3DLIGHT: return RGB(227, 227, 227);
     case COLOR_ACTIVECAPTION: return RGB(0, 84, 153);
+    case COLOR_INACTIVECAPTION: return RGB(128, 128, 128);
+    case COLOR_INACTIVECAPTIONTEXT: return RGB(212, 208, 200);
     default: return RGB(240, 240, 240);
     }
 }

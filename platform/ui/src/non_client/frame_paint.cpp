@@ -1,5 +1,7 @@
 // Painting the frame and caption of a top-level window: the face-coloured border with a raised
-// edge, the caption bar with the title, and the close box.
+// edge, the caption bar with the title, and the close box. Only the active window, the one that
+// takes the keys, has an active caption; its owners behind it show theirs inactive.
+// Painted on the window's own thread, whose active window that is.
 #include <mutex>
 #include <string>
 
@@ -38,13 +40,15 @@ void DrawFrame(HWND top) {
     if (f.caption) {
         const CaptionParts parts = CaptionPartsOf(style, exStyle, width);
         const RECT& bar = parts.bar;
-        FillRectColor(cr, bar, GetSysColor(COLOR_ACTIVECAPTION));
+        const bool active = GetActiveWindow() == top;
+        FillRectColor(cr, bar, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
         LOGFONTW lf{};
         GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
         lf.lfWeight = FW_BOLD;
         Font bold(lf);
         SIZE s = MeasureText(bold, title);
-        DrawTextLine(cr, bold, title, bar.left + 4, bar.top + (f.caption - s.cy) / 2.0, GetSysColor(COLOR_CAPTIONTEXT));
+        DrawTextLine(cr, bold, title, bar.left + 4, bar.top + (f.caption - s.cy) / 2.0,
+                     GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
         if (style & WS_SYSMENU) {
             const RECT& box = parts.close;
             FillRectColor(cr, box, GetSysColor(COLOR_BTNFACE));
