@@ -162,31 +162,36 @@ protected:
         RealDisplayTest::TearDown();
     }
     bool Idle() const { return input_.Idle(); }
+    // Runs a dialog in front of the main window through `walk`, then, once `ready`, types "xy": the
+    // keys reach the dialog in front (`front`, set by the walk), never the main window behind it.
+    void TypeInFront(HWND& front, std::vector<Step> walk, std::function<bool()> ready) {
+        std::u16string frontTyped, ownerTyped;
+        walk.push_back({[&] { return Idle() && ready(); }, [&] { input_.Run({{"key", "--delay", "30", "x", "y"}}); }});
+        walk.push_back({[&] { return Idle() && (EditText(front) == u"xy" || !EditText(g_owner).empty()); },
+                        [&] {
+                            frontTyped = EditText(front);
+                            ownerTyped = EditText(g_owner);
+                            EndDialog(front, IDOK);
+                        }});
+        const auto form = Form(u"Modal front", 40);
+        const INT_PTR result =
+            Walking(std::move(walk), [&] { return DialogBoxIndirectParamW(nullptr, &form, g_owner, FormProc, 0); });
+        EXPECT_EQ(result, IDOK) << "the walk did not end";
+        EXPECT_TRUE(uitest::PumpUntil([&] { return input_.Idle(); }, kBound) && input_.Status() == 0);
+        EXPECT_EQ(frontTyped, u"xy") << "the keys did not reach the dialog in front";
+        EXPECT_EQ(ownerTyped, u"") << "the keys reached the main window behind the dialog";
+    }
     xtools::RealInput input_;
     int beeps_ = 0;
 };
 
 TEST_F(RealModalKeyboard, KeysAfterAnInnerDialogClosedByItsCloseBoxReachTheDialogThatOpenedIt) {
     HWND front = nullptr;
-    std::u16string frontTyped, ownerTyped;
-    const auto form = Form(u"Modal front", 40);
-    const INT_PTR result = Walking(
-        {
-            {[&] { return InPlace(front = GetActiveWindow()); }, [&] { PostMessageW(front, kOpenInner, 0, 0); }},
-            {[&] { return g_inner && InPlace(g_inner); }, [&] { input_.Run({ClickAt(CloseBox(g_inner))}); }},
-            {[&] { return Idle() && !IsWindow(g_inner); }, [&] { input_.Run({{"key", "--delay", "30", "x", "y"}}); }},
-            {[&] { return Idle() && (EditText(front) == u"xy" || !EditText(g_owner).empty()); },
-             [&] {
-                 frontTyped = EditText(front);
-                 ownerTyped = EditText(g_owner);
-                 EndDialog(front, IDOK);
-             }},
-        },
-        [&] { return DialogBoxIndirectParamW(nullptr, &form, g_owner, FormProc, 0); });
-    EXPECT_EQ(result, IDOK) << "the walk did not end";
-    EXPECT_TRUE(uitest::PumpUntil([&] { return input_.Idle(); }, kBound) && input_.Status() == 0);
-    EXPECT_EQ(frontTyped, u"xy") << "the keys did not reach the dialog in front";
-    EXPECT_EQ(ownerTyped, u"") << "the keys reached the main window behind the dialog";
+    TypeInFront(front, {
+                           {[&] { return InPlace(front = GetActiveWindow()); }, [&] { PostMessageW(front, kOpenInner, 0, 0); }},
+                           {[&] { return g_inner && InPlace(g_inner); }, [&] { input_.Run({ClickAt(CloseBox(g_inner))}); }},
+                       },
+                [] { return !IsWindow(g_inner); });
 }
 
 // A dialog ending hides itself before its loop activates the owner: the driver may find the
@@ -241,26 +246,10 @@ TEST_F(RealModalKeyboard, AClickThatFocusesTheDisabledOwnerLeavesTheKeysInTheDia
     MoveWindow(busy, owner.right + 10, owner.top, size.right - size.left, size.bottom - size.top, FALSE);
     ShowWindow(busy, SW_SHOW);
     HWND front = nullptr;
-    std::u16string frontTyped, ownerTyped;
-    const auto form = Form(u"Modal front", 40);
-    const INT_PTR result = Walking(
-        {
-            {[&] { return InPlace(front = GetActiveWindow()) && InPlace(busy) && GetFocus() == GetDlgItem(front, kEdit); },
-             [&] { input_.Run({ClickAt(LowerLeft(busy))}); }},
-            {[&] { return Idle(); }, [&] { input_.Run({{"key", "--delay", "30", "x", "y"}}); }},
-            {[&] { return Idle() && (EditText(front) == u"xy" || !EditText(g_owner).empty()); },
-             [&] {
-                 frontTyped = EditText(front);
-                 ownerTyped = EditText(g_owner);
-                 EndDialog(front, IDOK);
-             }},
-        },
-        [&] { return DialogBoxIndirectParamW(nullptr, &form, g_owner, FormProc, 0); });
+    TypeInFront(front, {{[&] { return InPlace(front = GetActiveWindow()) && InPlace(busy) && GetFocus() == GetDlgItem(front, kEdit); },
+                         [&] { input_.Run({ClickAt(LowerLeft(busy))}); }}},
+                [] { return true; });
     DestroyWindow(busy);
-    EXPECT_EQ(result, IDOK) << "the walk did not end";
-    EXPECT_TRUE(uitest::PumpUntil([&] { return input_.Idle(); }, kBound) && input_.Status() == 0);
-    EXPECT_EQ(frontTyped, u"xy") << "the keys did not reach the dialog in front";
-    EXPECT_EQ(ownerTyped, u"") << "the keys reached the disabled main window";
 }
 
 TEST_F(RealModalKeyboard, AClickOnTheWindowAMessageBoxDisabledBeepsAndLeavesReturnAnsweringTheBox) {
