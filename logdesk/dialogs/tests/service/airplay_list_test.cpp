@@ -7,6 +7,7 @@
 #include "logdesk/dialogs/AirPlayListDialog.h"
 #include "logdesk/resources/resource.h"
 #include "service_dialog_fixture.h"
+#include "uitest/test_window.h"
 #include "ui_platform.h"
 
 namespace {
@@ -269,16 +270,22 @@ TEST_F(AirPlayList, TheCloseBoxEndsWithOkOnlyAfterARowActionChangedSomething) {
     }
 }
 
-TEST_F(AirPlayList, AClickWhileARowActionRunsRaisesTheMainWindowAndIsEaten) {
+// While a row action runs its pick list in front, a click on the list is eaten: the dialog sends
+// the reviewer to the main window, which the pick list holds disabled, so the keys stay with the
+// pick list.
+TEST_F(AirPlayList, AClickWhileARowActionRunsIsEatenAndLeavesTheKeysWithThePickList) {
     CAirPlayListDialog dialog(main, 5000, 50, logdesk::kSegmentProgrammingTitled, false, true);
     int opened = 0;
     main.duringPickList = [&] {
         ++opened;
-        SetActiveWindow(main.window->m_hWnd);
+        uitest::RecordingWindow pickList(main.window->m_hWnd, WS_POPUP | WS_CAPTION | WS_VISIBLE);
+        SetActiveWindow(pickList.hwnd);
+        SetFocus(pickList.hwnd);
         platform::Click(List(dialog));
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        EXPECT_EQ(GetActiveWindow(), main.window->m_hWnd);
+        EXPECT_EQ(GetActiveWindow(), pickList.hwnd);
+        EXPECT_EQ(GetFocus(), pickList.hwnd);
     };
     Run(dialog, {[&] { ClickCell(List(dialog), 0, 1); }, [&] { dialog.EndDialog(IDCANCEL); }});
     EXPECT_EQ(opened, 1);
