@@ -37,13 +37,35 @@ void UpdateButtonState(ThreadQueue& q, const MSG& msg) {
     }
 }
 
-bool RunKeyboardHooks(ThreadQueue& q, const MSG& msg) {
-    for (auto it = q.hooks.rbegin(); it != q.hooks.rend(); ++it) {
-        if (it->type != WH_KEYBOARD) continue;
-        // The first hook decides; it reaches the rest through CallNextHookEx.
-        return it->proc(HC_ACTION, msg.wParam, msg.lParam) != 0;
+namespace {
+
+// Calls the first keyboard hook at or below `index`, marked as running while it runs (it reaches
+// those further down through CallNextHookEx); 0 when there is none.
+LRESULT CallHookFrom(ThreadQueue& q, int index, int code, WPARAM wParam, LPARAM lParam) {
+    for (; index >= 0; --index) {
+        const Hook hook = q.hooks[static_cast<std::size_t>(index)];
+        if (hook.type != WH_KEYBOARD) continue;
+        q.runningHooks.push_back(hook.handle);
+        struct Done {
+            ThreadQueue& q;
+            ~Done() { q.runningHooks.pop_back(); }
+        } done{q};
+        return hook.proc(code, wParam, lParam);
     }
-    return false;
+    return 0;
+}
+
+int HookIndex(const ThreadQueue& q, HHOOK handle) {
+    for (int i = static_cast<int>(q.hooks.size()) - 1; i >= 0; --i)
+        if (q.hooks[static_cast<std::size_t>(i)].handle == handle) return i;
+    return -1;
+}
+
+}  // namespace
+
+bool RunKeyboardHooks(ThreadQueue& q, const MSG& msg) {
+    // The last installed decides.
+    return CallHookFrom(q, static_cast<int>(q.hooks.size()) - 1, HC_ACTION, msg.wParam, msg.lParam) != 0;
 }
 
 namespace {
@@ -142,14 +164,11 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
 
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
     auto q = CurrentQueue();
-    // The next hook is the one installed before this one.
-    int i = static_cast<int>(q->hooks.size()) - 1;
-    while (i >= 0 && q->hooks[static_cast<std::size_t>(i)].handle != hook) --i;
-    for (--i; i >= 0; --i) {
-        auto& h = q->hooks[static_cast<std::size_t>(i)];
-        if (h.type == WH_KEYBOARD) return h.proc(code, wParam, lParam);
-    }
-    return 0;
+    // The next hook is the one installed before the hook running now; the handle passed counts
+    // only when called outside a hook. A running hook removed meanwhile ends the chain.
+    const HHOOK from = q->runningHooks.empty() ? hook : q->runningHooks.back();
+    const int index = HookIndex(*q, from);
+    return index < 0 ? 0 : CallHookFrom(*q, index - 1, code, wParam, lParam);
 }
 
 }  // extern "C"

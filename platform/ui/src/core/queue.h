@@ -73,6 +73,9 @@ struct ThreadQueue {
     // Owner thread only.
     std::vector<Timer> timers;
     std::vector<Hook> hooks;  // in installation order; the last one runs first
+    // The hooks running now, innermost last: CallNextHookEx goes on from the innermost, whatever
+    // handle its caller passes, so a hook is never called again from further down its own chain.
+    std::vector<HHOOK> runningHooks;
     BYTE keys[256] = {};
     // A hook ate the display's last key that carries its text apart: that text is dropped too,
     // as no character comes of a key a hook ate.

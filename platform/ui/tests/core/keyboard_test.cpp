@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "uitest/test_window.h"
 #include "ui_platform.h"
 
@@ -34,6 +37,25 @@ LRESULT CALLBACK FirstHook(int code, WPARAM vk, LPARAM data) {
 LRESULT CALLBACK SecondHook(int code, WPARAM vk, LPARAM data) {
     g_order->push_back(2);
     return CallNextHookEx(g_second, code, vk, data);
+}
+
+// One procedure installed twice, as two dialogs of one module install it: it passes whichever
+// handle it last kept. Past a bound it stops, so a chain that comes back to a hook fails the
+// test instead of overflowing the stack.
+constexpr int kRunBound = 16;
+struct SharedHook {
+    std::vector<int> runs;  // the chain depth of each run
+    int depth = 0;
+    HHOOK passed = nullptr;
+};
+SharedHook* g_shared = nullptr;
+LRESULT CALLBACK SharedProc(int code, WPARAM vk, LPARAM data) {
+    if (static_cast<int>(g_shared->runs.size()) >= kRunBound) return 0;
+    g_shared->runs.push_back(g_shared->depth);
+    ++g_shared->depth;
+    const LRESULT result = CallNextHookEx(g_shared->passed, code, vk, data);
+    --g_shared->depth;
+    return result;
 }
 
 }  // namespace
@@ -84,6 +106,32 @@ TEST(KeyboardHook, TheLastInstalledRunsFirstAndPassesOnThroughCallNextHookEx) {
     EXPECT_EQ(order, (std::vector<int>{2, 1}));
     UnhookWindowsHookEx(g_first);
     UnhookWindowsHookEx(g_second);
+}
+
+// The next hook is the one below the hook running, whatever handle that hook passes.
+TEST(KeyboardHook, TwoHooksOfOneProcedureEachRunOncePerKeyWhateverHandleTheyPass) {
+    enum class Passed { Newer, Older, None };
+    const std::pair<const char*, Passed> cases[] = {
+        {"the newer handle", Passed::Newer}, {"the older handle", Passed::Older}, {"no handle", Passed::None}};
+    for (const auto& [name, passed] : cases) {
+        SCOPED_TRACE(name);
+        RecordingWindow w;
+        SetFocus(w.hwnd);
+        SharedHook shared;
+        g_shared = &shared;
+        HHOOK older = SetWindowsHookExW(WH_KEYBOARD, SharedProc, nullptr, GetCurrentThreadId());
+        HHOOK newer = SetWindowsHookExW(WH_KEYBOARD, SharedProc, nullptr, GetCurrentThreadId());
+        shared.passed = passed == Passed::Newer ? newer : passed == Passed::Older ? older : nullptr;
+        PostMessageW(w.hwnd, WM_KEYDOWN, VK_F5, 1);
+        Pump();
+        EXPECT_EQ(shared.runs, (std::vector<int>{0, 1}));
+        // Past the chain's end the key reaches the window.
+        EXPECT_TRUE(std::any_of(w.log.begin(), w.log.end(), [](const uitest::Received& r) {
+            return r.message == WM_KEYDOWN && r.wParam == VK_F5;
+        }));
+        UnhookWindowsHookEx(newer);
+        UnhookWindowsHookEx(older);
+    }
 }
 
 TEST(KeyState, FollowsKeysAsTheyAreRetrieved) {
