@@ -1,7 +1,9 @@
 #include "picklists/common/PickListKeyboardHook.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace picklists {
 namespace {
@@ -19,8 +21,16 @@ struct HookState {
 
 constexpr std::uint8_t kAltHeld = 1, kCtrlHeld = 2;
 
-// One thread installs, runs and removes the hook (modal dialogs), so no lock.
-HookState g_state;
+// One thread installs, runs and removes the hooks (modal dialogs), so no lock. A dialog opened
+// over another one installs its own: the newest state acts, and the older one is back when the
+// newer dialog closes.
+std::vector<HookState> g_states;
+// True while a hook passes its key on: an older hook of this module below it in the chain passes
+// the key on too, so that the key is reported and handled once.
+bool g_passingOn = false;
+HookState g_none;
+
+HookState& Current() { return g_states.empty() ? g_none : g_states.back(); }
 
 bool HasSelection(HWND edit) {
     if (!edit || !IsWindow(edit) || GetFocus() != edit) return false;
@@ -31,7 +41,7 @@ bool HasSelection(HWND edit) {
 }
 
 bool AnyWatchedSelection() {
-    for (HWND edit : g_state.watched)
+    for (HWND edit : Current().watched)
         if (HasSelection(edit)) return true;
     return false;
 }
@@ -94,61 +104,72 @@ bool EatenOnPress(UINT vk, bool alt, bool ctrl) {
     }
 }
 
+LRESULT PassOn(int code, WPARAM wParam, LPARAM lParam) {
+    const bool outer = g_passingOn;
+    g_passingOn = true;
+    const LRESULT result = CallNextHookEx(Current().handle, code, wParam, lParam);
+    g_passingOn = outer;
+    return result;
+}
+
 LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (g_passingOn) return CallNextHookEx(Current().handle, code, wParam, lParam);
+    HookState& state = Current();
     UINT vk = static_cast<UINT>(wParam);
-    if (code == HC_ACTION) PostMessageW(g_state.target, kHookKeystroke, wParam, lParam);
+    if (code == HC_ACTION) PostMessageW(state.target, kHookKeystroke, wParam, lParam);
     bool alt = (lParam & (LPARAM(1) << 29)) != 0;
     bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
     bool released = (static_cast<DWORD>(lParam) & 0x80000000u) != 0;
-    std::uint8_t& pressedWith = g_state.pressedWith[vk & 0xFF];
+    std::uint8_t& pressedWith = state.pressedWith[vk & 0xFF];
     if (released) {
         alt = alt || (pressedWith & kAltHeld);
         ctrl = ctrl || (pressedWith & kCtrlHeld);
         pressedWith = 0;
         KeyMessage m = ReleaseMessage(vk, alt, ctrl);
         if (m.message) {
-            PostMessageW(g_state.target, m.message, m.wParam, 0);
+            PostMessageW(state.target, m.message, m.wParam, 0);
             return 1;
         }
     } else {
         pressedWith = static_cast<std::uint8_t>((alt ? kAltHeld : 0) | (ctrl ? kCtrlHeld : 0));
         if ((vk == VK_BACK || vk == VK_DELETE) && !alt)
-            g_state.edited = true;
+            state.edited = true;
         else if (EatenOnPress(vk, alt, ctrl))
             return 1;
     }
-    return CallNextHookEx(g_state.handle, code, wParam, lParam);
+    return PassOn(code, wParam, lParam);
 }
 
 }  // namespace
 
 PickListKeyboardHook::PickListKeyboardHook(HWND target, HWND dialog, std::initializer_list<HWND> watchedEdits) {
-    g_state.target = target;
-    g_state.dialog = dialog;
-    g_state.watched = {};
+    HookState state;
+    state.target = target;
+    state.dialog = dialog;
     std::size_t i = 0;
     for (HWND edit : watchedEdits) {
-        if (i == g_state.watched.size()) break;
-        g_state.watched[i++] = edit;
+        if (i == state.watched.size()) break;
+        state.watched[i++] = edit;
     }
-    g_state.edited = false;
     // A thread hook: the module handle is not needed to reach the procedure.
     m_handle = SetWindowsHookExW(WH_KEYBOARD, HookProc, nullptr, GetCurrentThreadId());
-    g_state.handle = m_handle;
+    state.handle = m_handle;
+    if (m_handle) g_states.push_back(state);
 }
 
 PickListKeyboardHook::~PickListKeyboardHook() {
     if (!m_handle) return;
     UnhookWindowsHookEx(m_handle);
-    if (g_state.handle == m_handle) g_state = HookState{};
+    std::erase_if(g_states, [&](const HookState& state) { return state.handle == m_handle; });
 }
 
 bool PickListKeyboardHook::ReadAndClearEdited() {
-    bool edited = g_state.edited;
-    g_state.edited = false;
+    HookState& state = Current();
+    bool edited = state.edited;
+    state.edited = false;
     return edited;
 }
 
-bool PickListKeyboardHook::AnyInstalled() { return g_state.handle != nullptr; }
+bool PickListKeyboardHook::AnyInstalled() { return !g_states.empty(); }
 
 }  // namespace picklists

@@ -223,6 +223,38 @@ TEST_F(KeyboardHookTest, EditedFlagReadsOnceAndOnlyForDeletions) {
     EXPECT_FALSE(PickListKeyboardHook::ReadAndClearEdited());
 }
 
+// A second dialog over the first: keys go to the newer dialog's host once each, and to the older
+// one's again when the newer closes.
+TEST_F(KeyboardHookTest, ADialogOverAnotherHasItsOwnHostAndTheOlderGetsItsBack) {
+    RecordingWindow newerHost;
+    auto skips = [](const RecordingWindow& w) {
+        std::size_t n = 0;
+        for (auto& r : w.log) n += r.message == picklists::kHookSkipSeconds;
+        return n;
+    };
+    auto reports = [](const RecordingWindow& w) {
+        std::size_t n = 0;
+        for (auto& r : w.log) n += r.message == picklists::kHookKeystroke;
+        return n;
+    };
+    PickListKeyboardHook older(host.hwnd, nullptr, {});
+    {
+        PickListKeyboardHook newer(newerHost.hwnd, nullptr, {});
+        platform::PressKey(VK_NUMPAD4);
+        platform::PressKey(VK_END);  // not handled: passed on down the chain
+        Pump();
+        EXPECT_EQ(skips(newerHost), 1u);
+        EXPECT_EQ(reports(newerHost), 4u);  // each key event once
+        EXPECT_TRUE(host.log.empty());
+        EXPECT_EQ(Reached(dialog, VK_END), std::make_pair(true, true));
+    }
+    EXPECT_TRUE(PickListKeyboardHook::AnyInstalled());
+    platform::PressKey(VK_NUMPAD4);
+    Pump();
+    EXPECT_EQ(skips(host), 1u);
+    EXPECT_EQ(reports(host), 2u);
+}
+
 TEST_F(KeyboardHookTest, RemovedWithItsObject) {
     {
         PickListKeyboardHook hook(host.hwnd, nullptr, {});

@@ -4,8 +4,9 @@
 // inactivity timer), Ctrl+C copies only from a watched edit with a selection, and a Backspace or
 // Delete is remembered so that the dialog's change handler can skip completion.
 //
-// The state is process-wide: the dialogs that install it are modal, so one hook is installed at a
-// time. A second object replaces the first one's state; the dialogs delete the old one first.
+// The state is process-wide: the dialogs that install it are modal, so one hook acts at a time. A
+// dialog opened over another one acts with its own state until it closes; the older dialog's then
+// acts again. A dialog deletes the object it holds before it makes a new one.
 #include <initializer_list>
 
 #include "windows.h"
