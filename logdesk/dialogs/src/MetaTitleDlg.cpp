@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -60,6 +61,23 @@ void Guarded(HWND owner, const std::u16string& caption, Work&& work) {
     } catch (...) {
         ::MessageBoxW(owner, u"Unhandled Exception", caption.c_str(), MB_ICONERROR);
     }
+}
+
+// Runs `work` as the dialog's one action under way. The pick-list and import dialogs a titling
+// opens leave this dialog enabled, so its clicks and keys still come: while an action runs, a
+// further one only beeps, and the item it works on stays the item it opened.
+template <class Work>
+void OneAtATime(bool& busy, Work&& work) {
+    if (busy) {
+        ::MessageBeep(static_cast<UINT>(-1));
+        return;
+    }
+    busy = true;
+    struct Done {
+        bool& busy;
+        ~Done() { busy = false; }
+    } done{busy};
+    work();
 }
 
 }  // namespace
@@ -182,11 +200,14 @@ void CMetaTitleDlg::OnColumnClick(NMHDR* header, LRESULT*) {
     SortByColumn(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem, true);
 }
 
-logdesk::MetaTitleRow* CMetaTitleDlg::SelectedRow() {
-    const int item = m_list.GetNextItem(-1, LVNI_SELECTED);
-    if (item < 0) return nullptr;
+std::optional<logdesk::MetaTitleRow> CMetaTitleDlg::PointedRow() {
+    // The focused item is the one clicked or moved to last; with several selected, the first of
+    // them may be any.
+    const int item = m_list.GetNextItem(-1, LVNI_FOCUSED);
+    if (item < 0 || !(m_list.GetItemState(item, LVIS_SELECTED) & LVIS_SELECTED)) return std::nullopt;
     const size_t index = static_cast<size_t>(m_list.GetItemData(item));
-    return index < m_rows.size() ? &m_rows[index] : nullptr;
+    if (index >= m_rows.size()) return std::nullopt;
+    return m_rows[index];
 }
 
 // ---- Selection actions ------------------------------------------------------------------------------
@@ -205,11 +226,15 @@ void CMetaTitleDlg::ShowItem(const logdesk::MetaTitleRow& row) {
 }
 
 void CMetaTitleDlg::OnClickSonitrakIDList(NMHDR*, LRESULT*) {
-    Guarded(m_hWnd, u"CMetaTitleDlg::OnClickSonitrakIDList() error", [&] {
-        logdesk::MetaTitleRow* row = SelectedRow();
-        if (!row) return;
-        bool found = false;
-        if (m_links.titling.LoadTitleAirplay(row->sonitrak_id, row->title_id, found, row->segment_type_id)) ShowItem(*row);
+    OneAtATime(m_busy, [&] {
+        Guarded(m_hWnd, u"CMetaTitleDlg::OnClickSonitrakIDList() error", [&] {
+            const std::optional<logdesk::MetaTitleRow> row = PointedRow();
+            if (!row) return;
+            // Only shown: whether to edit an item without audio is asked when it is opened, so a
+            // double click asks once.
+            m_links.titling.GetLongestAirplay(row->sonitrak_id, row->title_id, row->segment_type_id);
+            ShowItem(*row);
+        });
     });
 }
 
@@ -218,18 +243,14 @@ void CMetaTitleDlg::OnRclickSonitrakIDList(NMHDR*, LRESULT*) { OpenForTitling("C
 void CMetaTitleDlg::OnReturnSonitrakIDList(NMHDR*, LRESULT*) { OpenForTitling("CMetaTitleDlg::OnReturnSonitrakIDList() error"); }
 
 void CMetaTitleDlg::OpenForTitling(const char* handler) {
-    if (m_busy) {
-        ::MessageBeep(static_cast<UINT>(-1));
-        return;
-    }
-    m_busy = true;
-    Guarded(m_hWnd, Wide(handler), [&] {
-        if (logdesk::MetaTitleRow* row = SelectedRow()) TitleItem(*row);
+    OneAtATime(m_busy, [&] {
+        Guarded(m_hWnd, Wide(handler), [&] {
+            if (const std::optional<logdesk::MetaTitleRow> row = PointedRow()) TitleItem(*row);
+        });
     });
-    m_busy = false;
 }
 
-void CMetaTitleDlg::TitleItem(logdesk::MetaTitleRow& row) {
+void CMetaTitleDlg::TitleItem(const logdesk::MetaTitleRow& row) {
     const int stid = row.sonitrak_id, titleId = row.title_id;
     bool found = false;
     if (!m_links.titling.LoadTitleAirplay(stid, titleId, found, row.segment_type_id)) return;
@@ -295,49 +316,57 @@ void CMetaTitleDlg::TitleItem(logdesk::MetaTitleRow& row) {
         Query();
         return;
     }
+    UpdateRow(stid, state, newTitle, m_links.record.CurrentAirplay().IsDR);
+}
+
+void CMetaTitleDlg::UpdateRow(int stid, int state, int titleId, int isDR) {
+    const auto position = m_positions.find(stid);
+    if (position == m_positions.end()) return;
+    logdesk::MetaTitleRow& row = m_rows[position->second];
     row.review_state = state;
-    row.title_id = newTitle;
-    row.IsDR = m_links.record.CurrentAirplay().IsDR;
-    const int item = m_list.GetNextItem(-1, LVNI_SELECTED);
-    for (int c = 1; c < logdesk::kMetaTitleColumnCount && item >= 0; ++c)
+    row.title_id = titleId;
+    row.IsDR = isDR;
+    LVFINDINFOW find{};
+    find.flags = LVFI_PARAM;
+    find.lParam = static_cast<LPARAM>(position->second);
+    const int item = m_list.FindItem(&find);
+    if (item < 0) return;
+    for (int c = 1; c < logdesk::kMetaTitleColumnCount; ++c)
         m_list.SetItemText(item, c, logdesk::MetaTitleColumnText(row, c).c_str());
-    if (item >= 0) m_list.Update(item);
+    m_list.Update(item);
 }
 
 ISonitrakPickList* CMetaTitleDlg::PickListFor(logdesk::SegmentType segmentType) const { return logdesk::IsProgrammingType(segmentType) ? m_music : m_spot; }
 
 void CMetaTitleDlg::OnBnClickedBtnVerifier() {
-    if (m_busy) {
-        ::MessageBeep(static_cast<UINT>(-1));
-        return;
-    }
-    m_busy = true;
-    Guarded(m_hWnd, u"CMetaTitleDlg::OnBnClickedBtnVerifier() error", [&] {
-        m_verifier = true;
-        Query();
-        m_list.SetFocus();
-        m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        ::EnableWindow(::GetDlgItem(m_hWnd, IDC_META_TITLE_VERIFIER), FALSE);
+    OneAtATime(m_busy, [&] {
+        Guarded(m_hWnd, u"CMetaTitleDlg::OnBnClickedBtnVerifier() error", [&] {
+            m_verifier = true;
+            Query();
+            m_list.SetFocus();
+            m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            ::EnableWindow(::GetDlgItem(m_hWnd, IDC_META_TITLE_VERIFIER), FALSE);
+        });
     });
-    m_busy = false;
 }
 
 // ---- Untitle and retitle ----------------------------------------------------------------------------
 
 void CMetaTitleDlg::OnUntitle() {
-    logdesk::MetaTitleRow* row = SelectedRow();
-    const logdesk::SegmentType type = row ? row->segment_type_id : logdesk::kSegmentNone;
-    if (!row || !m_untitleRight || !(logdesk::IsTitledProgramming(type) || logdesk::IsTitledSpot(type))) return;
-    const logdesk::MetaTitleRow chosen = *row;
-    try {
-        Untitle(chosen);
-    } catch (const std::runtime_error& error) {
-        ::MessageBoxW(m_hWnd, Wide(error.what()).c_str(), u"Error untitling item.", MB_ICONERROR);
-    } catch (const _com_error& error) {
-        ::MessageBoxW(m_hWnd, nfutil::ComErrorText(error), u"Error untitling item.", MB_ICONERROR);
-    } catch (...) {
-        ::MessageBoxW(m_hWnd, u"Unhandled Exception", u"Error untitling item.", MB_ICONERROR);
-    }
+    OneAtATime(m_busy, [&] {
+        const std::optional<logdesk::MetaTitleRow> row = PointedRow();
+        const logdesk::SegmentType type = row ? row->segment_type_id : logdesk::kSegmentNone;
+        if (!row || !m_untitleRight || !(logdesk::IsTitledProgramming(type) || logdesk::IsTitledSpot(type))) return;
+        try {
+            Untitle(*row);
+        } catch (const std::runtime_error& error) {
+            ::MessageBoxW(m_hWnd, Wide(error.what()).c_str(), u"Error untitling item.", MB_ICONERROR);
+        } catch (const _com_error& error) {
+            ::MessageBoxW(m_hWnd, nfutil::ComErrorText(error), u"Error untitling item.", MB_ICONERROR);
+        } catch (...) {
+            ::MessageBoxW(m_hWnd, u"Unhandled Exception", u"Error untitling item.", MB_ICONERROR);
+        }
+    });
 }
 
 void CMetaTitleDlg::Untitle(const logdesk::MetaTitleRow& row) {
@@ -349,13 +378,17 @@ void CMetaTitleDlg::Untitle(const logdesk::MetaTitleRow& row) {
 }
 
 void CMetaTitleDlg::OnRetitle() {
-    logdesk::MetaTitleRow* row = SelectedRow();
-    if (!row) return;
-    const logdesk::MetaTitleRow chosen = *row;
-    Guarded(m_hWnd, kRetitleCaption, [&] { Retitle(chosen); });
+    OneAtATime(m_busy, [&] {
+        if (const std::optional<logdesk::MetaTitleRow> row = PointedRow())
+            Guarded(m_hWnd, kRetitleCaption, [&] { Retitle(*row); });
+    });
 }
 
 void CMetaTitleDlg::Retitle(const logdesk::MetaTitleRow& row) {
+    // The retitle sends the item's station and times: the current record must hold this item,
+    // also when it was chosen by the keys rather than a click.
+    if (m_links.record.CurrentAirplay().sonitrak_id != row.sonitrak_id)
+        m_links.titling.GetLongestAirplay(row.sonitrak_id, row.title_id, row.segment_type_id);
     CRetitleType kind(RetitleKind(row.segment_type_id));
     if (kind.DoModal() != IDOK) return;
     const COleDateTime started = COleDateTime::GetCurrentTime();

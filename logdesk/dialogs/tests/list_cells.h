@@ -26,10 +26,10 @@ inline POINT CellPoint(HWND list, int item, int subItem) {
     return {-1, -1};
 }
 
-inline void ClickCell(HWND list, int item, int subItem) {
+inline void ClickCell(HWND list, int item, int subItem, WPARAM keys = 0) {
     const POINT at = CellPoint(list, item, subItem);
-    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-    SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELPARAM(at.x, at.y));
+    SendMessageW(list, WM_LBUTTONUP, keys, MAKELPARAM(at.x, at.y));
 }
 
 // A cell's text.

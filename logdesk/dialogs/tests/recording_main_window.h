@@ -106,6 +106,11 @@ public:
         found = titleAirplayFound;
         return titleAirplayLoaded;
     }
+    bool GetLongestAirplay(int stid, int titleId, logdesk::SegmentType segmentType) override {
+        calls.push_back("GetLongestAirplay " + std::to_string(stid) + " " + std::to_string(titleId) + " " +
+                        std::to_string(segmentType));
+        return titleAirplayFound;
+    }
     int SendSetReviewed4(int stid, bool productivity, DATE start, DATE end) override {
         calls.push_back("SendSetReviewed4 " + std::to_string(stid) + (productivity ? " 1" : " 0") +
                         (start == end && start != 0 ? " now" : " times"));

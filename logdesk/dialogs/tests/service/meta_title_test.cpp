@@ -139,7 +139,8 @@ TEST_F(MetaTitle, AClickLoadsTheItemAndEnterOpensItForTitlingWhileTheDialogStays
                      EXPECT_EQ(Column(dialog, 20)[2], u"1");  // the playback's DR flag, updated in place
                      dialog.EndDialog(IDCANCEL);
                  }});
-    EXPECT_EQ(main.calls, (std::vector<std::string>{"LoadTitleAirplay 6000 60 1", "LoadTitleAirplay 6000 60 1",
+    // The click only shows the item; opening it asks (when it has no audio) whether to edit it.
+    EXPECT_EQ(main.calls, (std::vector<std::string>{"GetLongestAirplay 6000 60 1", "LoadTitleAirplay 6000 60 1",
                                                     "GetImportInfo 6000", "SelectPickList 1", "GetElementFields 60",
                                                     "DoPickList 60 6000 play nojunk", "LoadTitleAirplay 6002 60 1",
                                                     "GetImportInfo 6002", "SetReviewedAndUpdateList 6002 0"}));
@@ -198,20 +199,25 @@ TEST_F(MetaTitle, TitlingAnItemBringsTheReviewRowInStep) {
     }
 }
 
-// The list holds several selected rows, but a plain click selects the row clicked alone: what the
-// dialog then does acts on that row, never on one clicked before.
+// The list holds several selected rows: what the dialog does after clicks acts on the row clicked
+// last, never on one clicked before, also when Ctrl or Shift added that row to the selection.
 TEST_F(MetaTitle, ACommandAfterClicksActsOnTheRowClickedLast) {
-    answers = {IDCANCEL};
-    CMetaTitleDlg dialog(main, 9, nullptr, nullptr, true);
-    Run(dialog, {[&] {
-        ClickCell(List(dialog), 0, 2);
-        ClickCell(List(dialog), 2, 2);
-        EXPECT_EQ(Edit(dialog, IDC_META_STID), u"6002");
-        platform::PressKey('U', {VK_CONTROL});
-    },
-                 [&] { dialog.EndDialog(IDCANCEL); }});
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, u"Are you sure you wish to untitle sonitrak_id 6002 and other sonitrak_ids titled from it?");
+    const std::pair<const char*, WPARAM> cases[] = {{"plain", 0}, {"Ctrl", MK_CONTROL}, {"Shift", MK_SHIFT}};
+    for (const auto& [name, keys] : cases) {
+        SCOPED_TRACE(name);
+        boxes.clear();
+        answers = {IDCANCEL};
+        CMetaTitleDlg dialog(main, 9, nullptr, nullptr, true);
+        Run(dialog, {[&] {
+            ClickCell(List(dialog), 0, 2);
+            ClickCell(List(dialog), 2, 2, keys);
+            EXPECT_EQ(Edit(dialog, IDC_META_STID), u"6002");
+            platform::PressKey('U', {VK_CONTROL});
+        },
+                     [&] { dialog.EndDialog(IDCANCEL); }});
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, u"Are you sure you wish to untitle sonitrak_id 6002 and other sonitrak_ids titled from it?");
+    }
 }
 
 TEST_F(MetaTitle, UntitleAsksFirstAndTakesTheItemsTitledFromIt) {
@@ -286,7 +292,9 @@ TEST_F(MetaTitle, RetitleToJunkSendsTheWorkAndTheCurrentAudioAndCancelSendsNothi
         EXPECT_EQ(main.current.title_id, 0);
     }
     if (::testing::Test::HasFailure()) return;
-    // With another item's record current the review row is left alone: it would take that item's id.
+    // With another item's record current, that item's station and times would go: the item (6002
+    // now that 6001 left) is loaded first. The review row is left alone while the record is not
+    // the item's.
     main.calls.clear();
     main.current.sonitrak_id = 6000;
     CMetaTitleDlg dialog(main, 9, nullptr, nullptr, true);
@@ -297,7 +305,7 @@ TEST_F(MetaTitle, RetitleToJunkSendsTheWorkAndTheCurrentAudioAndCancelSendsNothi
                  [&] { SendMessageW(GetDlgItem(GetActiveWindow(), IDC_RETITLE_JUNK), BM_CLICK, 0, 0); },
                  [&] { dialog.EndDialog(IDCANCEL); }});
     EXPECT_EQ(backend->Requests("RetitleSonitrakIDAndDescendants").size(), 2u);
-    EXPECT_EQ(main.calls, std::vector<std::string>{});
+    EXPECT_EQ(main.calls, std::vector<std::string>{"GetLongestAirplay 6002 60 1"});
 }
 
 TEST_F(MetaTitle, ServiceFailuresAreShownUnderTheHandlersCaptionsAndTheListStays) {

@@ -80,7 +80,7 @@ INT_PTR ServiceDialogTest::Run(CDialog& dialog, std::vector<std::function<void()
 
 POINT ServiceDialogTest::CellPoint(HWND list, int item, int subItem) { return listcells::CellPoint(list, item, subItem); }
 
-void ServiceDialogTest::ClickCell(HWND list, int item, int subItem) { listcells::ClickCell(list, item, subItem); }
+void ServiceDialogTest::ClickCell(HWND list, int item, int subItem, WPARAM keys) { listcells::ClickCell(list, item, subItem, keys); }
 
 std::u16string ServiceDialogTest::Text(HWND window) {
     char16_t buffer[1024] = {};

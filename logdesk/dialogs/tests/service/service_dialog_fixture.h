@@ -32,7 +32,7 @@ protected:
 
     // The point of a list cell, as a click would hit it (x, y in the list's client area).
     static POINT CellPoint(HWND list, int item, int subItem);
-    static void ClickCell(HWND list, int item, int subItem);
+    static void ClickCell(HWND list, int item, int subItem, WPARAM keys = 0);
     static std::u16string Text(HWND window);
     static std::u16string ItemText(HWND list, int item, int subItem);
     static std::u16string ClipboardText();

@@ -137,6 +137,24 @@ public:
         return item;
     }
 
+    // One column of the meta-title dialog's list, in list order.
+    static std::vector<std::u16string> MetaColumn(HWND meta, int column) {
+        HWND items = GetDlgItem(meta, IDC_META_TITLE_ITEMS);
+        std::vector<std::u16string> texts;
+        const int count = static_cast<int>(::SendMessageW(items, LVM_GETITEMCOUNT, 0, 0));
+        for (int item = 0; item < count; ++item) texts.push_back(listcells::CellText(items, item, column));
+        return texts;
+    }
+    // Cancels the retitle's type prompt when it is the active window.
+    static void CancelRetitlePrompt() {
+        HWND active = GetActiveWindow();
+        if (GetDlgItem(active, IDC_RETITLE_JUNK) && GetDlgItem(active, IDC_RETITLE_MUSIC))
+            ::SendMessageW(GetDlgItem(active, IDCANCEL), BM_CLICK, 0, 0);
+    }
+    static std::string ServiceTime(const COleDateTime& time) {
+        return platform::Utf16ToUtf8(time.Format("%m/%d/%Y %H:%M:%S"));
+    }
+
     int beeps = 0;
 };
 
@@ -616,6 +634,96 @@ TEST_F(RowReview, ARetitleAfterTitlingASpotInTheMetaTitleDialogRewritesTheRowWit
         EXPECT_EQ(Member("RetitleSonitrakIDAndDescendants", "sonitrakID"), "9004");
         EXPECT_EQ(Rows(window), "9001:0||Name 1 9004:0||Name 1");
         EXPECT_EQ(EntryOf(window, 9004).titleId, 1);
+        Close(window);
+    }});
+}
+
+// The pick list a titling opens in the meta-title dialog is owned by the main window, so the
+// meta-title dialog stays enabled under it: its clicks and keys only beep until the titling is
+// over, and the titling writes the item it opened, into that item's row.
+TEST_F(RowReview, WhileATitlingFromTheMetaTitleDialogRunsAClickCtrlUAndCtrlROnlyBeepAndItWritesTheItemOpened) {
+    backend_->Db().Execute("UPDATE titles SET meta_title_id = 60 WHERE title_id IN (1, 2)");
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        ListAndSelectTheMetaTitledRow(window);
+        DialogEnd same = End(7, 2);
+        same.formatId = 1;
+        music->QueueDialogEnd(same);
+        std::vector<std::u16string> listed, after;
+        int beepsDuring = -1, currentDuring = 0;
+        platform::RunWhenIdle([&] {
+            HWND meta = GetActiveWindow();
+            listed = MetaColumn(meta, 2);
+            music->WhenDialogOpens([&](HWND) {
+                const int before = beeps;
+                NotifyMetaItem(meta, SelectMetaItem(meta, u"9001"), NM_CLICK);
+                ::SendMessageW(meta, WM_COMMAND, ID_UNTITLE, 0);
+                platform::RunWhenIdle(CancelRetitlePrompt);  // should a prompt open after all
+                ::SendMessageW(meta, WM_COMMAND, ID_NOTHING, 0);
+                beepsDuring = beeps - before;
+                currentDuring = window.CurrentAirplay().sonitrak_id;
+                music->EndOpenDialog();
+            });
+            ClearRequests();
+            ASSERT_GE(DoubleClickMetaItem(meta, u"9004"), 0);
+            after = MetaColumn(meta, 2);
+            ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
+        });
+        Command(window, IDC_META_AUDIT);
+        EXPECT_EQ(beepsDuring, 3);
+        EXPECT_EQ(currentDuring, 9004);
+        EXPECT_EQ(Sent({"UntitleSonitrakIDAndDescendants2", "RetitleSonitrakIDAndDescendants", "GetSonitrakIDsForMetaTitle"}), "");
+        EXPECT_EQ(Reviewed(), "SetReviewed3");
+        EXPECT_EQ(Member("SetReviewed3", "sonitrak_id"), "9004");
+        EXPECT_EQ(after, listed);  // no row took another item's texts
+        Close(window);
+    }});
+}
+
+// The click only shows the item: whether to edit an item without audio is asked once, when the
+// double click opens it.
+TEST_F(RowReview, ADoubleClickInTheMetaTitleDialogOnAnItemWithoutAudioAsksOnce) {
+    backend_->Db().Execute("UPDATE titles SET meta_title_id = 60 WHERE title_id = 2");
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        ListAndSelectTheMetaTitledRow(window);
+        answers = {IDNO, IDNO};
+        platform::RunWhenIdle([&] {
+            HWND meta = GetActiveWindow();
+            const int item = SelectMetaItem(meta, u"9006");
+            ASSERT_GE(item, 0);
+            NotifyMetaItem(meta, item, NM_CLICK);
+            NotifyMetaItem(meta, item, NM_DBLCLK);
+            ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
+        });
+        Command(window, IDC_META_AUDIT);
+        std::size_t asked = 0;
+        for (const Box& box : boxes)
+            asked += box.text == u"There isn't any audio for this element.  Would you like to edit the fields?";
+        EXPECT_EQ(asked, 1u);
+        Close(window);
+    }});
+}
+
+// Ctrl+R on an item chosen without a click (the arrow keys select without one) sends that item's
+// station and times, not those of the item current before.
+TEST_F(RowReview, CtrlRInTheMetaTitleDialogSendsTheStationAndTimesOfTheItemChosen) {
+    backend_->Db().Execute("UPDATE titles SET meta_title_id = 60 WHERE title_id IN (1, 2)");
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        ListAndSelectTheMetaTitledRow(window);
+        platform::RunWhenIdle([&] {
+            HWND meta = GetActiveWindow();
+            ASSERT_GE(SelectMetaItem(meta, u"9001"), 0);
+            platform::RunWhenIdle([] { ::SendMessageW(GetDlgItem(GetActiveWindow(), IDC_RETITLE_JUNK), BM_CLICK, 0, 0); });
+            ::SendMessageW(meta, WM_COMMAND, ID_NOTHING, 0);
+            ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
+        });
+        Command(window, IDC_META_AUDIT);
+        EXPECT_EQ(Member("RetitleSonitrakIDAndDescendants", "sonitrakID"), "9001");
+        EXPECT_EQ(Member("RetitleSonitrakIDAndDescendants", "audioStationID"), "101");
+        EXPECT_EQ(Member("RetitleSonitrakIDAndDescendants", "dtAudioStart"), ServiceTime(At(0)));
+        EXPECT_EQ(Member("RetitleSonitrakIDAndDescendants", "dtAudioEnd"), ServiceTime(At(180)));
         Close(window);
     }});
 }

@@ -4,6 +4,7 @@
 
 #include <concepts>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "afxcmn.h"
@@ -86,10 +87,14 @@ private:
     void Query();
     void FillList();
     void SortByColumn(int column, bool toggle);
-    logdesk::MetaTitleRow* SelectedRow();
+    // A copy of the row of the item clicked or moved to last, when it is selected: the rows are
+    // replaced by every query.
+    std::optional<logdesk::MetaTitleRow> PointedRow();
     void ShowItem(const logdesk::MetaTitleRow& row);
     void OpenForTitling(const char* handler);
-    void TitleItem(logdesk::MetaTitleRow& row);
+    void TitleItem(const logdesk::MetaTitleRow& row);
+    // The item's row and list item after a titling that kept its title.
+    void UpdateRow(int stid, int state, int titleId, int isDR);
     void Untitle(const logdesk::MetaTitleRow& row);
     void Retitle(const logdesk::MetaTitleRow& row);
     // Brings the main window's review row of a retitled item in step.

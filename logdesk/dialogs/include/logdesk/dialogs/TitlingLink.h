@@ -17,6 +17,8 @@ public:
                                    bool dayViewFlag, int* action, std::vector<int>& removedStids) = 0;
     // Makes the longest airplay of the item the current record; false when the reviewer gave up.
     virtual bool LoadTitleAirplay(int stid, int titleId, bool& found, SegmentType segmentType) = 0;
+    // The same without asking anything; true when the item has audio.
+    virtual bool GetLongestAirplay(int stid, int titleId, SegmentType segmentType) = 0;
     virtual int SendSetReviewed4(int stid, bool productivity, DATE start, DATE end) = 0;
     virtual bool RemoveAirplays(const std::vector<AirplayRow>& airplays) = 0;
 };

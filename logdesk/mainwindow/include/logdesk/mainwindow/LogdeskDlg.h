@@ -182,7 +182,7 @@ public:
 
     // ---- Current airplay loading (AirplayLoading.cpp) ----
     bool LoadLongestAirplay(int stid, int titleId);
-    bool GetLongestAirplay(int stid, int titleId, logdesk::SegmentType segmentType);
+    bool GetLongestAirplay(int stid, int titleId, logdesk::SegmentType segmentType) override;
     bool LoadTitleLongestAirplay(int titleId, logdesk::SegmentType segmentType);
     bool GetImportInfo(int stid, logdesk::ImportInfo& info) override;
     bool CheckVerifyRight(logdesk::SegmentType segmentType) override;
