@@ -25,7 +25,10 @@ if(NOT ROOT)
   message(FATAL_ERROR "Give the tree to check: -DROOT=<folder>")
 endif()
 
-# Folders inside a deliverable and the folders of the same deliverable they may include.
+# Folders inside a deliverable and the folders of the same deliverable they may include. A folder
+# not listed includes none of its own deliverable: the workstation's model (its records and named
+# values) and its service binding are its lowest, below the session, which keeps the model's station
+# records.
 set(INTERNAL_LAYERS
   "picklists/spotchooser=picklists/common"
   "picklists/songchooser=picklists/common"
@@ -34,8 +37,7 @@ set(INTERNAL_LAYERS
   "logdesk/review=logdesk/dialogs,logdesk/backend,logdesk/model,logdesk/session,logdesk/service,logdesk/resources"
   "logdesk/dialogs=logdesk/backend,logdesk/model,logdesk/session,logdesk/service,logdesk/resources"
   "logdesk/backend=logdesk/model,logdesk/session,logdesk/service"
-  "logdesk/model=logdesk/session,logdesk/service,logdesk/resources"
-  "logdesk/session=logdesk/service")
+  "logdesk/session=logdesk/model,logdesk/service")
 set(SHARED_AREAS platform interfaces nfutil)
 set(HARNESS_AREAS testing bench)
 set(GROUPED_TOP_FOLDERS outside media picklists logdesk)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "logdesk/model/Records.h"
+#include "logdesk/model/StationRecord.h"
 #include "logdesk/session/VersionNumber.h"
 
 namespace logdesk::backend {

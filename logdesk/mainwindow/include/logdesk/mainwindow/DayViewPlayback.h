@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "afxstr.h"
 #include "logdesk/mainwindow/DayViewControl.h"
 #include "oledatetime.h"
 

@@ -7,7 +7,6 @@
 
 #include "comutil.h"
 #include "logdesk/model/DomainValues.h"
-#include "logdesk/session/AdminParameters.h"
 #include "oledatetime.h"
 
 namespace logdesk {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "logdesk/session/AdminParameters.h"
+#include "logdesk/model/StationRecord.h"
 
 namespace logdesk {
 

@@ -10,24 +10,9 @@
 
 #include "afxexcept.h"
 #include "comutil.h"
+#include "logdesk/model/StationRecord.h"
 
 namespace logdesk {
-
-// One station as the main review window keeps it; the parameters read only
-// processing_config_id.
-struct StationRecord {
-    int station_id = 0;
-    _bstr_t station;
-    int market_id = 0;
-    _bstr_t market;
-    int mediaset_id = 0;
-    int processing_config_id = 0;
-    int format_id = 0;
-    _bstr_t format;
-    int original_market_id = 0;
-    _bstr_t original_market;
-};
-using StationMap = std::map<int, StationRecord>;
 
 // A parameter that cannot be built or read as asked: the framework's OLE dispatch exception
 // with error code 0 and the text as its description. Thrown by pointer, as the framework throws
