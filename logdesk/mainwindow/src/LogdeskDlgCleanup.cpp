@@ -130,7 +130,7 @@ void CLogdeskDlg::RunCleanupDisplay() {
                                    u"Error getting cleanup titles", [&] {
                                        RunCleanupSearch();
                                        int& column = m_cleanup.SortColumn();
-                                       if (column < 0) column = 3;
+                                       if (column < 0) column = logdesk::CleanupColumn::kFirstField;
                                        if (!m_cleanup.Spots()) m_cleanup.SortAscending() = true;
                                        SortCleanupList(column);
                                    });
@@ -166,7 +166,7 @@ void CLogdeskDlg::SearchCleanupTitles(bool spots) {
 void CLogdeskDlg::OnLvnGetdispinfoListCleanuptitles(NMHDR* header, LRESULT* result) {
     *result = 0;
     auto* info = reinterpret_cast<NMLVDISPINFOW*>(header);
-    if (info->item.iSubItem != 0 || !(info->item.mask & LVIF_IMAGE)) return;
+    if (info->item.iSubItem != logdesk::CleanupColumn::kMark || !(info->item.mask & LVIF_IMAGE)) return;
     info->item.iImage = m_cleanup.ImageOf(info->item.lParam);
 }
 

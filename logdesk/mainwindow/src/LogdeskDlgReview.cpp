@@ -152,7 +152,7 @@ void CLogdeskDlg::OnLvnColumnclickReviewing(NMHDR* header, LRESULT* result) {
 void CLogdeskDlg::OnGetdispinfoReviewing(NMHDR* header, LRESULT* result) {
     *result = 0;
     auto* info = reinterpret_cast<NMLVDISPINFOW*>(header);
-    if (info->item.iSubItem != 0 || !(info->item.mask & LVIF_IMAGE)) return;
+    if (info->item.iSubItem != logdesk::ReviewColumn::kReviewed || !(info->item.mask & LVIF_IMAGE)) return;
     m_review.ImageOf(info->item.lParam, info->item.iImage);
 }
 

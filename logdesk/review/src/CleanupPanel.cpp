@@ -9,8 +9,7 @@ namespace {
 
 constexpr int kMarkedImage = 2;
 constexpr int kUnmarkedImage = 0;
-// The mark, id and count columns before the fields.
-constexpr int kFirstFieldColumn = 3;
+// The width the mark, id and count columns take from the list's.
 constexpr int kFixedColumnsWidth = 125;
 
 struct SortContext {
@@ -27,11 +26,13 @@ int CALLBACK CompareItems(LPARAM first, LPARAM second, LPARAM context) {
     const MergeChoice& b = (*sort.entries)[static_cast<std::size_t>(second)];
     int order = 0;
     switch (sort.column) {
-    case 0: order = static_cast<int>(a.flag) - static_cast<int>(b.flag); break;
-    case 1: order = a.titleId < b.titleId ? -1 : (a.titleId > b.titleId ? 1 : 0); break;
-    case 2: order = a.itemCount < b.itemCount ? -1 : (a.itemCount > b.itemCount ? 1 : 0); break;
+    case CleanupColumn::kMark: order = static_cast<int>(a.flag) - static_cast<int>(b.flag); break;
+    case CleanupColumn::kTitleId: order = a.titleId < b.titleId ? -1 : (a.titleId > b.titleId ? 1 : 0); break;
+    case CleanupColumn::kItemCount:
+        order = a.itemCount < b.itemCount ? -1 : (a.itemCount > b.itemCount ? 1 : 0);
+        break;
     default: {
-        const auto index = static_cast<std::size_t>(sort.column - kFirstFieldColumn);
+        const auto index = static_cast<std::size_t>(sort.column - CleanupColumn::kFirstField);
         order = ::lstrcmpiW(CleanupValueAt(a, index).GetString(), CleanupValueAt(b, index).GetString());
     }
     }
@@ -52,9 +53,9 @@ void CleanupPanel::ShowColumns(PickList& pickList) {
     m_entries.clear();
     while (m_list.DeleteColumn(0)) {
     }
-    m_list.InsertColumn(0, u"Merge?", LVCFMT_CENTER, 20);
-    m_list.InsertColumn(1, u"TitleID", LVCFMT_RIGHT, 55);
-    m_list.InsertColumn(2, u"# of STIDs", LVCFMT_RIGHT, 50);
+    m_list.InsertColumn(CleanupColumn::kMark, u"Merge?", LVCFMT_CENTER, 20);
+    m_list.InsertColumn(CleanupColumn::kTitleId, u"TitleID", LVCFMT_RIGHT, 55);
+    m_list.InsertColumn(CleanupColumn::kItemCount, u"# of STIDs", LVCFMT_RIGHT, 50);
     CRect client;
     m_list.GetClientRect(&client);
     const LONG count = pickList.GetElementFieldCount();
@@ -62,7 +63,7 @@ void CleanupPanel::ShowColumns(PickList& pickList) {
     m_fieldNames.clear();
     for (LONG i = 0; i < count; ++i) {
         const std::u16string name = pickList.GetElementFieldName(i);
-        m_list.InsertColumn(static_cast<int>(kFirstFieldColumn + i), name.c_str(), LVCFMT_LEFT, width);
+        m_list.InsertColumn(static_cast<int>(CleanupColumn::kFirstField + i), name.c_str(), LVCFMT_LEFT, width);
         m_fieldNames.emplace_back(std::u16string_view(name));
     }
 }
@@ -212,7 +213,7 @@ void CleanupPanel::StoreFields(int row, std::size_t index, const FieldTexts& val
     entry.values.clear();
     for (std::size_t i = 0; i < values.size(); ++i) {
         entry.values.emplace_back(std::u16string_view(values[i]));
-        m_list.SetItemText(row, static_cast<int>(kFirstFieldColumn + i), values[i].c_str());
+        m_list.SetItemText(row, static_cast<int>(CleanupColumn::kFirstField + i), values[i].c_str());
     }
 }
 

@@ -84,10 +84,10 @@ void ListCleanupRows(CListCtrl& list, const std::vector<CleanupRow>& rows, const
         const CleanupRow& row = rows[k];
         const int item = list.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, static_cast<int>(k), u"", 0, 0, I_IMAGECALLBACK,
                                          static_cast<LPARAM>(k));
-        list.SetItemText(item, 1, row.idText.c_str());
-        if (countOf) list.SetItemText(item, 2, Decimal(countOf(row.titleId)).c_str());
+        list.SetItemText(item, CleanupColumn::kTitleId, row.idText.c_str());
+        if (countOf) list.SetItemText(item, CleanupColumn::kItemCount, Decimal(countOf(row.titleId)).c_str());
         for (std::size_t v = 0; v < row.values.size(); ++v)
-            list.SetItemText(item, static_cast<int>(3 + v), row.values[v].c_str());
+            list.SetItemText(item, static_cast<int>(CleanupColumn::kFirstField + v), row.values[v].c_str());
     }
 }
 

@@ -10,8 +10,6 @@ namespace logdesk {
 
 namespace {
 
-constexpr int kDRColumn = 4;
-constexpr int kFirstFieldColumn = 5;
 // The width the fixed columns take from the list's.
 constexpr int kFixedColumnsWidth = 180;
 
@@ -49,27 +47,27 @@ void ReviewList::ClearRows() {
 }
 
 void ReviewList::InsertColumns() {
-    m_list.InsertColumn(0, window::LoadText(IDS_COLUMN_OK).GetString(), LVCFMT_CENTER, 30);
-    m_list.InsertColumn(1, window::LoadText(IDS_COLUMN_HITS).GetString(), LVCFMT_RIGHT, 50);
-    m_list.InsertColumn(2, u"Sonitrak_ID", LVCFMT_RIGHT, 75);
-    m_list.InsertColumn(3, u"# of Times Previously Reviewed", LVCFMT_RIGHT, 25);
+    m_list.InsertColumn(ReviewColumn::kReviewed, window::LoadText(IDS_COLUMN_OK).GetString(), LVCFMT_CENTER, 30);
+    m_list.InsertColumn(ReviewColumn::kHits, window::LoadText(IDS_COLUMN_HITS).GetString(), LVCFMT_RIGHT, 50);
+    m_list.InsertColumn(ReviewColumn::kStid, u"Sonitrak_ID", LVCFMT_RIGHT, 75);
+    m_list.InsertColumn(ReviewColumn::kTimesReviewed, u"# of Times Previously Reviewed", LVCFMT_RIGHT, 25);
     // The DR column shows for the spots the list's pick list was chosen for.
-    m_list.InsertColumn(kDRColumn, u"DR", LVCFMT_LEFT, IsSpotType(m_titling.Type()) ? 100 : 0);
+    m_list.InsertColumn(ReviewColumn::kDR, u"DR", LVCFMT_LEFT, IsSpotType(m_titling.Type()) ? 100 : 0);
     CRect client;
     m_list.GetClientRect(&client);
     if (m_titling.JunkListMode()) {
-        m_list.InsertColumn(kFirstFieldColumn, u"Junk Type", LVCFMT_LEFT, client.Width() - kFixedColumnsWidth);
+        m_list.InsertColumn(ReviewColumn::kFirstField, u"Junk Type", LVCFMT_LEFT, client.Width() - kFixedColumnsWidth);
         return;
     }
     PickList& pickList = m_titling.Current();
     const int count = pickList.GetElementFieldCount();
     const int width = count > 0 ? (client.Width() - kFixedColumnsWidth) / count : 0;
     for (int i = 0; i < count; ++i)
-        m_list.InsertColumn(kFirstFieldColumn + i, pickList.GetElementFieldName(i).c_str(), LVCFMT_LEFT, width);
+        m_list.InsertColumn(ReviewColumn::kFirstField + i, pickList.GetElementFieldName(i).c_str(), LVCFMT_LEFT, width);
 }
 
 void ReviewList::ResetSort() {
-    m_sortColumn = 1;
+    m_sortColumn = ReviewColumn::kHits;
     m_sortAscending = true;
 }
 
@@ -124,17 +122,19 @@ void ReviewList::Fill() {
         if (!entry.removed) {
             const int item = m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, row++, u"", 0, 0, I_IMAGECALLBACK,
                                                static_cast<LPARAM>(i));
-            m_list.SetItemText(item, 1, Number(entry.hits).c_str());
-            m_list.SetItemText(item, 2, Number(entry.stid).c_str());
-            m_list.SetItemText(item, 3, Number(entry.timesReviewed).c_str());
+            m_list.SetItemText(item, ReviewColumn::kHits, Number(entry.hits).c_str());
+            m_list.SetItemText(item, ReviewColumn::kStid, Number(entry.stid).c_str());
+            m_list.SetItemText(item, ReviewColumn::kTimesReviewed, Number(entry.timesReviewed).c_str());
             if (junkListMode) {
                 const char16_t* junkType = entry.segmentType == kSegmentJunkReview ? u"Junk"
                                          : (entry.segmentType == kSegmentJunk ? u"Recurring Junk" : u"");
-                m_list.SetItemText(item, kFirstFieldColumn, junkType);
+                m_list.SetItemText(item, ReviewColumn::kFirstField, junkType);
             } else {
                 for (std::size_t f = 0; f < entry.fieldValues.size(); ++f)
-                    m_list.SetItemText(item, static_cast<int>(kFirstFieldColumn + f), entry.fieldValues[f].c_str());
-                if (IsSpotType(entry.segmentType)) m_list.SetItemText(item, kDRColumn, entry.isDR ? u"Yes" : u"");
+                    m_list.SetItemText(item, static_cast<int>(ReviewColumn::kFirstField + f),
+                                       entry.fieldValues[f].c_str());
+                if (IsSpotType(entry.segmentType))
+                    m_list.SetItemText(item, ReviewColumn::kDR, entry.isDR ? u"Yes" : u"");
             }
         }
         m_progress.StepProgress();
@@ -278,8 +278,8 @@ void ReviewList::UpdateReviewRow(int row, int entryIndex, bool remove, int state
         entry->stid = current.sonitrak_id;
         entry->isDR = current.IsDR;
         if (row >= 0) {
-            m_list.SetItemText(row, 2, Number(entry->stid).c_str());
-            m_list.SetItemText(row, kDRColumn, entry->isDR ? u"Yes" : u"");
+            m_list.SetItemText(row, ReviewColumn::kStid, Number(entry->stid).c_str());
+            m_list.SetItemText(row, ReviewColumn::kDR, entry->isDR ? u"Yes" : u"");
         }
     }
     SetRowsReviewedState(triples, state);
@@ -304,7 +304,7 @@ void ReviewList::UpdateReviewRowFields(int row, int entryIndex, int titleId, con
         RewriteRowFields(row, *entry);
     }
     entry->stid = m_host.CurrentAirplay().sonitrak_id;
-    if (row >= 0) m_list.SetItemText(row, 2, Number(entry->stid).c_str());
+    if (row >= 0) m_list.SetItemText(row, ReviewColumn::kStid, Number(entry->stid).c_str());
     MarkRowsRemoved(removedStids);
     if (!removedStids.empty())
         Refresh();
@@ -326,7 +326,8 @@ void ReviewList::ReplaceTitleFields(int oldTitleId, int newTitleId, const FieldT
 void ReviewList::RewriteRowFields(int row, const ReviewListEntry& entry) {
     if (row < 0) return;
     for (std::size_t f = 0; f < entry.fieldValues.size(); ++f)
-        m_list.SetItemText(row, static_cast<int>(kFirstFieldColumn + f), entry.fieldValues[f].c_str());
+        m_list.SetItemText(row, static_cast<int>(ReviewColumn::kFirstField + f),
+                           entry.fieldValues[f].c_str());
 }
 
 void ReviewList::SetRowsReviewedState(const std::vector<StatusTriple>& triples, int state) {
@@ -354,7 +355,8 @@ void ReviewList::SetEntryIsDR(int entryIndex, int flag) {
     ReviewListEntry* entry = Entry(entryIndex);
     if (!entry || entry->removed) return;
     entry->isDR = flag;
-    if (const int row = RowOfEntry(entryIndex); row >= 0) m_list.SetItemText(row, kDRColumn, flag ? u"Yes" : u"");
+    if (const int row = RowOfEntry(entryIndex); row >= 0)
+        m_list.SetItemText(row, ReviewColumn::kDR, flag ? u"Yes" : u"");
 }
 
 void ReviewList::RefreshIsDRColumn(int metaTitleId) {
@@ -363,7 +365,7 @@ void ReviewList::RefreshIsDRColumn(int metaTitleId) {
     for (int item = 0; item < count; ++item) {
         const ReviewListEntry* entry = Entry(static_cast<int>(m_list.GetItemData(item)));
         if (entry && !entry->removed && entry->metaTitleId == metaTitleId)
-            m_list.SetItemText(item, kDRColumn, entry->isDR ? u"Yes" : u"");
+            m_list.SetItemText(item, ReviewColumn::kDR, entry->isDR ? u"Yes" : u"");
     }
 }
 

@@ -40,14 +40,20 @@ int CompareReviewBase(const ReviewListEntry& a, const ReviewListEntry& b) {
 int CompareReviewEntries(const ReviewListEntry& a, const ReviewListEntry& b, const ReviewSortKey& key) {
     int order = 0;
     switch (key.column) {
-    case 0: order = a.reviewed != b.reviewed ? Sign(a.reviewed, b.reviewed) : CompareReviewBase(a, b); break;
-    case 1: order = CompareReviewBase(a, b); break;
-    case 2: order = a.stid != b.stid ? Sign(a.stid, b.stid) : CompareReviewBase(a, b); break;
-    case 3: order = a.timesReviewed != b.timesReviewed ? Sign(b.timesReviewed, a.timesReviewed) : CompareReviewBase(a, b); break;
-    case 4: order = a.isDR != b.isDR ? Sign(a.isDR, b.isDR) : CompareReviewBase(a, b); break;
+    case ReviewColumn::kReviewed:
+        order = a.reviewed != b.reviewed ? Sign(a.reviewed, b.reviewed) : CompareReviewBase(a, b);
+        break;
+    case ReviewColumn::kHits: order = CompareReviewBase(a, b); break;
+    case ReviewColumn::kStid: order = a.stid != b.stid ? Sign(a.stid, b.stid) : CompareReviewBase(a, b); break;
+    case ReviewColumn::kTimesReviewed:
+        order = a.timesReviewed != b.timesReviewed ? Sign(b.timesReviewed, a.timesReviewed) : CompareReviewBase(a, b);
+        break;
+    case ReviewColumn::kDR: order = a.isDR != b.isDR ? Sign(a.isDR, b.isDR) : CompareReviewBase(a, b); break;
     default:
-        order = key.column >= 5 ? CompareFieldColumn(a, b, static_cast<std::size_t>(key.column - 5), key.fieldCount)
-                                : CompareReviewBase(a, b);
+        order = key.column >= ReviewColumn::kFirstField
+                    ? CompareFieldColumn(a, b, static_cast<std::size_t>(key.column - ReviewColumn::kFirstField),
+                                         key.fieldCount)
+                    : CompareReviewBase(a, b);
         break;
     }
     return key.ascending ? order : -order;

@@ -40,27 +40,30 @@ TEST(ReviewSort, EachColumnOrdersByItsKeyThenByTheBaseOrder) {
         bool ascending;
         const char* order;
     } cases[] = {
-        {1, true, "2 4 1 3"},   // hits descending, reviewed ascending, fields without case
-        {1, false, "3 1 4 2"},  // a second click reverses
-        {0, true, "4 1 3 2"},
-        {2, true, "1 2 3 4"},
-        {2, false, "4 3 2 1"},
-        {3, true, "3 4 1 2"},   // most-reviewed first, equal counts by the base order
-        {4, true, "1 3 2 4"},
-        {5, true, "3 2 4 1"},   // field 0, then field 1, then field 2
-        {6, true, "4 3 2 1"},   // field 1, then field 2, then field 0
-        {7, false, "3 1 4 2"},  // field 2 descending
+        {ReviewColumn::kHits, true, "2 4 1 3"},   // hits descending, reviewed ascending, fields without case
+        {ReviewColumn::kHits, false, "3 1 4 2"},  // a second click reverses
+        {ReviewColumn::kReviewed, true, "4 1 3 2"},
+        {ReviewColumn::kStid, true, "1 2 3 4"},
+        {ReviewColumn::kStid, false, "4 3 2 1"},
+        {ReviewColumn::kTimesReviewed, true, "3 4 1 2"},  // most-reviewed first, equal counts by the base order
+        {ReviewColumn::kDR, true, "1 3 2 4"},
+        {ReviewColumn::kFirstField, true, "3 2 4 1"},      // field 0, then field 1, then field 2
+        {ReviewColumn::kFirstField + 1, true, "4 3 2 1"},  // field 1, then field 2, then field 0
+        {ReviewColumn::kFirstField + 2, false, "3 1 4 2"},  // field 2 descending
     };
     for (const auto& c : cases) EXPECT_EQ(Order(entries, c.column, c.ascending), c.order) << c.column << " " << c.ascending;
 }
 
 TEST(ReviewSort, MissingFieldValuesCompareAsEmptyAndNoFieldsNeverDivide) {
     // The first entry has no fields: n = 0, the value alone, missing ones as empty text.
-    EXPECT_EQ(Order({Entry(1, 1, 0, 0, 0, {}), Entry(2, 3, 0, 0, 0, {u"b"}), Entry(3, 2, 0, 0, 0, {u"a"})}, 5, true),
+    constexpr int firstField = ReviewColumn::kFirstField;
+    EXPECT_EQ(Order({Entry(1, 1, 0, 0, 0, {}), Entry(2, 3, 0, 0, 0, {u"b"}), Entry(3, 2, 0, 0, 0, {u"a"})}, firstField,
+                    true),
               "1 3 2");
     // A shorter entry: the missing value sorts as empty text, before any value.
-    EXPECT_EQ(Order({Entry(1, 1, 0, 0, 0, {u"a", u"b", u"c"}), Entry(2, 1, 0, 0, 0, {u"a"})}, 6, true), "2 1");
-    EXPECT_EQ(Order({}, 5, true), "");
+    EXPECT_EQ(Order({Entry(1, 1, 0, 0, 0, {u"a", u"b", u"c"}), Entry(2, 1, 0, 0, 0, {u"a"})}, firstField + 1, true),
+              "2 1");
+    EXPECT_EQ(Order({}, firstField, true), "");
 }
 
 }  // namespace

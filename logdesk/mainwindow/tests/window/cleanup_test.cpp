@@ -16,6 +16,7 @@
 namespace windowtest {
 namespace {
 
+using logdesk::CleanupColumn;
 using namespace std::string_literals;
 
 class Cleanup : public TitlingTest {
@@ -77,15 +78,15 @@ public:
         const int columns = static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
         for (int item = 0; item < list.GetItemCount(); ++item) {
             out += item ? "\n" : "";
-            for (int column = 1; column < columns; ++column)
-                out += (column > 1 ? "|" : "") + CellText(list, item, column);
+            for (int column = CleanupColumn::kTitleId; column < columns; ++column)
+                out += (column > CleanupColumn::kTitleId ? "|" : "") + CellText(list, item, column);
         }
         return out;
     }
     static int RowOf(CLogdeskDlg& window, int titleId) {
         CListCtrl& list = window.CleanupList();
         for (int item = 0; item < list.GetItemCount(); ++item)
-            if (CellText(list, item, 1) == std::to_string(titleId))
+            if (CellText(list, item, CleanupColumn::kTitleId) == std::to_string(titleId))
                 return item;
         return -1;
     }
@@ -466,7 +467,7 @@ TEST_F(Cleanup, SpotTitlesAreMergedDeletedCreatedAndReviewed) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, u"There isn't any audio for this element.  Would you like to edit the fields?");
         EXPECT_EQ(spot->CallsNamed({"EditElementFields"}), "EditElementFields(60)");
-        EXPECT_EQ(platform::Utf16ToUtf8(static_cast<const char16_t*>(window.CleanupList().GetItemText(RowOf(window, 60), 5))),
+        EXPECT_EQ(platform::Utf16ToUtf8(static_cast<const char16_t*>(window.CleanupList().GetItemText(RowOf(window, 60), CleanupColumn::kFirstField + 2))),
                   "Cars");
         spot->ClearCalls();
         answers = {IDNO};
@@ -549,7 +550,7 @@ TEST_F(Cleanup, EnterPlaysATitleWithAudioBeforeEditingItAndOpensAnImportInItsOwn
         edited.fields = std::vector<std::u16string>{u"Acme", u"Acme Group", u"Cars"};
         spot->QueueDialogEnd(edited);
         Key(window, VK_RETURN);
-        EXPECT_EQ(Cell(window, 4, 5), "Cars");
+        EXPECT_EQ(Cell(window, 4, CleanupColumn::kFirstField + 2), "Cars");
         EXPECT_EQ(ItemText(h, IDC_TITLE_FIELD3), u"Cars");
 
         // An import opens its playback dialog in title-strings mode instead of the plug-in;
@@ -571,7 +572,7 @@ TEST_F(Cleanup, EnterPlaysATitleWithAudioBeforeEditingItAndOpensAnImportInItsOwn
             EXPECT_EQ(spot->CallsNamed({"EditElementFields"}), "");
             EXPECT_EQ(ItemText(h, IDC_STID), u"9010");
             EXPECT_EQ(ItemText(h, IDC_TITLE_FIELD3), u"Cars");
-            EXPECT_EQ(Cell(window, 62, 5), "Cars");
+            EXPECT_EQ(Cell(window, 62, CleanupColumn::kFirstField + 2), "Cars");
             EXPECT_EQ(Sent({"UnverifyAndAddProductivity"}), changed ? "UnverifyAndAddProductivity" : "");
             if (changed) {
                 EXPECT_EQ(Member("UnverifyAndAddProductivity", "titleID"), "62");

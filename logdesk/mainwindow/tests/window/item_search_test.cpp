@@ -10,6 +10,8 @@
 namespace windowtest {
 namespace {
 
+using logdesk::ReviewColumn;
+
 class ItemSearch : public TitlingTest {
 public:
     void SetUp() override {
@@ -25,7 +27,8 @@ public:
         std::string out;
         CListCtrl& list = window.ReviewList();
         for (int item = 0; item < list.GetItemCount(); ++item)
-            out += (item ? " " : "") + CellText(list, item, 2) + "|" + CellText(list, item, 5);
+            out += (item ? " " : "") + CellText(list, item, ReviewColumn::kStid) + "|" +
+                   CellText(list, item, ReviewColumn::kFirstField);
         return out;
     }
 };
@@ -70,7 +73,7 @@ TEST_F(ItemSearch, CtrlSListsTheOneItemOrSaysWhyNot) {
             window.SendMessage(WM_COMMAND, ID_SEARCH_STID);
             EXPECT_EQ(Listed(window), c.listed);
             EXPECT_EQ(window.TitlingState().JunkListMode(), c.junk);
-            EXPECT_EQ(window.ReviewList().GetColumnWidth(4), c.drWidth);
+            EXPECT_EQ(window.ReviewList().GetColumnWidth(ReviewColumn::kDR), c.drWidth);
             EXPECT_EQ(window.ViewMode(), 2);
             if (c.button == IDCANCEL) {
                 EXPECT_TRUE(Operations().empty());

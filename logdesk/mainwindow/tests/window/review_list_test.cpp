@@ -14,6 +14,8 @@
 namespace windowtest {
 namespace {
 
+using logdesk::ReviewColumn;
+
 class ReviewList : public ReviewTest {
 public:
     void SetUp() override {
@@ -51,8 +53,8 @@ public:
         CListCtrl& list = window.ReviewList();
         for (int item = 0; item < list.GetItemCount(); ++item) {
             out += item ? "\n" : "";
-            for (int column = 1; column < 7; ++column)
-                out += (column > 1 ? "|" : "") + CellText(list, item, column);
+            for (int column = ReviewColumn::kHits; column <= ReviewColumn::kFirstField + 1; ++column)
+                out += (column > ReviewColumn::kHits ? "|" : "") + CellText(list, item, column);
         }
         return out;
     }
@@ -104,17 +106,17 @@ TEST_F(ReviewList, MusicOfAllFormatsIsRecordedListedWithItsFieldsAndSortedByHits
                                 "3|7001|2||Northern Lights|The Harbour Band\n"
                                 "1|7003|4||Open Road|Dusty Miles");
         EXPECT_EQ(window.ReviewList().GetNextItem(-1, LVNI_SELECTED), 0);
-        EXPECT_EQ(window.ReviewList().GetColumnWidth(4), 0);  // no DR column for music
+        EXPECT_EQ(window.ReviewList().GetColumnWidth(ReviewColumn::kDR), 0);  // no DR column for music
 
-        ClickHeader(window, 3);  // most-reviewed first
+        ClickHeader(window, ReviewColumn::kTimesReviewed);  // most-reviewed first
         EXPECT_EQ(Rows(window).substr(0, 6), "1|7003");
-        ClickHeader(window, 3);
+        ClickHeader(window, ReviewColumn::kTimesReviewed);
         EXPECT_EQ(Rows(window).substr(0, 6), "5|7002");
-        ClickHeader(window, 5);  // titles A to Z
+        ClickHeader(window, ReviewColumn::kFirstField);  // titles A to Z
         EXPECT_EQ(Rows(window), "5|7002|0||Café au lait|Élise Martin\n"
                                 "3|7001|2||Northern Lights|The Harbour Band\n"
                                 "1|7003|4||Open Road|Dusty Miles");
-        ClickHeader(window, 6);  // artists A to Z
+        ClickHeader(window, ReviewColumn::kFirstField + 1);  // artists A to Z
         EXPECT_EQ(Rows(window).substr(0, 6), "1|7003");
 
         window.ReviewList().SetFocus();
@@ -265,13 +267,13 @@ TEST_F(ReviewList, SpotsShowTheirDRFlagAndJunkItsTypeInsteadOfFields) {
         Review(window, [](HWND d) { Click(d, IDC_REVIEW_SPOTS); });
         EXPECT_EQ(Rows(window), "2|7101|0|Yes|Harbour Motors|\n"
                                 "1|7102|0||City Bank|");
-        EXPECT_EQ(window.ReviewList().GetColumnWidth(4), 100);
+        EXPECT_EQ(window.ReviewList().GetColumnWidth(ReviewColumn::kDR), 100);
         EXPECT_FALSE(window.TitlingState().JunkListMode());
 
         Review(window, [](HWND d) { Click(d, IDC_REVIEW_JUNK); });
         EXPECT_TRUE(window.TitlingState().JunkListMode());
         EXPECT_EQ(Rows(window), "1|7201|0||Junk|");  // no DR text in junk list mode
-        EXPECT_EQ(Heading(window, 5), u"Junk Type");
+        EXPECT_EQ(Heading(window, ReviewColumn::kFirstField), u"Junk Type");
         Close(window);
     }});
     EXPECT_TRUE(boxes.empty());
@@ -293,14 +295,14 @@ TEST_F(ReviewList, MetaAuditFollowsTheSelectionAndABusyWindowDoesNotSort) {
         EXPECT_FALSE(metaAudit->IsWindowEnabled());  // now 7003, without one
 
         window.SetBusy(true);
-        ClickHeader(window, 2);
-        EXPECT_EQ(window.SortColumn(), 1);
+        ClickHeader(window, ReviewColumn::kStid);
+        EXPECT_EQ(window.SortColumn(), ReviewColumn::kHits);
         EXPECT_EQ(Rows(window).substr(0, 6), "5|7002");
         window.SetBusy(false);
-        ClickHeader(window, 2);
-        EXPECT_EQ(window.SortColumn(), 2);
+        ClickHeader(window, ReviewColumn::kStid);
+        EXPECT_EQ(window.SortColumn(), ReviewColumn::kStid);
         EXPECT_EQ(Rows(window).substr(0, 6), "5|7002");
-        ClickHeader(window, 2);
+        ClickHeader(window, ReviewColumn::kStid);
         EXPECT_EQ(Rows(window).substr(0, 6), "1|7003");
         Close(window);
     }});
@@ -340,7 +342,7 @@ TEST_F(ReviewList, ARowZeroOutOfSightIsShownAndDecidesMetaAudit) {
             Review(window, Music);
             CListCtrl& list = window.ReviewList();
             ASSERT_EQ(list.GetItemCount(), kRows);
-            EXPECT_EQ(CellText(list, kRows - 1, 2), "6900");
+            EXPECT_EQ(CellText(list, kRows - 1, ReviewColumn::kStid), "6900");
             EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
             EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 0);
             EXPECT_EQ(list.SendMessage(LVM_GETTOPINDEX), 0);
@@ -389,12 +391,12 @@ TEST_F(ReviewList, ABusyWindowOnlyBeeps) {
             ::SendMessageW(active, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         });
         Command(window, IDC_VERIFY_FINGERPRINTS);
-        ClickHeader(window, 2);
+        ClickHeader(window, ReviewColumn::kStid);
         EXPECT_EQ(beeps, (std::vector<UINT>{0xFFFFFFFFu, 0xFFFFFFFFu}));
         EXPECT_EQ(Operations(), std::vector<std::string>{});
         EXPECT_TRUE(window.IsBusy());  // still the running action's
         EXPECT_EQ(window.ReviewList().GetItemCount(), 3);
-        EXPECT_EQ(window.SortColumn(), 1);
+        EXPECT_EQ(window.SortColumn(), ReviewColumn::kHits);
         window.SetBusy(false);
         Close(window);
     }});
@@ -410,7 +412,7 @@ TEST_F(ReviewList, AFieldThePlugInLeftOutShowsQuestionMarks) {
         EXPECT_EQ(Rows(window), "5|7002|0||Café au lait|Élise Martin\n"
                                 "3|7001|2||Northern Lights|The Harbour Band\n"
                                 "1|7003|4||Open Road|??????????????????????????");
-        ClickHeader(window, 6);  // the placeholder sorts as the text it is
+        ClickHeader(window, ReviewColumn::kFirstField + 1);  // the placeholder sorts as the text it is
         EXPECT_EQ(Rows(window).substr(0, 6), "1|7003");
         Close(window);
     }});

@@ -16,6 +16,8 @@
 namespace windowtest {
 namespace {
 
+using logdesk::ReviewColumn;
+
 class ReviewSession : public ReviewTest {
 public:
     void AddItem(int stid, int segmentType, int titleId, int airplays, int reviewed = 0) {
@@ -47,7 +49,7 @@ public:
         std::string out;
         CListCtrl& list = window.ReviewList();
         for (int item = 0; item < list.GetItemCount(); ++item)
-            out += (item ? " " : "") + CellText(list, item, 2);
+            out += (item ? " " : "") + CellText(list, item, ReviewColumn::kStid);
         return out;
     }
     static bool Shown(CLogdeskDlg& window, int id) { return window.GetDlgItem(id)->IsWindowVisible(); }
@@ -186,7 +188,7 @@ TEST_F(ReviewSession, JunkPacketsAreClearedAtTheStartAndAtTheEndWithEveryPacketH
         EXPECT_EQ(Member("NextJunkMultiModeSTIDs2", "mediaset_id"), "-1");
         EXPECT_EQ(Member("insert_productivity_item4", "new_segment_type_id"), "7");
         EXPECT_EQ(Stids(window), "11 12");
-        EXPECT_EQ(static_cast<const char16_t*>(window.ReviewList().GetItemText(0, 5)), std::u16string(u"Recurring Junk"));
+        EXPECT_EQ(static_cast<const char16_t*>(window.ReviewList().GetItemText(0, ReviewColumn::kFirstField)), std::u16string(u"Recurring Junk"));
         EXPECT_TRUE(Shown(window, IDC_NEXT));
         EXPECT_FALSE(Shown(window, IDC_MULTIMODE_NOTE));
         // A setup cancelled changes nothing: the packet is still reviewed as junk.
@@ -403,9 +405,9 @@ TEST_F(VerifyTheVerifier, AJunkReviewDeclinedForTheCheckLeavesTheCheckItsMusicPi
         EXPECT_TRUE(window.ChosenReview().verifyVerifier);
         window.ClearReviewList();  // as the check's next batch is listed
         const std::vector<std::u16string> headings = listcells::Headings(window.ReviewList().m_hWnd);
-        ASSERT_GT(headings.size(), 5u);
-        EXPECT_EQ(headings[5], u"Artist");
-        EXPECT_EQ(window.ReviewList().GetColumnWidth(4), 0);
+        ASSERT_GT(headings.size(), std::size_t{ReviewColumn::kFirstField});
+        EXPECT_EQ(headings[ReviewColumn::kFirstField], u"Artist");
+        EXPECT_EQ(window.ReviewList().GetColumnWidth(ReviewColumn::kDR), 0);
         Close(window);
     }});
 }

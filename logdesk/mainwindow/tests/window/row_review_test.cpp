@@ -14,6 +14,7 @@
 namespace windowtest {
 namespace {
 
+using logdesk::ReviewColumn;
 using picklistpeer::DialogEnd;
 
 logdesk::ReviewRow Row(int stid, int segmentType, int titleId, int reviewed = 0, int metaTitleId = 0) {
@@ -82,8 +83,8 @@ public:
         CListCtrl& list = window.ReviewList();
         for (int item = 0; item < list.GetItemCount(); ++item) {
             const auto& entry = window.ReviewEntries().at(static_cast<std::size_t>(list.GetItemData(item)));
-            out += (item ? " " : "") + CellText(list, item, 2) + ":" + std::to_string(entry.reviewed) + "|" +
-                   CellText(list, item, 4) + "|" + CellText(list, item, 5);
+            out += (item ? " " : "") + CellText(list, item, ReviewColumn::kStid) + ":" + std::to_string(entry.reviewed) +
+                   "|" + CellText(list, item, ReviewColumn::kDR) + "|" + CellText(list, item, ReviewColumn::kFirstField);
         }
         return out;
     }
@@ -101,7 +102,7 @@ public:
         HWND items = GetDlgItem(meta, IDC_META_TITLE_ITEMS);
         const int count = items ? static_cast<int>(::SendMessageW(items, LVM_GETITEMCOUNT, 0, 0)) : 0;
         int item = 0;
-        while (item < count && listcells::CellText(items, item, 2) != stid) ++item;
+        while (item < count && listcells::CellText(items, item, ReviewColumn::kStid) != stid) ++item;
         if (item >= count) {
             ADD_FAILURE() << platform::Utf16ToUtf8(stid) << " is not in the meta title";
             return -1;
@@ -601,9 +602,9 @@ TEST_F(RowReview, TitlingASpotInTheMetaTitleDialogLeavesTheMusicReviewItsPickLis
         // The review's next list is built with the song plug-in again, without a DR column.
         window.ClearReviewList();
         const std::vector<std::u16string> headings = listcells::Headings(window.ReviewList().m_hWnd);
-        ASSERT_GT(headings.size(), 5u);
-        EXPECT_EQ(headings[5], u"Title");
-        EXPECT_EQ(window.ReviewList().GetColumnWidth(4), 0);
+        ASSERT_GT(headings.size(), std::size_t{ReviewColumn::kFirstField});
+        EXPECT_EQ(headings[ReviewColumn::kFirstField], u"Title");
+        EXPECT_EQ(window.ReviewList().GetColumnWidth(ReviewColumn::kDR), 0);
         EXPECT_FALSE(window.TitlingState().JunkListMode());
         Close(window);
     }});

@@ -17,6 +17,8 @@
 namespace objecttest {
 namespace {
 
+using logdesk::CleanupColumn;
+
 class CleanupPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -83,9 +85,9 @@ TEST_F(CleanupPanelTest, RowsAreListedWithTheirCountsAndOnlyCompleteTitlesTakeAM
         return titleId * 2;
     });
     EXPECT_EQ(asked, (std::vector<int>{11, 12, 13, 14}));
-    EXPECT_EQ(Column(1), "11 12 13 14");
-    EXPECT_EQ(Column(2), "22 24 26 28");
-    EXPECT_EQ(Column(3), "Queen abba abba Dusty");
+    EXPECT_EQ(Column(CleanupColumn::kTitleId), "11 12 13 14");
+    EXPECT_EQ(Column(CleanupColumn::kItemCount), "22 24 26 28");
+    EXPECT_EQ(Column(CleanupColumn::kFirstField), "Queen abba abba Dusty");
     ASSERT_EQ(panel->Entries().size(), 4u);
     EXPECT_EQ(panel->Entries()[2].itemCount, 26);
     EXPECT_EQ(panel->Entries()[2].names.size(), 4u);
@@ -109,7 +111,7 @@ TEST_F(CleanupPanelTest, RowsAreListedWithTheirCountsAndOnlyCompleteTitlesTakeAM
     // Without a count the count column stays empty; a new search leaves no entry behind.
     panel->ClearRows();
     ListFour();
-    EXPECT_EQ(Column(2), "");
+    EXPECT_EQ(Column(CleanupColumn::kItemCount), "");
     EXPECT_EQ(panel->Entries().size(), 4u);
 }
 
@@ -121,37 +123,37 @@ TEST_F(CleanupPanelTest, ASearchSendsTheEditsAsPatternsAndListsOnlyWhatItAnswers
     panel->Search(pickList, false, {u"", u"AB*", u"?aterloo"}, {});
     EXPECT_EQ(music->CallsNamed({"SearchByIDAndData"}), "SearchByIDAndData(\"%\", \"AB%\", \"_aterloo\")");
     ASSERT_EQ(panel->Entries().size(), 1u);
-    EXPECT_EQ(Column(1), "1");
-    EXPECT_EQ(Column(6), "Waterloo");
+    EXPECT_EQ(Column(CleanupColumn::kTitleId), "1");
+    EXPECT_EQ(Column(CleanupColumn::kFirstField + 3), "Waterloo");
 
     // A reply the plug-in got wrong lists its whole rows only.
     using namespace std::string_literals;
     music->SetSearchReply(u"3\0abba\0SOS\0 \0 \0" u"4\0cut"s);
     panel->Search(pickList, false, {u"", u"", u""}, {});
-    EXPECT_EQ(Column(1), "3");
+    EXPECT_EQ(Column(CleanupColumn::kTitleId), "3");
 }
 
 TEST_F(CleanupPanelTest, EachFormKeepsItsSortColumnAndAClickOnItReversesTheOrder) {
     panel->ListRows({Row(31, u"B", u"x"), Row(32, u"a", u"y"), Row(33, u"C", u"z")}, {});
-    panel->ClickColumn(3);
+    panel->ClickColumn(CleanupColumn::kFirstField);
     panel->Sort(3);
     EXPECT_TRUE(ascending);
-    EXPECT_EQ(Column(1), "32 31 33");  // the artists without regard to case
-    panel->ClickColumn(3);
+    EXPECT_EQ(Column(CleanupColumn::kTitleId), "32 31 33");  // the artists without regard to case
+    panel->ClickColumn(CleanupColumn::kFirstField);
     panel->Sort(3);
     EXPECT_FALSE(ascending);
-    EXPECT_EQ(Column(1), "33 31 32");
+    EXPECT_EQ(Column(CleanupColumn::kTitleId), "33 31 32");
     panel->Sort(-1);  // no sort column: the order stays
-    EXPECT_EQ(Column(1), "33 31 32");
+    EXPECT_EQ(Column(CleanupColumn::kTitleId), "33 31 32");
 
     panel->SetSpots(true);
     EXPECT_EQ(panel->SortColumn(), -1);
     EXPECT_EQ(std::tuple(panel->SegmentType(), panel->SecondSegmentType()),
               std::tuple(logdesk::kSegmentSpotTitled, logdesk::kSegmentSpotPartlyTitled));
-    panel->ClickColumn(3);  // another form's column: ascending again
+    panel->ClickColumn(CleanupColumn::kFirstField);  // another form's column: ascending again
     EXPECT_TRUE(ascending);
     panel->SetSpots(false);
-    EXPECT_EQ(panel->SortColumn(), 3);
+    EXPECT_EQ(panel->SortColumn(), CleanupColumn::kFirstField);
 
     panel->SelectTitle(31);
     int row = -1;
@@ -160,7 +162,7 @@ TEST_F(CleanupPanelTest, EachFormKeepsItsSortColumnAndAClickOnItReversesTheOrder
     EXPECT_EQ(std::tuple(row, panel->Entries()[index].titleId), std::tuple(RowOf(31), 31));
 
     panel->StoreFields(row, index, {u"B", u"x (Live)", u"", u""});
-    EXPECT_EQ(list.GetItemText(row, 4), CStringW(u"x (Live)"));
+    EXPECT_EQ(list.GetItemText(row, CleanupColumn::kFirstField + 1), CStringW(u"x (Live)"));
     EXPECT_EQ(logdesk::CleanupValueAt(panel->Entries()[index], 1), CStringW(u"x (Live)"));
     EXPECT_EQ(logdesk::CleanupValueAt(panel->Entries()[index], 5), CStringW());
 }

@@ -16,6 +16,8 @@
 namespace objecttest {
 namespace {
 
+using logdesk::ReviewColumn;
+
 // The window's side as the review list uses it, recorded.
 class FakeHost : public logdesk::ReviewListHost, public logdesk::backend::RowProgress {
 public:
@@ -76,13 +78,13 @@ protected:
         review->Fill();
         review->Sort();
     }
-    // The rows as "stid:column 5" from the top.
+    // The rows as "stid:first field" from the top.
     std::string Rows() {
         std::string rows;
         for (int item = 0; item < list.GetItemCount(); ++item) {
             if (!rows.empty()) rows += ' ';
-            rows += platform::Utf16ToUtf8(std::u16string(list.GetItemText(item, 2).GetString())) + ':' +
-                    platform::Utf16ToUtf8(std::u16string(list.GetItemText(item, 5).GetString()));
+            rows += platform::Utf16ToUtf8(std::u16string(list.GetItemText(item, ReviewColumn::kStid).GetString())) + ':' +
+                    platform::Utf16ToUtf8(std::u16string(list.GetItemText(item, ReviewColumn::kFirstField).GetString()));
         }
         return rows;
     }
@@ -103,12 +105,12 @@ TEST_F(ReviewListTest, EntriesCarryTheirFieldsAndTheRowsFollowTheClickedColumnAn
     EXPECT_EQ(host.steps, 6);  // the entries built, then the rows filled
     EXPECT_EQ(review->Entries()[1].fieldValues, (logdesk::FieldTexts{u"ABBA", u"Waterloo"}));
     EXPECT_EQ(review->Index().at(7003), 2);
-    // Column 1: hits descending, then the fields without regard to case.
+    // The hits column: hits descending, then the fields without regard to case.
     EXPECT_EQ(Rows(), "7002:ABBA 7003:abba 7001:Queen");
-    review->ClickColumn(2);
+    review->ClickColumn(ReviewColumn::kStid);
     review->Sort();
     EXPECT_EQ(Rows(), "7001:Queen 7002:ABBA 7003:abba");
-    review->ClickColumn(2);
+    review->ClickColumn(ReviewColumn::kStid);
     review->Sort();
     EXPECT_EQ(Rows(), "7003:abba 7002:ABBA 7001:Queen");
     EXPECT_FALSE(review->SortAscending());

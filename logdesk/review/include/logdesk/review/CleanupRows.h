@@ -13,6 +13,15 @@
 
 namespace logdesk {
 
+// The cleanup list's columns in their order: the merge mark's image, the title id and its item
+// count, then one column per value of a row.
+struct CleanupColumn {
+    static constexpr int kMark = 0;
+    static constexpr int kTitleId = 1;
+    static constexpr int kItemCount = 2;
+    static constexpr int kFirstField = 3;
+};
+
 // Width of a reply row: title id, then the values.
 inline constexpr std::size_t kProgrammingRowWidth = 5;  // id, artist, title, HL artist, HL title
 inline constexpr std::size_t kSpotRowWidth = 4;         // id, account, parent, class
@@ -39,8 +48,8 @@ std::vector<CleanupRow> SplitCleanupRows(std::u16string_view reply, std::size_t 
 // none or it does not fit an int.
 int CleanupTitleId(std::u16string_view text);
 
-// Puts the rows into a report list view: item k carries k as its data and a callback image,
-// column 1 the id, column 2 the item count when `countOf` is given, columns 3 on the values.
+// Puts the rows into a report list view: item k carries k as its data and a callback image, and
+// the id, the item count (when `countOf` is given) and the values go into their columns.
 // `countOf` is asked once per row, in order.
 void ListCleanupRows(CListCtrl& list, const std::vector<CleanupRow>& rows,
                      const std::function<int(int titleId)>& countOf = {});

@@ -9,6 +9,7 @@
 #include "logdesk/backend/RowProgress.h"
 #include "logdesk/dialogs/ReviewListLink.h"
 #include "logdesk/review/PickList.h"
+#include "logdesk/review/ReviewListSort.h"
 #include "logdesk/review/Titling.h"
 #include "logdesk/model/Records.h"
 
@@ -47,7 +48,7 @@ public:
     bool& SortAscendingFlag() { return m_sortAscending; }
 
     // Entries, map, rows and columns go; then the columns of the list's pick list come and the
-    // sort is column 1 ascending.
+    // sort is the hits column ascending.
     void ClearRows();
     void InsertColumns();
     void ResetSort();
@@ -69,7 +70,7 @@ public:
     const ReviewListEntry* SelectedEntry() const;
     int RowOfEntry(int entryIndex) const;
     bool AllVisited() const;
-    // The column-0 image of an entry (its reviewed state); false outside the entries.
+    // The reviewed column's image of an entry (its reviewed state); false outside the entries.
     bool ImageOf(LPARAM entryIndex, int& image) const;
     // The shade of a cross-checked entry's row; false for an unshaded one.
     bool ShadeOf(std::size_t entryIndex, COLORREF& colour) const;
@@ -103,7 +104,7 @@ private:
     std::vector<ReviewListEntry> m_entries;
     std::map<int, int> m_index;
     std::u16string m_entriesFailure;
-    int m_sortColumn = 1;
+    int m_sortColumn = ReviewColumn::kHits;
     bool m_sortAscending = true;
 };
 

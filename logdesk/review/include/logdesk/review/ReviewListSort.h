@@ -6,10 +6,22 @@
 
 namespace logdesk {
 
+// The review list's columns in their order: the reviewed state's image, the hits, the item, the
+// times it was reviewed before and its DR flag, then one column per field of the pick list (one
+// "Junk Type" column in junk list mode).
+struct ReviewColumn {
+    static constexpr int kReviewed = 0;
+    static constexpr int kHits = 1;
+    static constexpr int kStid = 2;
+    static constexpr int kTimesReviewed = 3;
+    static constexpr int kDR = 4;
+    static constexpr int kFirstField = 5;
+};
+
 // How the review list is sorted: the clicked column, its direction and the number of field
 // values an entry carries (the first entry's; 0 for an empty list).
 struct ReviewSortKey {
-    int column = 1;
+    int column = ReviewColumn::kHits;
     bool ascending = true;
     std::size_t fieldCount = 0;
 };
