@@ -101,13 +101,13 @@ TEST_F(ItemAirplaysTest, WhatTheServiceKnowsOfTheItem) {
 TEST_F(ItemAirplaysTest, FailuresThrowInTheFormTheCallerShowsThem) {
     AirplayRow row;
     bool audioExists = false;
-    ExpectFailure("get_longest_airplay_of_sonitrak_id", [&] { calls::FetchLongestAirplay(5001, row, audioExists); }, false,
+    ExpectFailure("get_longest_airplay_of_sonitrak_id", [&] { static_cast<void>(calls::FetchLongestAirplay(5001, row, audioExists)); }, false,
                   "Could not retrieve longest airplay of sonitrak ID; gsoap error");
     ExpectFailure("IsThisImportedFingerprint", [] { calls::GetImportInfo(5002); }, true,
                   "Error getting import information\r\ngsoap error ");
     ExpectFailure("GetSourceNameString2", [] {
         std::u16string source, titler;
-        calls::GetSourceNameString(5002, source, titler);
+        static_cast<void>(calls::GetSourceNameString(5002, source, titler));
     }, true, "Get source name string (2) failed\r\ngsoap error ");
 }
 

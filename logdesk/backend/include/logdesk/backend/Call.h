@@ -11,6 +11,8 @@
 //   member has that form; its caller words a failure in its own way.
 // - A bool with out-values, where its member has that form: false for an answer without the
 //   row asked for; a failed call still throws as one of the first two.
+// The last two are declared [[nodiscard]]: a caller that drops the answer would take a failed
+// write, or out-values never filled, for a good one.
 #include <stdexcept>
 #include <string>
 #include <vector>

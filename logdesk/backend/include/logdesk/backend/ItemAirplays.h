@@ -12,11 +12,11 @@ namespace logdesk::backend {
 // Each reads the answer's first row over `row` (columns the answer lacks keep their values) and
 // is false when the answer has no airplay row. A failed call throws std::runtime_error.
 // "audioExists" goes to `audioExists`.
-bool FetchLongestAirplay(int stid, AirplayRow& row, bool& audioExists);
+[[nodiscard]] bool FetchLongestAirplay(int stid, AirplayRow& row, bool& audioExists);
 // The title given (above 0) replaces the one read.
-bool FetchLongestAirplaySince(const COleDateTime& since, int stid, int titleId, AirplayRow& row);
-bool FetchVerifierAirplay(int stid, int verifierId, AirplayRow& row);
-bool FetchLongestAirplayOfTitle(int titleId, SegmentType segmentType, AirplayRow& row, bool& audioExists);
+[[nodiscard]] bool FetchLongestAirplaySince(const COleDateTime& since, int stid, int titleId, AirplayRow& row);
+[[nodiscard]] bool FetchVerifierAirplay(int stid, int verifierId, AirplayRow& row);
+[[nodiscard]] bool FetchLongestAirplayOfTitle(int titleId, SegmentType segmentType, AirplayRow& row, bool& audioExists);
 
 // The imported item's record; none for an item that was not imported. A failed call throws
 // ShownCallError.
@@ -24,10 +24,10 @@ std::optional<ImportInfo> GetImportInfo(int stid);
 
 // The item's current title, type and DR flag; false (all left as they were) when the service
 // names no title. A failed call throws std::runtime_error.
-bool GetTitleIdAndType(int stid, SegmentType& segmentType, int& titleId, int& isDR);
+[[nodiscard]] bool GetTitleIdAndType(int stid, SegmentType& segmentType, int& titleId, int& isDR);
 
 // Where the item was titled from and by whom; false when the answer has no row. A failed call
 // throws ShownCallError.
-bool GetSourceNameString(int stid, std::u16string& sourceName, std::u16string& titler);
+[[nodiscard]] bool GetSourceNameString(int stid, std::u16string& sourceName, std::u16string& titler);
 
 }  // namespace logdesk::backend

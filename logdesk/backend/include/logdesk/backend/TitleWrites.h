@@ -43,8 +43,9 @@ struct TypeTitleChange {
 
 // These two answer the gSOAP code (0 when the call went through): their callers word a failure
 // each in their own way.
-int ChangeStidTypeTitle(const Reviewer& reviewer, const ReviewTimes& times, const TypeTitleChange& change);
-int UnverifyAndAddProductivity(int titleId, SegmentType segmentType, int userId);
+[[nodiscard]] int ChangeStidTypeTitle(const Reviewer& reviewer, const ReviewTimes& times,
+                                      const TypeTitleChange& change);
+[[nodiscard]] int UnverifyAndAddProductivity(int titleId, SegmentType segmentType, int userId);
 
 // A failure of these two throws ShownCallError.
 void DeleteAirplays(const std::vector<AirplayRow>& airplays, int userId);

@@ -65,7 +65,7 @@ public:
     ~CLogdeskDlg() override;
     enum { IDD = IDD_LOGDESK_DIALOG };
 
-    void SetViewMode(logdesk::WindowView mode, int a, int b);
+    void SetViewMode(logdesk::WindowView mode, int programming, int spots);
     void ShowSessionControls(bool mouseTime, bool next, bool verifier);
     void ShowWaitBox(bool show) override;
     // The working-time record of the start (true) or the exit; flagged while a verify-the-verifier

@@ -1,5 +1,7 @@
 #pragma once
-// Small helpers the main window's source files share.
+// Small helpers shared by the main window's source files (logdesk/mainwindow) and the
+// collaborators here that show its boxes (the review list and titling): the string table, wide
+// text, the time comparison and the usual error guard. They live here, the lower of the two.
 #include <string>
 
 #include "afxwin.h"
