@@ -1,6 +1,6 @@
 // Loading an item's airplay into the current record and its saved copy, the imported-item
 // record, the verify rights by type, and an item's current title and type.
-#include "ServiceCall.h"
+#include "logdesk/review/ServiceCall.h"
 #include "logdesk/review/ReviewTitles.h"
 #include "logdesk/backend/ItemAirplays.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"

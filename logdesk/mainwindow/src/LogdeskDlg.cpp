@@ -2,7 +2,7 @@
 #include "logdesk/mainwindow/LogdeskDlg.h"
 
 #include "logdesk/review/ReviewTitles.h"
-#include "ServiceCall.h"
+#include "logdesk/review/ServiceCall.h"
 #include "logdesk/review/WindowHelpers.h"
 #include "afxwin_window.h"
 #include "logdesk/backend/ProductivityRecords.h"
@@ -96,7 +96,7 @@ BOOL CLogdeskDlg::OnInitDialog() {
 
         m_parameters = std::make_unique<logdesk::AdminParameterSet>(&m_stations.Map());
         ReadWindowParameters();
-        SetUpPickLists();
+        m_titling.SetUpPlugIns(*m_parameters, m_rights);
 
         FillStationCombo();
         SetUpDayView();

@@ -1,5 +1,5 @@
 // The commands that open other dialogs: Audit and User Preferences (Meta-Audit is with the row review).
-#include "ServiceCall.h"
+#include "logdesk/review/ServiceCall.h"
 #include "logdesk/backend/Account.h"
 #include "logdesk/dialogs/AirPlayListDialog.h"
 #include "logdesk/dialogs/UserPreferencesDlg.h"
@@ -59,10 +59,7 @@ bool CLogdeskDlg::ApplyNewPassword(const _bstr_t& newPassword) {
         return false;
     }
     logdesk::ReplaceSessionPassword(newPassword);
-    logdesk::SwallowExceptions([&] {
-        if (m_titling.Music()) m_titling.Music().PutwsPassword(newPassword);
-        if (m_titling.Spot()) m_titling.Spot().PutwsPassword(newPassword);
-    });
+    logdesk::SwallowExceptions([&] { m_titling.UsePassword(newPassword); });
     logdesk::SwallowExceptions([&] { m_dayView.SetPassword(newPassword); });
     return true;
 }

@@ -1,39 +1,13 @@
-// The pick-list plug-ins in the window: their set-up and hear point, choosing the plug-in for a
-// type, reading a title's fields, and the pick-list run with its writes.
-#include "ServiceCall.h"
-#include "logdesk/review/WindowHelpers.h"
+// The pick-list plug-ins in the window: the hear point, choosing the plug-in for a type, reading a
+// title's fields, and the pick-list run with its writes.
 #include "logdesk/backend/PickListWrites.h"
 #include "logdesk/dialogs/WaitDlg.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
-#include "logdesk/session/ServiceErrors.h"
-#include "logdesk/session/ServiceSession.h"
+#include "logdesk/review/ServiceCall.h"
+#include "logdesk/review/WindowHelpers.h"
 
-using logdesk::window::Wide;
 using namespace logdesk;  // the segment types and action codes
 namespace backend = logdesk::backend;
-
-void CLogdeskDlg::SetUpPickLists() {
-    if (Wide(m_parameters->GetValue(u"prog_progid")).size() > 0) {
-        m_titling.Music().Create(kMusicPickListVersionIndependentProgId);
-        m_titling.Music().PutwsSite(g_bstrServiceSite);
-        m_titling.Music().PutwsUserName(g_bstrUserName);
-        m_titling.Music().PutwsPassword(g_bstrPassword);
-        m_titling.Music().PutEnableTitleCreation(m_rights.EnableProgrammingTitleCreation);
-        m_titling.Music().InitParameter(g_bstrUserName, m_hWnd);
-    }
-    if (Wide(m_parameters->GetValue(u"spot_progid")).size() > 0) {
-        m_titling.Spot().Create(kSpotsPickListVersionIndependentProgId);
-        m_titling.Spot().PutwsSite(g_bstrServiceSite);
-        m_titling.Spot().PutwsUserName(g_bstrUserName);
-        m_titling.Spot().PutwsPassword(g_bstrPassword);
-        m_titling.Spot().PutEnableTitleCreation(m_rights.EnableSpotTitleCreation);
-        m_titling.Spot().PutEnableClassCreation(m_rights.EnableCleanupTitles);
-        m_titling.Spot().InitParameter(g_bstrUserName, m_hWnd);
-        m_titling.Spot().PutPromptForDR();
-    }
-    m_titling.Pair().Attach(m_titling.Music(), m_titling.Spot(), m_parameters->GetBool(u"titling_hear_endpoint"),
-                            m_rights.EnableDayViewTitling);
-}
 
 int CLogdeskDlg::OriginalMarketOf(int stationId) const {
     const logdesk::StationRecord* station = m_stations.Mapped(stationId);
@@ -54,16 +28,6 @@ bool CLogdeskDlg::SelectPickList(logdesk::SegmentType segmentType) { return m_ti
 bool CLogdeskDlg::GetElementFields(ISonitrakPickList* pickList, int titleId, logdesk::FieldTexts& values,
                                    logdesk::FieldTexts& captions) {
     return m_titling.GetElementFields(pickList, titleId, values, captions);
-}
-
-int CLogdeskDlg::FetchAudioTrackMapId(int stid) { return backend::GetAudioTrackMapIdForSonitrakId(stid); }
-
-void CLogdeskDlg::SendAudioTrackMapId(int stid, int trackMap) { backend::SetAudioTrackMapIdForSonitrakId(stid, trackMap); }
-
-void CLogdeskDlg::SetIsDR(int stid, int isDR) {
-    CWaitCursor wait;
-    logdesk::window::ShowingFailure(this,
-                                    [&] { backend::SetIsDRForSonitrakIdWithProductivity(stid, isDR, m_rights.user_id); });
 }
 
 void CLogdeskDlg::RunPickListDialog(PickListRun& run, logdesk::SegmentType pickListType, AirplayRow& current, bool formatAllowed) {

@@ -2,7 +2,7 @@
 // its source and titler line.
 #include <algorithm>
 
-#include "ServiceCall.h"
+#include "logdesk/review/ServiceCall.h"
 #include "logdesk/backend/ItemAirplays.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 
@@ -21,8 +21,7 @@ void CLogdeskDlg::ShowCurrentAirplayWithFields(int stationId, int stid, logdesk:
 void CLogdeskDlg::ShowTitleFields(logdesk::SegmentType segmentType, int titleId) {
     if (!IsTitledProgramming(segmentType) && !IsTitledSpot(segmentType)) return;
     logdesk::FieldTexts values, names;
-    GetElementFields(IsTitledProgramming(segmentType) ? m_titling.Music().Get() : m_titling.Spot().Get(), titleId,
-                     values, names);
+    m_titling.GetTitleFields(segmentType, titleId, values, names);
     ShowTitleFieldTexts(segmentType, names, values);
 }
 

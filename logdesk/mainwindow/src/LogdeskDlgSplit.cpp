@@ -2,7 +2,7 @@
 // duration, and committing the split to the back end when the item is titled.
 #include <stdexcept>
 
-#include "ServiceCall.h"
+#include "logdesk/review/ServiceCall.h"
 #include "logdesk/backend/Split.h"
 #include "logdesk/dialogs/SmallPrompts.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "ServiceCall.h"
+#include "logdesk/review/ServiceCall.h"
 #include "logdesk/review/WindowHelpers.h"
 #include "logdesk/backend/DayViewTitling.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
@@ -135,7 +135,8 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
                                                                                 createFingerprint)
                                      : pickList.CreateElementForUnknown(false, ended, createFingerprint);
             } else {
-                if (segmentType == kSegmentProgrammingTitled) trackMap = FetchAudioTrackMapId(m_currentAirplay.sonitrak_id);
+                if (segmentType == kSegmentProgrammingTitled)
+                    trackMap = m_titlingWrites.FetchAudioTrackMapId(m_currentAirplay.sonitrak_id);
                 if (music) {
                     pickList.PutAudioTrackMapID(trackMap);
                     returnedTitle = pickList.EditElement(titleId, ended);
@@ -255,7 +256,7 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
                     record.start_time = startTime;
                     record.end_time = endTime;
                     record.SetAudio(m_savedAirplay, m_currentAirplay);
-                    InsertProductivityItem5(record);
+                    m_titlingWrites.InsertProductivityItem5(record);
                     result = true;
                 }
                 target = m_currentAirplay.sonitrak_id;
@@ -265,9 +266,9 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
         if (stid == 0 && target == 0) return;
         if (newIsDR != isDR) {
             m_currentAirplay.IsDR = newIsDR;
-            SetIsDR(target, newIsDR);
+            m_titlingWrites.SetIsDR(target, newIsDR);
         }
-        if (newTrackMap != trackMap) SendAudioTrackMapId(target, newTrackMap);
+        if (newTrackMap != trackMap) m_titlingWrites.SendAudioTrackMapId(target, newTrackMap);
     });
     return result;
 }

@@ -1,13 +1,15 @@
-// Titling: choosing the plug-in for a type, reading a title's fields, and the pick-list run with
-// its writes.
+// Titling: the plug-ins' set-up, choosing the plug-in for a type, reading a title's fields, and
+// the pick-list run with its writes.
 #include "logdesk/review/Titling.h"
 
 #include <algorithm>
 
-#include "logdesk/review/WindowHelpers.h"
 #include "afxexcept.h"
 #include "logdesk/resources/resource.h"
+#include "logdesk/review/ServiceCall.h"
+#include "logdesk/review/WindowHelpers.h"
 #include "logdesk/session/ServiceErrors.h"
+#include "logdesk/session/ServiceSession.h"
 
 namespace logdesk {
 
@@ -16,6 +18,34 @@ namespace {
 constexpr LONG kMaxFieldCount = 256;
 
 }  // namespace
+
+void Titling::SetUpPlugIns(const AdminParameterSet& parameters, const UserRights& rights) {
+    const HWND owner = m_host.Window()->m_hWnd;
+    if (window::Wide(parameters.GetValue(u"prog_progid")).size() > 0) {
+        m_music.Create(kMusicPickListVersionIndependentProgId);
+        m_music.PutwsSite(g_bstrServiceSite);
+        m_music.PutwsUserName(g_bstrUserName);
+        m_music.PutwsPassword(g_bstrPassword);
+        m_music.PutEnableTitleCreation(rights.EnableProgrammingTitleCreation);
+        m_music.InitParameter(g_bstrUserName, owner);
+    }
+    if (window::Wide(parameters.GetValue(u"spot_progid")).size() > 0) {
+        m_spot.Create(kSpotsPickListVersionIndependentProgId);
+        m_spot.PutwsSite(g_bstrServiceSite);
+        m_spot.PutwsUserName(g_bstrUserName);
+        m_spot.PutwsPassword(g_bstrPassword);
+        m_spot.PutEnableTitleCreation(rights.EnableSpotTitleCreation);
+        m_spot.PutEnableClassCreation(rights.EnableCleanupTitles);
+        m_spot.InitParameter(g_bstrUserName, owner);
+        m_spot.PutPromptForDR();
+    }
+    m_pair.Attach(m_music, m_spot, parameters.GetBool(u"titling_hear_endpoint"), rights.EnableDayViewTitling);
+}
+
+void Titling::UsePassword(const _bstr_t& password) {
+    if (m_music) m_music.PutwsPassword(password);
+    if (m_spot) m_spot.PutwsPassword(password);
+}
 
 bool Titling::SelectPickList(SegmentType segmentType) {
     const PickList* chosen = nullptr;
@@ -68,6 +98,10 @@ bool Titling::GetElementFields(ISonitrakPickList* pickList, int titleId, FieldTe
     return false;
 }
 
+bool Titling::GetTitleFields(SegmentType segmentType, int titleId, FieldTexts& values, FieldTexts& captions) {
+    return GetElementFields(IsTitledProgramming(segmentType) ? m_music.Get() : m_spot.Get(), titleId, values, captions);
+}
+
 void Titling::RunPickListDialog(PickListRun& run, SegmentType pickListType, AirplayRow& current, bool formatAllowed) {
     run.action = PickListOtherEnd;
     m_host.Inactivity().StartMeasuring();
@@ -75,7 +109,7 @@ void Titling::RunPickListDialog(PickListRun& run, SegmentType pickListType, Airp
     int trackMap = 0;
     try {
         if (pickListType == kSegmentProgrammingTitled) {
-            trackMap = m_host.FetchAudioTrackMapId(current.sonitrak_id);
+            trackMap = m_writes.FetchAudioTrackMapId(current.sonitrak_id);
             m_current.PutAudioTrackMapID(trackMap);
         }
         if (!m_current) _com_issue_error(E_POINTER);
@@ -94,7 +128,7 @@ void Titling::RunPickListDialog(PickListRun& run, SegmentType pickListType, Airp
             const int isDR = ran.GetIsDR() != VARIANT_FALSE ? 1 : 0;
             if (isDR != current.IsDR) {
                 current.IsDR = isDR;
-                m_host.SetIsDR(current.sonitrak_id, isDR);
+                m_writes.SetIsDR(current.sonitrak_id, isDR);
             }
         } else {
             run.newTitleId = ran.EditElement(run.titleId, ended);
@@ -109,7 +143,7 @@ void Titling::RunPickListDialog(PickListRun& run, SegmentType pickListType, Airp
         const int newTrackMap = ran.GetAudioTrackMapID();
         ran.PutAudioTrackMapID(0);
         if (newTrackMap != trackMap) {
-            m_host.SendAudioTrackMapId(current.sonitrak_id, newTrackMap);
+            m_writes.SendAudioTrackMapId(current.sonitrak_id, newTrackMap);
             current.audioTrackMapId = newTrackMap;
         }
     }
@@ -141,7 +175,7 @@ int Titling::DoPickList(PickListRun& run) {
         } catch (CException* e) {
             e->Delete();
             playFirst = false;
-            if (m_host.VerifyingVerifier()) {
+            if (VerifyingVerifier()) {
                 m_host.Window()->MessageBox(u"The audio for this item was not found.", nullptr,
                                             MB_OK | MB_ICONINFORMATION);
                 return kPickListNotRun;
@@ -156,7 +190,7 @@ int Titling::DoPickList(PickListRun& run) {
     }
     int& reviewedState = run.reviewedState;
     const bool titlingAllowed =
-        !playFirst || reviewedState == (m_host.VerifyingVerifier() ? kReviewedByVerifier : kReviewedHeard);
+        !playFirst || reviewedState == (VerifyingVerifier() ? kReviewedByVerifier : kReviewedHeard);
     m_pair.SetMode(titlingAllowed, false);
 
     RunPickListDialog(run, m_type, airplay, true);
@@ -164,8 +198,7 @@ int Titling::DoPickList(PickListRun& run) {
 
     const auto sendTypeTitle = [&](SegmentType type, int title) {
         reviewedState = kNotReviewed;
-        m_host.SendChangeTypeTitle(type, title, run.titleInfoChanged, run.startTime.m_dt, run.endTime.m_dt,
-                                   run.removedStids);
+        SendChangeTypeTitle(type, title, run.titleInfoChanged, run.startTime.m_dt, run.endTime.m_dt, run.removedStids);
     };
     const auto productivity = [&] {
         ProductivityRecord record;
@@ -174,14 +207,14 @@ int Titling::DoPickList(PickListRun& run) {
         record.new_title_id = run.newTitleId;
         record.old_segment_type_id = m_type;
         record.old_title_id = run.titleId;
-        record.change_info = m_host.VerifyingVerifier() ? kChangeVerifyVerifier : 0;
+        record.change_info = VerifyingVerifier() ? kChangeVerifyVerifier : 0;
         record.audio_station_id = airplay.station_id;
         record.old_review_status = stateOnEntry;
         record.new_review_status = stateOnEntry;
         record.start_time = run.startTime;
         record.end_time = run.endTime;
         record.SetAudio(airplay, airplay);
-        m_host.InsertProductivityItem5(record);
+        m_writes.InsertProductivityItem5(record);
     };
     switch (action) {
     case PickListJunk:
@@ -192,12 +225,12 @@ int Titling::DoPickList(PickListRun& run) {
         m_host.ApplyPendingSplit(run.newTitleId, run.titleInfoChanged, run.removedStids, run.startTime, run.endTime);
         if (airplay.sonitrak_id != m_host.SavedAirplay().sonitrak_id)
             reviewedState = kNotReviewed;
-        else if (m_host.VerifyingVerifier() && reviewedState == kReviewedHeard)
+        else if (VerifyingVerifier() && reviewedState == kReviewedHeard)
             reviewedState = kReviewedByVerifier;
         else if (m_host.CheckVerifyRight(airplay.segment_type_id))
             reviewedState = kReviewedHeard;
         m_titleWriteSucceeded = false;
-        m_host.SendSetReviewed3(run.stid, reviewedState, true, run.triples, run.startTime.m_dt, run.endTime.m_dt);
+        m_writes.SendSetReviewed3(run.stid, reviewedState, true, run.triples, run.startTime.m_dt, run.endTime.m_dt);
         m_titleWriteSucceeded = true;
         break;
     case PickListSpotNoTitle:
@@ -221,7 +254,7 @@ int Titling::DoPickList(PickListRun& run) {
                           airplay.format_id == m_host.SavedAirplay().format_id;
         if (!playFirst) {
             if (same && m_host.CheckVerifyRight(airplay.segment_type_id)) reviewedState = kReviewed;
-        } else if (m_host.VerifyingVerifier() && reviewedState == kReviewedHeard) {
+        } else if (VerifyingVerifier() && reviewedState == kReviewedHeard) {
             reviewedState = kReviewedByVerifier;
         } else if (same && m_host.CheckVerifyRight(airplay.segment_type_id)) {
             reviewedState = kReviewedHeard;
@@ -229,7 +262,7 @@ int Titling::DoPickList(PickListRun& run) {
         ChangeTypeTitle(SegmentTypeOfAction(action), run);
         if (airplay.audioTrackMapId != 0 && airplay.segment_type_id == kSegmentProgrammingTitled &&
             airplay.sonitrak_id != m_host.SavedAirplay().sonitrak_id)
-            m_host.SendAudioTrackMapId(airplay.sonitrak_id, airplay.audioTrackMapId);
+            m_writes.SendAudioTrackMapId(airplay.sonitrak_id, airplay.audioTrackMapId);
         break;
     }
     case kPickListNotRun: productivity(); break;
@@ -252,8 +285,8 @@ void Titling::ChangeTypeTitle(SegmentType newSegmentType, PickListRun& run) {
                 m_host.ApplyPendingSplit(run.newTitleId, false, run.removedStids, run.startTime, run.endTime);
             if (airplay.sonitrak_id != m_host.SavedAirplay().sonitrak_id) run.reviewedState = kNotReviewed;
             if (m_fieldsView) m_fieldsView->ReplaceTitleFields(run.newTitleId, run.newTitleId, run.newValues);
-            m_host.SendSetReviewed3(current, run.reviewedState, true, run.triples, run.startTime.m_dt,
-                                    run.endTime.m_dt);
+            m_writes.SendSetReviewed3(current, run.reviewedState, true, run.triples, run.startTime.m_dt,
+                                      run.endTime.m_dt);
             m_titleWriteSucceeded = true;
             return;
         }
@@ -264,9 +297,29 @@ void Titling::ChangeTypeTitle(SegmentType newSegmentType, PickListRun& run) {
         airplay.title_id = run.newTitleId;
         run.reviewedState = kNotReviewed;
         const int newFormat = airplay.format_id == m_host.SavedAirplay().format_id ? 0 : airplay.format_id;
-        const int result = m_host.SendChangeSTIDTypeTitle(newSegmentType, run.newTitleId, newFormat, changedStid,
-                                                          run.titleInfoChanged, run.startTime.m_dt, run.endTime.m_dt);
+        const int result = m_writes.SendChangeSTIDTypeTitle(newSegmentType, run.newTitleId, newFormat, changedStid,
+                                                            run.titleInfoChanged, run.startTime.m_dt, run.endTime.m_dt);
         if (result != 0) logdesk::ThrowServiceCallError("Change STID type title failed", result);
+        m_titleWriteSucceeded = true;
+    });
+}
+
+void Titling::SendChangeTypeTitle(SegmentType newSegmentType, int newTitleId, bool titleInfoChanged, DATE start, DATE end,
+                                  std::vector<int>& splitData) {
+    AirplayRow& airplay = m_host.CurrentAirplay();
+    m_titleWriteSucceeded = false;
+    window::Guarded(m_host.Window(), u"Review Edit Error", u"Unknown error", u"Error", [&] {
+        int changedStid = 0;
+        if (m_host.CommitMovedSplit(splitData) && airplay.sonitrak_id != m_host.SavedAirplay().sonitrak_id)
+            changedStid = airplay.sonitrak_id;
+        airplay.segment_type_id = newSegmentType;
+        airplay.title_id = newTitleId;
+        const int result =
+            m_writes.SendChangeSTIDTypeTitle(newSegmentType, newTitleId, 0, changedStid, titleInfoChanged, start, end);
+        if (result != 0) {
+            window::ShowServiceFailure(m_host.Window(), "Change STID Type TItle failed", result, u"Review Edit Error");
+            return;
+        }
         m_titleWriteSucceeded = true;
     });
 }

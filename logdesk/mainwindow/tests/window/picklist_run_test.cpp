@@ -1,6 +1,6 @@
 // The pick-list run as the review list and the meta-title dialog call it, on the window's thread:
-// what each action writes in and out of junk list mode, the track map and DR flag only when they
-// changed, the title fields with the plug-in's fallback, and playing the current item.
+// the title fields with the plug-in's fallback, playing the current item, and the airplay it is
+// loaded from. What each action writes is tested on titling alone (logdesk/review/tests/objects).
 #include "dayview/dayview.h"
 #include "mediatest/sound_output.h"
 #include "titling_fixture.h"
@@ -40,73 +40,6 @@ public:
     int action = 0;
     logdesk::FieldTexts captions;
 };
-
-TEST_F(PickListRun, ActionsInAndOutOfJunkListMode) {
-    struct Case {
-        const char* name;
-        int pickListType;
-        DialogEnd end;
-        const char* sent;
-        const char* newType;  // of ChangeSTIDTypeTitle, when sent
-    };
-    const Case cases[] = {
-        {"junk", 17, End(1), "ChangeSTIDTypeTitle", "9"},
-        {"spot, no title", 17, End(2), "ChangeSTIDTypeTitle", "18"},
-        {"music, no title", 17, End(3), "ChangeSTIDTypeTitle", "10"},
-        {"spot, partly titled", 17, End(4, 5), "ChangeSTIDTypeTitle", "19"},
-        {"music, partly titled", 17, End(5, 1), "ChangeSTIDTypeTitle", "12"},
-        {"spot, titled anew", 17, End(6, 5), "ChangeSTIDTypeTitle", "17"},
-        {"spot, the same title", 17, End(6, 4), "SetReviewed3", ""},
-        {"music, titled", 17, End(7, 1), "ChangeSTIDTypeTitle", "1"},
-        {"skip", 17, End(-1), "insert_productivity_item5", ""},
-        {"other end", 17, End(0), "insert_productivity_item5", ""},
-        {"junk list: junk", 9, End(1), "SetReviewed3", ""},
-        {"junk list: spot, titled", 9, End(6, 5), "ChangeSTIDTypeTitle", "17"},
-        {"junk list: the same title", 9, End(6, 4), "ChangeSTIDTypeTitle", "17"},
-        {"junk list: skip", 9, End(-1), "insert_productivity_item5", ""},
-    };
-    CLogdeskDlg window;
-    Run(window, {[&] {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            EXPECT_EQ(RunOn(window, c.pickListType, 9002, 4, c.end), c.sent);
-            EXPECT_EQ(action, c.end.action);
-            if (*c.newType) {
-                EXPECT_EQ(Member("ChangeSTIDTypeTitle", "new_segment_type_id"), c.newType);
-                EXPECT_EQ(Member("ChangeSTIDTypeTitle", "sonitrak_id"), "9002");
-            }
-            EXPECT_TRUE(window.LastTitleWriteSucceeded());
-        }
-        Close(window);
-    }});
-    EXPECT_TRUE(boxes.empty()) << platform::Utf16ToUtf8(boxes.empty() ? u"" : boxes[0].text);
-}
-
-TEST_F(PickListRun, TrackMapAndDRAreWrittenOnlyWhenTheyChanged) {
-    CLogdeskDlg window;
-    Run(window, {[&] {
-        // The song dialog keeps the station's format.
-        DialogEnd same = End(7, 2);
-        same.formatId = 1;
-        EXPECT_EQ(RunOn(window, 1, 9004, 2, same), "SetReviewed3");
-        DialogEnd otherMap = End(7, 2);
-        otherMap.formatId = 1;
-        otherMap.trackMap = 33;
-        EXPECT_EQ(RunOn(window, 1, 9004, 2, otherMap), "SetAudioTrackMapIDForSonitrakID SetReviewed3");
-        EXPECT_EQ(Member("SetAudioTrackMapIDForSonitrakID", "audioTrackMapID"), "33");
-        // The song plug-in's map goes back to 0 after it was read.
-        EXPECT_NE(music->CallsNamed({"put_AudioTrackMapID"}).rfind("put_AudioTrackMapID(0)"), std::string::npos);
-
-        DialogEnd sameDR = End(6, 4);
-        sameDR.isDR = false;
-        EXPECT_EQ(RunOn(window, 17, 9002, 4, sameDR), "SetReviewed3");
-        DialogEnd newDR = End(6, 4);
-        newDR.isDR = true;
-        EXPECT_EQ(RunOn(window, 17, 9002, 4, newDR), "SetIsDRForSonitrakIDWithProductivity SetReviewed3");
-        EXPECT_EQ(Member("SetIsDRForSonitrakIDWithProductivity", "isDR"), "1");
-        Close(window);
-    }});
-}
 
 TEST_F(PickListRun, TitleFieldsFallBackToPlaceholdersWhenThePlugInFails) {
     CLogdeskDlg window;

@@ -8,11 +8,11 @@
 
 namespace objecttest {
 
-// A window that records the writes a pick-list run asks for and the fields it shows in its review
-// list.
+// A window that records the steps a pick-list run asks of it and the fields it shows in its review
+// list; the run's writes go to the back end.
 class RecordingHost : public logdesk::TitlingHost, public logdesk::TitleFieldsView {
 public:
-    CWnd* Window() override { return nullptr; }
+    CWnd* Window() override { return window; }
     logdesk::AirplayRow& CurrentAirplay() override { return current; }
     logdesk::AirplayRow& SavedAirplay() override { return saved; }
     logdesk::InactivityTimer& Inactivity() override { return inactivity; }
@@ -21,16 +21,9 @@ public:
         calls.push_back("PlayForTitling");
         return true;
     }
-    bool VerifyingVerifier() const override { return false; }
+    logdesk::backend::Reviewer ReviewWriter() const override { return reviewer; }
     int OriginalMarketOf(int) const override { return 0; }
     bool CheckVerifyRight(logdesk::SegmentType) override { return true; }
-    int FetchAudioTrackMapId(int) override { return 0; }
-    void SendAudioTrackMapId(int stid, int trackMap) override {
-        calls.push_back("SendAudioTrackMapId " + std::to_string(stid) + " " + std::to_string(trackMap));
-    }
-    void SetIsDR(int stid, int isDR) override {
-        calls.push_back("SetIsDR " + std::to_string(stid) + " " + std::to_string(isDR));
-    }
     int ApplyPendingSplit(int titleId, bool, std::vector<int>&, const COleDateTime&, const COleDateTime&) override {
         calls.push_back("ApplyPendingSplit " + std::to_string(titleId));
         return current.sonitrak_id;
@@ -39,20 +32,10 @@ public:
     void ReplaceTitleFields(int, int newTitleId, const logdesk::FieldTexts&) override {
         calls.push_back("ReplaceTitleFields " + std::to_string(newTitleId));
     }
-    void SendSetReviewed3(int stid, int reviewed, bool, std::vector<logdesk::StatusTriple>&, DATE, DATE) override {
-        calls.push_back("SendSetReviewed3 " + std::to_string(stid) + " " + std::to_string(reviewed));
-    }
-    void SendChangeTypeTitle(logdesk::SegmentType type, int titleId, bool, DATE, DATE, std::vector<int>&) override {
-        calls.push_back("SendChangeTypeTitle " + std::to_string(type) + " " + std::to_string(titleId));
-    }
-    int SendChangeSTIDTypeTitle(logdesk::SegmentType type, int titleId, int, int, bool, DATE, DATE) override {
-        calls.push_back("SendChangeSTIDTypeTitle " + std::to_string(type) + " " + std::to_string(titleId));
-        return 0;
-    }
-    void InsertProductivityItem5(const logdesk::ProductivityRecord& record) override {
-        calls.push_back("InsertProductivityItem5 " + std::to_string(record.sonitrak_id));
-    }
 
+    // The owner of the boxes titling shows; none unless a test gives one.
+    CWnd* window = nullptr;
+    logdesk::backend::Reviewer reviewer;
     logdesk::AirplayRow current;
     logdesk::AirplayRow saved;
     logdesk::InactivityTimer inactivity;

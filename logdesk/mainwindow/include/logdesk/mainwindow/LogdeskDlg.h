@@ -201,9 +201,6 @@ public:
     void RunPickListDialog(logdesk::PickListRun& run, logdesk::SegmentType pickListType, logdesk::AirplayRow& current, bool formatAllowed);
     // Writes the run's new title under the new type (the old title is the run's title id).
     void ChangeTypeTitle(logdesk::SegmentType newSegmentType, logdesk::PickListRun& run);
-    void SetIsDR(int stid, int isDR) override;
-    int FetchAudioTrackMapId(int stid) override;
-    void SendAudioTrackMapId(int stid, int trackMap) override;
     int GetNumStidsForTitle(int titleId, logdesk::SegmentType segmentType1, logdesk::SegmentType segmentType2);
     bool ChangeTitleForStid(int oldId, logdesk::SegmentType segmentType1, logdesk::SegmentType segmentType2, int newId, bool newspaper, bool deleteTitle);
 
@@ -232,13 +229,10 @@ public:
                                 std::vector<logdesk::AirplayRow>& rows);
     void AddSplitFingerprints(const logdesk::AirplayRow& current, const std::vector<logdesk::AirplayRow>& rows);
 
-    // ---- Title writes (TitleWrites.cpp) ----
+    // ---- Title writes (TitleWrites.cpp; titling's own are made by the writer) ----
     void SendSetReviewed3(int stid, int reviewed, bool productivity, std::vector<logdesk::StatusTriple>& triples,
                           DATE start, DATE end) override;
     int SendSetReviewed4(int stid, bool productivity, DATE start, DATE end) override;
-    void SendChangeTypeTitle(logdesk::SegmentType newSegmentType, int newTitleId, bool titleInfoChanged, DATE start, DATE end,
-                             std::vector<int>& splitData) override;
-    void InsertProductivityItem5(const logdesk::ProductivityRecord& record) override;
     bool RemoveAirplays(const std::vector<logdesk::AirplayRow>& airplays) override;
     bool ChangeMusicTitle(bool artistMerge, int newNFSongId, int newHLSongId, bool deleteSong);
     int UnverifyTitle(int titleId, logdesk::SegmentType segmentType);
@@ -376,20 +370,14 @@ private:
     void ViewDaySteps();
     void KeyMove(int seconds);
     void WithPlayback(void (logdesk::CDayViewPlayback::*action)());
-    void SetUpPickLists();
     void MoveItemSide(bool atEnd);
     int OriginalMarketOf(int stationId) const override;
     bool PlayForTitling(const COleDateTime& dayStart, const COleDateTime& start, const COleDateTime& end,
                         int station) override;
     logdesk::InactivityTimer& Inactivity() override { return m_inactivity; }
-    bool VerifyingVerifier() const override { return m_verifyVerifier; }
     // The running verifier check's sequence (0 outside one), which the writes carry.
     int VerifyVerifierSequence() const;
-    int SendChangeSTIDTypeTitle(logdesk::SegmentType newSegmentType, int newTitleId, int newFormatId, int changedStid,
-                                bool titleInfoChanged, DATE start, DATE end) override;
-    // Who writes a review now, and the times its write carries.
-    logdesk::backend::Reviewer ReviewWriter() const;
-    logdesk::backend::ReviewTimes ReviewWriteTimes(DATE start, DATE end) const;
+    logdesk::backend::Reviewer ReviewWriter() const override;
     void StartReviewSession();
     void ShowReviewSessionControls();
     // The flags a review session leaves in the window: multimode, verify-the-verifier, verify AI
@@ -450,6 +438,8 @@ private:
 
     // Titling state: the pick-list plug-ins, the current one and the last write's outcome.
     logdesk::Titling m_titling{*this};
+    // The writes of titling the window makes itself: in the day view and on a review list's row.
+    logdesk::TitlingWrites m_titlingWrites{*this};
     bool m_isImport = false;
     // Set by the review setup (review mode); false outside it.
     bool m_verifyVerifier = false;

@@ -1,23 +1,27 @@
 #pragma once
-// Titling in the window: the two pick-list plug-ins, the one the window titles with now with its
-// segment type and junk list mode, the pair switching titling on and off in both, the playback
-// position they are fed, the pick-list run over the current record with the writes its end asks
-// for, and whether the last type-and-title write went through.
+// Titling in the window: the two pick-list plug-ins with their set-up, the one the window titles
+// with now with its segment type and junk list mode, the pair switching titling on and off in
+// both, the playback position they are fed, the pick-list run over the current record with the
+// writes its end asks for (made by titling's own writer), and whether the last type-and-title
+// write went through.
 #include <vector>
 
 #include "afxwin.h"
+#include "logdesk/backend/TitleWrites.h"
 #include "logdesk/dialogs/PickListLink.h"
 #include "logdesk/dialogs/PickListRun.h"
 #include "logdesk/dialogs/PlugInLink.h"
 #include "logdesk/review/InactivityTimer.h"
 #include "logdesk/review/PickList.h"
 #include "logdesk/review/PickListPair.h"
+#include "logdesk/review/TitlingWrites.h"
 #include "logdesk/model/Records.h"
+#include "logdesk/session/AdminParameters.h"
 
 namespace logdesk {
 
-// What titling needs of the window: the record, playback, the reviewer's timer and rights, and the
-// writes a run's end makes.
+// What titling needs of the window: the record, playback, who reviews with the reviewer's timer
+// and rights, and the window's own steps of a split.
 class TitlingHost {
 public:
     virtual ~TitlingHost() = default;
@@ -31,23 +35,14 @@ public:
     // missing. False when nothing plays because the machine has no sound output.
     virtual bool PlayForTitling(const COleDateTime& dayStart, const COleDateTime& start, const COleDateTime& end,
                                 int station) = 0;
-    // Whether a verify-the-verifier review runs.
-    virtual bool VerifyingVerifier() const = 0;
+    // Who writes a review now: the reviewer and the verify-the-verifier review running (false and
+    // 0 outside one).
+    virtual backend::Reviewer ReviewWriter() const = 0;
     virtual int OriginalMarketOf(int stationId) const = 0;
     virtual bool CheckVerifyRight(SegmentType segmentType) = 0;
-    virtual int FetchAudioTrackMapId(int stid) = 0;
-    virtual void SendAudioTrackMapId(int stid, int trackMap) = 0;
-    virtual void SetIsDR(int stid, int isDR) = 0;
     virtual int ApplyPendingSplit(int titleId, bool changed, std::vector<int>& removedStids,
                                   const COleDateTime& startTime, const COleDateTime& endTime) = 0;
     virtual bool CommitMovedSplit(std::vector<int>& removedStids) = 0;
-    virtual void SendSetReviewed3(int stid, int reviewed, bool productivity, std::vector<StatusTriple>& triples,
-                                  DATE start, DATE end) = 0;
-    virtual void SendChangeTypeTitle(SegmentType newSegmentType, int newTitleId, bool titleInfoChanged, DATE start, DATE end,
-                                     std::vector<int>& splitData) = 0;
-    virtual int SendChangeSTIDTypeTitle(SegmentType newSegmentType, int newTitleId, int newFormatId, int changedStid,
-                                        bool titleInfoChanged, DATE start, DATE end) = 0;
-    virtual void InsertProductivityItem5(const ProductivityRecord& record) = 0;
 };
 
 // Where a title's new field values are shown: the review list's rows of that title.
@@ -86,6 +81,12 @@ public:
         bool m_restore = true;
     };
 
+    // Creates the plug-ins the parameters name a ProgID for, for the session's site and user with
+    // the user's rights, and attaches the pair to them.
+    void SetUpPlugIns(const AdminParameterSet& parameters, const UserRights& rights);
+    // A new password of the session goes to each plug-in there is.
+    void UsePassword(const _bstr_t& password);
+
     // Makes the plug-in of the segment type current (the spot one in junk list mode for junk);
     // false, changing nothing, for a type no plug-in titles.
     bool SelectPickList(SegmentType segmentType) override;
@@ -95,6 +96,8 @@ public:
     // A title's values and captions from the plug-in; when it cannot give them together, as many
     // placeholders as it has fields, with the captions it gives one by one. False then.
     bool GetElementFields(ISonitrakPickList* pickList, int titleId, FieldTexts& values, FieldTexts& captions) override;
+    // A title's values and captions from the plug-in that titles its (titled) segment type.
+    bool GetTitleFields(SegmentType segmentType, int titleId, FieldTexts& values, FieldTexts& captions);
     // Runs the current pick list over the current record and writes what its end asks for;
     // returns the action code (kPickListNotRun when the reviewer gave up before it opened).
     int DoPickList(PickListRun& run) override;
@@ -123,10 +126,16 @@ public:
     void SetType(SegmentType segmentType) { m_type = segmentType; }
     bool JunkListMode() const override { return m_junkListMode; }
     bool LastTitleWriteSucceeded() const override { return m_titleWriteSucceeded; }
-    void SetTitleWriteSucceeded(bool succeeded) { m_titleWriteSucceeded = succeeded; }
 
 private:
+    // The item becomes the new type and title; a refusal shows its box and leaves the write
+    // marked as failed.
+    void SendChangeTypeTitle(SegmentType newSegmentType, int newTitleId, bool titleInfoChanged, DATE start, DATE end,
+                             std::vector<int>& splitData);
+    bool VerifyingVerifier() const { return m_host.ReviewWriter().verifyVerifier; }
+
     TitlingHost& m_host;
+    TitlingWrites m_writes{m_host};
     TitleFieldsView* m_fieldsView = nullptr;
     PickList m_music;
     PickList m_spot;

@@ -1,0 +1,64 @@
+// The writes a titling ends in: the back-end layer makes the calls; a failure the window shows at
+// once is shown here in its words.
+#include "logdesk/review/TitlingWrites.h"
+
+#include <string>
+
+#include "afxwin.h"
+#include "logdesk/backend/PickListWrites.h"
+#include "logdesk/backend/ProductivityRecords.h"
+#include "logdesk/backend/TitleWrites.h"
+#include "logdesk/review/ServiceCall.h"
+#include "logdesk/review/Titling.h"
+
+namespace logdesk {
+
+namespace {
+
+backend::ReviewTimes Times(TitlingHost& host, DATE start, DATE end) {
+    return {start, end, host.SavedAirplay(), host.CurrentAirplay()};
+}
+
+}  // namespace
+
+int TitlingWrites::FetchAudioTrackMapId(int stid) { return backend::GetAudioTrackMapIdForSonitrakId(stid); }
+
+void TitlingWrites::SendAudioTrackMapId(int stid, int trackMap) {
+    backend::SetAudioTrackMapIdForSonitrakId(stid, trackMap);
+}
+
+void TitlingWrites::SetIsDR(int stid, int isDR) {
+    CWaitCursor wait;
+    const int userId = m_host.ReviewWriter().userId;
+    window::ShowingFailure(m_host.Window(),
+                           [&] { backend::SetIsDRForSonitrakIdWithProductivity(stid, isDR, userId); });
+}
+
+void TitlingWrites::SendSetReviewed3(int stid, int reviewed, bool productivity, std::vector<StatusTriple>& triples,
+                                     DATE start, DATE end) {
+    CWaitCursor wait;
+    triples.clear();
+    triples = backend::SetReviewed3(m_host.ReviewWriter(), Times(m_host, start, end), stid, reviewed, productivity);
+}
+
+int TitlingWrites::SendSetReviewed4(int stid, bool productivity, DATE start, DATE end) {
+    CWaitCursor wait;
+    return backend::SetReviewed4(m_host.ReviewWriter(), Times(m_host, start, end), stid, productivity);
+}
+
+int TitlingWrites::SendChangeSTIDTypeTitle(SegmentType newSegmentType, int newTitleId, int newFormatId,
+                                           int changedStid, bool titleInfoChanged, DATE start, DATE end) {
+    return backend::ChangeStidTypeTitle(m_host.ReviewWriter(), Times(m_host, start, end),
+                                        {newSegmentType, newTitleId, newFormatId, changedStid, titleInfoChanged});
+}
+
+void TitlingWrites::InsertProductivityItem5(const ProductivityRecord& record) {
+    const backend::Reviewer reviewer = m_host.ReviewWriter();
+    try {
+        backend::InsertProductivityItem5(record, reviewer.userId, reviewer.verifyVerifierSequence);
+    } catch (const backend::ShownCallError& failure) {
+        AfxMessageBox(window::Wide(std::string(failure.what())).c_str(), MB_OK | MB_ICONERROR);
+    }
+}
+
+}  // namespace logdesk
