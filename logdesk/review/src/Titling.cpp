@@ -17,24 +17,25 @@ namespace {
 
 constexpr LONG kMaxFieldCount = 256;
 
+// What both plug-ins are given first: the service and the reviewer's login.
+void CreateSignedIn(PickList& plugIn, const char16_t* progId, bool enableTitleCreation) {
+    plugIn.Create(progId);
+    plugIn.PutwsSite(g_bstrServiceSite);
+    plugIn.PutwsUserName(g_bstrUserName);
+    plugIn.PutwsPassword(g_bstrPassword);
+    plugIn.PutEnableTitleCreation(enableTitleCreation);
+}
+
 }  // namespace
 
 void Titling::SetUpPlugIns(const AdminParameterSet& parameters, const UserRights& rights) {
     const HWND owner = m_host.Window()->m_hWnd;
     if (window::Wide(parameters.GetValue(u"prog_progid")).size() > 0) {
-        m_music.Create(kMusicPickListVersionIndependentProgId);
-        m_music.PutwsSite(g_bstrServiceSite);
-        m_music.PutwsUserName(g_bstrUserName);
-        m_music.PutwsPassword(g_bstrPassword);
-        m_music.PutEnableTitleCreation(rights.EnableProgrammingTitleCreation);
+        CreateSignedIn(m_music, kMusicPickListVersionIndependentProgId, rights.EnableProgrammingTitleCreation);
         m_music.InitParameter(g_bstrUserName, owner);
     }
     if (window::Wide(parameters.GetValue(u"spot_progid")).size() > 0) {
-        m_spot.Create(kSpotsPickListVersionIndependentProgId);
-        m_spot.PutwsSite(g_bstrServiceSite);
-        m_spot.PutwsUserName(g_bstrUserName);
-        m_spot.PutwsPassword(g_bstrPassword);
-        m_spot.PutEnableTitleCreation(rights.EnableSpotTitleCreation);
+        CreateSignedIn(m_spot, kSpotsPickListVersionIndependentProgId, rights.EnableSpotTitleCreation);
         m_spot.PutEnableClassCreation(rights.EnableCleanupTitles);
         m_spot.InitParameter(g_bstrUserName, owner);
         m_spot.PutPromptForDR();
