@@ -79,6 +79,19 @@ protected:
     bool OnDisplay(HWND w) {
         return uitest::PumpUntil([&] { return platform::DisplayWindowId(w) != 0; }, kBound);
     }
+    struct SideBySide {
+        HWND left = nullptr, right = nullptr;
+        std::string leftX, rightX;
+    };
+    // Two captioned windows side by side, each on the display with its real window found.
+    bool ShowSideBySide(SideBySide& shown) {
+        shown.left = Show(u"Key left", WS_OVERLAPPEDWINDOW, 0);
+        shown.right = Show(u"Key right", WS_OVERLAPPEDWINDOW, 400);
+        if (!OnDisplay(shown.left) || !OnDisplay(shown.right)) return false;
+        shown.leftX = FindXWindow("Key left");
+        shown.rightX = FindXWindow("Key right");
+        return !shown.leftX.empty() && !shown.rightX.empty();
+    }
     bool Typed(HWND w, const std::u16string& text) {
         return uitest::PumpUntil([&] { return g_typed[w] == text; }, kBound);
     }
@@ -116,14 +129,9 @@ TEST_F(RealKeyboard, APopupThatHeldTheKeyboardLeavesItWithTheActiveWindow) {
 }
 
 TEST_F(RealKeyboard, AClickOnAWindowWithACaptionGivesItTheKeyboard) {
-    HWND left = Show(u"Key left", WS_OVERLAPPEDWINDOW, 0);
-    HWND right = Show(u"Key right", WS_OVERLAPPEDWINDOW, 400);
-    ASSERT_TRUE(OnDisplay(left));
-    ASSERT_TRUE(OnDisplay(right));
-    const std::string leftX = FindXWindow("Key left");
-    const std::string rightX = FindXWindow("Key right");
-    ASSERT_FALSE(leftX.empty());
-    ASSERT_FALSE(rightX.empty());
+    SideBySide shown;
+    ASSERT_TRUE(ShowSideBySide(shown));
+    const auto& [left, right, leftX, rightX] = shown;
     // The press reaches the window after the driver has handed the keyboard over.
     ASSERT_TRUE(Ran({{"windowfocus", "--sync", rightX}, {"mousemove", "--window", leftX, "150", "100", "click", "1"}},
                     [&] { return g_pressed[left] > 0; }));
@@ -136,12 +144,9 @@ TEST_F(RealKeyboard, AClickOnAWindowWithACaptionGivesItTheKeyboard) {
 // The program activating another of its windows gives that window's real window the keyboard:
 // keys typed next reach it, not the window that had them before.
 TEST_F(RealKeyboard, AWindowTheProgramActivatesTakesTheKeyboard) {
-    HWND left = Show(u"Key left", WS_OVERLAPPEDWINDOW, 0);
-    HWND right = Show(u"Key right", WS_OVERLAPPEDWINDOW, 400);
-    ASSERT_TRUE(OnDisplay(left));
-    ASSERT_TRUE(OnDisplay(right));
-    const std::string leftX = FindXWindow("Key left");
-    const std::string rightX = FindXWindow("Key right");
+    SideBySide shown;
+    ASSERT_TRUE(ShowSideBySide(shown));
+    const auto& [left, right, leftX, rightX] = shown;
     for (const auto& [window, real] : {std::pair{left, leftX}, {right, rightX}}) {
         SetActiveWindow(window);
         ASSERT_TRUE(xtools::WaitForFocusedXWindow(real, kBound)) << "the keyboard stayed with the window active before";
