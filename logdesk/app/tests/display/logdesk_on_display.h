@@ -85,4 +85,19 @@ protected:
     }
 };
 
+// The program with the pick-list plug-ins it loads in the field, the song and spot modules, in
+// place of the scripted peers; they reach the music and spot services of the back-end peer at
+// the site the program gives them.
+class LogdeskWithItsPlugIns : public LogdeskOnDisplay {
+public:
+    void SetUp() override {
+        LogdeskOnDisplay::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // Without the peers the classes are looked up in the registry, where regsvr names the modules.
+        music.reset();
+        spot.reset();
+        ASSERT_TRUE(RegisterPickListPlugIns()) << "the song or spot plug-in module or regsvr is not built, or registering it failed";
+    }
+};
+
 }  // namespace windowtest

@@ -60,6 +60,8 @@ bool RegisterDayView() {
     return kept != nullptr;
 }
 
+bool RegisterPickListPlugIns() { return RegisterModule("libsongchooser.so") && RegisterModule("libspotchooser.so"); }
+
 void WindowTest::SetUp() {
     ASSERT_TRUE(RegisterDayView()) << "the day-view control module or regsvr is not built, or registering it failed";
     backend_ = std::make_unique<backendtest::BackendFixture>();

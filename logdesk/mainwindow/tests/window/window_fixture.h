@@ -25,6 +25,9 @@ using Box = uitest::ShownBox;
 
 // Registers the day-view stand-in module with regsvr; false when it is not built.
 bool RegisterDayView();
+// Registers the song and spot plug-ins the product loads, with regsvr; false when either is not
+// built. Their ProgIDs then name them once no scripted peer holds the classes.
+bool RegisterPickListPlugIns();
 
 class WindowTest : public ::testing::Test {
 public:

@@ -37,7 +37,10 @@ std::string BackendFixture::LastRequest(const std::string& operation) {
 }
 
 std::string BackendFixture::LastRequestMember(const std::string& operation, const std::string& member) {
-    const std::string body = LastRequest(operation);
+    return Member(LastRequest(operation), member);
+}
+
+std::string BackendFixture::Member(const std::string& body, const std::string& member) {
     const std::string open = "<ns1:" + member + ">";
     const auto from = body.find(open);
     if (from == std::string::npos) return "(none)";

@@ -26,6 +26,8 @@ public:
     std::string LastRequest(const std::string& operation);
     // One member's text in the last request for an operation; "(none)" when it has no such member.
     std::string LastRequestMember(const std::string& operation, const std::string& member);
+    // One member's text in a request's body; "(none)" when it has no such member.
+    static std::string Member(const std::string& body, const std::string& member);
     // Every request the back-end received for an operation, oldest first.
     std::vector<std::string> Requests(const std::string& operation);
     // The operations received, in order.

@@ -103,4 +103,17 @@ inline std::string FocusedXWindow() {
     return out;
 }
 
+// The caption of the X window that has the keyboard when it is a window of the process `pid`;
+// empty when another process's window or none has it (or xdotool cannot say). A window without a
+// caption can be told this way where a search by caption would find any such window.
+inline std::optional<std::string> FocusedCaptionOf(pid_t pid = getpid()) {
+    const std::string out = CommandOutput("timeout 5 xdotool getwindowfocus getwindowpid getwindowname 2>/dev/null");
+    const auto end = out.find('\n');
+    if (end == std::string::npos || out.substr(0, end) != std::to_string(pid)) return std::nullopt;
+    std::string name = out.substr(end + 1);
+    if (name.empty() || name.back() != '\n') return std::nullopt;
+    name.pop_back();
+    return name;
+}
+
 }  // namespace xtools
