@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "SongText.h"
+#include "pixels.h"
 #include "song_direct_fixture.h"
 
 namespace {
@@ -113,6 +114,36 @@ TEST_F(SongSelection, WideningSpreadsOverTheColumnsAndTheOpeningSizeIsTheLeast) 
                             EXPECT_EQ(ColumnWidth(0), (client.right - client.left) / 3);
                         },
                         widen(3)});
+}
+
+// More versions than the list shows: the columns, sized to the client width after filling, share
+// the room beside the vertical bar, so no sideways bar comes and the last column ends in view.
+TEST_F(SongSelection, ManyVersionsFitBesideTheVerticalBarWithoutASidewaysBar) {
+    constexpr int kVersions = 40;
+    std::vector<ChildVersion> versions;
+    for (int i = 0; i < kVersions; ++i) versions.push_back({500 + i, "", "", ""});  // no text: the rows are plain window colour
+    CSelectChildVersion children(0, versions);
+    RunAlone(children, {[] {
+        const HWND list = Item(IDC_SELECTION_LIST);
+        RECT window, client, dialog;
+        GetWindowRect(list, &window);
+        GetClientRect(list, &client);
+        GetWindowRect(Active(), &dialog);
+        POINT origin{0, 0};
+        ClientToScreen(list, &origin);
+        const int edge = origin.x - window.left, bar = GetSystemMetrics(SM_CXVSCROLL);
+        // The list inside its edge, in the dialog's picture.
+        const RECT box{window.left + edge - dialog.left, window.top + edge - dialog.top, window.right - edge - dialog.left,
+                       window.bottom - edge - dialog.top};
+        const RECT rightStrip{box.right - bar, box.top, box.right, box.bottom};
+        const RECT bottomStrip{box.left, box.bottom - bar, box.right - bar, box.bottom};
+        const auto shot = testpixels::Snapshot(Active());
+        EXPECT_GT(shot.Count(rightStrip, GetSysColor(COLOR_3DLIGHT)), 0) << "the vertical bar shows";
+        EXPECT_EQ(shot.Count(bottomStrip, GetSysColor(COLOR_WINDOW)), (bottomStrip.right - bottomStrip.left) * bar)
+            << "nothing but rows along the bottom: no sideways bar";
+        EXPECT_LE(ColumnWidth(0) + ColumnWidth(1) + ColumnWidth(2), client.right) << "the last column's right edge";
+        Press(IDCANCEL);
+    }});
 }
 
 TEST_F(SongSelection, ANoteShowsItsLinesEnterAddsOneAndSaveHandsBackCrLf) {

@@ -471,6 +471,8 @@ struct KBDLLHOOKSTRUCT;
 #define HTCLIENT 1
 #define HTCAPTION 2
 #define HTSYSMENU 3
+#define HTHSCROLL 6
+#define HTVSCROLL 7
 #define HTLEFT 10
 #define HTRIGHT 11
 #define HTTOP 12

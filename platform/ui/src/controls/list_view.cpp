@@ -105,8 +105,32 @@ SIZE SmallImageSize(HWND hwnd) {
     return SIZE{cx, cy};
 }
 
-int RowHeight(HWND hwnd) { return std::max<int>(MetricsOf(*FontOfWindow(hwnd)).height + 4, SmallImageSize(hwnd).cy + 2); }
-int HeaderHeight(HWND hwnd) { return MetricsOf(*FontOfWindow(hwnd)).height + 6; }
+namespace {
+
+// The font's text height, measured once a font: every change of the rows weighs the bars by it,
+// and measuring lays text out.
+int TextHeight(HWND hwnd) {
+    auto* d = Data(hwnd);
+    std::shared_ptr<Font> font = FontOfWindow(hwnd);
+    if (font != d->measuredFont) {
+        d->textHeight = MetricsOf(*font).height;
+        d->measuredFont = std::move(font);
+    }
+    return d->textHeight;
+}
+
+}  // namespace
+
+int RowHeight(HWND hwnd) { return std::max<int>(TextHeight(hwnd) + 4, SmallImageSize(hwnd).cy + 2); }
+int HeaderHeight(HWND hwnd) { return TextHeight(hwnd) + 6; }
+
+void LayoutHeader(HWND hwnd) {
+    auto* d = Data(hwnd);
+    if (!d->header) return;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    MoveWindow(d->header, 0, 0, client.right, HeaderHeight(hwnd), FALSE);
+}
 
 // ---- Columns in display order ----------------------------------------------------------------------
 
@@ -174,6 +198,13 @@ int HitRow(HWND hwnd, POINT p, int* column) {
     if (p.y < HeaderHeight(hwnd)) return -1;
     int row = d->top + (p.y - HeaderHeight(hwnd)) / RowHeight(hwnd);
     return row < Count(hwnd) ? row : -1;
+}
+
+// The client point of a non-client mouse message, which carries a screen point.
+POINT ClientPointOf(HWND hwnd, LPARAM screen) {
+    POINT p{GET_X_LPARAM(screen), GET_Y_LPARAM(screen)};
+    ScreenToClient(hwnd, &p);
+    return p;
 }
 
 // Without LVS_EX_FULLROWSELECT only the first column's label stands for the item.
@@ -332,14 +363,6 @@ void CreateHeader(HWND hwnd) {
                                          nullptr, nullptr);
 }
 
-void LayoutHeader(HWND hwnd) {
-    auto* d = Data(hwnd);
-    if (!d->header) return;
-    RECT client;
-    GetClientRect(hwnd, &client);
-    MoveWindow(d->header, 0, 0, client.right, HeaderHeight(hwnd), FALSE);
-}
-
 void DestroyOwnedImageLists(HWND hwnd) {
     auto* d = Data(hwnd);
     if (!(StyleOf(hwnd) & LVS_SHAREIMAGELISTS)) {
@@ -371,11 +394,13 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_CREATE:
         if (HasEdge(hwnd)) SetChildEdge(hwnd, kEdge);
         CreateHeader(hwnd);
+        FitBars(hwnd);
         return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_SIZE:
     case WM_SETFONT: {
         LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
         LayoutHeader(hwnd);
+        FitBars(hwnd);
         return result;
     }
     case WM_DESTROY:
@@ -395,6 +420,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         if (!slot) return 0;
         HIMAGELIST old = *slot;
         *slot = reinterpret_cast<HIMAGELIST>(lParam);
+        FitBars(hwnd);  // small images may make the rows taller
         InvalidateRect(hwnd, nullptr, TRUE);
         return reinterpret_cast<LRESULT>(old);
     }
@@ -485,6 +511,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
             std::erase_if(d->ownerSelected, [&](int i) { return i >= d->ownerCount; });
             if (d->ownerFocused >= d->ownerCount) d->ownerFocused = -1;
             if (d->anchor >= d->ownerCount) d->anchor = -1;
+            FitBars(hwnd);
             InvalidateRect(hwnd, nullptr, TRUE);
         }
         return TRUE;
@@ -505,6 +532,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         NMLISTVIEW nm{};
         nm.iItem = at;
         Notify(hwnd, nm.hdr, LVN_INSERTITEM);
+        if (!IsWindow(hwnd)) return at;
+        RowAdded(hwnd);
         InvalidateRect(hwnd, nullptr, TRUE);
         return at;
     }
@@ -568,6 +597,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         Notify(hwnd, nm.hdr, LVN_DELETEITEM);
         d->items.erase(d->items.begin() + index);
         AnchorDeleted(*d, index);
+        FitBars(hwnd);
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
     }
@@ -581,6 +611,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         d->ownerFocused = -1;
         d->anchor = -1;
         d->top = 0;
+        FitBars(hwnd);
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
     }
@@ -636,8 +667,18 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         info->flags = info->iItem >= 0 ? LVHT_ONITEM : LVHT_NOWHERE;
         return info->iItem;
     }
+    // A press on a scroll bar scrolls; it neither selects nor takes the focus. The bar's press ends
+    // (or moves) off the client area as long as the list has not taken the mouse yet.
+    case WM_NCLBUTTONDOWN:
+        if (wParam != HTVSCROLL && wParam != HTHSCROLL) return DefWindowProcW(hwnd, message, wParam, lParam);
+        PressBar(hwnd, ClientPointOf(hwnd, lParam));
+        return 0;
+    case WM_NCMOUSEMOVE:
+        return MoveOnBar(hwnd, ClientPointOf(hwnd, lParam)) ? 0 : DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_NCLBUTTONUP:
+        return ReleaseBar(hwnd) ? 0 : DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_LBUTTONDOWN:
-        // A press on a scroll bar scrolls; it neither selects nor takes the focus.
+        // While the list holds the mouse a press reaches it as a client message wherever it is.
         if (PressBar(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) return 0;
         SetFocus(hwnd);
         Click(hwnd, wParam, lParam, NM_CLICK);
@@ -655,7 +696,6 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         Click(hwnd, wParam, lParam, NM_DBLCLK);
         return 0;
     case WM_RBUTTONDOWN:
-        if (OnBar(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) return 0;
         SetFocus(hwnd);
         Click(hwnd, wParam, lParam, NM_RCLICK);
         return 0;

@@ -3,6 +3,7 @@
 // concern offers the others. list_view.cpp holds the items, the columns and the messages;
 // list_view_selection.cpp the item states and what the mouse and the keys do to them;
 // list_view_scroll.cpp the positions in view and the scroll bars; list_view_paint.cpp the painting.
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,6 +52,8 @@ struct ListData : ControlData {
     int pressedColumn = -1;  // a header pressed with drag-and-drop on, decided on release
     int pressX = 0;
     bool dragging = false;
+    std::shared_ptr<Font> measuredFont;  // the font textHeight was measured in
+    int textHeight = 0;
 };
 
 // ---- Items and columns (list_view.cpp) --------------------------------------------------------------
@@ -72,6 +75,8 @@ SIZE SmallImageSize(HWND hwnd);
 int RowHeight(HWND hwnd);
 int HeaderHeight(HWND hwnd);
 int ColumnLeft(const ListData* d, int column);
+// The hidden header window takes the client width.
+void LayoutHeader(HWND hwnd);
 
 // ---- Selection and focus (list_view_selection.cpp) --------------------------------------------------
 
@@ -108,9 +113,17 @@ struct ListArea {
     int contentWidth = 0;  // pixels of all the columns
 };
 
+// Where the bars go and what is in view, from the room inside the edge; the bars' rectangles are
+// in client coordinates, outside the client area.
 ListArea AreaOf(HWND hwnd);
 // Keeps both positions within what the content allows now: rows or columns may have gone.
 void KeepInRange(HWND hwnd, const ListArea& a);
+// The rows, the columns, the size or the font changed: the bars the content needs now show or
+// go (the client area changes with them) and both positions keep within the content.
+void FitBars(HWND hwnd);
+// A row came: as FitBars, but cheaply once the vertical bar shows (more rows never take a bar
+// away), since a list is filled a row at a time.
+void RowAdded(HWND hwnd);
 // The columns changed (added, taken away, resized): the sideways position keeps within them at
 // once, so a list that loses its columns and gets new ones shows the new ones from their start.
 void ColumnsChanged(HWND hwnd);
@@ -120,12 +133,12 @@ void EnsureVisible(HWND hwnd, int index);
 void ScrollRows(HWND hwnd, WPARAM request);
 void ScrollSideways(HWND hwnd, WPARAM request);
 void ScrollByWheel(HWND hwnd, WPARAM wParam);
-// A left press on a bar shown: true when one took it.
+// A left press on a bar shown (`p` in client coordinates): true when one took it.
 bool PressBar(HWND hwnd, POINT p);
-bool OnBar(HWND hwnd, POINT p);
 // The pointer moved or the button went up while a bar holds the press: true when one did.
 bool MoveOnBar(HWND hwnd, POINT p);
 bool ReleaseBar(HWND hwnd);
+// Paints the bars shown with `cr` in client coordinates, unclipped by the client area.
 void PaintBars(HWND hwnd, cairo_t* cr, const ListArea& a);
 
 // ---- Painting (list_view_paint.cpp) ------------------------------------------------------------------

@@ -74,12 +74,17 @@ RECT FirstCell(HWND hwnd, int y) {
     return RECT{left, y, left + (d->columns.empty() ? 0 : d->columns[0].width), y + RowHeight(hwnd)};
 }
 
-void PaintEdge(HWND hwnd) {
-    if (!HasEdge(hwnd)) return;
+// What lies outside the client area: the scroll bars, then the sunken edge around them.
+void PaintNonClient(HWND hwnd, const ListArea& area) {
     RECT whole;
     GetWindowRect(hwnd, &whole);
     cairo_t* cr = CreateWholeWindowContext(hwnd);
-    DrawSunkenEdge(cr, RECT{0, 0, whole.right - whole.left, whole.bottom - whole.top});
+    const int edge = HasEdge(hwnd) ? kEdge : 0;
+    cairo_save(cr);
+    cairo_translate(cr, edge, edge);  // the client area's origin
+    PaintBars(hwnd, cr, area);
+    cairo_restore(cr);
+    if (edge) DrawSunkenEdge(cr, RECT{0, 0, whole.right - whole.left, whole.bottom - whole.top});
     cairo_destroy(cr);
 }
 
@@ -90,6 +95,7 @@ bool HasEdge(HWND hwnd) {
 }
 
 void Paint(HWND hwnd) {
+    FitBars(hwnd);  // what is painted is what the client area leaves room for
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     DeviceContext* ctx = FindDC(dc);
@@ -162,9 +168,8 @@ void Paint(HWND hwnd) {
         if (focusShown) DrawDottedFocus(ctx->cr, fullRow ? RECT{-d->left, y, x - d->left, y + row} : FirstCell(hwnd, y));
     }
     if (d->extended & LVS_EX_GRIDLINES) PaintGridLines(hwnd, ctx->cr, c);
-    PaintBars(hwnd, ctx->cr, area);
     EndPaint(hwnd, &ps);
-    PaintEdge(hwnd);
+    PaintNonClient(hwnd, area);
 }
 
 }  // namespace platform::ui::list_view

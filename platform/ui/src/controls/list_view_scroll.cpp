@@ -1,12 +1,14 @@
 // The list view's scrolling: the rows and the pixels of the columns in view, kept within the
 // content, and the scroll bars that move them.
-// The bars sit at the client area's edges: a vertical one when the rows outgrow the height, a
-// horizontal one when the columns outgrow the width; either may make the other needed. The
-// sunken edge of a bordered list lies outside the client area, so columns sized to the client
-// width fit without a bar.
+// The bars lie outside the client area, inside the sunken edge, as the platform's list has them: a
+// vertical one when the rows outgrow the height, a horizontal one when the columns outgrow the
+// width; either may make the other needed. The client area gives up each bar's room, so columns
+// sized to the client width fit without a sideways bar whether or not the rows need a bar.
 #include <algorithm>
 
+#include "../core/internal.h"
 #include "list_view.h"
+#include "paint_helpers.h"
 
 namespace platform::ui::list_view {
 namespace {
@@ -28,12 +30,19 @@ void ScrollTo(HWND hwnd, int& position, int target, const ScrollExtent& extent) 
 void ScrollRowsTo(HWND hwnd, int top) { ScrollTo(hwnd, Data(hwnd)->top, top, RowsExtent(hwnd, AreaOf(hwnd))); }
 void ScrollSideTo(HWND hwnd, int left) { ScrollTo(hwnd, Data(hwnd)->left, left, SideExtent(hwnd, AreaOf(hwnd))); }
 
+// The room inside the edge, in client coordinates: the client area with the bars' room counted in.
+RECT InsideEdge(HWND hwnd) {
+    RECT whole;
+    GetWindowRect(hwnd, &whole);
+    const int edge = HasEdge(hwnd) ? kEdge : 0;
+    return RECT{0, 0, std::max<LONG>(0, whole.right - whole.left - 2 * edge), std::max<LONG>(0, whole.bottom - whole.top - 2 * edge)};
+}
+
 }  // namespace
 
 ListArea AreaOf(HWND hwnd) {
     const auto* d = Data(hwnd);
-    RECT c;
-    GetClientRect(hwnd, &c);
+    const RECT c = InsideEdge(hwnd);
     ListArea a;
     for (const auto& col : d->columns) a.contentWidth += col.width;
     const int rowsHeight = static_cast<int>(c.bottom) - HeaderHeight(hwnd), row = RowHeight(hwnd), n = Count(hwnd);
@@ -58,8 +67,20 @@ void KeepInRange(HWND hwnd, const ListArea& a) {
     d->left = std::clamp(d->left, 0, SideExtent(hwnd, a).Last());
 }
 
+void FitBars(HWND hwnd) {
+    const ListArea a = AreaOf(hwnd);
+    KeepInRange(hwnd, a);
+    if (!ShowBarsOutside(hwnd, a.vertical, a.horizontal)) return;
+    LayoutHeader(hwnd);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void RowAdded(HWND hwnd) {
+    if (!(StyleOf(hwnd) & WS_VSCROLL)) FitBars(hwnd);
+}
+
 void ColumnsChanged(HWND hwnd) {
-    KeepInRange(hwnd, AreaOf(hwnd));
+    FitBars(hwnd);
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -89,12 +110,6 @@ bool PressBar(HWND hwnd, POINT p) {
     const ListArea a = AreaOf(hwnd);
     return (a.vertical && d->rowsBar.Press(hwnd, a.rowsBar, RowsExtent(hwnd, a), p)) ||
            (a.horizontal && d->sideBar.Press(hwnd, a.sideBar, SideExtent(hwnd, a), p));
-}
-
-bool OnBar(HWND hwnd, POINT p) {
-    const ListArea a = AreaOf(hwnd);
-    auto inside = [&](const RECT& r) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; };
-    return (a.vertical && inside(a.rowsBar)) || (a.horizontal && inside(a.sideBar)) || (a.vertical && a.horizontal && inside(a.corner));
 }
 
 bool MoveOnBar(HWND hwnd, POINT p) {

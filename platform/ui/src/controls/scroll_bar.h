@@ -1,15 +1,15 @@
 #pragma once
-// The scroll bars the built-in controls draw inside their client area: the parts' layout, the
-// mouse on them (an arrow scrolls a line, the track a page, the thumb is dragged) sent as
-// WM_VSCROLL/WM_HSCROLL to the control itself, and what each request does to the position.
+// The scroll bars the built-in controls draw (inside their client area, or outside it for a list
+// view): the parts' layout, the mouse on them (an arrow scrolls a line, the track a page, the
+// thumb is dragged) sent as WM_VSCROLL/WM_HSCROLL to the control itself, and what each request
+// does to the position.
 #include <algorithm>
 
 #include "../gdi/gdi.h"
+#include "../non_client/non_client.h"
 #include "winuser.h"
 
 namespace platform::ui {
-
-constexpr int kScrollBarSize = 16;  // a vertical bar's width, a horizontal bar's height
 
 // What a bar shows: `total` units of content, `page` of them in view, the first in view at `pos`.
 struct ScrollExtent {

@@ -25,6 +25,12 @@ void UncoverInParent(HWND parent, const RECT& area);
 // Controls (core): a child control's edge of `width` pixels lies outside its client area; the
 // control draws it through CreateWholeWindowContext.
 void SetChildEdge(HWND control, int width);
+// Controls (core): the control keeps its scroll bars outside its client area, as the platform's
+// window bars are, and shows the ones named: WS_VSCROLL and WS_HSCROLL follow, and the client
+// area gives up the room of each bar shown. True when the client area changed; the control
+// paints the bars itself through CreateWholeWindowContext, and their presses come to it as
+// WM_NCLBUTTONDOWN with HTVSCROLL or HTHSCROLL.
+bool ShowBarsOutside(HWND control, bool vertical, bool horizontal);
 // Display (display): whether a minimised window can be given back on the display the windows are
 // shown on: not on an X display without a window manager, where its real window would stay as it
 // was, frozen, with nothing to restore it. Always without a display.

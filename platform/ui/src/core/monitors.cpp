@@ -4,6 +4,7 @@
 #include <climits>
 #include <mutex>
 
+#include "../non_client/non_client.h"
 #include "monitors.h"
 #include "utf.h"
 
@@ -234,7 +235,7 @@ int GetSystemMetrics(int index) {
     case SM_CYCAPTION: return 20;
     case SM_CXBORDER: case SM_CYBORDER: return 1;
     case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
-    case SM_CXVSCROLL: case SM_CYHSCROLL: return 17;
+    case SM_CXVSCROLL: case SM_CYHSCROLL: return kScrollBarSize;
     default: return 0;
     }
 }

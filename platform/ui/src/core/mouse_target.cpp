@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "../non_client/non_client.h"
 #include "internal.h"
 #include "queue.h"
 #include "window.h"
@@ -70,6 +71,10 @@ std::optional<MouseAim> AimMouse(PointerSource& pointer, HWND top, POINT screen)
         if (aim.hit == HTNOWHERE || aim.hit == HTERROR || aim.hit == HTTRANSPARENT) return std::nullopt;
     }
     aim.target = captured ? captured : aim.hit != HTCLIENT ? top : WindowUnderPoint(top, aim.screen);
+    // A child's scroll bar outside its client area is a part of its frame. The part is read from
+    // the child's record rather than asked for: this runs on the display's thread, which waits
+    // for no window's thread.
+    if (!captured && aim.target != top) aim.hit = NonClientHitTest(aim.target, aim.screen);
     aim.client = aim.screen;
     ScreenToClient(aim.target, &aim.client);
     return aim;
@@ -115,7 +120,7 @@ void MouseRouter::Press(HWND top, MouseButton button, bool down, int clicks, POI
     // the press; a release that comes before it, off every window, still belongs to that loop, as
     // the pointer's implicit grab says: without it the loop would wait for a release already gone.
     if (left) leftPressTop_ = down ? top : nullptr;
-    if (left && down) framePress_ = aim && aim->hit != HTCLIENT ? top : nullptr;
+    if (left && down) framePress_ = aim && aim->hit != HTCLIENT && aim->target == top ? top : nullptr;
     if (!aim && left && !down && framePress_ == top && IsWindow(top)) aim = MouseAim{top, screen, POINT{}, HTNOWHERE};
     if (left && !down) framePress_ = nullptr;
     if (!aim) return;

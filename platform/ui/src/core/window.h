@@ -58,6 +58,10 @@ struct Window {
     // A child control's edge, outside its client area as the platform's client edge is: the
     // control draws it itself (a top-level window's frame is drawn by the layer).
     int childEdge = 0;
+    // Its WS_VSCROLL and WS_HSCROLL bars lie outside its client area, at its right and bottom
+    // inside the edge, as the platform's window scroll bars do. Controls that draw their bars
+    // inside their client area leave this off.
+    bool barsOutside = false;
     // While maximised, or minimised from maximised: where a restore puts the window back.
     RECT restoreRect{};
     bool restoreToMaximized = false;

@@ -114,6 +114,17 @@ void SetChildEdge(HWND control, int width) {
     if (w && (w->style & WS_CHILD)) w->childEdge = std::max(width, 0);
 }
 
+bool ShowBarsOutside(HWND control, bool vertical, bool horizontal) {
+    LockedWindow w(control);
+    if (!w) return false;
+    const RECT before = ClientAreaOf(*w);
+    w->barsOutside = true;
+    w->style = (w->style & ~DWORD{WS_VSCROLL | WS_HSCROLL}) | (vertical ? DWORD{WS_VSCROLL} : DWORD{0}) |
+               (horizontal ? DWORD{WS_HSCROLL} : DWORD{0});
+    const RECT after = ClientAreaOf(*w);
+    return after.right != before.right || after.bottom != before.bottom;
+}
+
 void NotifyParent(HWND control, UINT code) {
     auto w = FindWindowRecord(control);
     if (!w || !w->parent) return;

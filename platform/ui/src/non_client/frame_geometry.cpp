@@ -1,4 +1,7 @@
-// Where the frame and caption of a window lie, and where its client area starts inside them.
+// Where the frame and caption of a window lie, where its client area starts inside them, and where
+// the scroll bars kept outside a client area lie.
+#include <algorithm>
+
 #include "../core/window.h"
 #include "non_client.h"
 
@@ -40,7 +43,10 @@ CaptionParts CaptionPartsOf(DWORD style, DWORD exStyle, int width) {
     return parts;
 }
 
-RECT ClientAreaOf(const Window& w) {
+namespace {
+
+// The client rectangle with the bars outside it still counted in.
+RECT InsideFrame(const Window& w) {
     FrameMetrics f = FrameOf(w.style, w.exStyle, (w.style & WS_CHILD) != 0);
     if (w.style & WS_CHILD) f.border = w.childEdge;
     LONG width = w.rect.right - w.rect.left, height = w.rect.bottom - w.rect.top;
@@ -48,6 +54,27 @@ RECT ClientAreaOf(const Window& w) {
     if (r.right < r.left) r.right = r.left;
     if (r.bottom < r.top) r.bottom = r.top;
     return r;
+}
+
+bool ShowsVerticalBar(const Window& w) { return w.barsOutside && (w.style & WS_VSCROLL); }
+bool ShowsHorizontalBar(const Window& w) { return w.barsOutside && (w.style & WS_HSCROLL); }
+
+}  // namespace
+
+RECT ClientAreaOf(const Window& w) {
+    RECT r = InsideFrame(w);
+    if (ShowsVerticalBar(w)) r.right = std::max(r.left, r.right - kScrollBarSize);
+    if (ShowsHorizontalBar(w)) r.bottom = std::max(r.top, r.bottom - kScrollBarSize);
+    return r;
+}
+
+OuterBars OuterBarsOf(const Window& w) {
+    const RECT inside = InsideFrame(w), client = ClientAreaOf(w);
+    OuterBars bars;
+    if (ShowsVerticalBar(w)) bars.vertical = RECT{client.right, inside.top, inside.right, client.bottom};
+    if (ShowsHorizontalBar(w)) bars.horizontal = RECT{inside.left, client.bottom, client.right, inside.bottom};
+    if (ShowsVerticalBar(w) && ShowsHorizontalBar(w)) bars.corner = RECT{client.right, client.bottom, inside.right, inside.bottom};
+    return bars;
 }
 
 }  // namespace platform::ui

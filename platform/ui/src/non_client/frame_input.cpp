@@ -56,17 +56,23 @@ bool TrackCloseBox(HWND hwnd) {
 LRESULT NonClientHitTest(HWND hwnd, POINT screen) {
     DWORD style, exStyle;
     RECT rect, client;
+    OuterBars bars;
     {
         LockedWindow w(hwnd);
         if (!w) return HTNOWHERE;
         style = w->style;
         exStyle = w->exStyle;
         client = ClientAreaOf(*w);
+        bars = OuterBarsOf(*w);
     }
     GetWindowRect(hwnd, &rect);
     if (!Inside(rect, screen)) return HTNOWHERE;
     const POINT p{screen.x - rect.left, screen.y - rect.top};
-    if (Inside(client, p) || (style & WS_CHILD)) return HTCLIENT;
+    if (Inside(client, p)) return HTCLIENT;
+    if (Inside(bars.vertical, p)) return HTVSCROLL;
+    if (Inside(bars.horizontal, p)) return HTHSCROLL;
+    if (Inside(bars.corner, p)) return HTBORDER;  // takes the press, does nothing with it
+    if (style & WS_CHILD) return HTCLIENT;  // a child control's edge counts as its client area
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     const FrameMetrics f = FrameOf(style, exStyle, false);
     if (style & WS_THICKFRAME)

@@ -27,7 +27,7 @@ using realclicks::PointAt;
 
 constexpr auto kBound = std::chrono::seconds(15);
 constexpr int kBarSize = 16;  // a scroll bar's width, and the length of its arrows
-constexpr int kEdge = 2;      // the sunken edge the bars sit inside
+constexpr int kEdge = 2;      // the border a list box or an edit draws its bar inside
 const char* const kWheelDown[] = {"click", "5"};
 
 class RealScroll : public xtools::RealDisplayTest {
@@ -118,7 +118,11 @@ TEST_F(RealScroll, AListOfManyRowsAndWideColumnsScrollsByWheelBarAndThumb) {
     // The focus comes with a click on the first row; the wheel then scrolls the list.
     ASSERT_TRUE(Ran({Click(list, 20, rowY)}, [&] { return selected() == 0; }));
     EXPECT_TRUE(Ran({Wheel(list, 200, 150)}, [&] { return top() == 3; })) << top();
-    const int vx = -(kEdge + kBarSize / 2), arrowY = -(kEdge + kBarSize + kBarSize / 2);  // above the sideways bar
+    // The list's bars lie outside its client area: the vertical one at its right, the sideways one
+    // below it.
+    RECT client;
+    GetClientRect(list, &client);
+    const int vx = client.right + kBarSize / 2, arrowY = client.bottom - kBarSize / 2;  // above the sideways bar
     EXPECT_TRUE(Ran({Click(list, vx, arrowY)}, [&] { return top() == 4; })) << "the down arrow: " << top();
     EXPECT_TRUE(Ran({Click(list, vx, arrowY - kBarSize)}, [&] { return top() > 10; })) << "the track: " << top();
     const int page = top() - 4;
@@ -126,15 +130,15 @@ TEST_F(RealScroll, AListOfManyRowsAndWideColumnsScrollsByWheelBarAndThumb) {
     EXPECT_EQ(selected(), 0) << "scrolling leaves the selection";
     // The thumb, at the track's start after a scroll to the top, dragged to the bottom edge.
     SendMessageW(list, WM_VSCROLL, SB_TOP, 0);
-    const int thumbY = kEdge + kBarSize + 2;
-    EXPECT_TRUE(Ran({Drag(list, POINT{420 - kEdge - kBarSize / 2, thumbY}, POINT{420 - kEdge - kBarSize / 2, 318})},
+    const int thumbY = kBarSize + 2;
+    EXPECT_TRUE(Ran({Drag(list, POINT{vx, thumbY}, POINT{vx, 318})},
                     [&] { return top() == kRows - page; }))
         << "the thumb dragged: " << top();
 
     // Sideways: the thumb dragged from the left to the right end shows the last column.
-    const int hy = -(kEdge + kBarSize / 2);
+    const int hy = client.bottom + kBarSize / 2;
     EXPECT_EQ(HitAt(list, 10, rowY).iSubItem, 0);
-    EXPECT_TRUE(Ran({Drag(list, POINT{kEdge + kBarSize + 2, 320 + hy}, POINT{418, 320 + hy})},
+    EXPECT_TRUE(Ran({Drag(list, POINT{kBarSize + 2, hy}, POINT{418, hy})},
                     [&] { return HitAt(list, 380, rowY).iSubItem == kColumns - 1; }))
         << HitAt(list, 380, rowY).iSubItem;
     EXPECT_TRUE(Ran({Click(list, 100, hy)},

@@ -350,6 +350,82 @@ TEST_F(ListViewTest, ScrollRequestsAndTheWheelMoveTheRowsAndColumnsInView) {
     EXPECT_EQ(headerColumnAt(10), 0);
 }
 
+// The bars lie outside the client area, inside the edge, as the platform's window bars do: the
+// client area gives up each bar's room, the style says which bars show and the hit test names
+// them. So columns that share the client width, sized after filling, need no sideways bar.
+TEST_F(ListViewTest, TheBarsLieOutsideTheClientAreaSoColumnsSizedToItNeedNoSidewaysBar) {
+    struct Case {
+        const char* name;
+        DWORD style;
+        int rows, columns;
+        bool shareWidth;  // the columns share the client width once the rows are in
+        bool vertical, horizontal;
+    };
+    const Case cases[] = {
+        {"a few rows", 0, 3, 2, false, false, false},
+        {"many rows", 0, 50, 2, false, true, false},
+        {"wide columns", WS_BORDER, 3, 4, false, false, true},
+        {"many rows and wide columns", WS_BORDER, 50, 4, false, true, true},
+        {"many rows, columns sharing the client width", WS_BORDER, 50, 3, true, true, false},
+    };
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(LVS_SINGLESEL | c.style, c.columns);
+        for (int i = 0; i < c.rows; ++i) Add(u"row", i);
+        const HWND list = parent.list;
+        RECT client, window;
+        GetClientRect(list, &client);
+        if (c.shareWidth)
+            for (int i = 0; i < c.columns; ++i)
+                SendMessageW(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), client.right / c.columns);
+        GetClientRect(list, &client);
+        GetWindowRect(list, &window);
+        POINT origin{0, 0};
+        ClientToScreen(list, &origin);
+        const int edge = origin.x - window.left;
+        const auto style = static_cast<DWORD>(GetWindowLongW(list, GWL_STYLE));
+        EXPECT_EQ((style & WS_VSCROLL) != 0, c.vertical);
+        EXPECT_EQ((style & WS_HSCROLL) != 0, c.horizontal);
+        EXPECT_EQ(client.right, window.right - window.left - 2 * edge - (c.vertical ? bar : 0));
+        EXPECT_EQ(client.bottom, window.bottom - window.top - 2 * edge - (c.horizontal ? bar : 0));
+        auto partAt = [&](LONG x, LONG y) {
+            return SendMessageW(list, WM_NCHITTEST, 0, MAKELPARAM(origin.x + x, origin.y + y));
+        };
+        EXPECT_EQ(partAt(client.right / 2, client.bottom / 2), HTCLIENT);
+        if (c.vertical) {
+            EXPECT_EQ(partAt(client.right + bar / 2, client.bottom / 2), HTVSCROLL);
+        }
+        if (c.horizontal) {
+            EXPECT_EQ(partAt(client.right / 2, client.bottom + bar / 2), HTHSCROLL);
+        }
+        if (c.vertical && c.horizontal) {
+            EXPECT_EQ(partAt(client.right + bar / 2, client.bottom + bar / 2), HTBORDER) << "the corner between the bars";
+        }
+        DestroyWindow(parent.hwnd);
+    }
+}
+
+// A press on a bar comes as a press on the frame: it scrolls without selecting or taking the
+// focus, and its release may come so too, before the list took the mouse.
+TEST_F(ListViewTest, APressOnABarScrollsAndItsReleaseOnTheFrameEndsIt) {
+    Make(LVS_SINGLESEL);
+    for (int i = 0; i < 50; ++i) Add(u"row", i);
+    const HWND list = parent.list;
+    RECT client;
+    GetClientRect(list, &client);
+    POINT downArrow{client.right + GetSystemMetrics(SM_CXVSCROLL) / 2, client.bottom - 2};
+    ClientToScreen(list, &downArrow);
+    const LPARAM at = MAKELPARAM(downArrow.x, downArrow.y);
+    PostMessageW(list, WM_NCLBUTTONDOWN, HTVSCROLL, at);
+    PostMessageW(list, WM_NCLBUTTONUP, HTVSCROLL, at);
+    Pump();
+    EXPECT_EQ(Top(), 1);
+    EXPECT_EQ(GetCapture(), nullptr) << "the press still holds the mouse";
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_NE(GetFocus(), list);
+}
+
 // A list that loses its columns and gets a new set (the next review list) shows the new ones from
 // their start, whatever it was scrolled sideways to before.
 TEST_F(ListViewTest, ANewColumnSetStartsAtItsFirstColumn) {
