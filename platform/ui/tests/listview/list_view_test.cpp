@@ -464,7 +464,7 @@ TEST_F(ListViewTest, KeysMoveTheFocusAndMarkRowsAsThePlatformsListDoes) {
     const int last = inView - 1, page = inView - 1;
     struct Key {
         UINT vk;
-        std::initializer_list<UINT> held;
+        std::vector<UINT> held;  // a list of its own: an initializer list's keys would end with the case's line
     };
     struct Case {
         const char* name;
@@ -504,7 +504,12 @@ TEST_F(ListViewTest, KeysMoveTheFocusAndMarkRowsAsThePlatformsListDoes) {
         SCOPED_TRACE(c.name);
         SendMessageW(parent.list, WM_VSCROLL, SB_TOP, 0);
         ClickRow(c.clicked);
-        for (const Key& k : c.keys) platform::PressKey(k.vk, k.held);
+        for (const Key& k : c.keys) {
+            ASSERT_LE(k.held.size(), 2u);
+            if (k.held.empty()) platform::PressKey(k.vk);
+            else if (k.held.size() == 1) platform::PressKey(k.vk, {k.held[0]});
+            else platform::PressKey(k.vk, {k.held[0], k.held[1]});
+        }
         Pump();
         EXPECT_EQ(Selected(), c.selected);
         EXPECT_EQ(Focused(), c.focus);
