@@ -87,9 +87,12 @@ int Serve(struct soap* soap, const char* operation, const char* username, const 
     auto* connection = static_cast<Connection*>(soap->user);
     Database& db = *connection->db;
     const size_t headEnd = connection->received.find("\r\n\r\n");
-    const std::string_view received = connection->received;
-    db.Execute("INSERT INTO requests(operation, body) VALUES(?, ?)",
-               {Text(operation), Text(MaskedSecrets(headEnd == std::string::npos ? received : received.substr(headEnd + 4)))});
+    std::string_view sent = connection->received;
+    if (headEnd != std::string::npos) sent.remove_prefix(headEnd + 4);
+    // The receiving hook is handed a body that came in with the headers once more after they are
+    // read: the body is as long as the headers say.
+    if (soap->length > 0 && sent.size() > soap->length) sent = sent.substr(0, static_cast<size_t>(soap->length));
+    db.Execute("INSERT INTO requests(operation, body) VALUES(?, ?)", {Text(operation), Text(MaskedSecrets(sent))});
     const Table planned = db.Query(
         "SELECT id, http_status, content_type, body FROM planned_faults WHERE operation = ? OR operation = '*' "
         "ORDER BY id LIMIT 1", {Text(operation)});

@@ -61,7 +61,10 @@ TEST(BackendRoundTrip, EveryOperationReachesTheServiceAndIsAnswered) {
             EXPECT_EQ(result, 0);
         }
         const std::string body = backend.LastRequest(c.operation);
-        EXPECT_NE(body.find("<ns1:" + c.operation + ">"), std::string::npos) << body;
+        const std::string opening = "<ns1:" + c.operation + ">";
+        const auto first = body.find(opening);
+        EXPECT_NE(first, std::string::npos) << body;
+        EXPECT_EQ(body.find(opening, first + 1), std::string::npos) << "the log holds the request more than once: " << body;
         for (const auto& [name, text] : c.children) {
             const std::string kept = name.find("assword") != std::string::npos ? "****" : text;  // the log masks passwords
             EXPECT_NE(body.find("<ns1:" + name + ">" + kept + "</ns1:" + name + ">"), std::string::npos) << name;
