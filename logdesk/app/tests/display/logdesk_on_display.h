@@ -9,7 +9,9 @@
 
 #include "LogdeskApp.h"
 #include "uitest/message_pump.h"
+#include "utf.h"
 #include "xtools/real_input.h"
+#include "xtools/x_tools.h"
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
 #include "window_fixture.h"
@@ -28,6 +30,23 @@ inline std::vector<std::string> LoginKeys(std::initializer_list<const char*> aft
         for (const char* c = text; *c; ++c) keys.push_back(*c == '\t' ? "Tab" : *c == '-' ? "minus" : std::string(1, *c));
     for (const char* key : after) keys.push_back(key);
     return keys;
+}
+
+inline std::string WindowCaption(HWND window) {
+    char16_t caption[64] = {};
+    GetWindowTextW(window, caption, 64);
+    return platform::Utf16ToUtf8(caption);
+}
+
+// Whether the X server has the keyboard on the window's real window, known by its caption.
+inline bool HoldsXKeyboard(HWND window) {
+    return window && platform::DisplayWindowId(window) && xtools::FocusedCaptionOf() == WindowCaption(window);
+}
+
+// Keys typed as a keyboard types them: to the window the X server has focused.
+inline void TypeKeys(RealInput& input, std::vector<std::string> keys) {
+    keys.insert(keys.begin(), {"key", "--delay", "30"});
+    input.Run({std::move(keys)});
 }
 
 // The day-view control's client point of a moment of the shown day (its rows are the hours).

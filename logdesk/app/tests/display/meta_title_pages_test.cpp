@@ -10,7 +10,6 @@
 #include "commctrl.h"
 #include "logdesk/dialogs/MetaTitleDlg.h"
 #include "logdesk_on_display.h"
-#include "xtools/x_tools.h"
 
 namespace windowtest {
 namespace {
@@ -18,17 +17,6 @@ namespace {
 constexpr int kMetaTitle = 70;
 constexpr int kItems = 150;  // many more than the list shows at once
 constexpr auto kStageTime = std::chrono::seconds(20);
-
-std::string CaptionOf(HWND window) {
-    char16_t caption[64] = {};
-    GetWindowTextW(window, caption, 64);
-    return platform::Utf16ToUtf8(caption);
-}
-
-// Whether the X server has the keyboard on the window's real window, known by its caption.
-bool Focused(HWND window) {
-    return window && platform::DisplayWindowId(window) && xtools::FocusedCaptionOf() == CaptionOf(window);
-}
 
 std::vector<int> Selected(HWND list) {
     std::vector<int> rows;
@@ -73,17 +61,12 @@ void Fail(const std::string& why) {
     CloseLogdesk();
 }
 
-void Keys(std::vector<std::string> keys) {
-    keys.insert(keys.begin(), {"key", "--delay", "30"});
-    g_script->input.Run({keys});
-}
-
 void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
     Script& s = *g_script;
     if (s.stage == kDone) return CloseLogdesk();
     if (std::chrono::steady_clock::now() > s.stageDeadline) {
         HWND now = GetActiveWindow();
-        return Fail("the display never showed " + s.stageName + " (active: \"" + CaptionOf(now) + "\"" +
+        return Fail("the display never showed " + s.stageName + " (active: \"" + WindowCaption(now) + "\"" +
                     (s.list ? ", rows in view " + std::to_string(s.last + 1) + ", focus on row " + std::to_string(Focus(s.list)) +
                                   ", selected " + ::testing::PrintToString(Selected(s.list))
                             : std::string()) +
@@ -99,15 +82,19 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
         s.input.Type("Web Service Login", LoginKeys({"shift+Tab", "shift+Tab", "Down", "Return"}));
         return Enter(kMainWindow, "the main window after the login");
     case kMainWindow:
-        if (!main || !main->m_hWnd || active != main->m_hWnd || main->IsBusy() || !Focused(active)) return;
-        Keys({"ctrl+t"});
+        if (!main || !main->m_hWnd || active != main->m_hWnd || main->IsBusy() || !HoldsXKeyboard(active)) return;
+        TypeKeys(s.input, {"ctrl+t"});
         return Enter(kPrompt, "the meta title's prompt");
-    case kPrompt:
-        if (!active || CaptionOf(active) != "Meta Title ID Select" || !Focused(active)) return;
-        Keys({"7", "0", "Return"});
+    case kPrompt: {
+        if (!active || WindowCaption(active) != "Meta Title ID Select" || !HoldsXKeyboard(active)) return;
+        std::vector<std::string> keys;
+        for (char digit : std::to_string(kMetaTitle)) keys.emplace_back(1, digit);
+        keys.emplace_back("Return");
+        TypeKeys(s.input, std::move(keys));
         return Enter(kDialogShown, "the Meta-Title dialog with its items");
+    }
     case kDialogShown: {
-        if (!active || CaptionOf(active) != "Meta-Title Dialog" || !Focused(active)) return;
+        if (!active || WindowCaption(active) != "Meta-Title Dialog" || !HoldsXKeyboard(active)) return;
         HWND list = GetDlgItem(active, IDC_META_TITLE_ITEMS);
         if (SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) != kItems) return;
         s.dialog = active;
@@ -140,7 +127,7 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
             s.stage = kDone;
             return CloseLogdesk();
         }
-        Keys({kKeys[s.key++].name});
+        TypeKeys(s.input, {kKeys[s.key++].name});
         return Enter(kPaged, "the row the page key moves to");
     }
     default:

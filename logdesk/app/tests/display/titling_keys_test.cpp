@@ -12,7 +12,6 @@
 #include "dayview/dayview.h"
 #include "logdesk/dialogs/SmallPrompts.h"
 #include "logdesk_on_display.h"
-#include "xtools/x_tools.h"
 
 namespace windowtest {
 namespace {
@@ -126,23 +125,6 @@ HWND DefaultButton(HWND dialog) {
     return HIWORD(id) == DC_HASDEFID ? GetDlgItem(dialog, LOWORD(id)) : nullptr;
 }
 
-std::string CaptionOf(HWND window) {
-    char16_t caption[64] = {};
-    GetWindowTextW(window, caption, 64);
-    return platform::Utf16ToUtf8(caption);
-}
-
-// Whether the X server has the keyboard on the window's real window, known by its caption.
-bool Focused(HWND window) {
-    return window && platform::DisplayWindowId(window) && xtools::FocusedCaptionOf() == CaptionOf(window);
-}
-
-// Keys typed as a keyboard types them: to the window the X server has focused.
-void Keys(std::vector<std::string> keys) {
-    keys.insert(keys.begin(), {"key", "--delay", "30"});
-    g_script->input.Run({keys});
-}
-
 std::string Seconds(double days) { return std::to_string(std::lround(days / kSecond)) + " s"; }
 
 void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
@@ -151,8 +133,8 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
     if (s.stage == kDone) return CloseLogdesk();
     if (std::chrono::steady_clock::now() > s.stageDeadline) {
         HWND now = GetActiveWindow();
-        return Fail("the display never showed " + s.stageName + " (active: \"" + CaptionOf(now) + "\", " +
-                    (Focused(now) ? "" : "not ") + "focused on the X server)");
+        return Fail("the display never showed " + s.stageName + " (active: \"" + WindowCaption(now) + "\", " +
+                    (HoldsXKeyboard(now) ? "" : "not ") + "focused on the X server)");
     }
     if (!s.input.Idle()) return;
     if (s.input.Status() != 0) return Fail("xdotool failed before " + s.stageName);
@@ -200,10 +182,10 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
         return Enter(kDialogShown, "the titling dialog with the keyboard");
     }
     case kDialogShown: {
-        if (!active || CaptionOf(active) != kind.caption || !Focused(active)) return;
+        if (!active || WindowCaption(active) != kind.caption || !HoldsXKeyboard(active)) return;
         s.dialog = active;
         s.calls.clear();
-        Keys({"ctrl+Home"});
+        TypeKeys(s.input, {"ctrl+Home"});
         return Enter(kAtStart, "Ctrl+Home's play from the item's start");
     }
     case kAtStart:
@@ -212,52 +194,52 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
         if (s.pointBeforeSkip < itemStart - kSlack || s.pointBeforeSkip > itemStart + kEndpoint)
             return Fail("after Ctrl+Home the point lies " + Seconds(s.pointBeforeSkip - itemStart) + " from the item's start");
         s.calls.clear();
-        Keys({"KP_6"});
+        TypeKeys(s.input, {"KP_6"});
         return Enter(kSkipped, "keypad 6's skip");
     case kSkipped: {
         if (!Called("SkipForward", kSkipSeconds)) return;
         const double point = main->Playback()->GetPlaybackPoint().m_dt;
         if (point < s.pointBeforeSkip + kSkipSeconds * kSecond - kSlack)
             return Fail("keypad 6 moved the point " + Seconds(point - s.pointBeforeSkip));
-        Keys({"alt+Home"});
+        TypeKeys(s.input, {"alt+Home"});
         return Enter(kAskedForStart, "Alt+Home's question");
     }
     case kAskedForStart:
     case kAskedForEnd: {
         // The question takes the keyboard from the song dialog, whose artist box, losing it, looks
         // for songs containing its text and asks for one of them: kept as they were.
-        if (active && CaptionOf(active) == kSongChoice && Focused(active)) return Keys({"Escape"});
-        if (!active || !GetDlgItem(active, IDC_SPLIT) || !Focused(active)) return;
+        if (active && WindowCaption(active) == kSongChoice && HoldsXKeyboard(active)) return TypeKeys(s.input, {"Escape"});
+        if (!active || !GetDlgItem(active, IDC_SPLIT) || !HoldsXKeyboard(active)) return;
         const bool atEnd = s.stage == kAskedForEnd;
         const std::u16string question = ItemText(active, IDC_LISTEN_SPLIT_QUESTION);
         if (question != (atEnd ? u"Listen to the end or Split?" : u"Listen to the start or Split?"))
             return Fail("the question reads \"" + platform::Utf16ToUtf8(question) + "\"");
-        Keys({"Tab", "space"});  // from Listen, the default, to Split
+        TypeKeys(s.input, {"Tab", "space"});  // from Listen, the default, to Split
         return atEnd ? Enter(kEndMoved, "the item's end moved, titling enabled again")
                      : Enter(kStartMoved, "the item's start moved");
     }
     case kStartMoved: {
-        if (!main->CurrentAirplay().startMoved || active != s.dialog || !Focused(active)) return;
+        if (!main->CurrentAirplay().startMoved || active != s.dialog || !HoldsXKeyboard(active)) return;
         walk.start = main->CurrentAirplay().start;
         if (walk.start.m_dt < itemStart + kSkipSeconds * kSecond - kSlack || walk.start.m_dt >= itemEnd)
             return Fail("Alt+Home moved the start " + Seconds(walk.start.m_dt - itemStart) + " into the item");
         s.calls.clear();
-        Keys({"ctrl+End"});
+        TypeKeys(s.input, {"ctrl+End"});
         return Enter(kAtEnd, "Ctrl+End's play of the item's end");
     }
     case kAtEnd: {
         if (!Played(walk.start.m_dt, itemEnd, itemEnd - kEndpoint)) return;
-        Keys({"alt+End"});
+        TypeKeys(s.input, {"alt+End"});
         return Enter(kAskedForEnd, "Alt+End's question");
     }
     case kEndMoved:
         // The cut plays the new end's last seconds; titling comes back once they are heard.
-        if (!main->CurrentAirplay().endMoved || active != s.dialog || !Focused(active) || !IsWindowEnabled(DefaultButton(active)))
+        if (!main->CurrentAirplay().endMoved || active != s.dialog || !HoldsXKeyboard(active) || !IsWindowEnabled(DefaultButton(active)))
             return;
         walk.end = main->CurrentAirplay().end;
         if (walk.end.m_dt < itemEnd - kEndpoint - kSlack || walk.end.m_dt >= itemEnd)
             return Fail("Alt+End moved the end " + Seconds(itemEnd - walk.end.m_dt) + " before the item's end");
-        Keys({"Return"});  // OK, the default: the item keeps its title
+        TypeKeys(s.input, {"Return"});  // OK, the default: the item keeps its title
         return Enter(kTitled, "the item titled");
     case kTitled:
         if (IsWindow(s.dialog) || !mainIdle) return;
