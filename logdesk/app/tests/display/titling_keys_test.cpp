@@ -60,6 +60,7 @@ struct Script {
     HWND dialog = nullptr;          // the plug-in's titling dialog
     std::vector<Call> calls;        // the control's calls since the last key
     double pointBeforeSkip = 0;
+    HWND choiceAnswered = nullptr;  // the song list last answered with Escape
 };
 Script* g_script = nullptr;
 
@@ -208,13 +209,18 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
     case kAskedForEnd: {
         // The question takes the keyboard from the song dialog, whose artist box, losing it, looks
         // for songs containing its text and asks for one of them: kept as they were.
-        if (active && WindowCaption(active) == kSongChoice && HoldsXKeyboard(active)) return TypeKeys(s.input, {"Escape"});
+        // Answered once: a second Escape typed before the list has taken the first would cancel the question.
+        if (active && active != s.choiceAnswered && WindowCaption(active) == kSongChoice && HoldsXKeyboard(active)) {
+            s.choiceAnswered = active;
+            return TypeKeys(s.input, {"Escape"});
+        }
         if (!active || !GetDlgItem(active, IDC_SPLIT) || !HoldsXKeyboard(active)) return;
         const bool atEnd = s.stage == kAskedForEnd;
         const std::u16string question = ItemText(active, IDC_LISTEN_SPLIT_QUESTION);
         if (question != (atEnd ? u"Listen to the end or Split?" : u"Listen to the start or Split?"))
             return Fail("the question reads \"" + platform::Utf16ToUtf8(question) + "\"");
         TypeKeys(s.input, {"Tab", "space"});  // from Listen, the default, to Split
+        s.choiceAnswered = nullptr;
         return atEnd ? Enter(kEndMoved, "the item's end moved, titling enabled again")
                      : Enter(kStartMoved, "the item's start moved");
     }
