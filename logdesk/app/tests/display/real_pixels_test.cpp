@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dayview/dayview.h"
@@ -22,7 +23,7 @@
 #include "snapshot_folder.h"
 #include "ui_platform.h"
 #include "utf.h"
-#include "x_screen.h"
+#include "xtools/x_screen.h"
 
 namespace windowtest {
 namespace {
@@ -70,7 +71,7 @@ struct Script {
     std::map<HWND, std::uint64_t> awaited;  // pictures each window must reach before a shot
     RealInput input;
     WindowTest* test = nullptr;
-    XScreen* screen = nullptr;
+    xtools::XScreen* screen = nullptr;
     std::filesystem::path shots;
     testsupport::TempDir scratch{"real-display"};
     std::vector<std::string> mismatches;  // one line per shot whose screen differs
@@ -109,7 +110,8 @@ void Shot(HWND window, const std::string& name, std::initializer_list<HWND> abov
     Script& s = *g_script;
     RECT r{};
     GetWindowRect(window, &r);
-    const Picture screen = s.screen->Grab(r);  // before the snapshot paints the window afresh
+    xtools::ScreenPicture grabbed = s.screen->Grab(r);  // before the snapshot paints the window afresh
+    const Picture screen{grabbed.width, grabbed.height, std::move(grabbed.pixels)};
     // Compared from a file of this run's own; the shots folder keeps copies for people.
     const auto snapshotFile = s.scratch.path() / (name + "-snapshot.png");
     WritePng(screen, s.shots / (name + "-screen.png"));
@@ -330,7 +332,7 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
 class RealDisplayPixels : public LogdeskOnDisplay {};
 
 TEST_F(RealDisplayPixels, TheScreenShowsWhatTheSnapshotsDrawAtEveryStep) {
-    XScreen screen;
+    xtools::XScreen screen;
     ASSERT_TRUE(screen.Open());
     Script script;
     script.test = this;

@@ -10,6 +10,11 @@ namespace platform::ui {
 // Runs a std::function<void()>* (lParam) on the window's thread: how calls on another thread's
 // window (SetWindowText, MoveWindow, ShowWindow) become sends.
 constexpr UINT kRunOnWindowThread = 0x0060;
+// Runs `fn` on the window's thread without waiting for it: queued with the messages other threads
+// send, so it runs wherever that thread answers sends (its next GetMessage or PeekMessage, or
+// while it waits in a send of its own), never behind its posted input. Dropped with the window.
+// False when the window or its thread's queue is gone.
+bool PostToWindowThread(HWND hwnd, std::function<void()> fn);
 // Posted by ShowWindowAsync: wParam is the show command.
 constexpr UINT kShowAsync = 0x0061;
 // A key-data bit the platform leaves reserved: set by the display driver on keys whose text it

@@ -72,6 +72,21 @@ bool Withdraw(ThreadQueue& target, const std::shared_ptr<SentMessage>& s) {
     return true;
 }
 
+// Queues a send for the target's thread and wakes it; false when that thread's queue is closed.
+bool QueueSend(ThreadQueue& target, const std::shared_ptr<SentMessage>& s) {
+    {
+        std::lock_guard lock(target.lock);
+        if (!target.alive) return false;
+        target.sent.push_back(s);
+        target.sentArrived = true;
+        target.version++;
+    }
+    target.wake.notify_all();
+    // Destroyed between the look-up and the queueing: its release may have run before the push.
+    if (!FindWindowRecord(s->hwnd)) ReleaseSendsTo(target, s->hwnd);
+    return true;
+}
+
 bool TakePaint(ThreadQueue& q, HWND filter, MSG* out) {
     for (HWND h : WindowsOfThread(q.thread)) {
         if (!MatchesWindow(h, filter)) continue;
@@ -239,6 +254,18 @@ void ServeSentMessages(ThreadQueue& q) {
     }
 }
 
+bool PostToWindowThread(HWND hwnd, std::function<void()> fn) {
+    auto w = FindWindowRecord(hwnd);
+    auto target = w ? QueueOfThread(w->thread) : nullptr;
+    if (!target) return false;
+    auto s = std::make_shared<SentMessage>();
+    s->hwnd = hwnd;
+    s->message = kRunOnWindowThread;
+    s->task = std::move(fn);
+    s->lParam = reinterpret_cast<LPARAM>(&s->task);
+    return QueueSend(*target, s);
+}
+
 void WaitServingSentMessages(const std::function<bool()>& done) {
     auto me = CurrentQueue();
     for (;;) {
@@ -386,16 +413,7 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     s->wParam = wParam;
     s->lParam = lParam;
     s->sender = me;
-    {
-        std::lock_guard lock(target->lock);
-        if (!target->alive) return 0;
-        target->sent.push_back(s);
-        target->sentArrived = true;
-        target->version++;
-    }
-    target->wake.notify_all();
-    // Destroyed between the look-up and the queueing: its release may have run before the push.
-    if (!FindWindowRecord(hwnd)) ReleaseSendsTo(*target, hwnd);
+    if (!QueueSend(*target, s)) return 0;
     bool mayAbandon = true;
     for (;;) {
         {

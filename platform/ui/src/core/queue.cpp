@@ -64,6 +64,7 @@ std::shared_ptr<ThreadQueue> QueueOfThread(DWORD thread) {
 }
 
 void CompleteSend(SentMessage& s, LRESULT result) {
+    if (!s.sender) return;
     {
         std::lock_guard lock(s.sender->lock);
         s.result = result;

@@ -25,7 +25,8 @@ struct SentMessage {
     LPARAM lParam = 0;
     LRESULT result = 0;
     bool done = false;  // guarded by the sender's queue lock
-    std::shared_ptr<ThreadQueue> sender;
+    std::shared_ptr<ThreadQueue> sender;  // none when nobody waits for the answer
+    std::function<void()> task;           // what a posted run on the window's thread runs (lParam)
 };
 
 struct Timer {

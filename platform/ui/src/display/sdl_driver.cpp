@@ -23,6 +23,7 @@
 #include "../non_client/non_client.h"
 #include "end_signals.h"
 #include "icon_resource.h"
+#include "picture_mailbox.h"
 #include "ui_platform.h"
 #include "utf.h"
 #include "wineventlog.h"
@@ -32,7 +33,6 @@
 
 namespace platform::ui {
 void PaintInvalidTree(HWND hwnd);
-LRESULT RunOnWindowThread(HWND hwnd, const std::function<void()>& fn);
 }  // namespace platform::ui
 
 namespace platform {
@@ -50,6 +50,12 @@ struct Shown {
     bool minimized = false;  // what the real window was last told
     DWORD thread = 0;        // the window's thread, woken when the real window goes
     HWND owner = nullptr;    // the window's owner as it was shown
+    // The pictures the window's thread paints for the real window; shared with the requests on
+    // their way to that thread, which may answer after the real window went.
+    std::shared_ptr<PictureMailbox> mailbox = std::make_shared<PictureMailbox>();
+    std::chrono::steady_clock::time_point asked{};  // when the window's thread was last asked for one
+    // Pictures asked before the window was last sized from outside show it at its old size.
+    std::uint64_t sizedFrom = 0;
 };
 
 // The pointer as SDL has it on the screen, and the real windows shown: what the mouse's routing
@@ -208,10 +214,12 @@ HWND KeyboardTopOf(Uint32 id) {
 }
 
 // A press on a window disabled by a modal dialog beeps and leaves the keyboard with the window in
-// front of it, the active one: a key typed next still answers that window.
+// front of it, the active one: a key typed next still answers that window. The beep is the
+// window's thread's (where its program hears of beeps), and this thread does not wait for it: that
+// thread may be in a long call.
 void TakeKeyboardOnClick(HWND top) {
     if (!IsWindowEnabled(top)) {
-        RunOnWindowThread(top, [] { MessageBeep(0xFFFFFFFF); });
+        PostToWindowThread(top, [] { MessageBeep(0xFFFFFFFF); });
         if (HWND active = ActiveTop()) GiveKeyboardTo(active);
         return;
     }
@@ -290,13 +298,19 @@ void HandleEvent(const SDL_Event& e) {
         } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && IsIconic(top)) {
             PostMessageW(top, WM_SYSCOMMAND, SC_RESTORE, 0);
         } else if (e.window.event == SDL_WINDOWEVENT_RESIZED) {
-            // Dragged by its sizing border: the window takes the size within its tracking limits,
-            // and the next picture puts the real window back to what it took.
+            // Dragged by its sizing border: the window takes the size within its tracking limits
+            // when its thread comes to it, and the next picture puts the real window back to what
+            // it took. A picture asked before then still has the old size: it would undo the drag.
             auto it = TheDriver().shown.find(top);
             if (it == TheDriver().shown.end()) return;
-            it->second.width = e.window.data1;
-            it->second.height = e.window.data2;
-            RunOnWindowThread(top, [&] { ResizeWindow(top, e.window.data1, e.window.data2); });
+            Shown& s = it->second;
+            s.width = e.window.data1;
+            s.height = e.window.data2;
+            s.sizedFrom = s.mailbox->NextRequest();
+            PostToWindowThread(top, [top, width = s.width, height = s.height] { ResizeWindow(top, width, height); });
+        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            // Uncovered: the last picture again, whether or not its thread can paint a new one.
+            if (auto it = TheDriver().shown.find(top); it != TheDriver().shown.end()) SDL_UpdateWindowSurface(it->second.window);
         }
         return;
     }
@@ -306,29 +320,34 @@ void HandleEvent(const SDL_Event& e) {
 }
 
 // Paints what is invalid on the window's own thread and copies the picture out.
-void Present(HWND top, Shown& s) {
-    std::vector<std::uint32_t> pixels;
-    int width = 0, height = 0;
-    RunOnWindowThread(top, [&] {
-        PaintInvalidTree(top);
-        DrawFrame(top);
-        cairo_surface_t* surface = BackingSurface(top);
-        cairo_surface_flush(surface);
-        width = cairo_image_surface_get_width(surface);
-        height = cairo_image_surface_get_height(surface);
-        int stride = cairo_image_surface_get_stride(surface);
-        pixels.resize(static_cast<std::size_t>(width) * height);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        for (int y = 0; y < height; ++y) std::memcpy(&pixels[static_cast<std::size_t>(y) * width], data + y * stride, width * 4u);
-    });
-    if (pixels.empty()) return;
-    if (s.width != width || s.height != height) {
-        SDL_SetWindowSize(s.window, width, height);
-        s.width = width, s.height = height;
+WindowPicture PaintPicture(HWND top) {
+    WindowPicture picture;
+    PaintInvalidTree(top);
+    DrawFrame(top);
+    cairo_surface_t* surface = BackingSurface(top);
+    cairo_surface_flush(surface);
+    picture.width = cairo_image_surface_get_width(surface);
+    picture.height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(&picture.pixels[static_cast<std::size_t>(y) * picture.width], data + y * stride, picture.width * 4u);
+    return picture;
+}
+
+// Puts a picture on the real window.
+void ShowPicture(HWND top, Shown& s, const WindowPicture& picture) {
+    if (picture.pixels.empty()) return;
+    if (s.width != picture.width || s.height != picture.height) {
+        SDL_SetWindowSize(s.window, picture.width, picture.height);
+        s.width = picture.width, s.height = picture.height;
     }
     SDL_Surface* target = SDL_GetWindowSurface(s.window);
     if (!target) return;
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGB888);
+    // SDL only reads the pixels.
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(picture.pixels.data()), picture.width,
+                                                             picture.height, 32, picture.width * 4, SDL_PIXELFORMAT_RGB888);
     if (source) {
         SDL_BlitSurface(source, nullptr, target, nullptr);
         SDL_FreeSurface(source);
@@ -336,6 +355,38 @@ void Present(HWND top, Shown& s) {
     SDL_UpdateWindowSurface(s.window);
     std::lock_guard lock(TheDriver().shownLock);
     ++TheDriver().pictures[top];
+}
+
+// Wakes the driver from its wait for the next event.
+void WakeDriver() {
+    auto& d = TheDriver();
+    std::lock_guard lock(d.wakeLock);
+    if (!d.awake) return;
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+}
+
+// How often a window's thread is asked for a new picture: under the driver's wait for events, so
+// each pass asks at least once.
+constexpr auto kPictureInterval = std::chrono::milliseconds(30);
+
+// Shows the newest picture the window's thread has painted, and asks it for the next one. The
+// thread paints when it answers (as it answers sends), and wakes this thread to show it.
+void Present(HWND top, Shown& s) {
+    if (auto picture = s.mailbox->Take(); picture && picture->request >= s.sizedFrom) ShowPicture(top, s, *picture);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - s.asked < kPictureInterval) return;
+    const auto request = s.mailbox->Ask();
+    if (!request) return;
+    s.asked = now;
+    const bool handed = PostToWindowThread(top, [top, mailbox = s.mailbox, number = *request] {
+        WindowPicture picture = PaintPicture(top);
+        picture.request = number;
+        mailbox->Deliver(std::move(picture));
+        WakeDriver();
+    });
+    if (!handed) s.mailbox->Withdraw();
 }
 
 HICON IconOf(HWND hwnd) {
@@ -654,9 +705,10 @@ std::string DisplayBackEnd() {
     return name ? name : "";
 }
 
-// The driver's thread sends to the windows' threads (to paint), and the thread stopping it is
-// usually one of them: the driver's sends give up once stop is asked, and this thread keeps
-// answering sends until the driver has ended, so neither can wait on the other for ever.
+// The driver's thread sends to the windows' threads (the mouse's hit test on a frame), and the
+// thread stopping it is usually one of them: the driver's sends give up once stop is asked, and
+// this thread keeps answering sends until the driver has ended, so neither can wait on the other
+// for ever.
 void StopDisplayDriver() {
     auto& d = TheDriver();
     std::lock_guard lock(d.lock);
@@ -700,15 +752,7 @@ bool MinimizedWindowsComeBack() {
     return !d.running || d.restoresMinimized;
 }
 
-void ActivationMovedOnDisplay() {
-    auto& d = TheDriver();
-    std::lock_guard lock(d.wakeLock);
-    if (!d.awake) return;
-    // Any event wakes the driver from its wait for the next one.
-    SDL_Event wake{};
-    wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
-}
+void ActivationMovedOnDisplay() { WakeDriver(); }
 
 void FlashOnDisplay(HWND topLevel) {
     auto& d = TheDriver();

@@ -1,11 +1,11 @@
-#include "x_screen.h"
+#include "xtools/x_screen.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
 
-namespace windowtest {
+namespace xtools {
 
 XScreen::XScreen() : display_(XOpenDisplay(nullptr)) {}
 
@@ -13,8 +13,8 @@ XScreen::~XScreen() {
     if (display_) XCloseDisplay(static_cast<Display*>(display_));
 }
 
-Picture XScreen::Grab(const RECT& r) const {
-    Picture p;
+ScreenPicture XScreen::Grab(const RECT& r) const {
+    ScreenPicture p;
     p.width = r.right - r.left;
     p.height = r.bottom - r.top;
     p.pixels.assign(static_cast<std::size_t>(std::max(p.width, 0)) * std::max(p.height, 0), 0);
@@ -36,4 +36,4 @@ Picture XScreen::Grab(const RECT& r) const {
     return p;
 }
 
-}  // namespace windowtest
+}  // namespace xtools
