@@ -3,9 +3,11 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 #include "internal.h"
 #include "message_kinds.h"
+#include "mouse_target.h"
 #include "queue.h"
 #include "ui_platform.h"
 #include "utf.h"
@@ -31,11 +33,12 @@ bool IsKeyMessage(UINT m) {
     return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP;
 }
 
-bool PostTo(ThreadQueue& q, const MSG& msg, bool toFocus = false) {
+bool PostTo(ThreadQueue& q, Posted posted) {
     {
         std::lock_guard lock(q.lock);
         if (!q.alive) return false;
-        q.posted.push_back(Posted{msg, toFocus});
+        posted.serial = ++q.postedSerial;
+        q.posted.push_back(posted);
         q.postedArrived = true;
         q.version++;
     }
@@ -101,6 +104,31 @@ bool TakePaint(ThreadQueue& q, HWND filter, MSG* out) {
     return false;
 }
 
+// Aims the mouse input the display left for the frame of this thread's windows, in the order it
+// came: the window's hit test runs outside the queue's lock (it is the window's procedure), and
+// the entry is found again by its serial, whatever was posted or taken meanwhile.
+void AimFrameInput(ThreadQueue& q) {
+    for (;;) {
+        Posted pending;
+        {
+            std::lock_guard lock(q.lock);
+            auto it = std::find_if(q.posted.begin(), q.posted.end(), [](const Posted& p) { return p.onFrame; });
+            if (it == q.posted.end()) return;
+            pending = *it;
+        }
+        const std::optional<MSG> aimed = AimMouseOnFrame(pending.msg, pending.releasesFramePress);
+        std::lock_guard lock(q.lock);
+        auto it = std::find_if(q.posted.begin(), q.posted.end(), [&](const Posted& p) { return p.serial == pending.serial; });
+        if (it == q.posted.end()) continue;
+        if (!aimed) {
+            q.posted.erase(it);
+            continue;
+        }
+        it->msg = *aimed;
+        it->onFrame = false;
+    }
+}
+
 // The heart of GetMessage and PeekMessage; `wait` blocks until something arrives.
 bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait) {
     auto qp = CurrentQueue();
@@ -108,6 +136,7 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
     const bool removing = (remove & PM_REMOVE) != 0;
     for (;;) {
         ServeSentMessages(q);
+        AimFrameInput(q);
         if (q.queueLookHook) q.queueLookHook();
         std::uint64_t seen;
         bool found = false;
@@ -302,24 +331,34 @@ void ReportUnhandledException(const char* what) {
     MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_ICONERROR | MB_TASKMODAL);
 }
 
-BOOL PostKeyboardInput(HWND top, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto w = FindWindowRecord(top);
+namespace {
+
+// Posts the display's input to the thread of the window it is for.
+BOOL PostInput(HWND hwnd, const Posted& posted) {
+    auto w = FindWindowRecord(hwnd);
     auto q = w ? QueueOfThread(w->thread) : nullptr;
-    if (!q || !PostTo(*q, MSG{top, message, wParam, lParam, NowTicks(), {}}, true)) {
+    if (!q || !PostTo(*q, posted)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
     return TRUE;
 }
 
+}  // namespace
+
+BOOL PostKeyboardInput(HWND top, UINT message, WPARAM wParam, LPARAM lParam) {
+    return PostInput(top, Posted{MSG{top, message, wParam, lParam, NowTicks(), {}}, true});
+}
+
 BOOL PostMouseInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen) {
-    auto w = FindWindowRecord(hwnd);
-    auto q = w ? QueueOfThread(w->thread) : nullptr;
-    if (!q || !PostTo(*q, MSG{hwnd, message, wParam, lParam, NowTicks(), screen})) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    return TRUE;
+    return PostInput(hwnd, Posted{MSG{hwnd, message, wParam, lParam, NowTicks(), screen}});
+}
+
+BOOL PostFrameMouseInput(HWND top, UINT message, WPARAM keys, POINT screen, bool releasesFramePress) {
+    Posted posted{MSG{top, message, keys, MAKELPARAM(screen.x, screen.y), NowTicks(), screen}};
+    posted.onFrame = true;
+    posted.releasesFramePress = releasesFramePress;
+    return PostInput(top, posted);
 }
 
 namespace {
@@ -352,7 +391,7 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return FALSE;
     }
     auto q = QueueOfThread(w->thread);
-    if (!q || !PostTo(*q, MSG{hwnd, message, wParam, lParam, NowTicks(), PointerOf(hwnd, message, lParam)})) {
+    if (!q || !PostTo(*q, Posted{MSG{hwnd, message, wParam, lParam, NowTicks(), PointerOf(hwnd, message, lParam)}})) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
@@ -364,7 +403,7 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
     auto q = QueueOfThread(threadId);
-    if (!q || !PostTo(*q, MSG{nullptr, message, wParam, lParam, NowTicks(), {}})) {
+    if (!q || !PostTo(*q, Posted{MSG{nullptr, message, wParam, lParam, NowTicks(), {}}})) {
         SetLastError(ERROR_INVALID_THREAD_ID);
         return FALSE;
     }

@@ -38,14 +38,16 @@ HWND WindowUnderPoint(HWND hwnd, POINT screen) {
 }
 
 // Where a mouse event at `screen` over the real window of `top` goes: the window holding the
-// capture, else the frame of `top` when the point is on it (`hit` is then the part, WM_NCHITTEST's
-// answer), else the deepest window under the pointer. None for a disabled top-level window, such
-// as the owner of a modal dialog: it takes no mouse input, as on the platform.
+// capture, else the frame of `top` when the point is outside its client area (`onFrame`: the part,
+// WM_NCHITTEST's answer, is asked on the window's thread, which this thread never waits for), else
+// the deepest window under the pointer. None for a disabled top-level window, such as the owner of
+// a modal dialog: it takes no mouse input, as on the platform.
 struct MouseAim {
     HWND target = nullptr;
     POINT screen{};
     POINT client{};
     LRESULT hit = HTCLIENT;
+    bool onFrame = false;
 };
 
 bool InClientArea(HWND top, POINT screen) {
@@ -67,10 +69,11 @@ std::optional<MouseAim> AimMouse(PointerSource& pointer, HWND top, POINT screen)
     if (captured && captured == top) aim.screen = pointer.Now().screen;
     if (!captured && !IsWindowEnabled(top)) return std::nullopt;
     if (!captured && !InClientArea(top, aim.screen)) {
-        aim.hit = SendMessageW(top, WM_NCHITTEST, 0, MAKELPARAM(aim.screen.x, aim.screen.y));
-        if (aim.hit == HTNOWHERE || aim.hit == HTERROR || aim.hit == HTTRANSPARENT) return std::nullopt;
+        aim.target = top;
+        aim.onFrame = true;
+        return aim;
     }
-    aim.target = captured ? captured : aim.hit != HTCLIENT ? top : WindowUnderPoint(top, aim.screen);
+    aim.target = captured ? captured : WindowUnderPoint(top, aim.screen);
     // A child's scroll bar outside its client area is a part of its frame. The part is read from
     // the child's record rather than asked for: this runs on the display's thread, which waits
     // for no window's thread.
@@ -85,22 +88,52 @@ bool WantsDoubleClicks(HWND hwnd) {
     return record && record->cls && (record->cls->style & CS_DBLCLKS);
 }
 
-// Posts a mouse message as `aim` says: on the frame, its non-client form with the part and the
-// screen point.
-void PostAimed(const MouseAim& aim, UINT message, WPARAM keys) {
+// A second press is a double click only for a window whose class asks for them; the frame has none
+// of its own.
+UINT PressFor(UINT message) {
+    if (message == WM_LBUTTONDBLCLK) return WM_LBUTTONDOWN;
+    if (message == WM_RBUTTONDBLCLK) return WM_RBUTTONDOWN;
+    return message;
+}
+
+// The mouse message `aim` says: on the frame, its non-client form with the part and the screen point.
+MSG AimedMessage(const MouseAim& aim, UINT message, WPARAM keys, DWORD time) {
     constexpr UINT kNonClientOffset = WM_MOUSEMOVE - WM_NCMOUSEMOVE;
-    if (aim.hit != HTCLIENT) {
-        // The frame has no double clicks of its own: a second press is a press.
-        if (message == WM_LBUTTONDBLCLK) message = WM_LBUTTONDOWN;
-        if (message == WM_RBUTTONDBLCLK) message = WM_RBUTTONDOWN;
-        PostMouseInput(aim.target, message - kNonClientOffset, static_cast<WPARAM>(aim.hit),
-                       MAKELPARAM(aim.screen.x, aim.screen.y), aim.screen);
+    if (aim.hit != HTCLIENT)
+        return MSG{aim.target, PressFor(message) - kNonClientOffset, static_cast<WPARAM>(aim.hit),
+                   MAKELPARAM(aim.screen.x, aim.screen.y), time, aim.screen};
+    if (!WantsDoubleClicks(aim.target)) message = PressFor(message);
+    return MSG{aim.target, message, keys, MAKELPARAM(aim.client.x, aim.client.y), time, aim.screen};
+}
+
+// Posts a mouse message as `aim` says; on the frame, for the window's thread to aim.
+void PostAimed(const MouseAim& aim, UINT message, WPARAM keys, bool releasesFramePress = false) {
+    if (aim.onFrame) {
+        PostFrameMouseInput(aim.target, message, keys, aim.screen, releasesFramePress);
         return;
     }
-    PostMouseInput(aim.target, message, keys, MAKELPARAM(aim.client.x, aim.client.y), aim.screen);
+    const MSG m = AimedMessage(aim, message, keys, 0);
+    PostMouseInput(m.hwnd, m.message, m.wParam, m.lParam, m.pt);
 }
 
 }  // namespace
+
+std::optional<MSG> AimMouseOnFrame(const MSG& input, bool releasesFramePress) {
+    const HWND top = input.hwnd;
+    if (!IsWindow(top)) return std::nullopt;
+    MouseAim aim;
+    aim.screen = input.pt;
+    aim.hit = SendMessageW(top, WM_NCHITTEST, 0, MAKELPARAM(aim.screen.x, aim.screen.y));
+    if (aim.hit == HTNOWHERE || aim.hit == HTERROR || aim.hit == HTTRANSPARENT) {
+        if (!releasesFramePress) return std::nullopt;
+        aim.hit = HTNOWHERE;
+    }
+    aim.target = aim.hit == HTCLIENT ? WindowUnderPoint(top, aim.screen) : top;
+    if (aim.target != top) aim.hit = NonClientHitTest(aim.target, aim.screen);
+    aim.client = aim.screen;
+    ScreenToClient(aim.target, &aim.client);
+    return AimedMessage(aim, input.message, input.wParam, input.time);
+}
 
 void MouseRouter::Move(HWND top, POINT screen, WPARAM keys) {
     if (auto aim = AimMouse(pointer_, top, screen)) PostAimed(*aim, WM_MOUSEMOVE, keys);
@@ -120,13 +153,14 @@ void MouseRouter::Press(HWND top, MouseButton button, bool down, int clicks, POI
     // the press; a release that comes before it, off every window, still belongs to that loop, as
     // the pointer's implicit grab says: without it the loop would wait for a release already gone.
     if (left) leftPressTop_ = down ? top : nullptr;
-    if (left && down) framePress_ = aim && aim->hit != HTCLIENT && aim->target == top ? top : nullptr;
-    if (!aim && left && !down && framePress_ == top && IsWindow(top)) aim = MouseAim{top, screen, POINT{}, HTNOWHERE};
+    if (left && down) framePress_ = aim && aim->onFrame ? top : nullptr;
+    const bool releasesFramePress = left && !down && framePress_ == top && IsWindow(top);
+    if (!aim && releasesFramePress) aim = MouseAim{top, screen, POINT{}, HTNOWHERE};
     if (left && !down) framePress_ = nullptr;
     if (!aim) return;
     UINT message = left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
-    if (down && clicks == 2 && WantsDoubleClicks(aim->target)) message = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
-    PostAimed(*aim, message, held_ | modifiers);
+    if (down && clicks == 2) message = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
+    PostAimed(*aim, message, held_ | modifiers, releasesFramePress);
 }
 
 // A release the display gave no window of ours (its real window gone meanwhile, the pointer off

@@ -2,9 +2,17 @@
 // Where the mouse input the display reports goes, as the platform's hit test decides: the window
 // holding the capture, the frame of the top-level window, or the deepest window under the point.
 // The display only says what happened over which of its real windows.
+#include <optional>
+
 #include "winuser.h"
 
 namespace platform::ui {
+
+// On the window's thread: the message mouse input posted for the frame of a top-level window
+// becomes, as the window's hit test places the point now (the non-client form with the part, or
+// the client-area message of the deepest window under it); none where the part is no place for
+// input, unless it is a release ending a press on the frame.
+std::optional<MSG> AimMouseOnFrame(const MSG& input, bool releasesFramePress);
 
 // The buttons taken as input; the display drops the others.
 enum class MouseButton { Left, Right };

@@ -44,6 +44,12 @@ struct Timer {
 struct Posted {
     MSG msg;
     bool toFocus = false;  // msg.hwnd is then the top-level window the input was typed into
+    // Mouse input the display saw over the frame of the top-level window msg.hwnd (a client-area
+    // message, MSG::pt its screen point): the part it is on is the window's own hit test, asked on
+    // its thread before the message is taken, never by the display's thread.
+    bool onFrame = false;
+    bool releasesFramePress = false;  // a left release that ends a press on the frame
+    std::uint64_t serial = 0;         // tells the entry again once the hit test has run
 };
 
 struct Hook {
@@ -64,6 +70,7 @@ struct ThreadQueue {
     int quitCode = 0;
     bool alive = true;
     std::uint64_t version = 0;  // grows with every arrival, so a waiter never misses one
+    std::uint64_t postedSerial = 0;
     // Set when this thread's owner is stopping it: its sends stop waiting and return 0, so it can
     // never wait on a thread that is waiting for it to end.
     bool abandonSends = false;

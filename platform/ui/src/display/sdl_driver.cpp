@@ -705,10 +705,9 @@ std::string DisplayBackEnd() {
     return name ? name : "";
 }
 
-// The driver's thread sends to the windows' threads (the mouse's hit test on a frame), and the
-// thread stopping it is usually one of them: the driver's sends give up once stop is asked, and
-// this thread keeps answering sends until the driver has ended, so neither can wait on the other
-// for ever.
+// The thread stopping the driver is usually a window's thread. The driver's thread waits for none
+// of them (what it hands them is posted; a send it made would give up once stop is asked), and
+// this thread keeps answering sends until the driver has ended, so neither can wait on the other.
 void StopDisplayDriver() {
     auto& d = TheDriver();
     std::lock_guard lock(d.lock);

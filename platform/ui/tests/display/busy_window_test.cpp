@@ -1,7 +1,8 @@
 // With a display, a window whose thread is busy (in a long call; here held in its paint until the
 // test lets it go) stops nothing else on the display: another thread's window still repaints on
 // the screen, whether the busy window was only shown, clicked while a modal dialog would hold it
-// disabled, or sized from outside; and the busy window keeps its last picture meanwhile. Real input
+// disabled, pointed at on its caption (where only its thread knows the part under the pointer) or
+// sized from outside; and the busy window keeps its last picture meanwhile. Real input
 // comes from xdotool, the screen is read from the X server; without a display or xdotool the test
 // is skipped.
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ constexpr auto kBound = std::chrono::seconds(15);
 constexpr auto kHoldBound = std::chrono::seconds(30);
 constexpr DWORD kLookMs = 25;  // how often the busy thread looks for what is sent to it
 constexpr int kSide = 200;
+constexpr int kCaptionDepth = 10;  // from the window's top edge: past the border, on the caption
 
 constexpr COLORREF kBusyColour = RGB(0x20, 0x60, 0xC0);
 constexpr COLORREF kBefore = RGB(0xC0, 0x20, 0x20);
@@ -137,6 +139,13 @@ const BusyCase kCases[] = {
          return realclicks::ClickAt(busy, busyX, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
      },
      true},
+    {"PointedAtOnItsCaption", 0,
+     [](HWND busy, const std::string& busyX) {
+         RECT r;
+         GetWindowRect(busy, &r);
+         return realclicks::PointAt(busy, busyX, POINT{r.left + kSide / 4, r.top + kCaptionDepth});
+     },
+     false},
     {"SizedFromOutside", 0,
      [](HWND, const std::string& busyX) {
          return std::vector<std::string>{"windowsize", busyX, std::to_string(kSide + 60), std::to_string(kSide + 40)};
