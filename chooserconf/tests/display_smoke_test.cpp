@@ -41,11 +41,16 @@ std::string RegexQuoted(const std::string& text) {
 // key sent to the focused window is a real key press, not a synthetic event). Runs beside the
 // message loop, which must keep serving the dialog meanwhile. The search waits for the window
 // to be shown (--sync, --onlyvisible), the focus for the focus; `seconds` bounds it all, so a
-// window that never shows cannot hang the test after the dialog gave up.
+// window that never shows cannot hang the test after the dialog gave up. The key is a second
+// xdotool run, for whatever window has the focus: aimed at the window itself, its release would
+// look for the window Escape has just closed, and xdotool would end on that error with the key
+// left held on the X server, where each window shown later would take it.
 int PressEscapeWithXdotool(const std::string& caption, double seconds) {
-    return xtools::RunProgram({"timeout", std::to_string(seconds), "xdotool", "search", "--sync", "--onlyvisible", "--all",
-                               "--pid", std::to_string(getpid()), "--name", RegexQuoted(caption), "windowfocus", "--sync",
-                               "%1", "key", "--window", "%1", "Escape"});
+    const int focused = xtools::RunProgram({"timeout", std::to_string(seconds), "xdotool", "search", "--sync", "--onlyvisible",
+                                            "--all", "--pid", std::to_string(getpid()), "--name", RegexQuoted(caption),
+                                            "windowfocus", "--sync", "%1"});
+    if (focused != 0) return focused;
+    return xtools::RunProgram({"timeout", std::to_string(seconds), "xdotool", "key", "Escape"});
 }
 
 void PushEscapeToTheDriver(std::uint32_t window) {
