@@ -1,5 +1,6 @@
 #include "parser.h"
 
+#include <dlfcn.h>
 #include <expat.h>
 
 #include <algorithm>
@@ -32,6 +33,17 @@ constexpr std::size_t kChunkBytes = std::size_t{256} << 10;
 // tree more, many times the bytes of a short name: a reply of nothing but new names would
 // otherwise cost gigabytes. Real documents use some dozens.
 constexpr std::size_t kMaxDistinctNames = std::size_t{1} << 16;
+
+// expat from 2.6 on, and distributions' backports of it, may leave a piece unread until the
+// input it holds has doubled, which defeats the look-ahead between pieces: it would look at a
+// token expat has not reached while a flood behind it arrives whole. The pieces given here already
+// bound how often a byte is read again, so each piece is read when given. Looked up at run time:
+// the library may be newer than the header the layer was built with.
+void ReadEachPieceWhenGiven(XML_Parser parser) {
+    using Setter = XML_Bool (*)(XML_Parser, XML_Bool);
+    static const auto setDeferral = reinterpret_cast<Setter>(dlsym(RTLD_DEFAULT, "XML_SetReparseDeferralEnabled"));
+    if (setDeferral) setDeferral(parser, XML_FALSE);
+}
 
 bool IsBlankText(std::string_view text) {
     for (const char c : text)
@@ -204,6 +216,7 @@ TreeRef Reader::Run(ParseFailure& failure) {
         return {};
     }
     XML_SetUserData(parser, this);
+    ReadEachPieceWhenGiven(parser);
     XML_SetReturnNSTriplet(parser, XML_TRUE);
     XML_SetElementHandler(parser, OnStart, OnEnd);
     XML_SetCharacterDataHandler(parser, OnText);
