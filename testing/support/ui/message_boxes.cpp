@@ -1,6 +1,7 @@
 #include "uitest/message_boxes.h"
 
 #include "ui_platform.h"
+#include "utf.h"
 
 namespace uitest {
 
@@ -93,6 +94,14 @@ std::vector<std::u16string> MessageBoxRecorder::Texts() const {
     std::vector<std::u16string> texts;
     for (const auto& box : shown_) texts.push_back(box.text);
     return texts;
+}
+
+std::string MessageBoxRecorder::Described() const {
+    std::lock_guard lock(lock_);
+    std::string described;
+    for (const auto& box : shown_)
+        described += " [" + platform::Utf16ToUtf8(box.caption) + ": " + platform::Utf16ToUtf8(box.text) + "]";
+    return described;
 }
 
 bool MessageBoxRecorder::WaitForCount(std::size_t count, std::chrono::milliseconds limit) const {

@@ -155,9 +155,7 @@ TEST_F(MetaTitlePages, PageDownAndPageUpMoveByTheRowsInView) {
     RunLogdesk(Step);
     g_script = nullptr;
 
-    std::string shownBoxes;
-    for (const Box& box : boxes) shownBoxes += " [" + platform::Utf16ToUtf8(box.caption) + ": " + platform::Utf16ToUtf8(box.text) + "]";
-    EXPECT_EQ(script.failure, "") << "rows reached: " << ::testing::PrintToString(script.reached) << "; message boxes:" << shownBoxes;
+    EXPECT_EQ(script.failure, "") << "rows reached: " << ::testing::PrintToString(script.reached) << "; message boxes:" << boxes.Described();
 }
 
 }  // namespace

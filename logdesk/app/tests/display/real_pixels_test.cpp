@@ -344,9 +344,7 @@ TEST_F(RealDisplayPixels, TheScreenShowsWhatTheSnapshotsDrawAtEveryStep) {
     RunLogdesk(Step);
     g_script = nullptr;
 
-    std::string shownBoxes;
-    for (const Box& box : boxes) shownBoxes += " [" + platform::Utf16ToUtf8(box.caption) + ": " + platform::Utf16ToUtf8(box.text) + "]";
-    EXPECT_EQ(script.failure, "") << "shots taken: " << script.taken.size() << "; message boxes:" << shownBoxes;
+    EXPECT_EQ(script.failure, "") << "shots taken: " << script.taken.size() << "; message boxes:" << boxes.Described();
     std::string mismatches;
     for (const auto& m : script.mismatches) mismatches += m + "\n";
     EXPECT_EQ(mismatches, "") << "pictures in " << script.shots;

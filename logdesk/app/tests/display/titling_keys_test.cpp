@@ -269,9 +269,7 @@ TEST_F(TitlingKeys, PlaybackKeysInTheSongAndSpotDialogsMoveThePointAndSplitTheIt
     RunLogdesk(Step);
     g_script = nullptr;
 
-    std::string shownBoxes;
-    for (const Box& box : boxes) shownBoxes += " [" + platform::Utf16ToUtf8(box.caption) + ": " + platform::Utf16ToUtf8(box.text) + "]";
-    ASSERT_EQ(script.failure, "") << "message boxes:" << shownBoxes;
+    ASSERT_EQ(script.failure, "") << "message boxes:" << boxes.Described();
     // Each titling sent its item's cut, from the times the back end holds to those the keys set.
     const auto splits = backend_->Requests("DiscoverySplit");
     ASSERT_EQ(splits.size(), std::size(kKinds));

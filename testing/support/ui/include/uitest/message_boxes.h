@@ -73,6 +73,8 @@ public:
 
     std::vector<ShownBox> Shown() const;
     std::vector<std::u16string> Texts() const;
+    // Every box shown so far as " [caption: text]", for a failing test to say what it met.
+    std::string Described() const;
     // Waits until at least `count` boxes were shown; false when `limit` passed first.
     bool WaitForCount(std::size_t count, std::chrono::milliseconds limit) const;
 
