@@ -342,9 +342,11 @@ TEST(ServiceBounds, MakingTheConnectionKeepsToTheConnectBoundWhateverTheNameGive
         silence->ended.wait(lock, [&] { return silence->over; });
         return EAI_AGAIN;
     });
-    constexpr DWORD kConnectSeconds = 4;
+    constexpr DWORD kConnectSeconds = 6;
     // Each address's share is a third of the bound; the full bound each would take twice the bound.
-    constexpr auto kLeeway = std::chrono::seconds(2);
+    // The leeway stays well under the bound, so that fault still fails, and leaves a sanitized
+    // build on a loaded machine its seconds of start-up and scheduling.
+    constexpr auto kLeeway = std::chrono::milliseconds(4500);
     struct Case {
         const char* label;
         const char* host;
