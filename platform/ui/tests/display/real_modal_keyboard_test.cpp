@@ -6,6 +6,7 @@
 // without a display or xdotool the test is skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -89,9 +90,38 @@ struct Step {
 std::vector<Step> g_walk;
 std::size_t g_next = 0;
 std::chrono::steady_clock::time_point g_deadline;
+std::string g_stuck;  // where the walk stopped, when it did
+HWND g_owner = nullptr;  // the main window
+HWND g_inner = nullptr;  // the dialog opened from the dialog in front of it
+HWND g_busy = nullptr;   // a window beside them at work, which sends its clicks elsewhere
+
+std::string CaptionOf(HWND window) {
+    char16_t caption[64] = {};
+    if (window) GetWindowTextW(window, caption, 64);
+    return window ? "\"" + platform::Utf16ToUtf8(caption) + "\"" : "none";
+}
+
+// Says where a walk past its bound stood, so that a failure on a loaded machine explains itself:
+// the step waited for, where the keyboard and the activation were, what each window's box held.
+std::string WhereTheWalkStopped() {
+    const auto focused = xtools::FocusedCaptionOf();
+    std::string where = "step " + std::to_string(g_next + 1) + " of " + std::to_string(g_walk.size()) +
+                        " had not acted; the X keyboard was on " +
+                        (focused ? "\"" + *focused + "\"" : std::string("another process's window or none")) +
+                        "; the active window was " + CaptionOf(GetActiveWindow()) + ", the focus in " +
+                        CaptionOf(GetFocus() ? GetAncestor(GetFocus(), GA_ROOT) : nullptr) + "; the boxes held";
+    std::vector<HWND> told;
+    for (HWND window : {GetActiveWindow(), g_owner, g_inner, g_busy}) {
+        if (!window || !IsWindow(window) || std::find(told.begin(), told.end(), window) != told.end()) continue;
+        told.push_back(window);
+        where += " " + CaptionOf(window) + ": \"" + platform::Utf16ToUtf8(EditText(window)) + "\"";
+    }
+    return where;
+}
 
 void CALLBACK Walk(HWND, UINT, UINT_PTR, DWORD) {
     if (std::chrono::steady_clock::now() > g_deadline) {
+        if (g_stuck.empty()) g_stuck = WhereTheWalkStopped();
         if (HWND front = GetActiveWindow()) EndDialog(front, kLeftOpen);
         return;
     }
@@ -101,6 +131,7 @@ void CALLBACK Walk(HWND, UINT, UINT_PTR, DWORD) {
 INT_PTR Walking(std::vector<Step> walk, const std::function<INT_PTR()>& run) {
     g_walk = std::move(walk);
     g_next = 0;
+    g_stuck.clear();
     g_deadline = std::chrono::steady_clock::now() + kBound;
     const UINT_PTR timer = SetTimer(nullptr, 0, kLookMs, Walk);
     const INT_PTR result = run();
@@ -109,8 +140,6 @@ INT_PTR Walking(std::vector<Step> walk, const std::function<INT_PTR()>& run) {
     return result;
 }
 
-HWND g_owner = nullptr;  // the main window
-HWND g_inner = nullptr;  // the dialog opened from the dialog in front of it
 const platform::DialogTemplate kInner = Form(u"Modal inner", 120);
 
 INT_PTR CALLBACK FormProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -158,7 +187,7 @@ protected:
     void TearDown() override {
         platform::SetBeepHook(nullptr);
         if (g_owner) DestroyWindow(g_owner);
-        g_owner = g_inner = nullptr;
+        g_owner = g_inner = g_busy = nullptr;
         RealDisplayTest::TearDown();
     }
     bool Idle() const { return input_.Idle(); }
@@ -176,7 +205,7 @@ protected:
         const auto form = Form(u"Modal front", 40);
         const INT_PTR result =
             Walking(std::move(walk), [&] { return DialogBoxIndirectParamW(nullptr, &form, g_owner, FormProc, 0); });
-        EXPECT_EQ(result, IDOK) << "the walk did not end";
+        EXPECT_EQ(result, IDOK) << "the walk did not end: " << g_stuck;
         EXPECT_TRUE(uitest::PumpUntil([&] { return input_.Idle(); }, kBound) && input_.Status() == 0);
         EXPECT_EQ(frontTyped, u"xy") << "the keys did not reach the dialog in front";
         EXPECT_EQ(ownerTyped, u"") << "the keys reached the main window behind the dialog";
@@ -237,7 +266,7 @@ TEST_F(RealModalKeyboard, TheKeyboardWaitsWithTheOwnerUntilAWindowShownIsActivat
 // gives it the focus by code: keys typed next still reach the dialog in front.
 TEST_F(RealModalKeyboard, AClickThatFocusesTheDisabledOwnerLeavesTheKeysInTheDialogInFront) {
     const auto busyForm = Form(u"Modal busy", 260);
-    HWND busy = CreateDialogIndirectParamW(nullptr, &busyForm, g_owner, BusyProc, 0);
+    HWND busy = g_busy = CreateDialogIndirectParamW(nullptr, &busyForm, g_owner, BusyProc, 0);
     ASSERT_NE(busy, nullptr);
     // Beside the main window, whose real window would otherwise take the click.
     RECT owner, size;
@@ -261,7 +290,7 @@ TEST_F(RealModalKeyboard, AClickOnTheWindowAMessageBoxDisabledBeepsAndLeavesRetu
             {[&] { return Idle(); }, [&] { input_.Run({{"key", "Return"}}); }},
         },
         [&] { return MessageBoxW(g_owner, u"Answer me", u"Modal box", MB_OKCANCEL); });
-    EXPECT_EQ(answer, IDOK) << "Return did not answer the box";
+    EXPECT_EQ(answer, IDOK) << "Return did not answer the box" << (g_stuck.empty() ? "" : ": " + g_stuck);
     EXPECT_TRUE(uitest::PumpUntil([&] { return input_.Idle(); }, kBound) && input_.Status() == 0);
     EXPECT_GE(beeps_, 1) << "the click on the disabled window did not beep";
 }
