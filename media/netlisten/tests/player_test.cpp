@@ -491,7 +491,7 @@ protected:
     std::filesystem::path Output() const { return scratch_.path() / "sound" / "heard.raw"; }
     void UseDiskOutput() {
         std::filesystem::create_directories(Output().parent_path());
-        media::testing::UseSdlDiskOutput(Output());
+        output_.emplace(media::testing::UseSdlDiskOutput(Output()));
     }
     // Waits until SDL's file holds what libgsm decodes of the frames.
     bool Heard(const std::string& frames) {
@@ -515,6 +515,7 @@ protected:
     };
 
     testsupport::TempDir scratch_;
+    std::optional<media::testing::SoundOutputChoice> output_;
 };
 
 TEST_F(NetlistenSoundOutputTest, MemoryAndServerPlaysWriteTheDecodedRecordingToTheSoundOutput) {
@@ -533,7 +534,7 @@ TEST_F(NetlistenSoundOutputTest, MemoryAndServerPlaysWriteTheDecodedRecordingToT
 
 TEST_F(NetlistenSoundOutputTest, WithoutASoundOutputEveryPlayFailsWithTheRenderText) {
     StartPeer();
-    media::testing::UseNoSoundOutput();
+    const auto noOutput = media::testing::UseNoSoundOutput();
     player_ = NewPlayer();
     const char* const kText = "Could not render graph!  No audio device?";
 

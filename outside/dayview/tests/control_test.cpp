@@ -438,7 +438,7 @@ TEST_F(DayViewControl, PlayingOutsideTheRecordedSpanRaisesADispatchException) {
 }
 
 TEST_F(DayViewControl, WithoutASoundOutputPlaysFailWithItsCodeAndThePointStaysPut) {
-    media::testing::UseNoSoundOutput();
+    const auto noOutput = media::testing::UseNoSoundOutput();
     CDayHostDlg dialog;
     RunWith(dialog, [&] {
         CComPtr<IDispatch> c = Dispatch(dialog);

@@ -83,7 +83,7 @@ TEST_F(ImportPlaybackWithNetlisten, ATwoSecondItemPlaysUntilOkEnables) {
 }
 
 TEST_F(ImportPlaybackWithNetlisten, WithoutASoundOutputTheFirstItemSaysSoOnceAndBothAreShownAsWithoutAudio) {
-    media::testing::UseNoSoundOutput();
+    const auto noOutput = media::testing::UseNoSoundOutput();
     backend->Db().Execute("INSERT INTO item_audio VALUES(7000, NULL, 2.05)");
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run == 0 ? "first item" : "second item");

@@ -116,7 +116,7 @@ TEST_F(PickListRun, PlayingFirstStartsBeforeTheEndAndWithoutAudioAsksWhetherToEd
 
 TEST_F(PickListRun, WithoutASoundOutputTheFirstPlaySaysSoOnceAndTitlingGoesOnWithoutAsking) {
     // The day view plays through the product's own sound output, which this machine lacks.
-    media::testing::UseNoSoundOutput();
+    const auto noOutput = media::testing::UseNoSoundOutput();
     CLogdeskDlg window;
     Run(window, {[&] {
         ShowDay(window);
