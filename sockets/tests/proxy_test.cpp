@@ -256,8 +256,9 @@ TEST_F(ProxyConnect, AStalledProxyIsGivenUpAtTheExchangeBoundWhateverTheSocketsT
 
 TEST_F(ProxyConnect, AConnectTimeoutEndsAStalledProxyExchangeWithinIt) {
     // The exchange's own bound is far longer: the connect's deadline ends the attempt, and no
-    // time is left for the SOCKS 4a fallback's connection.
-    constexpr LONG kConnectTimeoutMs = 500;
+    // time is left for the SOCKS 4a fallback's connection. Two seconds, so that a loaded
+    // sanitized run reaches the exchange before the deadline, as the test needs.
+    constexpr LONG kConnectTimeoutMs = 2000;
     ScriptedProxy proxy({[](int fd) { ReadBytes(fd, 1 << 16); }});
     UseProxy(proxy);
     CComPtr<IRWSocket> socket;

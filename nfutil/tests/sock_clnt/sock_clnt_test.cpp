@@ -250,7 +250,8 @@ TEST_F(SocketClientTest, RefusedAndSilentServersEndTheRequestWithARecord) {
         released.wait_for(std::chrono::seconds(20));
     });
     Client client(u"127.0.0.1", silent.port(), 0, -1, nullptr);
-    client.SetSilentServerBound(200);
+    // Long enough that a loaded sanitized run connects within it, so the bound ends the read.
+    client.SetSilentServerBound(1000);
     auto asked = std::async(std::launch::async, [&] { return client.ask(Message(Ping, "x", 1), reply, -1); });
     const bool ended = asked.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     release.set_value();

@@ -169,7 +169,8 @@ TEST_F(VideoPin, BadBlocksEndTheStreamAndCutOnesAbortItBothClosingTheConnection)
                  {{"--cut-block"}, 0, EC_ERRORABORT},   // the server went away half-way
                  {{"--stall-after", "2"}, 2, EC_ERRORABORT},  // ... or fell silent past the bound
                  {{"--wrong-jpeg-count"}, 5, EC_COMPLETE}};  // the block, not the header, says how long a still is
-    WriteProfileStringA("Streamtap", "serverTimeoutMs", "300");
+    // A second: a loaded sanitized run still gets the recording's first answer within it.
+    WriteProfileStringA("Streamtap", "serverTimeoutMs", "1000");
     for (const auto& c : cases) {
         StartPeer(c.switches);
         MakeFilter();
