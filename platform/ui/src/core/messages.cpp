@@ -260,12 +260,21 @@ LRESULT RunWindowProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam,
     return proc ? proc(hwnd, message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// Answers the sends waiting when it starts; those arriving meanwhile wait for the next look. A
+// thread that keeps sending (the display asking a window that is slow to paint for its next
+// picture, on a loaded machine) would otherwise keep this thread from its posted messages, its
+// input and its timers for as long as it sends.
 void ServeSentMessages(ThreadQueue& q) {
-    for (;;) {
+    std::size_t waiting = 0;
+    {
+        std::lock_guard lock(q.lock);
+        waiting = q.sent.size();
+    }
+    for (; waiting > 0; --waiting) {
         std::shared_ptr<SentMessage> s;
         {
             std::lock_guard lock(q.lock);
-            if (q.sent.empty()) return;
+            if (q.sent.empty()) return;  // a wait inside a handler answered the rest
             s = q.sent.front();
             q.sent.pop_front();
         }

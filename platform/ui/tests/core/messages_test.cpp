@@ -3,10 +3,13 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "incoming_send.h"
 #include "uitest/message_boxes.h"
+#include "uitest/message_pump.h"
 #include "uitest/test_window.h"
 #include "testsupport/bounded.h"
 #include "ui_platform.h"
@@ -14,6 +17,19 @@
 
 using uitest::Pump;
 using uitest::RecordingWindow;
+
+// Timers follow the tick clock; the test holds it still and moves it by hand.
+class ManualTicks {
+public:
+    ManualTicks() {
+        platform::SetSteadyClockForTesting([this] { return now_.load(); });
+    }
+    ~ManualTicks() { platform::ResetSteadyClockForTesting(); }
+    void Advance(ULONGLONG ms) { now_ += ms; }
+
+private:
+    std::atomic<ULONGLONG> now_{1'000'000};
+};
 
 TEST(CrossThreadSend, BlocksUntilTheOwnerHandlesItAndReturnsItsResult) {
     RecordingWindow w;
@@ -112,6 +128,62 @@ TEST(CrossThreadSend, ASendQueuedJustBeforeTheReceiverSleepsIsAnswered) {
     });
 }
 
+// Threads take turns sending, each next send queued while the one before is answered, as the
+// display asks a window that is slow to paint for its next picture: the receiver still comes to
+// what waits in its queue, a posted message and a timer alike, after the sends that were waiting.
+TEST(CrossThreadSend, SendsThatKeepArrivingDoNotHoldBackPostedMessagesOrTimers) {
+    constexpr int kSends = 12;
+    constexpr UINT kTurn = WM_APP + 5, kPosted = WM_APP + 6;
+    constexpr UINT_PTR kTimer = 3;
+    struct Case {
+        const char* what;
+        UINT expected;
+        std::function<void(HWND, ManualTicks&)> queue;
+    };
+    const Case cases[] = {
+        {"a posted message", kPosted, [](HWND w, ManualTicks&) { PostMessageW(w, kPosted, 0, 0); }},
+        {"a timer", static_cast<UINT>(WM_TIMER),
+         [](HWND w, ManualTicks& ticks) {
+             SetTimer(w, kTimer, 10, nullptr);
+             ticks.Advance(10);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::RunWithin(std::chrono::seconds(20), "the turns of sends", [&] {
+            ManualTicks ticks;
+            RecordingWindow w;
+            std::atomic<int> released{0};
+            int answered = 0;
+            w.handler = [&](UINT m, WPARAM, LPARAM, LRESULT&) {
+                if (m != kTurn) return false;
+                // The next sender's send is queued before this one is answered.
+                if (++answered < kSends) {
+                    ++released;
+                    released.notify_all();
+                    EXPECT_TRUE(uitest::WaitForIncomingSend(std::chrono::seconds(5)));
+                }
+                return true;
+            };
+            std::vector<std::thread> senders;
+            for (int turn = 0; turn < kSends; ++turn)
+                senders.emplace_back([&, turn] {
+                    for (int now = released.load(); now < turn; now = released.load()) released.wait(now);
+                    SendMessageW(w.hwnd, kTurn, 0, 0);
+                });
+            ASSERT_TRUE(uitest::WaitForIncomingSend(std::chrono::seconds(5)));
+            c.queue(w.hwnd, ticks);
+            MSG msg;
+            ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+            EXPECT_EQ(msg.message, c.expected);
+            EXPECT_LT(answered, kSends) << "the queue was looked at only once every send had been answered";
+            EXPECT_TRUE(uitest::PumpUntil([&] { return answered == kSends; }, std::chrono::seconds(10)));
+            for (auto& sender : senders) sender.join();
+            KillTimer(w.hwnd, kTimer);
+        });
+    }
+}
+
 TEST(CrossThreadSend, ToAnEndedThreadsWindowReturnsZero) {
     HWND gone = nullptr;
     std::thread t([&] {
@@ -184,19 +256,6 @@ TEST(Quit, ComesAfterPostedMessagesAndEndsGetMessage) {
     EXPECT_FALSE(GetMessageW(&msg, nullptr, 0, 0));
     EXPECT_EQ(msg.wParam, 3u);
 }
-
-// Timers follow the tick clock; the test holds it still and moves it by hand.
-class ManualTicks {
-public:
-    ManualTicks() {
-        platform::SetSteadyClockForTesting([this] { return now_.load(); });
-    }
-    ~ManualTicks() { platform::ResetSteadyClockForTesting(); }
-    void Advance(ULONGLONG ms) { now_ += ms; }
-
-private:
-    std::atomic<ULONGLONG> now_{1'000'000};
-};
 
 TEST(NestedLoops, AnInnerLoopKeepsDispatchingOtherWindowsMessages) {
     ManualTicks ticks;
