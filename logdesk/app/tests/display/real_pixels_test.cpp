@@ -77,6 +77,7 @@ struct Script {
     std::vector<std::string> mismatches;  // one line per shot whose screen differs
     std::vector<std::string> taken;
     std::string failure;
+    std::string waiting;  // what the stage last found missing, for a stage that runs out of time
     logdesk::AirplayRow titled, unknown;
     HWND pickList = nullptr;
 };
@@ -88,6 +89,22 @@ void Enter(int stage, const char* name) {
     g_script->stageName = name;
     g_script->stageDeadline = std::chrono::steady_clock::now() + kStageTime;
     g_script->awaited.clear();
+    g_script->waiting.clear();
+}
+
+// Notes what the stage still waits for; false, for the stage's early return.
+bool Waiting(const char* what) {
+    g_script->waiting = what;
+    return false;
+}
+
+// The pictures each awaited window has reached against those it must reach.
+std::string PicturesAwaited() {
+    std::string out;
+    for (const auto& [w, count] : g_script->awaited)
+        out += "; \"" + CaptionOf(w) + "\" shown " + std::to_string(platform::DisplayedPictureCount(w)) + " of " +
+               std::to_string(count) + " pictures";
+    return out;
 }
 
 // True once each window's real window shows a picture painted after the first call of a stage
@@ -206,7 +223,8 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
     if (std::chrono::steady_clock::now() > s.stageDeadline) {
         HWND now = GetActiveWindow();
         return EndAll("the display never showed " + s.stageName + " (active: \"" + CaptionOf(now) + "\"" +
-                      (MainWindow() && MainWindow()->IsBusy() ? ", busy" : "") + ")");
+                      (MainWindow() && MainWindow()->IsBusy() ? ", busy" : "") +
+                      (s.waiting.empty() ? "" : "; waiting for " + s.waiting) + PicturesAwaited() + ")");
     }
     if (!s.input.Idle()) return;
     if (s.input.Status() != 0) return EndAll("xdotool failed before " + s.stageName);
@@ -288,8 +306,13 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
     case 8:
         // The other side's list may open next (the titling goes on); it is ended too.
         for (auto* peer : {s.test->music.get(), s.test->spot.get()})
-            if (peer->OpenDialog()) return void(peer->EndOpenDialog());
-        if (!mainIdle || IsWindow(s.pickList) || !Shown({main->m_hWnd})) return;
+            if (peer->OpenDialog()) {
+                peer->EndOpenDialog();
+                return void(Waiting("the other side's pick list to end"));
+            }
+        if (!mainIdle) return void(Waiting("the main window active, shown and not busy"));
+        if (IsWindow(s.pickList)) return void(Waiting("the pick list's window to go"));
+        if (!Shown({main->m_hWnd})) return void(Waiting("new pictures of the main window"));
         Shot(main->m_hWnd, "picklist-closed");
         PressButton(*main, IDC_VERIFY_FINGERPRINTS);
         return Enter(9, "the review setup over the window");
