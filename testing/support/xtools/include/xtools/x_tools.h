@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -54,21 +55,26 @@ inline std::string AbsentXDisplay() {
 }
 
 // The X window of this process's (or the process `pid`'s) window with the caption, or "" when it
-// cannot be found within 15 s. xdotool's search waits for the window itself (--sync); other test processes create and
-// destroy windows on the same server meanwhile, and the search gives up when a window vanishes
-// under it, so a failed search is asked again (a few times) with the time that is left.
+// cannot be found within 15 s. xdotool's search waits for the window itself (--sync); other test
+// processes create and destroy windows on the same server meanwhile, and the search dies when a
+// window vanishes under it, which on a busy server may happen search after search: a failed
+// search is asked again, after a short pause, for as long as time is left.
 inline std::string FindXWindow(const std::string& caption, pid_t pid = getpid()) {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::seconds(15);
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    constexpr auto kBound = std::chrono::seconds(15);
+    constexpr auto kLeastSearch = std::chrono::milliseconds(100);
+    constexpr auto kPauseAfterFailure = std::chrono::milliseconds(50);
+    const auto deadline = Clock::now() + kBound;
+    for (;;) {
         const auto left = deadline - Clock::now();
-        if (left < std::chrono::milliseconds(100)) break;
+        if (left < kLeastSearch) break;
         const auto seconds = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() / 1000.0;
         const std::string command = "timeout " + std::to_string(seconds) + " xdotool search --sync --all --pid " +
                                     std::to_string(pid) + " --name '^" + caption + "$' 2>/dev/null";
         const std::string out = CommandOutput(command);
         const auto end = out.find('\n');
         if (end != std::string::npos && end > 0) return out.substr(0, end);
+        std::this_thread::sleep_for(kPauseAfterFailure);
     }
     return {};
 }
