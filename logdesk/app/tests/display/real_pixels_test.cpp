@@ -77,6 +77,7 @@ struct Script {
     std::vector<std::string> mismatches;  // one line per shot whose screen differs
     std::vector<std::string> taken;
     std::string failure;
+    int endsAsked = 0;
     std::string waiting;  // what the stage last found missing, for a stage that runs out of time
     logdesk::AirplayRow titled, unknown;
     HWND pickList = nullptr;
@@ -306,9 +307,12 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
     case 8:
         // The other side's list may open next (the titling goes on); it is ended too.
         for (auto* peer : {s.test->music.get(), s.test->spot.get()})
-            if (peer->OpenDialog()) {
+            if (HWND open = peer->OpenDialog()) {
                 peer->EndOpenDialog();
-                return void(Waiting("the other side's pick list to end"));
+                s.waiting = "the pick list \"" + CaptionOf(open) + "\" to end (" + (IsWindow(open) ? "" : "not ") +
+                            "a window, " + (IsWindowVisible(open) ? "" : "not ") + "shown; ended " +
+                            std::to_string(++s.endsAsked) + " times)";
+                return;
             }
         if (!mainIdle) return void(Waiting("the main window active, shown and not busy"));
         if (IsWindow(s.pickList)) return void(Waiting("the pick list's window to go"));
@@ -367,7 +371,13 @@ TEST_F(RealDisplayPixels, TheScreenShowsWhatTheSnapshotsDrawAtEveryStep) {
     RunLogdesk(Step);
     g_script = nullptr;
 
-    EXPECT_EQ(script.failure, "") << "shots taken: " << script.taken.size() << "; message boxes:" << boxes.Described();
+    auto calls = [](const picklistpeer::PickListPeer& peer) {
+        std::string out;
+        for (const auto& call : peer.Calls()) out += "\n  " + call;
+        return out;
+    };
+    EXPECT_EQ(script.failure, "") << "shots taken: " << script.taken.size() << "; message boxes:" << boxes.Described()
+                                  << "\nsong pick list calls:" << calls(*music) << "\nspot pick list calls:" << calls(*spot);
     std::string mismatches;
     for (const auto& m : script.mismatches) mismatches += m + "\n";
     EXPECT_EQ(mismatches, "") << "pictures in " << script.shots;
