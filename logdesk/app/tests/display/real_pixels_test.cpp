@@ -77,7 +77,6 @@ struct Script {
     std::vector<std::string> mismatches;  // one line per shot whose screen differs
     std::vector<std::string> taken;
     std::string failure;
-    int endsAsked = 0;
     std::string waiting;  // what the stage last found missing, for a stage that runs out of time
     logdesk::AirplayRow titled, unknown;
     HWND pickList = nullptr;
@@ -292,8 +291,12 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
     case 6: {
         if (!mainIdle || main->CurrentAirplay().sonitrak_id != s.unknown.sonitrak_id || !Shown({main->m_hWnd})) return;
         Shot(main->m_hWnd, "titled-then-unknown");
-        for (auto* peer : {s.test->music.get(), s.test->spot.get()})
+        // The list closes as a reviewer closes it, ending the walk; a skip would walk on through
+        // every later item of the day, a list after a list.
+        for (auto* peer : {s.test->music.get(), s.test->spot.get()}) {
             peer->WhenDialogOpens([](HWND dialog) { g_script->pickList = dialog; });
+            peer->QueueDialogEnd({.action = PickListOtherEnd});
+        }
         ClickItem(*main, s.unknown, "3");
         return Enter(7, "the pick list over the day");
     }
@@ -305,15 +308,6 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
         return Enter(8, "the day after the pick list closed");
     }
     case 8:
-        // The other side's list may open next (the titling goes on); it is ended too.
-        for (auto* peer : {s.test->music.get(), s.test->spot.get()})
-            if (HWND open = peer->OpenDialog()) {
-                peer->EndOpenDialog();
-                s.waiting = "the pick list \"" + CaptionOf(open) + "\" to end (" + (IsWindow(open) ? "" : "not ") +
-                            "a window, " + (IsWindowVisible(open) ? "" : "not ") + "shown; ended " +
-                            std::to_string(++s.endsAsked) + " times)";
-                return;
-            }
         if (!mainIdle) return void(Waiting("the main window active, shown and not busy"));
         if (IsWindow(s.pickList)) return void(Waiting("the pick list's window to go"));
         if (!Shown({main->m_hWnd})) return void(Waiting("new pictures of the main window"));
