@@ -27,6 +27,8 @@ std::atomic<int> g_xdotoolStatus{-1};
 // Set once the dialog's loop returned: the key down alone may close the window, so that xdotool
 // fails on the key up it sends to a window that is gone.
 std::atomic<bool> g_dialogEnded{false};
+// What pressing the key gives when the dialog's window was not found shown in time.
+constexpr int kNotShown = 1;
 
 std::string RegexQuoted(const std::string& text) {
     std::string out = "^";
@@ -39,16 +41,19 @@ std::string RegexQuoted(const std::string& text) {
 
 // Focuses this process's window with the dialog's caption and presses Escape through XTEST (a
 // key sent to the focused window is a real key press, not a synthetic event). Runs beside the
-// message loop, which must keep serving the dialog meanwhile. The search waits for the window
-// to be shown (--sync, --onlyvisible), the focus for the focus; `seconds` bounds it all, so a
-// window that never shows cannot hang the test after the dialog gave up. The key is a second
-// xdotool run, for whatever window has the focus: aimed at the window itself, its release would
-// look for the window Escape has just closed, and xdotool would end on that error with the key
-// left held on the X server, where each window shown later would take it.
+// message loop, which must keep serving the dialog meanwhile. The search waits for the window to
+// be shown (--sync, --onlyvisible) and searches again when other windows vanish under it; the
+// focus waits for the focus; `seconds` bounds each, so a window that never shows cannot hang the
+// test after the dialog gave up. The key is a second xdotool run, for whatever window has the
+// focus: aimed at the window itself, its release would look for the window Escape has just
+// closed, and xdotool would end on that error with the key left held on the X server, where
+// each window shown later would take it.
 int PressEscapeWithXdotool(const std::string& caption, double seconds) {
-    const int focused = xtools::RunProgram({"timeout", std::to_string(seconds), "xdotool", "search", "--sync", "--onlyvisible",
-                                            "--all", "--pid", std::to_string(getpid()), "--name", RegexQuoted(caption),
-                                            "windowfocus", "--sync", "%1"});
+    const std::string window =
+        xtools::SearchXWindow({"--onlyvisible", "--all", "--pid", std::to_string(getpid()), "--name", RegexQuoted(caption)},
+                              std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
+    if (window.empty()) return kNotShown;
+    const int focused = xtools::RunProgram({"timeout", std::to_string(seconds), "xdotool", "windowfocus", "--sync", window});
     if (focused != 0) return focused;
     return xtools::RunProgram({"timeout", std::to_string(seconds), "xdotool", "key", "Escape"});
 }

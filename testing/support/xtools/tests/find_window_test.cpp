@@ -1,6 +1,8 @@
 // Finding a process's X window by caption on a server where other programs make and drop windows
 // all the time, as the display tests running at once do: a search that dies when a window
-// vanishes under it must not use up the time the window has to appear.
+// vanishes under it must not use up the time the window has to appear, nor end the input that
+// was to follow it. The windows come and go on a server of the test's own, so that its churn
+// cannot reach the other tests of the run.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,13 +15,18 @@
 #include <vector>
 
 #include "testsupport/temp_root.h"
+#include "xtools/private_x_server.h"
+#include "xtools/real_input.h"
 #include "xtools/x_tools.h"
 
 // Last: Xlib's macros (None, Bool) would clash with the test framework's names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#undef Status  // Xlib's type macro; RealInput has a member of that name
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // A mapped top-level window with the caption, marked as this process's as the display's are.
 Window MakeWindow(Display* display, const char* caption) {
@@ -33,42 +40,75 @@ Window MakeWindow(Display* display, const char* caption) {
     return w;
 }
 
-TEST(FindXWindow, FindsAWindowThatAppearsLateWhileOthersComeAndGo) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    if (testsupport::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-    XInitThreads();
-    // Windows of this process made and destroyed as fast as the server takes them, by a few
-    // makers, as a few test programs do.
-    constexpr int kChurners = 3;
-    std::vector<Display*> churnDisplays;
-    for (int i = 0; i < kChurners; ++i) churnDisplays.push_back(XOpenDisplay(nullptr));
-    Display* targetDisplay = XOpenDisplay(nullptr);
-    ASSERT_TRUE(targetDisplay && std::find(churnDisplays.begin(), churnDisplays.end(), nullptr) == churnDisplays.end());
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> churners;
-    for (Display* display : churnDisplays)
-        churners.emplace_back([&stop, display] {
-            while (!stop) {
-                const Window w = MakeWindow(display, "Churn");
-                XDestroyWindow(display, w);
-                XSync(display, False);
-            }
-        });
-    // The window looked for comes only after searches have had time to die a few times.
-    constexpr auto kLateBy = std::chrono::seconds(3);
-    Window target = 0;
-    std::thread late([&] {
-        std::this_thread::sleep_for(kLateBy);
-        target = MakeWindow(targetDisplay, "Late comer");
-    });
+// A private X server where a few makers create and destroy windows of this process as fast as
+// the server takes them, as a few test programs do, and where one window comes only after
+// searches have had time to die a few times.
+class WindowChurn : public testing::Test {
+protected:
+    static constexpr int kChurners = 3;
+    static constexpr auto kLateBy = 3s;
+    static constexpr const char* kLateCaption = "Late comer";
 
-    const std::string found = xtools::FindXWindow("Late comer");
-    late.join();
-    stop = true;
-    for (auto& churner : churners) churner.join();
-    EXPECT_EQ(found, std::to_string(target));
-    for (Display* display : churnDisplays) XCloseDisplay(display);
-    XCloseDisplay(targetDisplay);
+    void SetUp() override {
+        if (testsupport::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+        if (!server_.Ready()) GTEST_SKIP() << "no Xvfb";
+        setenv("DISPLAY", server_.Display().c_str(), 1);
+        XInitThreads();
+        for (int i = 0; i < kChurners; ++i) displays_.push_back(XOpenDisplay(nullptr));
+        target_ = XOpenDisplay(nullptr);
+        ASSERT_TRUE(target_ && std::find(displays_.begin(), displays_.end(), nullptr) == displays_.end());
+        for (Display* display : displays_)
+            churners_.emplace_back([this, display] {
+                while (!stop_) {
+                    const Window w = MakeWindow(display, "Churn");
+                    XDestroyWindow(display, w);
+                    XSync(display, False);
+                }
+            });
+        late_ = std::thread([this] {
+            std::this_thread::sleep_for(kLateBy);
+            lateWindow_ = MakeWindow(target_, kLateCaption);
+        });
+    }
+    void TearDown() override {
+        if (late_.joinable()) late_.join();
+        stop_ = true;
+        for (auto& churner : churners_) churner.join();
+        for (Display* display : displays_)
+            if (display) XCloseDisplay(display);
+        if (target_) XCloseDisplay(target_);
+    }
+    // The late window's X id, once it has come.
+    std::string LateWindow() {
+        late_.join();
+        return std::to_string(lateWindow_);
+    }
+
+private:
+    xtools::PrivateXServer server_;
+    std::vector<Display*> displays_;
+    Display* target_ = nullptr;
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> churners_;
+    std::thread late_;
+    Window lateWindow_ = 0;
+};
+
+TEST_F(WindowChurn, FindXWindowFindsAWindowThatAppearsLate) {
+    const std::string found = xtools::FindXWindow(kLateCaption);
+    EXPECT_EQ(found, LateWindow());
+}
+
+TEST_F(WindowChurn, RealInputFocusesAWindowThatAppearsLate) {
+    xtools::RealInput input;
+    input.Send(kLateCaption, {});
+    // The search's own bound and xdotool's keep this short of it.
+    constexpr auto kBound = 40s;
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    while (!input.Idle() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(input.Idle()) << "the input did not end";
+    EXPECT_EQ(input.Status(), 0);
+    EXPECT_EQ(xtools::FocusedXWindow(), LateWindow());
 }
 
 }  // namespace

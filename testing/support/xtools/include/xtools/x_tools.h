@@ -54,29 +54,43 @@ inline std::string AbsentXDisplay() {
     }
 }
 
-// The X window of this process's (or the process `pid`'s) window with the caption, or "" when it
-// cannot be found within 15 s. xdotool's search waits for the window itself (--sync); other test
-// processes create and destroy windows on the same server meanwhile, and the search dies when a
-// window vanishes under it, which on a busy server may happen search after search: a failed
-// search is asked again, after a short pause, for as long as time is left.
-inline std::string FindXWindow(const std::string& caption, pid_t pid = getpid()) {
+// The text as one word of a shell command, whatever it holds.
+inline std::string ShellQuoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// The first X window that `xdotool search --sync` finds with the criteria (its options and
+// pattern, each a word), or "" when none is found within `bound`. Other test processes create
+// and destroy windows on the same server meanwhile, and a search dies when a window vanishes
+// under it, which on a busy server may happen search after search: a failed search is asked
+// again, after a short pause, for as long as time is left.
+inline std::string SearchXWindow(const std::vector<std::string>& criteria, std::chrono::milliseconds bound) {
     using Clock = std::chrono::steady_clock;
-    constexpr auto kBound = std::chrono::seconds(15);
     constexpr auto kLeastSearch = std::chrono::milliseconds(100);
     constexpr auto kPauseAfterFailure = std::chrono::milliseconds(50);
-    const auto deadline = Clock::now() + kBound;
+    std::string words;
+    for (const auto& word : criteria) words += " " + ShellQuoted(word);
+    const auto deadline = Clock::now() + bound;
     for (;;) {
         const auto left = deadline - Clock::now();
         if (left < kLeastSearch) break;
         const auto seconds = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() / 1000.0;
-        const std::string command = "timeout " + std::to_string(seconds) + " xdotool search --sync --all --pid " +
-                                    std::to_string(pid) + " --name '^" + caption + "$' 2>/dev/null";
-        const std::string out = CommandOutput(command);
+        const std::string out =
+            CommandOutput("timeout " + std::to_string(seconds) + " xdotool search --sync" + words + " 2>/dev/null");
         const auto end = out.find('\n');
         if (end != std::string::npos && end > 0) return out.substr(0, end);
         std::this_thread::sleep_for(kPauseAfterFailure);
     }
     return {};
+}
+
+// The X window of this process's (or the process `pid`'s) window with the caption, or "" when it
+// cannot be found within 15 s.
+inline std::string FindXWindow(const std::string& caption, pid_t pid = getpid()) {
+    constexpr auto kBound = std::chrono::seconds(15);
+    return SearchXWindow({"--all", "--pid", std::to_string(pid), "--name", "^" + caption + "$"}, kBound);
 }
 
 // Where the X server has a real window and how large: its top-left corner on the screen.
