@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,13 +101,13 @@ TEST_F(WindowChurn, FindXWindowFindsAWindowThatAppearsLate) {
 }
 
 TEST_F(WindowChurn, RealInputFocusesAWindowThatAppearsLate) {
+    std::promise<void> ended;
     xtools::RealInput input;
+    input.OnIdle([&ended] { ended.set_value(); });
     input.Send(kLateCaption, {});
     // The search's own bound and xdotool's keep this short of it.
     constexpr auto kBound = 40s;
-    const auto deadline = std::chrono::steady_clock::now() + kBound;
-    while (!input.Idle() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(input.Idle()) << "the input did not end";
+    ASSERT_EQ(ended.get_future().wait_for(kBound), std::future_status::ready) << "the input did not end";
     EXPECT_EQ(input.Status(), 0);
     EXPECT_EQ(xtools::FocusedXWindow(), LateWindow());
 }
