@@ -92,6 +92,7 @@ struct ThreadQueue {
     std::atomic<HWND> focus{nullptr};
     std::atomic<HWND> active{nullptr};
     std::atomic<HWND> capture{nullptr};
+    std::atomic<HCURSOR> cursor{nullptr};  // as SetCursor last set it
     std::deque<std::function<void()>> idle;
     std::function<void()> queueLookHook;  // tests only
     int sendDepth = 0;

@@ -1,14 +1,19 @@
 // Resource tables: dialog templates, strings and cursors, by module and id (icons: gdi/icons.cpp).
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <map>
 #include <mutex>
 
+#include "../core/internal.h"
+#include "../core/queue.h"
 #include "../core/resource_lookup.h"
 #include "../core/window.h"
 #include "dialog_template.h"
 #include "utf.h"
 #include "winfile.h"
 #include "winhandle.h"
+#include "winprocess.h"
 #include "wintext.h"
 
 namespace platform {
@@ -96,8 +101,21 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
 }  // extern "C"
 
 namespace {
-thread_local HCURSOR t_cursor = nullptr;
+
+// The animated cursors the system keeps in the Windows folder's "cursors" folder are the
+// desktop's own: the busy one is the desktop's busy cursor, whether or not a file is there.
+bool IsSystemBusyCursorFile(LPCWSTR file) {
+    char16_t folder[MAX_PATH] = {};
+    const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return false;
+    const auto plain = [](std::u16string path) {
+        std::replace(path.begin(), path.end(), u'/', u'\\');
+        return path;
+    };
+    return _wcsicmp(plain(file).c_str(), plain(std::u16string(folder, length) + u"\\cursors\\hourglas.ani").c_str()) == 0;
 }
+
+}  // namespace
 
 extern "C" {
 
@@ -111,6 +129,7 @@ HCURSOR LoadCursorFromFileW(LPCWSTR file) {
     // Only an animated cursor file (a RIFF "ACON" form) loads; it becomes the busy cursor, which
     // the display driver draws. A missing or unreadable file, or any other content, fails.
     if (!file) return nullptr;
+    if (IsSystemBusyCursorFile(file)) return LoadCursorW(nullptr, IDC_WAIT);
     HANDLE in = CreateFileW(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (in == INVALID_HANDLE_VALUE) return nullptr;
     char header[12] = {};
@@ -122,12 +141,14 @@ HCURSOR LoadCursorFromFileW(LPCWSTR file) {
     return LoadCursorW(nullptr, IDC_WAIT);
 }
 
+// The cursor is the thread's: the display shows it over the thread's windows, even while the
+// thread is in a long call.
 HCURSOR SetCursor(HCURSOR cursor) {
-    HCURSOR old = t_cursor;
-    t_cursor = cursor;
+    HCURSOR old = platform::ui::CurrentQueue()->cursor.exchange(cursor);
+    if (old != cursor) platform::ui::CursorChangedOnDisplay();
     return old;
 }
 
-HCURSOR GetCursor() { return t_cursor; }
+HCURSOR GetCursor() { return platform::ui::CurrentQueue()->cursor.load(); }
 
 }  // extern "C"

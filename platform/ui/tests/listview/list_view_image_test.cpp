@@ -224,6 +224,29 @@ TEST_F(ListViewImageTest, GridLinesAreDrawnBetweenColumnsAndRows) {
     }
 }
 
+// The grid runs along the focused row's bottom edge, and with full-row selection along its right
+// edge too: the dotted frame still shows there.
+TEST_F(ListViewImageTest, TheFocusFrameShowsOverTheGridLines) {
+    for (DWORD extended : {DWORD(LVS_EX_GRIDLINES), DWORD(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT)}) {
+        SCOPED_TRACE(extended);
+        Make(0, extended);
+        Add(u"", 0, 1);
+        Add(u"", 0, 2);
+        LVITEMW state{};
+        state.state = state.stateMask = LVIS_FOCUSED;
+        SendMessageW(parent.list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+        SetFocus(parent.list);
+        const RECT first = Cell(0, 0);
+        const RECT frame = (extended & LVS_EX_FULLROWSELECT) ? RECT{first.left, first.top, Cell(0, 1).right, first.bottom} : first;
+        testpixels::Pixels p = testpixels::Snapshot(parent.list);
+        const COLORREF dots = RGB(0, 0, 0);
+        const int width = frame.right - frame.left - 2, height = frame.bottom - frame.top - 2;
+        EXPECT_GE(p.Count(RECT{frame.left + 1, frame.bottom - 1, frame.right - 1, frame.bottom}, dots), width / 3) << "bottom edge";
+        EXPECT_GE(p.Count(RECT{frame.right - 1, frame.top + 1, frame.right, frame.bottom - 1}, dots), height / 3) << "right edge";
+        DestroyWindow(parent.hwnd);
+    }
+}
+
 TEST_F(ListViewImageTest, FullRowSelectDecidesWhereAClickSelectsAndWhatIsHighlighted) {
     for (bool fullRow : {true, false}) {
         SCOPED_TRACE(fullRow ? "full row" : "first column only");
