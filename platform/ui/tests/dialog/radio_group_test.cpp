@@ -97,7 +97,9 @@ TEST(RadioGroup, ArrowKeysMoveWithinTheGroupAndCheckTheRadioButtonReached) {
         EXPECT_EQ(seen[i].focus, step.focus);
         // The radio button reached is clicked once (its owner hears of it); a check box is not.
         EXPECT_EQ(seen[i].clicked, step.checked);
-        if (step.checked) EXPECT_EQ(seen[i].checked, step.checked);
+        if (step.checked) {
+            EXPECT_EQ(seen[i].checked, step.checked);
+        }
         EXPECT_FALSE(seen[i].aloneChecked);
     }
 }

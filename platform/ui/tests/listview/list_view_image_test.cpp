@@ -236,13 +236,23 @@ TEST_F(ListViewImageTest, TheFocusFrameShowsOverTheGridLines) {
         state.state = state.stateMask = LVIS_FOCUSED;
         SendMessageW(parent.list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
         SetFocus(parent.list);
+        // The first column's cell, or with full-row selection both columns (100 pixels each).
         const RECT first = Cell(0, 0);
-        const RECT frame = (extended & LVS_EX_FULLROWSELECT) ? RECT{first.left, first.top, Cell(0, 1).right, first.bottom} : first;
+        const RECT frame{0, first.top, (extended & LVS_EX_FULLROWSELECT) ? 200 : 100, first.bottom};
         testpixels::Pixels p = testpixels::Snapshot(parent.list);
-        const COLORREF dots = RGB(0, 0, 0);
+        // The dots are black, softened where they straddle pixels; the grid is far lighter.
+        const auto dark = [&](RECT r) {
+            int n = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) {
+                    const COLORREF c = p.At(x, y);
+                    n += c != CLR_INVALID && GetRValue(c) < 0x90 && GetGValue(c) < 0x90 && GetBValue(c) < 0x90;
+                }
+            return n;
+        };
         const int width = frame.right - frame.left - 2, height = frame.bottom - frame.top - 2;
-        EXPECT_GE(p.Count(RECT{frame.left + 1, frame.bottom - 1, frame.right - 1, frame.bottom}, dots), width / 3) << "bottom edge";
-        EXPECT_GE(p.Count(RECT{frame.right - 1, frame.top + 1, frame.right, frame.bottom - 1}, dots), height / 3) << "right edge";
+        EXPECT_GE(dark(RECT{frame.left + 1, frame.bottom - 1, frame.right - 1, frame.bottom}), width / 3) << "bottom edge";
+        EXPECT_GE(dark(RECT{frame.right - 1, frame.top + 1, frame.right, frame.bottom - 1}), height / 3) << "right edge";
         DestroyWindow(parent.hwnd);
     }
 }
