@@ -1,7 +1,5 @@
 // Resource tables: dialog templates, strings and cursors, by module and id (icons: gdi/icons.cpp).
-#include <algorithm>
 #include <cstring>
-#include <string>
 #include <map>
 #include <mutex>
 
@@ -13,7 +11,6 @@
 #include "utf.h"
 #include "winfile.h"
 #include "winhandle.h"
-#include "winprocess.h"
 #include "wintext.h"
 
 namespace platform {
@@ -100,23 +97,6 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
 
 }  // extern "C"
 
-namespace {
-
-// The animated cursors the system keeps in the Windows folder's "cursors" folder are the
-// desktop's own: the busy one is the desktop's busy cursor, whether or not a file is there.
-bool IsSystemBusyCursorFile(LPCWSTR file) {
-    char16_t folder[MAX_PATH] = {};
-    const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return false;
-    const auto plain = [](std::u16string path) {
-        std::replace(path.begin(), path.end(), u'/', u'\\');
-        return path;
-    };
-    return _wcsicmp(plain(file).c_str(), plain(std::u16string(folder, length) + u"\\cursors\\hourglas.ani").c_str()) == 0;
-}
-
-}  // namespace
-
 extern "C" {
 
 HCURSOR LoadCursorW(HINSTANCE, LPCWSTR name) {
@@ -129,7 +109,6 @@ HCURSOR LoadCursorFromFileW(LPCWSTR file) {
     // Only an animated cursor file (a RIFF "ACON" form) loads; it becomes the busy cursor, which
     // the display driver draws. A missing or unreadable file, or any other content, fails.
     if (!file) return nullptr;
-    if (IsSystemBusyCursorFile(file)) return LoadCursorW(nullptr, IDC_WAIT);
     HANDLE in = CreateFileW(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (in == INVALID_HANDLE_VALUE) return nullptr;
     char header[12] = {};
