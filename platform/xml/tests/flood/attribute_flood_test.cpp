@@ -43,12 +43,12 @@ std::string Flood(std::size_t bytes, const std::string& before, const std::strin
     return text + "/>" + (before.empty() ? "" : "</r>");
 }
 
-// UTF-16 with its byte-order mark, as the reader is given such documents.
-std::string Encoded(const std::string& text, Encoding encoding) {
+// UTF-16 with a byte-order mark or without, where expat tells the order by the zero byte of '<'.
+std::string Encoded(const std::string& text, Encoding encoding, bool byteOrderMark) {
     if (encoding == Encoding::Utf8) return text;
-    return testsupport::Utf16Bytes(u"\uFEFF" + platform::Utf8ToUtf16(text), encoding == Encoding::Utf16BigEndian
-                                                                                ? testsupport::ByteOrder::BigEndian
-                                                                                : testsupport::ByteOrder::LittleEndian);
+    return testsupport::Utf16Bytes((byteOrderMark ? u"\uFEFF" : u"") + platform::Utf8ToUtf16(text),
+                                   encoding == Encoding::Utf16BigEndian ? testsupport::ByteOrder::BigEndian
+                                                                        : testsupport::ByteOrder::LittleEndian);
 }
 
 // expat reading the document as the layer asks it to (namespaces, names as triplets), nothing more.
@@ -82,9 +82,9 @@ TEST(AttributeFlood, IsRefusedWithinWhatExpatAloneNeeds) {
     constexpr int kFreshBlockBytes = 1 << 20;
     mallopt(M_MMAP_THRESHOLD, kFreshBlockBytes);
     const std::string longComment = "<r><!--" + std::string(4 * kMebibyte, 'c') + "-->";
-    // Its digits run past the piece boundary at 8 MiB, so the piece that ends it also holds the
+    // Its digits run past the piece boundary at 4 MiB, so the piece that ends it also holds the
     // whole tag behind it.
-    const std::string longReference = "<r>&#" + std::string(12 * kMebibyte, '0') + "65;";
+    const std::string longReference = "<r>&#" + std::string(6 * kMebibyte, '0') + "65;";
     // A name character stored as the units 3E 4E: in UTF-16LE its first byte is that of '>'.
     const std::string nameWithTheByteOfAnEnd = "\xE4\xB8\xBE";
     struct Case {
@@ -94,6 +94,7 @@ TEST(AttributeFlood, IsRefusedWithinWhatExpatAloneNeeds) {
         std::string prefix;
         std::string name = "a";
         Encoding encoding = Encoding::Utf8;
+        bool byteOrderMark = true;
         double ofTheDocument = kOfTheDocument;
     } cases[] = {
         {"plain", 16, "", ""},
@@ -104,17 +105,20 @@ TEST(AttributeFlood, IsRefusedWithinWhatExpatAloneNeeds) {
         // that piece, so it is looked at all the same (the refusal is the attribute one).
         // The comment itself is read: expat holds it whole and keeps a copy to report, and the
         // tree keeps a third.
-        {"after a long comment", 7, longComment, "", "a", Encoding::Utf8, 2.5},
-        {"after a long character reference", 15, longReference, ""},
+        {"after a long comment", 7, longComment, "", "a", Encoding::Utf8, false, 2.5},
+        {"after a long character reference", 7, longReference, ""},
         // The tag is looked at in the document's own units, whose bytes alone say nothing.
-        {"UTF-16BE", 8, "", "", "a", Encoding::Utf16BigEndian},
-        {"UTF-16LE, names with a unit ending in the byte of '>'", 10, "", "", nameWithTheByteOfAnEnd,
+        {"UTF-16BE", 4, "", "", "a", Encoding::Utf16BigEndian},
+        {"UTF-16LE, names with a unit ending in the byte of '>'", 5, "", "", nameWithTheByteOfAnEnd,
          Encoding::Utf16LittleEndian},
+        {"UTF-16BE without a byte-order mark", 2, "", "", "a", Encoding::Utf16BigEndian, false},
+        {"UTF-16LE without a byte-order mark", 3, "", "", nameWithTheByteOfAnEnd, Encoding::Utf16LittleEndian, false},
     };
     // Every read in a child of its own, all side by side: expat alone takes its time on these.
     std::vector<std::string> documents;
     for (const Case& c : cases)
-        documents.push_back(Encoded(Flood(c.mebibytes * kMebibyte, c.before, c.prefix, c.name), c.encoding));
+        documents.push_back(
+            Encoded(Flood(c.mebibytes * kMebibyte, c.before, c.prefix, c.name), c.encoding, c.byteOrderMark));
     std::vector<std::unique_ptr<testsupport::MeasuredChild>> expatAlone, loads;
     for (const std::string& document : documents) {
         expatAlone.push_back(std::make_unique<testsupport::MeasuredChild>([&] { ExpatAlone(document); }));
