@@ -27,8 +27,8 @@ constexpr std::size_t kMebibyte = std::size_t{1} << 20;
 constexpr char kRefusal[] = "The document has an element with more than 65536 attributes";
 // The goal: the load within 1.5 times expat's own reading.
 constexpr double kOfExpatAlone = 1.5;
-// The layer's own ceiling: at most 1.5 times the document more than the document itself, which
-// a long token ahead of the tag may cost while expat holds it; the tag's records never.
+// The layer's own ceiling, over the document it is given: a long token ahead of the tag may cost
+// up to 1.5 times the document while expat holds it; the tag's records are never made.
 constexpr double kOfTheDocument = 1.5;
 
 enum class Encoding { Utf8, Utf16BigEndian, Utf16LittleEndian };
@@ -103,8 +103,8 @@ TEST(AttributeFlood, IsRefusedWithinWhatExpatAloneNeeds) {
         {"prefixed", 64, "", "p"},
         // A long token ahead makes the next piece as large: the whole tag behind it would fit in
         // that piece, so it is looked at all the same (the refusal is the attribute one).
-        // The comment itself is read: expat holds it whole and keeps a copy to report, and the
-        // tree keeps a third.
+        // Its ceiling is higher, as the comment itself is read: expat holds it whole and keeps a
+        // copy to report, and the tree keeps a third.
         {"after a long comment", 7, longComment, "", "a", Encoding::Utf8, false, 2.5},
         {"after a long character reference", 7, longReference, ""},
         // The tag is looked at in the document's own units, whose bytes alone say nothing.
