@@ -60,6 +60,8 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The one encoding expat does not know that the layer reads, as a declaration names it.
+constexpr char kWindows1252[] = "windows-1252";
 // windows-1252's characters for the bytes 0x80..0x9F (-1: no character), as files written on
 // the platform carry them; the other bytes are their own code points.
 constexpr int kWindows1252High[32] = {
@@ -204,7 +206,7 @@ private:
 int XMLCALL Reader::OnUnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info) {
     // In a UTF-16 document expat would read the rest a byte at a time from here on, as it lets no
     // encoding it knows do; the look-ahead reads it as UTF-16 throughout.
-    if (!SameNameIgnoringCase(name, "windows-1252") || static_cast<Reader*>(data)->units_ != CodeUnits::Bytes) {
+    if (!SameNameIgnoringCase(name, kWindows1252) || static_cast<Reader*>(data)->units_ != CodeUnits::Bytes) {
         Guarded(data, [&](Reader& reader) { reader.unknownEncoding_ = name; });
         return XML_STATUS_ERROR;
     }
@@ -413,7 +415,8 @@ void Reader::Malformed() {
     std::string reason;
     if (error == XML_ERROR_NO_MEMORY) {
         reason = kNoMemory;
-    } else if (error == XML_ERROR_UNKNOWN_ENCODING && !unknownEncoding_.empty() && units_ != CodeUnits::Bytes) {
+    } else if (error == XML_ERROR_UNKNOWN_ENCODING && units_ != CodeUnits::Bytes &&
+               SameNameIgnoringCase(unknownEncoding_, kWindows1252)) {
         reason = "The document is written in UTF-16 but its declaration names the encoding \"" + unknownEncoding_ +
                  "\"" + where;
     } else if (error == XML_ERROR_UNKNOWN_ENCODING && !unknownEncoding_.empty()) {
