@@ -22,9 +22,10 @@ public:
     std::size_t size() const { return bytes_.size() / kWidth; }
 
     char32_t operator[](std::size_t i) const {
-        if constexpr (Form == CodeUnits::Bytes) return Byte(i);
-        else if constexpr (Form == CodeUnits::Utf16LittleEndian) return Byte(2 * i) | Byte(2 * i + 1) << kBitsPerByte;
-        else return Byte(2 * i) << kBitsPerByte | Byte(2 * i + 1);
+        const std::size_t at = kWidth * i;
+        if constexpr (Form == CodeUnits::Bytes) return Byte(at);
+        else if constexpr (Form == CodeUnits::Utf16LittleEndian) return Byte(at) | Byte(at + 1) << kBitsPerByte;
+        else return Byte(at) << kBitsPerByte | Byte(at + 1);
     }
 
     bool StartsWith(std::string_view ascii) const {
