@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "reg_data.h"
+#include "registry_key.h"
 #include "utf.h"
 #include "winerror.h"
 #include "winmessage.h"
@@ -17,21 +18,6 @@ constexpr int kDone = 0;
 constexpr int kFailed = 1;
 // Key names are at most 255 characters; the buffer holds one more for the terminator.
 constexpr DWORD kKeyNameBuffer = 256;
-
-class KeyHandle {
-public:
-    KeyHandle() = default;
-    ~KeyHandle() {
-        if (key_) RegCloseKey(key_);
-    }
-    KeyHandle(const KeyHandle&) = delete;
-    KeyHandle& operator=(const KeyHandle&) = delete;
-    HKEY* put() { return &key_; }
-    HKEY get() const { return key_; }
-
-private:
-    HKEY key_ = nullptr;
-};
 
 const char16_t* SubKeyOrNull(const KeyName& key) { return key.subKey.empty() ? nullptr : key.subKey.c_str(); }
 
@@ -81,8 +67,8 @@ int Completed() {
     return kDone;
 }
 
-LONG OpenKey(const Request& request, REGSAM access, KeyHandle& key) {
-    return RegOpenKeyExW(request.key.root, SubKeyOrNull(request.key), 0, access, key.put());
+LONG OpenKey(const Request& request, REGSAM access, platform::RegistryKey& key) {
+    return RegOpenKeyExW(request.key.root, SubKeyOrNull(request.key), 0, access, key.Out());
 }
 
 LONG ReadValue(HKEY key, const std::u16string& name, DWORD& type, std::vector<BYTE>& data) {
@@ -139,14 +125,14 @@ LONG PrintSubkeys(HKEY key, const std::string& shown) {
 }  // namespace
 
 int Query(const Request& request) {
-    KeyHandle key;
+    platform::RegistryKey key;
     LONG rc = OpenKey(request, KEY_READ, key);
     if (rc == ERROR_FILE_NOT_FOUND) return NotFound("there is no key " + request.key.shown);
     if (rc != ERROR_SUCCESS) return Failed(rc, "opening " + request.key.shown);
     if (request.valueName) {
         DWORD type = 0;
         std::vector<BYTE> data;
-        rc = ReadValue(key.get(), platform::Utf8ToUtf16(*request.valueName), type, data);
+        rc = ReadValue(key.Get(), platform::Utf8ToUtf16(*request.valueName), type, data);
         if (rc == ERROR_FILE_NOT_FOUND) return NotFound(NoValue(request));
         if (rc != ERROR_SUCCESS) return Failed(rc, "reading a value of " + request.key.shown);
         std::printf("\n%s\n", request.key.shown.c_str());
@@ -155,10 +141,10 @@ int Query(const Request& request) {
         return kDone;
     }
     std::printf("\n%s\n", request.key.shown.c_str());
-    rc = PrintValues(key.get());
+    rc = PrintValues(key.Get());
     if (rc != ERROR_SUCCESS) return Failed(rc, "reading the values of " + request.key.shown);
     std::printf("\n");
-    rc = PrintSubkeys(key.get(), request.key.shown);
+    rc = PrintSubkeys(key.Get(), request.key.shown);
     if (rc != ERROR_SUCCESS) return Failed(rc, "reading the keys under " + request.key.shown);
     return kDone;
 }
@@ -181,22 +167,22 @@ int Add(const Request& request) {
     std::optional<std::string> valueName = request.valueName;
     if (!valueName && (request.data || request.typeName)) valueName = "";
 
-    KeyHandle key;
+    platform::RegistryKey key;
     LONG rc = RegCreateKeyExW(request.key.root, SubKeyOrNull(request.key), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_READ | KEY_WRITE, nullptr, key.put(), nullptr);
+                              KEY_READ | KEY_WRITE, nullptr, key.Out(), nullptr);
     if (rc != ERROR_SUCCESS) return Failed(rc, "creating " + request.key.shown);
     if (!valueName) return Completed();
     const std::u16string name = platform::Utf8ToUtf16(*valueName);
-    if (!request.force && RegQueryValueExW(key.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+    if (!request.force && RegQueryValueExW(key.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
         !Confirm("Value " + ValueShown(*valueName) + " exists, overwrite"))
         return Cancelled();
-    rc = RegSetValueExW(key.get(), name.c_str(), 0, *type, bytes.data(), static_cast<DWORD>(bytes.size()));
+    rc = RegSetValueExW(key.Get(), name.c_str(), 0, *type, bytes.data(), static_cast<DWORD>(bytes.size()));
     if (rc != ERROR_SUCCESS) return Failed(rc, "writing a value of " + request.key.shown);
     return Completed();
 }
 
 int Delete(const Request& request) {
-    KeyHandle key;
+    platform::RegistryKey key;
     if (!request.valueName) {
         if (request.key.subKey.empty())
             return Refuse("Invalid key name \"" + request.key.shown + "\": a root cannot be deleted; name a key under it.");
@@ -212,11 +198,11 @@ int Delete(const Request& request) {
     if (rc == ERROR_FILE_NOT_FOUND) return NotFound("there is no key " + request.key.shown);
     if (rc != ERROR_SUCCESS) return Failed(rc, "opening " + request.key.shown);
     const std::u16string name = platform::Utf8ToUtf16(*request.valueName);
-    rc = RegQueryValueExW(key.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr);
+    rc = RegQueryValueExW(key.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr);
     if (rc == ERROR_FILE_NOT_FOUND) return NotFound(NoValue(request));
     if (rc != ERROR_SUCCESS) return Failed(rc, "reading a value of " + request.key.shown);
     if (!request.force && !Confirm("Delete the registry value " + ValueShown(*request.valueName))) return Cancelled();
-    rc = RegDeleteValueW(key.get(), name.c_str());
+    rc = RegDeleteValueW(key.Get(), name.c_str());
     if (rc != ERROR_SUCCESS) return Failed(rc, "deleting a value of " + request.key.shown);
     return Completed();
 }
