@@ -121,10 +121,13 @@ private:
     // Waits outside the streaming lock, so a pause meanwhile does not wait for it; a stop that
     // lets the output go meanwhile leaves it to this wait until the wait ends.
     void WaitUntilHeard() {
+        {
+            CAutoLock lock(&m_InterfaceLock);
+            if (m_State != State_Running) return;
+        }
         std::shared_ptr<AudioDevice> device;
         {
             CAutoLock streaming(&m_RendererLock);
-            if (m_State != State_Running) return;
             device = device_;
         }
         if (!device) return;
