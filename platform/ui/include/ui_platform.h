@@ -19,8 +19,15 @@ namespace platform {
 using MessageBoxHook = std::function<int(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type)>;
 PLATFORM_API void SetMessageBoxHook(MessageBoxHook hook);
 
-// Sees every MessageBeep of the process; nullptr drops beeps again.
+// Sees every MessageBeep of the process (which is still heard); nullptr removes it.
 PLATFORM_API void SetBeepHook(std::function<void(UINT type)> hook);
+
+// Plays the desktop's event sound `eventId` ("bell", "dialog-error", "dialog-warning",
+// "dialog-question", "dialog-information"), on the beep thread; false when it could not, and the
+// beep is then a short tone on SDL's sound output. Stands in for libcanberra; nullptr gives the
+// beeps back to it.
+using EventSoundPlayer = std::function<bool(const char* eventId)>;
+PLATFORM_API void SetEventSoundPlayer(EventSoundPlayer player);
 
 // Runs `task` on this thread the next time its queue has nothing to deliver (inside GetMessage,
 // a modal loop or a message box). Tasks run one at a time, in order, each after the messages the
