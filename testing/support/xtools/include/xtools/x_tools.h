@@ -1,8 +1,8 @@
 #pragma once
 // What the display tests use of the X server's tools: running xdotool, finding the real X window
-// of another process's window by its caption, where the server has a window, and naming a display
-// that does not exist. This process's own windows are never searched for: the display driver
-// knows their X windows (own_windows.h).
+// of another process's window by its caption, asking the server where a window is and which has
+// the keyboard, and naming a display that does not exist. This process's own windows are never
+// searched for: the display driver knows their X windows (own_windows.h).
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
