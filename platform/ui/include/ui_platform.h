@@ -94,6 +94,10 @@ PLATFORM_API std::size_t DisplayedWindowCount();
 // The display's own id of the real window showing a top-level window (0 when none): what the
 // display's input events name.
 PLATFORM_API std::uint32_t DisplayWindowId(HWND hwnd);
+// The X window id of that real window (0 when none, or when the display is not X): lets a test aim
+// X's own tools at its windows without searching the server for them. Known whenever
+// DisplayWindowId is.
+PLATFORM_API std::uint64_t DisplayXWindow(HWND hwnd);
 // How many pictures of the top-level window the driver has put on its real window (0 while none
 // shows it). Two above a count a test read means a picture taken after that read is on display.
 PLATFORM_API std::uint64_t DisplayedPictureCount(HWND hwnd);

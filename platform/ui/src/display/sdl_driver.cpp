@@ -89,6 +89,7 @@ struct Driver {
     PointerShape shape;          // driver thread only
     std::mutex shownLock;
     std::map<HWND, std::uint32_t> ids;  // for other threads
+    std::map<HWND, std::uint64_t> xWindows;  // for other threads: each real window's X window, 0 off X
     std::map<HWND, std::uint64_t> pictures;  // pictures put on each real window so far
     std::vector<HWND> flashes;          // asked by any thread (under shownLock), shown by the driver
     // The real window holding the keyboard went and the active window's has not taken it yet:
@@ -522,6 +523,15 @@ void MoveKeyboard(const std::vector<HWND>& going) {
     if (leaving) ReadEventsSentSoFar(holder);
 }
 
+// Keeps the X window of each real window for other threads (a test aims X's own tools at it),
+// read once, when the real window is new: SDL's window-manager information belongs to this
+// thread. Called under shownLock, with the ids, so a window that has one has the other.
+void KeepXWindows(const std::vector<HWND>& appeared) {
+    auto& d = TheDriver();
+    std::erase_if(d.xWindows, [&](const auto& entry) { return !d.shown.count(entry.first); });
+    for (HWND h : appeared) d.xWindows[h] = XWindowIdOf(d.shown[h].window);
+}
+
 void SyncWindows() {
     auto& d = TheDriver();
     std::vector<HWND> visible;
@@ -562,6 +572,7 @@ void SyncWindows() {
         d.ids.clear();
         for (auto& [hwnd, s] : d.shown) d.ids[hwnd] = SDL_GetWindowID(s.window);
         std::erase_if(d.pictures, [&](const auto& entry) { return !d.shown.count(entry.first); });
+        KeepXWindows(appeared);
     }
     // A thread waiting for its window to reach the display, or to leave it, wakes to look.
     for (HWND h : appeared) WakeToLook(d.shown[h].thread);
@@ -606,6 +617,7 @@ void Run() {
     {
         std::lock_guard lock(d.shownLock);
         d.ids.clear();
+        d.xWindows.clear();
         d.pictures.clear();
     }
     SDL_Quit();
@@ -745,6 +757,13 @@ std::uint32_t DisplayWindowId(HWND hwnd) {
     std::lock_guard lock(d.shownLock);
     auto it = d.ids.find(hwnd);
     return it == d.ids.end() ? 0 : it->second;
+}
+
+std::uint64_t DisplayXWindow(HWND hwnd) {
+    auto& d = TheDriver();
+    std::lock_guard lock(d.shownLock);
+    auto it = d.xWindows.find(hwnd);
+    return it == d.xWindows.end() ? 0 : it->second;
 }
 
 std::uint64_t DisplayedPictureCount(HWND hwnd) {
