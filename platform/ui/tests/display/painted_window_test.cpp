@@ -144,7 +144,7 @@ TEST_F(PaintedWindow, AWindowPaintedByUpdateWindowIsOnTheScreenWhileItsThreadIsB
 TEST_F(PaintedWindow, TheWaitCursorShowsAsTheDesktopsBusyCursor) {
     if (!Ready()) return;
     HWND window = ColourWindow(u"Waiting window", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{0, 0, kSide, kSide}, kBoxColour);
-    const std::string windowX = xtools::FindXWindow("Waiting window");
+    const std::string windowX = xtools::ShownXWindow(window, kBound);
     ASSERT_TRUE(xtools::WaitUntilInPlace(window, windowX, kBound)) << "the window never reached the display";
     RECT client;
     GetClientRect(window, &client);
@@ -177,11 +177,11 @@ TEST_F(PaintedWindow, AClickOnAWindowBehindAnotherBringsItToTheTop) {
     if (!Ready()) return;
     constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
     HWND behind = ColourWindow(u"Window behind", kStyle, RECT{0, 0, kSide, kSide}, kBehindColour);
-    const std::string behindX = xtools::FindXWindow("Window behind");
+    const std::string behindX = xtools::ShownXWindow(behind, kBound);
     ASSERT_TRUE(xtools::WaitUntilInPlace(behind, behindX, kBound)) << "the window behind never reached the display";
     // Over the window behind but for its left quarter.
     HWND front = ColourWindow(u"Window in front", kStyle, RECT{kSide / 4, 0, kSide / 4 + kSide, kSide}, kFrontColour);
-    const std::string frontX = xtools::FindXWindow("Window in front");
+    const std::string frontX = xtools::ShownXWindow(front, kBound);
     ASSERT_TRUE(xtools::WaitUntilInPlace(front, frontX, kBound)) << "the window in front never reached the display";
     RECT client;
     GetClientRect(behind, &client);
