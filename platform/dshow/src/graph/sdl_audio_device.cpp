@@ -53,9 +53,9 @@ public:
                 if (SDL_GetAudioDeviceStatus(it->id) == SDL_AUDIO_STOPPED) {
                     gone.push_back(*it);  // unplugged or its server went away
                     it = idle_.erase(it);
-                } else if (!found && SameFormat(it->spec, want)) {
+                } else if (!found && SameFormat(it->format, want)) {
                     found = it->id;
-                    *have = it->spec;
+                    *have = it->format;
                     it = idle_.erase(it);
                 } else {
                     ++it;
@@ -80,7 +80,7 @@ public:
 
     // Takes an output back, silent; it is closed unless asked for again soon (at once when a
     // new choice retired it: the next open must find SDL's audio closed).
-    void LetGo(SDL_AudioDeviceID id, const SDL_AudioSpec& spec, unsigned choice) {
+    void LetGo(SDL_AudioDeviceID id, const SDL_AudioSpec& format, unsigned choice) {
         SDL_PauseAudioDevice(id, 1);
         SDL_ClearQueuedAudio(id);
         if (!Current(choice)) {
@@ -89,7 +89,7 @@ public:
             return;
         }
         std::lock_guard lock(mutex_);
-        idle_.push_back({id, spec, Clock::now() + kIdleOutputLinger});
+        idle_.push_back({id, format, Clock::now() + kIdleOutputLinger});
         if (!closer_.joinable()) closer_ = std::thread([this] { CloseWhenIdle(); });
         wake_.notify_one();
     }
@@ -108,7 +108,7 @@ public:
 private:
     struct Idle {
         SDL_AudioDeviceID id;
-        SDL_AudioSpec spec;
+        SDL_AudioSpec format;
         Clock::time_point closeAt;
     };
 
@@ -153,7 +153,7 @@ private:
 class SdlDevice final : public AudioDevice {
 public:
     ~SdlDevice() override {
-        if (device_) SdlOutputs::Instance().LetGo(device_, spec_, choice_);
+        if (device_) SdlOutputs::Instance().LetGo(device_, format_, choice_);
     }
     HRESULT Open(const WAVEFORMATEX& format) override {
         SDL_AudioSpec want{};
@@ -161,7 +161,7 @@ public:
         want.format = AUDIO_S16LSB;
         want.channels = static_cast<Uint8>(format.nChannels);
         want.samples = kDeviceBufferSamples;
-        device_ = SdlOutputs::Instance().Open(want, &spec_, &choice_, &failure_);
+        device_ = SdlOutputs::Instance().Open(want, &format_, &choice_, &failure_);
         if (!device_) return VFW_E_NO_AUDIO_HARDWARE;
         bytesPerSecond_ = format.nAvgBytesPerSec ? format.nAvgBytesPerSec : 1;
         return S_OK;
@@ -199,11 +199,11 @@ public:
 
 private:
     std::chrono::milliseconds DeviceBuffer() const {
-        return std::chrono::milliseconds(spec_.freq > 0 ? 1000LL * spec_.samples / spec_.freq : 0);
+        return std::chrono::milliseconds(format_.freq > 0 ? 1000LL * format_.samples / format_.freq : 0);
     }
 
     SDL_AudioDeviceID device_ = 0;
-    SDL_AudioSpec spec_{};
+    SDL_AudioSpec format_{};
     unsigned choice_ = 0;
     DWORD bytesPerSecond_ = 1;
     std::atomic<bool> tailUnheard_{false};
