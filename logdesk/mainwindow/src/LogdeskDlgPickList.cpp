@@ -30,15 +30,7 @@ bool CLogdeskDlg::GetElementFields(ISonitrakPickList* pickList, int titleId, log
     return m_titling.GetElementFields(pickList, titleId, values, captions);
 }
 
-void CLogdeskDlg::RunPickListDialog(PickListRun& run, logdesk::SegmentType pickListType, AirplayRow& current, bool formatAllowed) {
-    m_titling.RunPickListDialog(run, pickListType, current, formatAllowed);
-}
-
 int CLogdeskDlg::DoPickList(PickListRun& run) { return m_titling.DoPickList(run); }
-
-void CLogdeskDlg::ChangeTypeTitle(logdesk::SegmentType newSegmentType, PickListRun& run) {
-    m_titling.ChangeTypeTitle(newSegmentType, run);
-}
 
 int CLogdeskDlg::GetNumStidsForTitle(int titleId, logdesk::SegmentType segmentType1, logdesk::SegmentType segmentType2) {
     int count = -1;

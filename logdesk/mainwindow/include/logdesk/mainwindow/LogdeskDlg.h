@@ -77,12 +77,6 @@ public:
     bool FindStationByID(int id, logdesk::StationRecord& station) const override {
         return m_stations.FindByID(id, station);
     }
-    bool FindStationByName(const std::u16string& name, logdesk::StationRecord& station) const {
-        return m_stations.FindByName(name, station);
-    }
-    static void BuildStationMap(const std::vector<logdesk::StationRecord>& stations, logdesk::StationMap& map) {
-        logdesk::Stations::BuildMap(stations, map);
-    }
     void EnableViewDay();
 
     void ShowCurrentAirplay(int stationId, int stid, logdesk::SegmentType segmentType, int titleId, bool clear, const COleDateTime& start,
@@ -197,10 +191,6 @@ public:
     bool GetElementFields(ISonitrakPickList* pickList, int titleId, logdesk::FieldTexts& values,
                           logdesk::FieldTexts& captions);
     int DoPickList(logdesk::PickListRun& run);
-    // Opens the dialog for the run's title; fills the run's action, times, new title and values.
-    void RunPickListDialog(logdesk::PickListRun& run, logdesk::SegmentType pickListType, logdesk::AirplayRow& current, bool formatAllowed);
-    // Writes the run's new title under the new type (the old title is the run's title id).
-    void ChangeTypeTitle(logdesk::SegmentType newSegmentType, logdesk::PickListRun& run);
     int GetNumStidsForTitle(int titleId, logdesk::SegmentType segmentType1, logdesk::SegmentType segmentType2);
     bool ChangeTitleForStid(int oldId, logdesk::SegmentType segmentType1, logdesk::SegmentType segmentType2, int newId, bool newspaper, bool deleteTitle);
 

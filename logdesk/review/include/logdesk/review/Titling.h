@@ -101,10 +101,6 @@ public:
     // Runs the current pick list over the current record and writes what its end asks for;
     // returns the action code (kPickListNotRun when the reviewer gave up before it opened).
     int DoPickList(PickListRun& run) override;
-    // Opens the dialog for the run's title; fills the run's action, times, new title and values.
-    void RunPickListDialog(PickListRun& run, SegmentType pickListType, AirplayRow& current, bool formatAllowed);
-    // Writes the run's new title under the new type (the old title is the run's title id).
-    void ChangeTypeTitle(SegmentType newSegmentType, PickListRun& run);
     // Lets go of every plug-in, the pair's first.
     void Release();
     // The playback position goes to each plug-in there is.
@@ -128,6 +124,10 @@ public:
     bool LastTitleWriteSucceeded() const override { return m_titleWriteSucceeded; }
 
 private:
+    // Opens the dialog for the run's title; fills the run's action, times, new title and values.
+    void RunPickListDialog(PickListRun& run, SegmentType pickListType, AirplayRow& current, bool formatAllowed);
+    // Writes the run's new title under the new type (the old title is the run's title id).
+    void ChangeTypeTitle(SegmentType newSegmentType, PickListRun& run);
     // The item becomes the new type and title; a refusal shows its box and leaves the write
     // marked as failed.
     void SendChangeTypeTitle(SegmentType newSegmentType, int newTitleId, bool titleInfoChanged, DATE start, DATE end,
