@@ -270,8 +270,8 @@ void CAirPlayListDialog::DoPicklist(int item) {
                 m_links.record.CurrentAirplay() = airplay;
                 m_links.record.SavedAirplay() = airplay;
                 std::vector<int> reported;
-                if (m_links.titling.DoDayViewPickList(airplay.sonitrak_id, airplay.station_id, airplay.start, airplay.end,
-                                             m_dayViewFlag, nullptr, reported))
+                if (m_links.windowTitling.DoDayViewPickList(airplay.sonitrak_id, airplay.station_id, airplay.start,
+                                                            airplay.end, m_dayViewFlag, nullptr, reported))
                     m_changed = true;
                 if (m_links.window.ViewMode() == logdesk::kViewModeReviewList) {
                     int reviewRow = -1, entry = -1;
@@ -288,7 +288,7 @@ void CAirPlayListDialog::DoPicklist(int item) {
                     if (result.end == IDOK && result.changed) {
                         m_changed = true;
                         const DATE now = COleDateTime::GetCurrentTime();
-                        m_links.titling.SendSetReviewed4(row.airplay.sonitrak_id, true, now, now);
+                        m_links.windowTitling.SendSetReviewed4(row.airplay.sonitrak_id, true, now, now);
                     }
                 }
             }
@@ -375,7 +375,7 @@ void CAirPlayListDialog::RemoveAirplay() {
     m_rows = std::move(kept);
     bool deleted = false;
     try {
-        deleted = m_links.titling.RemoveAirplays(removed);
+        deleted = m_links.windowTitling.RemoveAirplays(removed);
     } catch (...) {
     }
     // A deletion that did not happen puts the rows back, still checked, in their places.

@@ -232,7 +232,7 @@ void CMetaTitleDlg::OnClickSonitrakIDList(NMHDR*, LRESULT*) {
             if (!row) return;
             // Only shown: whether to edit an item without audio is asked when it is opened, so a
             // double click asks once.
-            m_links.titling.GetLongestAirplay(row->sonitrak_id, row->title_id, row->segment_type_id);
+            m_links.windowTitling.GetLongestAirplay(row->sonitrak_id, row->title_id, row->segment_type_id);
             ShowItem(*row);
         });
     });
@@ -253,7 +253,7 @@ void CMetaTitleDlg::OpenForTitling(const char* handler) {
 void CMetaTitleDlg::TitleItem(const logdesk::MetaTitleRow& row) {
     const int stid = row.sonitrak_id, titleId = row.title_id;
     bool found = false;
-    if (!m_links.titling.LoadTitleAirplay(stid, titleId, found, row.segment_type_id)) return;
+    if (!m_links.windowTitling.LoadTitleAirplay(stid, titleId, found, row.segment_type_id)) return;
     ShowItem(row);
     const DATE started = COleDateTime::GetCurrentTime();
     int newTitle = titleId, state = row.review_state;
@@ -388,7 +388,7 @@ void CMetaTitleDlg::Retitle(const logdesk::MetaTitleRow& row) {
     // The retitle sends the item's station and times: the current record must hold this item,
     // also when it was chosen by the keys rather than a click.
     if (m_links.record.CurrentAirplay().sonitrak_id != row.sonitrak_id)
-        m_links.titling.GetLongestAirplay(row.sonitrak_id, row.title_id, row.segment_type_id);
+        m_links.windowTitling.GetLongestAirplay(row.sonitrak_id, row.title_id, row.segment_type_id);
     CRetitleType kind(RetitleKind(row.segment_type_id));
     if (kind.DoModal() != IDOK) return;
     const COleDateTime started = COleDateTime::GetCurrentTime();

@@ -14,9 +14,9 @@
 #include "logdesk/dialogs/PlaybackLink.h"
 #include "logdesk/dialogs/PlugInLink.h"
 #include "logdesk/dialogs/ReviewListLink.h"
-#include "logdesk/dialogs/TitlingLink.h"
 #include "logdesk/dialogs/WaitBoxLink.h"
 #include "logdesk/dialogs/WindowLink.h"
+#include "logdesk/dialogs/WindowTitlingLink.h"
 
 class RecordingMainWindow : public logdesk::WindowLink,
                             public logdesk::PlaybackLink,
@@ -24,7 +24,7 @@ class RecordingMainWindow : public logdesk::WindowLink,
                             public logdesk::CurrentRecordLink,
                             public logdesk::LookupLink,
                             public logdesk::ReviewListLink,
-                            public logdesk::TitlingLink,
+                            public logdesk::WindowTitlingLink,
                             public logdesk::PickListLink,
                             public logdesk::PlugInLink {
 public:

@@ -14,8 +14,8 @@
 #include "logdesk/dialogs/LookupLink.h"
 #include "logdesk/dialogs/PickListLink.h"
 #include "logdesk/dialogs/ReviewListLink.h"
-#include "logdesk/dialogs/TitlingLink.h"
 #include "logdesk/dialogs/WindowLink.h"
+#include "logdesk/dialogs/WindowTitlingLink.h"
 #include "logdesk/dialogs/MetaTitleRows.h"
 
 #define IDD_META_TITLE 143
@@ -37,18 +37,18 @@ struct MetaTitleLinks {
     CurrentRecordLink& record;
     LookupLink& lookup;
     ReviewListLink& reviewList;
-    TitlingLink& titling;
+    WindowTitlingLink& windowTitling;
     PickListLink& pickList;
 
     MetaTitleLinks(WindowLink& window, CurrentRecordLink& record, LookupLink& lookup, ReviewListLink& reviewList,
-                   TitlingLink& titling, PickListLink& pickList)
-        : window(window), record(record), lookup(lookup), reviewList(reviewList), titling(titling),
+                   WindowTitlingLink& windowTitling, PickListLink& pickList)
+        : window(window), record(record), lookup(lookup), reviewList(reviewList), windowTitling(windowTitling),
           pickList(pickList) {}
     // One object that gives them all.
     template <class All>
         requires std::derived_from<All, WindowLink> && std::derived_from<All, CurrentRecordLink> &&
                  std::derived_from<All, LookupLink> && std::derived_from<All, ReviewListLink> &&
-                 std::derived_from<All, TitlingLink> && std::derived_from<All, PickListLink>
+                 std::derived_from<All, WindowTitlingLink> && std::derived_from<All, PickListLink>
     MetaTitleLinks(All& all) : MetaTitleLinks(all, all, all, all, all, all) {}
 };
 

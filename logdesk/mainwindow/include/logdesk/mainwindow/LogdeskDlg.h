@@ -20,9 +20,9 @@
 #include "logdesk/dialogs/LookupLink.h"
 #include "logdesk/dialogs/PlaybackLink.h"
 #include "logdesk/dialogs/ReviewListLink.h"
-#include "logdesk/dialogs/TitlingLink.h"
 #include "logdesk/dialogs/WaitBoxLink.h"
 #include "logdesk/dialogs/WindowLink.h"
+#include "logdesk/dialogs/WindowTitlingLink.h"
 #include "logdesk/dialogs/MergeDialogs.h"
 #include "logdesk/review/InactivityTimer.h"
 #include "logdesk/review/PickList.h"
@@ -56,7 +56,7 @@ class CLogdeskDlg : public CDialog,
                     public logdesk::WaitBoxLink,
                     public logdesk::CurrentRecordLink,
                     public logdesk::LookupLink,
-                    public logdesk::TitlingLink,
+                    public logdesk::WindowTitlingLink,
                     public logdesk::ReviewSessionView,
                     public logdesk::ReviewListHost,
                     public logdesk::TitlingHost {

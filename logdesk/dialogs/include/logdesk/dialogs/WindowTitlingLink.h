@@ -1,6 +1,7 @@
 #pragma once
-// Titling one item: in the day view, or from its longest airplay made the current record; the
-// reviewed-state write and the removal of airplays that go with it.
+// The main window's titling of one item, as the dialogs ask for it: in the day view, or from its
+// longest airplay made the current record; the reviewed-state write and the removal of airplays
+// that go with it.
 
 #include <vector>
 
@@ -9,9 +10,9 @@
 
 namespace logdesk {
 
-class TitlingLink {
+class WindowTitlingLink {
 public:
-    virtual ~TitlingLink() = default;
+    virtual ~WindowTitlingLink() = default;
     // action is filled when given.
     virtual bool DoDayViewPickList(int stid, int stationId, const COleDateTime& start, const COleDateTime& end,
                                    bool dayViewFlag, int* action, std::vector<int>& removedStids) = 0;
