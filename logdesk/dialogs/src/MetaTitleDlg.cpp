@@ -280,23 +280,23 @@ void CMetaTitleDlg::TitleItem(const logdesk::MetaTitleRow& row) {
     } else {
         // The item's plug-in titles it here only: a later retitle in this dialog rewrites a
         // review row with the review's own plug-in.
-        const std::shared_ptr<void> reviewPickList = m_links.pickList.KeepCurrent();
-        if (!m_links.pickList.SelectPickList(row.segment_type_id)) return;
+        const std::shared_ptr<void> reviewPickList = m_links.titling.KeepCurrent();
+        if (!m_links.titling.SelectPickList(row.segment_type_id)) return;
         ISonitrakPickList* pickList = PickListFor(row.segment_type_id);
         logdesk::PickListRun run;
         logdesk::FieldTexts captions;
-        m_links.pickList.GetElementFields(pickList, titleId, run.oldValues, captions);
+        m_links.titling.GetElementFields(pickList, titleId, run.oldValues, captions);
         run.newValues = run.oldValues;
         run.titleId = titleId;
         run.stid = stid;
         run.playFirst = found;
-        run.junkListMode = m_links.pickList.JunkListMode();
+        run.junkListMode = m_links.titling.JunkListMode();
         run.reviewedState = state;
         run.newTitleId = newTitle;
-        const int action = m_links.pickList.DoPickList(run);
+        const int action = m_links.titling.DoPickList(run);
         state = run.reviewedState;
         newTitle = run.newTitleId;
-        if (!m_links.pickList.LastTitleWriteSucceeded()) {
+        if (!m_links.titling.LastTitleWriteSucceeded()) {
             // Nothing was written; only the items a split already took away are gone.
             state = row.review_state;
             newTitle = titleId;

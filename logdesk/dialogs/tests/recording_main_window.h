@@ -10,10 +10,10 @@
 #include "afxwin.h"
 #include "logdesk/dialogs/CurrentRecordLink.h"
 #include "logdesk/dialogs/LookupLink.h"
-#include "logdesk/dialogs/PickListLink.h"
 #include "logdesk/dialogs/PlaybackLink.h"
 #include "logdesk/dialogs/PlugInLink.h"
 #include "logdesk/dialogs/ReviewListLink.h"
+#include "logdesk/dialogs/TitlingLink.h"
 #include "logdesk/dialogs/WaitBoxLink.h"
 #include "logdesk/dialogs/WindowLink.h"
 #include "logdesk/dialogs/WindowTitlingLink.h"
@@ -25,7 +25,7 @@ class RecordingMainWindow : public logdesk::WindowLink,
                             public logdesk::LookupLink,
                             public logdesk::ReviewListLink,
                             public logdesk::WindowTitlingLink,
-                            public logdesk::PickListLink,
+                            public logdesk::TitlingLink,
                             public logdesk::PlugInLink {
 public:
     // Answers.

@@ -12,8 +12,8 @@
 #include "logdesk/dialogs/ImportPlaybackOpener.h"
 #include "logdesk/dialogs/CurrentRecordLink.h"
 #include "logdesk/dialogs/LookupLink.h"
-#include "logdesk/dialogs/PickListLink.h"
 #include "logdesk/dialogs/ReviewListLink.h"
+#include "logdesk/dialogs/TitlingLink.h"
 #include "logdesk/dialogs/WindowLink.h"
 #include "logdesk/dialogs/WindowTitlingLink.h"
 #include "logdesk/dialogs/MetaTitleRows.h"
@@ -38,17 +38,17 @@ struct MetaTitleLinks {
     LookupLink& lookup;
     ReviewListLink& reviewList;
     WindowTitlingLink& windowTitling;
-    PickListLink& pickList;
+    TitlingLink& titling;
 
     MetaTitleLinks(WindowLink& window, CurrentRecordLink& record, LookupLink& lookup, ReviewListLink& reviewList,
-                   WindowTitlingLink& windowTitling, PickListLink& pickList)
+                   WindowTitlingLink& windowTitling, TitlingLink& titling)
         : window(window), record(record), lookup(lookup), reviewList(reviewList), windowTitling(windowTitling),
-          pickList(pickList) {}
+          titling(titling) {}
     // One object that gives them all.
     template <class All>
         requires std::derived_from<All, WindowLink> && std::derived_from<All, CurrentRecordLink> &&
                  std::derived_from<All, LookupLink> && std::derived_from<All, ReviewListLink> &&
-                 std::derived_from<All, WindowTitlingLink> && std::derived_from<All, PickListLink>
+                 std::derived_from<All, WindowTitlingLink> && std::derived_from<All, TitlingLink>
     MetaTitleLinks(All& all) : MetaTitleLinks(all, all, all, all, all, all) {}
 };
 

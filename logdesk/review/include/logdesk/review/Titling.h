@@ -8,7 +8,7 @@
 
 #include "afxwin.h"
 #include "logdesk/backend/TitleWrites.h"
-#include "logdesk/dialogs/PickListLink.h"
+#include "logdesk/dialogs/TitlingLink.h"
 #include "logdesk/dialogs/PickListRun.h"
 #include "logdesk/dialogs/PlugInLink.h"
 #include "logdesk/review/InactivityTimer.h"
@@ -52,7 +52,7 @@ public:
     virtual void ReplaceTitleFields(int oldTitleId, int newTitleId, const FieldTexts& values) = 0;
 };
 
-class Titling : public PickListLink, public PlugInLink {
+class Titling : public TitlingLink, public PlugInLink {
 public:
     explicit Titling(TitlingHost& host) : m_host(host) {}
     Titling(const Titling&) = delete;

@@ -1,6 +1,6 @@
 #pragma once
-// The pick-list run over an item: choose the plug-in for a segment type, read a title's fields,
-// run it and write what it chose.
+// Titling, as the dialogs ask it for the pick-list run over an item: choose the plug-in for a
+// segment type, read a title's fields, run it and write what it chose.
 
 #include <memory>
 
@@ -10,9 +10,9 @@ struct ISonitrakPickList;
 
 namespace logdesk {
 
-class PickListLink {
+class TitlingLink {
 public:
-    virtual ~PickListLink() = default;
+    virtual ~TitlingLink() = default;
     virtual bool SelectPickList(SegmentType segmentType) = 0;
     virtual bool JunkListMode() const = 0;
     virtual bool GetElementFields(ISonitrakPickList* pickList, int titleId, FieldTexts& values, FieldTexts& captions) = 0;
