@@ -194,7 +194,7 @@ public:
     int GetNumStidsForTitle(int titleId, logdesk::SegmentType segmentType1, logdesk::SegmentType segmentType2);
     bool ChangeTitleForStid(int oldId, logdesk::SegmentType segmentType1, logdesk::SegmentType segmentType2, int newId, bool newspaper, bool deleteTitle);
 
-    // ---- Day-view titling (LogdeskDlgUnknown.cpp) ----
+    // ---- Day-view titling (LogdeskDlgDayViewTitling.cpp) ----
     bool DoDayViewPickList(int stid, int stationId, const COleDateTime& start, const COleDateTime& end, bool dayViewFlag,
                            int* action, std::vector<int>& removedStids) override;
     bool RetitleStid(int stid, int titleId, logdesk::SegmentType segmentType);
