@@ -350,6 +350,18 @@ void CLogdeskDlg::ShowWaitBox(bool show) {
     }
 }
 
+void CLogdeskDlg::SetProgressRange(int count) {
+    if (m_waitDlg) m_waitDlg->SetProgressRange(count);
+}
+
+void CLogdeskDlg::ResetProgress() {
+    if (m_waitDlg) m_waitDlg->ResetProgress();
+}
+
+void CLogdeskDlg::StepProgress() {
+    if (m_waitDlg) m_waitDlg->StepProgress();
+}
+
 void CLogdeskDlg::RecordSessionEvent(bool starting) { RecordSessionEvent(starting, IsVerifyVerifierSessionRunning()); }
 
 void CLogdeskDlg::RecordSessionEvent(bool starting, bool verifierSession) {

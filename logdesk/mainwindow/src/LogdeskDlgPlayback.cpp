@@ -1,5 +1,5 @@
-// Playback keys and messages, the day view's playback events, timers, key pre-translation and
-// the record text for the clipboard.
+// Playback keys and messages, the day view's playback events, timers, key pre-translation, the
+// record text for the clipboard, and playback as the dialogs stop, pause and resume it.
 
 #include "logdesk/review/WindowHelpers.h"
 #include "logdesk/dialogs/ListText.h"
@@ -232,4 +232,16 @@ std::u16string CLogdeskDlg::BuildCurrentRecordText() const {
 LRESULT CLogdeskDlg::OnMsgCopyClipboard(WPARAM, LPARAM) {
     logdesk::PutTextOnClipboard(m_hWnd, BuildCurrentRecordText());
     return 0;
+}
+
+void CLogdeskDlg::StopPlayback() {
+    if (m_playback) m_playback->StopPlay();
+}
+
+void CLogdeskDlg::PausePlayback() {
+    if (m_playback) m_playback->PausePlay();
+}
+
+void CLogdeskDlg::ResumePlayback() {
+    if (m_playback) m_playback->RestartPlay();
 }

@@ -186,13 +186,11 @@ public:
     bool FetchVerifierAirplay(int stid, int verifierId, logdesk::AirplayRow& row);
     bool FetchLongestAirplayOfTitle(int titleId, logdesk::SegmentType segmentType, logdesk::AirplayRow& row, bool& audioExists);
 
-    // ---- Pick-list run (LogdeskDlgPickList.cpp) ----
+    // ---- Titling's members as the window's parts call them (LogdeskDlgTitling.cpp) ----
     bool SelectPickList(logdesk::SegmentType segmentType);
     bool GetElementFields(ISonitrakPickList* pickList, int titleId, logdesk::FieldTexts& values,
                           logdesk::FieldTexts& captions);
     int DoPickList(logdesk::PickListRun& run);
-    int GetNumStidsForTitle(int titleId, logdesk::SegmentType segmentType1, logdesk::SegmentType segmentType2);
-    bool ChangeTitleForStid(int oldId, logdesk::SegmentType segmentType1, logdesk::SegmentType segmentType2, int newId, bool newspaper, bool deleteTitle);
 
     // ---- Day-view titling (LogdeskDlgDayViewTitling.cpp) ----
     bool DoDayViewPickList(int stid, int stationId, const COleDateTime& start, const COleDateTime& end, bool dayViewFlag,
@@ -226,6 +224,8 @@ public:
     bool RemoveAirplays(const std::vector<logdesk::AirplayRow>& airplays) override;
     bool ChangeMusicTitle(bool artistMerge, int newNFSongId, int newHLSongId, bool deleteSong);
     int UnverifyTitle(int titleId, logdesk::SegmentType segmentType);
+    int GetNumStidsForTitle(int titleId, logdesk::SegmentType segmentType1, logdesk::SegmentType segmentType2);
+    bool ChangeTitleForStid(int oldId, logdesk::SegmentType segmentType1, logdesk::SegmentType segmentType2, int newId, bool newspaper, bool deleteTitle);
 
     // ---- Cleanup-titles panel (LogdeskDlgCleanup.cpp, LogdeskDlgCleanupMerge.cpp) ----
     void DisplayCleanupTitlesControls(bool programming, bool spots);
