@@ -1,6 +1,5 @@
 // The writes a review ends in and the title writes of the cleanup panel, as the window's members:
-// titling's writer and the back-end layer make the calls; the window shows a failure in its own
-// words.
+// the back-end layer makes the calls; the window shows a failure in its own words.
 #include "logdesk/backend/PickListWrites.h"
 #include "logdesk/backend/TitleWrites.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
@@ -12,13 +11,18 @@ backend::Reviewer CLogdeskDlg::ReviewWriter() const {
     return {m_rights.user_id, m_verifyVerifier, VerifyVerifierSequence()};
 }
 
+// The window's own reviewed-state writes go straight to the back end with what it holds.
 void CLogdeskDlg::SendSetReviewed3(int stid, int reviewed, bool productivity, std::vector<logdesk::StatusTriple>& triples,
                                    DATE start, DATE end) {
-    m_titlingWrites.SendSetReviewed3(stid, reviewed, productivity, triples, start, end);
+    CWaitCursor wait;
+    triples.clear();
+    triples = backend::SetReviewed3(ReviewWriter(), {start, end, m_savedAirplay, m_currentAirplay}, stid, reviewed,
+                                    productivity);
 }
 
 int CLogdeskDlg::SendSetReviewed4(int stid, bool productivity, DATE start, DATE end) {
-    return m_titlingWrites.SendSetReviewed4(stid, productivity, start, end);
+    CWaitCursor wait;
+    return backend::SetReviewed4(ReviewWriter(), {start, end, m_savedAirplay, m_currentAirplay}, stid, productivity);
 }
 
 bool CLogdeskDlg::RemoveAirplays(const std::vector<logdesk::AirplayRow>& airplays) {

@@ -9,13 +9,12 @@
 #include "logdesk/backend/ProductivityRecords.h"
 #include "logdesk/backend/TitleWrites.h"
 #include "logdesk/review/ServiceCall.h"
-#include "logdesk/review/Titling.h"
 
 namespace logdesk {
 
 namespace {
 
-backend::ReviewTimes Times(TitlingHost& host, DATE start, DATE end) {
+backend::ReviewTimes Times(TitlingWritesHost& host, DATE start, DATE end) {
     return {start, end, host.SavedAirplay(), host.CurrentAirplay()};
 }
 
@@ -39,11 +38,6 @@ void TitlingWrites::SendSetReviewed3(int stid, int reviewed, bool productivity, 
     CWaitCursor wait;
     triples.clear();
     triples = backend::SetReviewed3(m_host.ReviewWriter(), Times(m_host, start, end), stid, reviewed, productivity);
-}
-
-int TitlingWrites::SendSetReviewed4(int stid, bool productivity, DATE start, DATE end) {
-    CWaitCursor wait;
-    return backend::SetReviewed4(m_host.ReviewWriter(), Times(m_host, start, end), stid, productivity);
 }
 
 int TitlingWrites::SendChangeSTIDTypeTitle(SegmentType newSegmentType, int newTitleId, int newFormatId,

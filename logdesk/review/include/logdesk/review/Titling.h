@@ -20,24 +20,17 @@
 
 namespace logdesk {
 
-// What titling needs of the window: the record, playback, who reviews with the reviewer's timer
-// and rights, and the window's own steps of a split.
-class TitlingHost {
+// What titling needs of the window: besides what its writes need (the record, who reviews and
+// the owner of its boxes), playback, the reviewer's timer and rights, and the window's own steps
+// of a split.
+class TitlingHost : public TitlingWritesHost {
 public:
-    virtual ~TitlingHost() = default;
-    // The owner of the boxes titling shows.
-    virtual CWnd* Window() = 0;
-    virtual AirplayRow& CurrentAirplay() = 0;
-    virtual AirplayRow& SavedAirplay() = 0;
     virtual InactivityTimer& Inactivity() = 0;
     virtual void StopPlayback() = 0;
     // Plays the item in the day from dayStart; throws a framework exception when its audio is
     // missing. False when nothing plays because the machine has no sound output.
     virtual bool PlayForTitling(const COleDateTime& dayStart, const COleDateTime& start, const COleDateTime& end,
                                 int station) = 0;
-    // Who writes a review now: the reviewer and the verify-the-verifier review running (false and
-    // 0 outside one).
-    virtual backend::Reviewer ReviewWriter() const = 0;
     virtual int OriginalMarketOf(int stationId) const = 0;
     virtual bool CheckVerifyRight(SegmentType segmentType) = 0;
     virtual int ApplyPendingSplit(int titleId, bool changed, std::vector<int>& removedStids,
