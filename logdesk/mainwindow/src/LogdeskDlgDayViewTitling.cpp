@@ -225,7 +225,7 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
                 InsertProductivityItem4(record);
                 target = newStid;
             } else if (write) {
-                const bool committed = CommitMovedSplit(removedStids);
+                const bool committed = m_splitWrites.CommitMovedSplit(removedStids);
                 const bool newStid = m_currentAirplay.sonitrak_id != m_savedAirplay.sonitrak_id;
                 const int effectiveStid = newStid ? m_currentAirplay.sonitrak_id : stid;
                 const int changedStid = newStid ? m_currentAirplay.sonitrak_id : 0;

@@ -46,13 +46,31 @@ int TitlingWrites::SendChangeSTIDTypeTitle(SegmentType newSegmentType, int newTi
                                         {newSegmentType, newTitleId, newFormatId, changedStid, titleInfoChanged});
 }
 
-void TitlingWrites::InsertProductivityItem5(const ProductivityRecord& record) {
-    const backend::Reviewer reviewer = m_host.ReviewWriter();
+namespace {
+
+// Sends a productivity record by `insert` for whoever reviews now; a failure shows in the
+// program's error box.
+template <class Insert>
+void SendProductivity(Insert insert, const ProductivityRecord& record, const backend::Reviewer& reviewer) {
     try {
-        backend::InsertProductivityItem5(record, reviewer.userId, reviewer.verifyVerifierSequence);
+        insert(record, reviewer.userId, reviewer.verifyVerifierSequence);
     } catch (const backend::ShownCallError& failure) {
         AfxMessageBox(window::Wide(std::string(failure.what())).c_str(), MB_OK | MB_ICONERROR);
     }
+}
+
+}  // namespace
+
+void TitlingWrites::InsertProductivityItem4(const ProductivityRecord& record) {
+    SendProductivity([](const ProductivityRecord& r, int user, int sequence) {
+        backend::InsertProductivityItem4(r, user, sequence);
+    }, record, m_host.ReviewWriter());
+}
+
+void TitlingWrites::InsertProductivityItem5(const ProductivityRecord& record) {
+    SendProductivity([](const ProductivityRecord& r, int user, int sequence) {
+        backend::InsertProductivityItem5(r, user, sequence);
+    }, record, m_host.ReviewWriter());
 }
 
 }  // namespace logdesk

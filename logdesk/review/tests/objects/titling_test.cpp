@@ -151,7 +151,7 @@ TEST_F(TitlingTest, EachEndOfTheRunWritesWhatItAsksFor) {
     };
     const Case cases[] = {
         {"same title kept", PickListMusicTitled, 5, logdesk::kReviewed, 5,
-         {"StopPlayback", "ApplyPendingSplit 5", "ReplaceTitleFields 5"}, {"SetReviewed3 77 1"}},
+         {"StopPlayback", "ReplaceTitleFields 5"}, {"SetReviewed3 77 1"}},
         {"new title", PickListMusicTitled, 6, logdesk::kNotReviewed, 6, {"StopPlayback"}, {"ChangeSTIDTypeTitle 1 6"}},
         {"junk outside junk mode", PickListJunk, 0, logdesk::kNotReviewed, 0, {"StopPlayback"}, {"ChangeSTIDTypeTitle 9 0"}},
         {"skipped", PickListSkip, 0, logdesk::kNotReviewed, 5, {"StopPlayback"}, {"insert_productivity_item5 77"}},

@@ -201,21 +201,8 @@ public:
                        const COleDateTime& end);
     int GetNumNewspaperSpots(int titleId);
 
-    // ---- Split (LogdeskDlgSplit.cpp) ----
+    // ---- Moving an item's sides (LogdeskDlgSplit.cpp; the split's writes are m_splitWrites') ----
     bool CheckMinimumDuration(const COleDateTime& start, const COleDateTime& end, int stationId);
-    bool CommitSplit(logdesk::AirplayRow& current, const logdesk::AirplayRow& saved, std::vector<int>& removedStids);
-    // Commits the current record's moved times; throws when they moved and the split was not
-    // made, which ends the titling that asked for it.
-    bool CommitMovedSplit(std::vector<int>& removedStids) override;
-    int ApplyPendingSplit(int titleId, bool changed, std::vector<int>& removedStids, const COleDateTime& startTime,
-                          const COleDateTime& endTime) override;
-    void ReCrossCheckRelated(int stid, std::vector<int>& stids);
-    void ClearFingerprints(int stid);
-    int DiscoverySplit(const logdesk::AirplayRow& oldRow, const logdesk::AirplayRow& newRow, int userId,
-                       std::vector<logdesk::AirplayRow>& rows);
-    int DiscoverySplitOldMethod(const logdesk::AirplayRow& oldRow, const logdesk::AirplayRow& newRow, int userId,
-                                std::vector<logdesk::AirplayRow>& rows);
-    void AddSplitFingerprints(const logdesk::AirplayRow& current, const std::vector<logdesk::AirplayRow>& rows);
 
     // ---- Title writes (TitleWrites.cpp; titling's own are made by the writer) ----
     void SendSetReviewed3(int stid, int reviewed, bool productivity, std::vector<logdesk::StatusTriple>& triples,
@@ -430,6 +417,8 @@ private:
     logdesk::Titling m_titling{*this};
     // The writes of titling the window makes itself: in the day view and on a review list's row.
     logdesk::TitlingWrites m_titlingWrites{*this};
+    // The split the day view's titling commits before its write.
+    logdesk::SplitWrites m_splitWrites{*this};
     bool m_isImport = false;
     // Set by the review setup (review mode); false outside it.
     bool m_verifyVerifier = false;

@@ -2,8 +2,8 @@
 // Titling in the window: the two pick-list plug-ins with their set-up, the one the window titles
 // with now with its segment type and junk list mode, the pair switching titling on and off in
 // both, the playback position they are fed, the pick-list run over the current record with the
-// writes its end asks for (made by titling's own writer), and whether the last type-and-title
-// write went through.
+// writes its end asks for (made by titling's own writers, a split's among them), and whether the
+// last type-and-title write went through.
 #include <vector>
 
 #include "afxwin.h"
@@ -14,16 +14,17 @@
 #include "logdesk/review/InactivityTimer.h"
 #include "logdesk/review/PickList.h"
 #include "logdesk/review/PickListPair.h"
+#include "logdesk/review/SplitWrites.h"
 #include "logdesk/review/TitlingWrites.h"
 #include "logdesk/model/Records.h"
 #include "logdesk/session/AdminParameters.h"
 
 namespace logdesk {
 
-// What titling needs of the window: besides what its writes need (the record, who reviews and
-// the owner of its boxes), playback, the reviewer's timer and rights, and the window's own steps
-// of a split.
-class TitlingHost : public TitlingWritesHost {
+// What titling needs of the window: besides what its writes and a split's need (the record, who
+// reviews, the owner of its boxes and the parameters), playback and the reviewer's timer and
+// rights.
+class TitlingHost : public SplitWritesHost {
 public:
     virtual InactivityTimer& Inactivity() = 0;
     virtual void StopPlayback() = 0;
@@ -33,9 +34,6 @@ public:
                                 int station) = 0;
     virtual int OriginalMarketOf(int stationId) const = 0;
     virtual bool CheckVerifyRight(SegmentType segmentType) = 0;
-    virtual int ApplyPendingSplit(int titleId, bool changed, std::vector<int>& removedStids,
-                                  const COleDateTime& startTime, const COleDateTime& endTime) = 0;
-    virtual bool CommitMovedSplit(std::vector<int>& removedStids) = 0;
 };
 
 // Where a title's new field values are shown: the review list's rows of that title.
@@ -129,6 +127,7 @@ private:
 
     TitlingHost& m_host;
     TitlingWrites m_writes{m_host};
+    SplitWrites m_split{m_host};
     TitleFieldsView* m_fieldsView = nullptr;
     PickList m_music;
     PickList m_spot;

@@ -1,7 +1,7 @@
 #pragma once
 // The writes a titling ends in, made on the back end for whoever reviews now and carrying the
 // item's airplays as the window holds them: the item's audio track map and DR flag, its reviewed
-// state, its new type and title, and the productivity record of a run that changed nothing.
+// state, its new type and title, and the productivity records.
 #include <vector>
 
 #include "logdesk/backend/TitleWrites.h"
@@ -44,7 +44,9 @@ public:
     // the call went through), which its caller words.
     [[nodiscard]] int SendChangeSTIDTypeTitle(SegmentType newSegmentType, int newTitleId, int newFormatId,
                                               int changedStid, bool titleInfoChanged, DATE start, DATE end);
-    // A failure shows in the program's error box.
+    // A failure of these two shows in the program's error box; the first is the form without
+    // reviewed states.
+    void InsertProductivityItem4(const ProductivityRecord& record);
     void InsertProductivityItem5(const ProductivityRecord& record);
 
 private:
