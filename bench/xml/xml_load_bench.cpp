@@ -2,10 +2,11 @@
 // N namespace declarations in scope with 10 N prefixed elements; qualified names that the name
 // table's element index would file in one bucket; one long attribute value, which expat keeps
 // re-reading while it arrives in pieces; a flood of distinct element names; and one start tag of
-// distinct attribute names, which expat would make a record for each of. Printed at the
-// end, each with its goal: the time per input byte at the larger size over that at the smaller
-// (at most 1.5: linear), the peak memory per input byte likewise, and the peak memory at the
-// larger size over its input.
+// distinct attribute names, which expat would make a record for each of, also stored as UTF-16
+// in either byte order and behind a long character reference. Printed at the end, each with its
+// goal: the time per input byte at the larger size over that at the smaller (at most 1.5:
+// linear), the peak memory per input byte likewise, and the peak memory at the larger size over
+// its input.
 //
 // Each load is timed on its own, many times, the sizes taken in random turns so that both meet
 // the same spells of load on the machine, and the least time counts: the machine's other work
@@ -26,6 +27,7 @@
 #include "objbase.h"
 #include "testsupport/peak_memory.h"
 #include "per_byte_reporter.h"
+#include "testsupport/utf16_bytes.h"
 #include "xml_dom.h"
 
 namespace {
@@ -39,6 +41,9 @@ constexpr std::int64_t kMebibyte = std::int64_t{1} << 20;
 constexpr std::int64_t kLongValueSmall = 4 * kMebibyte;
 // Distinct names: a hostile reply of some MiB, far more names than any real document has.
 constexpr std::int64_t kFloodSmall = 1 * kMebibyte;
+// The attribute flood in UTF-16 or behind a reference: at the smaller size as well, more
+// attributes than the layer takes.
+constexpr std::int64_t kLongFloodSmall = 2 * kMebibyte;
 
 std::string NamespaceFlood(std::int64_t declarations) {
     std::string text = "<r";
@@ -95,6 +100,37 @@ std::string AttributeFlood(std::int64_t bytes) {
     return text + "/>";
 }
 
+// The attribute flood as UTF-16 text of `bytes`, its names `name` and a number.
+std::string Utf16AttributeFlood(std::int64_t bytes, std::u16string_view name, testsupport::ByteOrder order) {
+    const auto units = static_cast<std::size_t>(bytes / 2);
+    std::u16string text = u"\uFEFF<r";
+    for (std::int64_t i = 0; text.size() < units; ++i) {
+        text.append(u" ").append(name);
+        for (const char digit : std::to_string(i)) text += static_cast<char16_t>(digit);
+        text.append(u"=''");
+    }
+    return testsupport::Utf16Bytes(text + u"/>", order);
+}
+
+std::string BigEndianAttributeFlood(std::int64_t bytes) {
+    return Utf16AttributeFlood(bytes, u"a", testsupport::ByteOrder::BigEndian);
+}
+
+// Its names hold a unit whose first byte in this order is that of '>'.
+std::string LittleEndianAttributeFlood(std::int64_t bytes) {
+    return Utf16AttributeFlood(bytes, u"\u4E3E", testsupport::ByteOrder::LittleEndian);
+}
+
+// Half of `bytes` a character reference's leading zeros, then the flood until a sixteenth is
+// left: the piece of input that ends the reference also holds the whole tag.
+std::string AttributeFloodAfterALongReference(std::int64_t bytes) {
+    constexpr std::int64_t kSixteenths = 16;
+    std::string text = "<r>&#" + std::string(static_cast<std::size_t>(bytes / 2), '0') + "65;<e";
+    const std::int64_t floodEnd = bytes / kSixteenths * (kSixteenths - 1);
+    for (std::int64_t i = 0; static_cast<std::int64_t>(text.size()) < floodEnd; ++i) text += " a" + std::to_string(i) + "=''";
+    return text + "/></r>";
+}
+
 // Whether the document loaded; a budget may refuse a hostile one, which is the point of it.
 bool Load(const std::string& bytes) {
     IXMLDOMDocument* document = nullptr;
@@ -125,6 +161,11 @@ void CollidingElementNames(benchmark::State& state) { Measure(state, CollidingNa
 void OneLongAttributeValue(benchmark::State& state) { Measure(state, LongAttributeValue); }
 void DistinctNames(benchmark::State& state) { Measure(state, NameFlood); }
 void DistinctAttributesOfOneElement(benchmark::State& state) { Measure(state, AttributeFlood); }
+void DistinctAttributesInUtf16BigEndian(benchmark::State& state) { Measure(state, BigEndianAttributeFlood); }
+void DistinctAttributesInUtf16LittleEndian(benchmark::State& state) { Measure(state, LittleEndianAttributeFlood); }
+void DistinctAttributesAfterALongReference(benchmark::State& state) {
+    Measure(state, AttributeFloodAfterALongReference);
+}
 
 constexpr int kLoads = 30;
 constexpr int kLongLoads = 10;  // the documents of MiB
@@ -136,6 +177,9 @@ BENCHMARK(CollidingElementNames)->Apply([](auto* b) { EachLoadAlone(b, kCollisio
 BENCHMARK(OneLongAttributeValue)->Apply([](auto* b) { EachLoadAlone(b, kLongValueSmall, kLongLoads); });
 BENCHMARK(DistinctNames)->Apply([](auto* b) { EachLoadAlone(b, kFloodSmall, kLongLoads); });
 BENCHMARK(DistinctAttributesOfOneElement)->Apply([](auto* b) { EachLoadAlone(b, kFloodSmall, kLongLoads); });
+BENCHMARK(DistinctAttributesInUtf16BigEndian)->Apply([](auto* b) { EachLoadAlone(b, kLongFloodSmall, kLongLoads); });
+BENCHMARK(DistinctAttributesInUtf16LittleEndian)->Apply([](auto* b) { EachLoadAlone(b, kLongFloodSmall, kLongLoads); });
+BENCHMARK(DistinctAttributesAfterALongReference)->Apply([](auto* b) { EachLoadAlone(b, kLongFloodSmall, kLongLoads); });
 
 bool Loaded(const benchsupport::PerByteFigures& figures) { return figures.counters.at("loaded") > 0; }
 

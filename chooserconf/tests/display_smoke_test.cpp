@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,7 +12,7 @@
 #include <thread>
 
 #include "testsupport/temp_root.h"
-#include "utf.h"
+#include "xtools/own_windows.h"
 #include "xtools/x_tools.h"
 
 #include "chooserconf_dlg.h"
@@ -27,31 +26,18 @@ std::atomic<int> g_xdotoolStatus{-1};
 // Set once the dialog's loop returned: the key down alone may close the window, so that xdotool
 // fails on the key up it sends to a window that is gone.
 std::atomic<bool> g_dialogEnded{false};
-// What pressing the key gives when the dialog's window was not found shown in time.
+// What pressing the key gives when the display does not show the dialog's window.
 constexpr int kNotShown = 1;
 
-std::string RegexQuoted(const std::string& text) {
-    std::string out = "^";
-    for (char c : text) {
-        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) out += '\\';
-        out += c;
-    }
-    return out + "$";
-}
-
-// Focuses this process's window with the dialog's caption and presses Escape through XTEST (a
-// key sent to the focused window is a real key press, not a synthetic event). Runs beside the
-// message loop, which must keep serving the dialog meanwhile. The search waits for the window to
-// be shown (--sync, --onlyvisible) and searches again when other windows vanish under it; the
-// focus waits for the focus; `seconds` bounds each, so a window that never shows cannot hang the
-// test after the dialog gave up. The key is a second xdotool run, for whatever window has the
-// focus: aimed at the window itself, its release would look for the window Escape has just
-// closed, and xdotool would end on that error with the key left held on the X server, where
-// each window shown later would take it.
-int PressEscapeWithXdotool(const std::string& caption, double seconds) {
-    const std::string window =
-        xtools::SearchXWindow({"--onlyvisible", "--all", "--pid", std::to_string(getpid()), "--name", RegexQuoted(caption)},
-                              std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
+// Focuses the real window of the dialog's window and presses Escape through XTEST (a key sent to
+// the focused window is a real key press, not a synthetic event). Runs beside the message loop,
+// which must keep serving the dialog meanwhile. The focus waits for the focus; `seconds` bounds
+// each step, so a window that goes cannot hang the test after the dialog gave up. The key is a
+// second xdotool run, for whatever window has the focus: aimed at the window itself, its release
+// would look for the window Escape has just closed, and xdotool would end on that error with the
+// key left held on the X server, where each window shown later would take it.
+int PressEscapeWithXdotool(HWND dialog, double seconds) {
+    const std::string window = xtools::XWindowOf(dialog);
     if (window.empty()) return kNotShown;
     const int focused = xtools::RunProgram({"timeout", std::to_string(seconds), "xdotool", "windowfocus", "--sync", window});
     if (focused != 0) return focused;
@@ -76,18 +62,15 @@ void CALLBACK PressEscapeOnceShown(HWND, UINT, UINT_PTR id, DWORD) {
     if (!window || g_pressedAt) return;
     g_pressedAt = window;
     if (!testsupport::FindProgram("xdotool").empty()) {
-        char16_t caption[256] = {};
-        GetWindowTextW(dialog, caption, 256);
-        // A window the driver re-creates can vanish under the search or refuse the focus once;
-        // the dialog stays open until the key arrives, so trying again, within the time left
-        // of one bound, is safe.
-        g_presser = std::thread([text = platform::Utf16ToUtf8(caption)] {
+        // A window the driver re-creates can refuse the focus once; the dialog stays open until
+        // the key arrives, so trying again, within the time left of one bound, is safe.
+        g_presser = std::thread([dialog] {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
             for (int attempt = 0; attempt < 5 && !g_dialogEnded; ++attempt) {
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                     deadline - std::chrono::steady_clock::now());
                 if (left < std::chrono::milliseconds(100)) break;
-                g_xdotoolStatus = PressEscapeWithXdotool(text, left.count() / 1000.0);
+                g_xdotoolStatus = PressEscapeWithXdotool(dialog, left.count() / 1000.0);
                 if (g_xdotoolStatus == 0 || g_dialogEnded) break;
             }
         });

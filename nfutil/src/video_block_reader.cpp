@@ -13,8 +13,10 @@ HRESULT ReadVideoFrameBlock(IRWSocket* connection, std::vector<uint8_t>& block) 
     int32_t length = 0;
     HRESULT hr = connection->Read(reinterpret_cast<BYTE*>(&length), sizeof length);
     if (FAILED(hr)) return hr;
-    if (length < 1) return S_OK;
-    if (length > kMaxVideoBlockBytes) return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+    // No block is shorter than nothing: a negative length is a broken block, and what follows it
+    // cannot be told apart from the next block.
+    if (length < 0 || length > kMaxVideoBlockBytes) return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+    if (length == 0) return S_OK;
     try {
         block.resize(static_cast<size_t>(length));
     } catch (const std::bad_alloc&) {

@@ -86,6 +86,13 @@ TEST(SecretMask, ConnectionStringPasswordsAreMasked) {
         {u"Provider=P;Password='se;cr''e;t';User ID=u", u"Provider=P;Password=****;User ID=u"},
         {u"DSN=x;PWD = {a}}b;c};UID=u", u"DSN=x;PWD =****;UID=u"},
         {u"DSN=x;Pwd=\"open;to the end", u"DSN=x;Pwd=****"},
+        // Another key's quoted value may be a connection string holding a password of its own.
+        {u"Provider=MSDASQL;Extended Properties=\"DSN=r;UID=u;PWD=secret\";User ID=x",
+         u"Provider=MSDASQL;Extended Properties=\"DSN=r;UID=u;PWD=****\";User ID=x"},
+        {u"Extended Properties='DSN=r;Password=\"se;cret\"'", u"Extended Properties='DSN=r;Password=****'"},
+        {u"Extended Properties=\"DSN=r;PWD=\"\"se;cret\"\"\";UID=u", u"Extended Properties=\"DSN=r;PWD=****\";UID=u"},
+        {u"Extended Properties={DSN=r;PWD=secret", u"Extended Properties={DSN=r;PWD=****"},
+        {u"Data Source=\"se;rv\"\"er\" ;UID=u", u"Data Source=\"se;rv\"\"er\" ;UID=u"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::Utf16ToUtf8(nfutil::MaskConnectionStringSecrets(c.text)), platform::Utf16ToUtf8(c.masked));

@@ -17,6 +17,8 @@ stand_in clean 'echo "stat::number_of_executed_units: 5"; exit 0'
 stand_in finds 'for a in "$@"; do case $a in -artifact_prefix=*) echo x >"${a#-artifact_prefix=}crash-1";; esac; done; exit 1'
 stand_in refuses 'echo "unknown flag" >&2; exit 1'
 stand_in aborts 'kill -ABRT $$'
+# Finds the input an earlier run found, which libFuzzer writes again under the same name.
+stand_in finds_again 'for a in "$@"; do case $a in -artifact_prefix=*) echo x >"${a#-artifact_prefix=}crash-0";; esac; done; exit 1'
 
 cases=0
 failures=0
@@ -32,7 +34,7 @@ check() {
   : >"$build/fuzz-targets.txt"
   for target in "$@"; do
     case $target in
-      old:*) target=${target#old:}; echo x >"$build/crashes/$target-crash-0" ;;
+      old:*) target=${target#old:}; echo x >"$build/crashes/$target-crash-0"; touch -d '1 hour ago' "$build/crashes/$target-crash-0" ;;
     esac
     [ -e "$work/template/$target" ] && cp "$work/template/$target" "$build/bin/"
     echo "$target=$work/seeds=" >>"$build/fuzz-targets.txt"
@@ -52,5 +54,6 @@ check "options the target refuses" 2 refuses
 check "an end before the first input" 2 aborts
 check "a find beside a target that cannot run" 2 finds refuses
 check "an earlier run's input is no find of this one" 2 old:refuses
+check "an earlier run's input found again" 1 old:finds_again
 echo "$((cases - failures)) passed, $failures failed"
 [ $failures = 0 ]

@@ -279,6 +279,7 @@ struct Interruption {
     const char* name;
     int signal;
     bool wholeGroup;  // to its whole process group, as a terminal's Ctrl-C; else to the script alone
+    bool startedInBackground = false;  // with SIGINT ignored, as another script's background job
 };
 
 void PrintTo(const Interruption& c, std::ostream* out) { *out << c.name; }
@@ -292,7 +293,10 @@ TEST_P(Demo, InterruptedEndsEveryProcessItStarted) {
     const fs::path output = folder.path() / "output";
     const int port = FreePort();
     ASSERT_NE(port, 0);
-    const pid_t demo = Start({"/bin/bash", std::string(SONITRAK_SOURCE_DIR) + "/scripts/demo"},
+    const std::string script = std::string(SONITRAK_SOURCE_DIR) + "/scripts/demo";
+    std::vector<std::string> command{"/bin/bash", script};
+    if (c.startedInBackground) command = {"/bin/bash", "-c", "trap '' INT; exec /bin/bash \"$0\"", script};
+    const pid_t demo = Start(command,
                              EnvironmentWith({{"SONITRAK_BUILD_DIR", testsupport::BuildBinDir().parent_path().string()},
                                               {"SONITRAK_PLATFORM_ROOT", (folder.path() / "root").string()},
                                               {"SONITRAK_DEMO_PORT", std::to_string(port)},
@@ -323,7 +327,8 @@ TEST_P(Demo, InterruptedEndsEveryProcessItStarted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Interruptions, Demo,
-                         testing::Values(Interruption{"CtrlC", SIGINT, true}, Interruption{"KillScript", SIGTERM, false}),
+                         testing::Values(Interruption{"CtrlC", SIGINT, true}, Interruption{"KillScript", SIGTERM, false},
+                                         Interruption{"CtrlCToABackgroundJob", SIGINT, true, true}),
                          [](const testing::TestParamInfo<Interruption>& info) { return std::string(info.param.name); });
 
 }  // namespace

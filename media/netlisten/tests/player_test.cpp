@@ -569,9 +569,8 @@ TEST_F(NetlistenSoundOutputTest, AnOutputGoneSinceTheGraphWasBuiltFailsThePlay) 
     };
     for (const auto& play : plays) {
         SCOPED_TRACE(play.what);
-        std::filesystem::create_directories(Output().parent_path());
         ASSERT_EQ(play.play().hr, S_OK);  // builds the graph on the output
-        std::filesystem::remove_all(Output().parent_path());  // SDL's disk driver cannot open its file now
+        const auto gone = media::testing::UseNoSoundOutput();
         const CallResult r = play.play();
         EXPECT_EQ(r.hr, VFW_E_NO_AUDIO_HARDWARE);
         EXPECT_EQ(r.error, "Could not run graph!  No audio device?");

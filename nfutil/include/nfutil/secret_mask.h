@@ -6,7 +6,8 @@
 
 namespace nfutil {
 
-// The text with the value of every "Password=" and "PWD=" key (any case) replaced by "****".
+// The text with the value of every "Password=" and "PWD=" key (any case) replaced by "****",
+// those inside another key's quoted value ("Extended Properties=\"DSN=...;PWD=...\"") included.
 std::u16string MaskConnectionStringSecrets(const std::u16string& text);
 
 // True for parameter names that contain "password", "passwd", "pwd" or "secret" (any case).

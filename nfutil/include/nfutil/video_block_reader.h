@@ -14,8 +14,8 @@ namespace nfutil {
 // A block larger than this is refused unread, as a failed read would end it.
 inline constexpr int32_t kMaxVideoBlockBytes = 16 * 1024 * 1024;
 
-// Reads one block. S_OK with the block's bytes (none for a length below 1); a failed read's
-// HRESULT; HRESULT_FROM_WIN32(ERROR_INVALID_DATA) for a length over the bound, whose bytes are
+// Reads one block. S_OK with the block's bytes (none for a length of 0); a failed read's HRESULT;
+// HRESULT_FROM_WIN32(ERROR_INVALID_DATA) for a length below 0 or over the bound, whose bytes are
 // left unread (the connection is then out of step: close it).
 HRESULT ReadVideoFrameBlock(IRWSocket* connection, std::vector<uint8_t>& block);
 

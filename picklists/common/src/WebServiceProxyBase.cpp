@@ -211,10 +211,10 @@ void WebServiceProxyBase::RaiseNotRead() {
     }
     LetReplyGo();
     if (parseCode == E_OUTOFMEMORY) RaiseOwnError(E_OUTOFMEMORY, (u"The service's reply could not be read: " + reason).c_str());
-    if (!reason.empty())
-        RaiseOwnError(kNotSoap, (u"The service's reply is not a SOAP message: " + reason + u" Check the service site.").c_str());
-    RaiseOwnError(kNotSoap, u"The service's reply is not a SOAP message (an error page, an empty or a cut-off "
-                            u"reply). Check the service site.");
+    // The reader's reason says what it met, the hint what such a reply usually is.
+    const std::u16string notSoap = u"The service's reply is not a SOAP message (an error page, an empty or a cut-off reply)";
+    if (!reason.empty()) RaiseOwnError(kNotSoap, (notSoap + u": " + reason + u" Check the service site.").c_str());
+    RaiseOwnError(kNotSoap, (notSoap + u". Check the service site.").c_str());
 }
 
 void WebServiceProxyBase::LetReplyGo() {

@@ -15,6 +15,7 @@
 #include "uitest/test_window.h"
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
+#include "xtools/own_windows.h"
 #include "xtools/x_tools.h"
 
 using namespace spotchooser;
@@ -55,8 +56,7 @@ TEST(KeypadOnTheDisplay, Keypad4ReachesTheHostAsItsPlaybackMessage) {
         SetFocus(GetDlgItem(dialog.m_hWnd, IDC_ACCOUNT));
         shown = uitest::PumpUntil([&] { return platform::DisplayWindowId(dialog.m_hWnd) != 0; }, std::chrono::seconds(10));
         HWND hostWindow = host.hwnd;
-        input = std::thread([&status, hostWindow, shown] {
-            const std::string window = shown ? xtools::FindXWindow("Select Spot") : "";
+        input = std::thread([&status, hostWindow, window = xtools::XWindowOf(dialog.m_hWnd)] {
             if (!window.empty())
                 status = xtools::RunProgram({"timeout", "15", "xdotool", "windowfocus", "--sync", window, "key", "KP_4"});
             PostMessageW(hostWindow, kKeySent, 0, 0);

@@ -236,13 +236,20 @@ TEST(WebServiceProxy, FaultsBecomeExceptionsAndBadRepliesComErrors) {
         {"server fault without detail", 500, "text/xml",
          FaultEnvelope("<faultcode>soap:Server</faultcode><faultstring>plain</faultstring>"), true, E_FAIL, u"plain"},
         {"500 page", 500, "text/html", "<html>down</html>", false, static_cast<LONG>(0x80072F78), nullptr},
-        {"200 page", 200, "text/html", "<html>hello</html>", false, static_cast<LONG>(0x8007000D), nullptr},
+        {"200 page", 200, "text/html", "<html>hello</html>", false, static_cast<LONG>(0x8007000D),
+         u"The service's reply is not a SOAP message (an error page, an empty or a cut-off reply). Check the service "
+         u"site."},
+        // The reader's own reason for a reply it refuses reaches the error, beside what such a reply usually is.
+        {"200 page with a DOCTYPE", 200, "text/html", "<!DOCTYPE html><html><body>Server Error</body></html>", false,
+         static_cast<LONG>(0x8007000D),
+         u"The service's reply is not a SOAP message (an error page, an empty or a cut-off reply): The document has a "
+         u"DOCTYPE or another DTD declaration, which is not accepted. Check the service site."},
         {"200 empty", 200, "text/xml", "", false, static_cast<LONG>(0x8007000D),
-         u"The service's reply is not a SOAP message: The document is empty. Check the service site."},
-        // The reader's own reason for a reply it refuses reaches the error.
+         u"The service's reply is not a SOAP message (an error page, an empty or a cut-off reply): The document is "
+         u"empty. Check the service site."},
         {"200 refused by the reader", 200, "text/xml", AttributeFlood(), false, static_cast<LONG>(0x8007000D),
-         u"The service's reply is not a SOAP message: The document has an element with more than 65536 attributes, "
-         u"which this platform does not accept. Check the service site."},
+         u"The service's reply is not a SOAP message (an error page, an empty or a cut-off reply): The document has an "
+         u"element with more than 65536 attributes, which this platform does not accept. Check the service site."},
     };
     SpotServiceFixture fixture;
     for (const Case& c : cases) {

@@ -20,7 +20,12 @@ namespace platform::dshow {
 // A renderer whose device cannot be opened refuses its connection with VFW_E_NO_AUDIO_HARDWARE,
 // so rendering fails with that code; one that cannot open it when the graph starts fails the
 // start with it.
-// SetAudioBackend(std::nullopt) gives the choice back to the environment.
+// SetAudioBackend(std::nullopt) gives the choice back to the environment. Any call also retires
+// the SDL outputs open so far (a renderer keeps its output from the connection on, and one let
+// go is kept open a few seconds for the next play): the next start opens with SDL's settings
+// (SDL_AUDIODRIVER, SDL_DISKAUDIOFILE) as they are then.
+// A stopped renderer is silent at once; at the end of the stream EC_COMPLETE comes once what was
+// written has been heard.
 enum class AudioBackend { Null, Sdl, Absent };
 PLATFORM_API void SetAudioBackend(std::optional<AudioBackend> backend);
 PLATFORM_API AudioBackend GetAudioBackend();
@@ -30,7 +35,8 @@ using NullAudioSink = std::function<void(const WAVEFORMATEX& format, const BYTE*
 PLATFORM_API void SetNullAudioSink(NullAudioSink sink);
 
 // Whether the chosen back end's device opens for 16-bit mono PCM at `samplesPerSecond`: S_OK,
-// or VFW_E_NO_AUDIO_HARDWARE with what the device said in `reason`. Opens nothing that stays open.
+// or VFW_E_NO_AUDIO_HARDWARE with what the device said in `reason`. An SDL output it opened is
+// kept open a few seconds for a graph that plays next, then closed.
 PLATFORM_API HRESULT ProbeAudioOutput(DWORD samplesPerSecond, std::string* reason);
 
 // The system reference clock runs `rate` times real time (tests play long material quickly).

@@ -44,15 +44,15 @@ struct ISoapSerializer : IUnknown {
 };
 PLATFORM_INTERFACE_ID(ISoapSerializer, "23BDF2B5-2304-4550-BBE2-F197E2CC47B6");
 
-// Loads a reply. Dom is the document the last load read into (its parseError says why a reply
-// that is not XML was not read), NULL before one; Fault is the Body's soap:Fault element,
-// RpcResult the first child element of the Body's response element; each is NULL (S_OK) when the
-// reply has none.
+// Loads a reply. Fault is the Body's soap:Fault element, RpcResult the first child element of the
+// Body's response element; each is NULL (S_OK) when the reply has none. Dom is the document the
+// last load read into (its parseError says why a reply that is not XML was not read), NULL before
+// one. Methods are only ever added at the end: clients built before keep calling the ones they know.
 struct ISoapReader : IUnknown {
     STDMETHOD(Load)(VARIANT source, BSTR soapAction, VARIANT_BOOL* success) = 0;
-    STDMETHOD(get_Dom)(IXMLDOMDocument** dom) = 0;
     STDMETHOD(get_Fault)(IXMLDOMElement** fault) = 0;
     STDMETHOD(get_RpcResult)(IXMLDOMElement** result) = 0;
+    STDMETHOD(get_Dom)(IXMLDOMDocument** dom) = 0;
 };
 PLATFORM_INTERFACE_ID(ISoapReader, "B21F31CA-0F45-4046-A231-CFB386E9E45F");
 

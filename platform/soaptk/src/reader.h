@@ -11,9 +11,9 @@ public:
     static HRESULT Create(IUnknown* outer, REFIID riid, void** ppv);
 
     STDMETHOD(Load)(VARIANT source, BSTR soapAction, VARIANT_BOOL* success) override;
-    STDMETHOD(get_Dom)(IXMLDOMDocument** dom) override;
     STDMETHOD(get_Fault)(IXMLDOMElement** fault) override;
     STDMETHOD(get_RpcResult)(IXMLDOMElement** result) override;
+    STDMETHOD(get_Dom)(IXMLDOMDocument** dom) override;
 
 private:
     ~Reader() override { Clear(); }

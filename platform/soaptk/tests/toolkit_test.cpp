@@ -11,7 +11,21 @@
 #include "loopback_http.h"
 #include "platform_net.h"
 #include "soaptk.h"
+#include "utf.h"
 #include "xml_dom.h"
+
+namespace soaptktest {
+
+// The reader's interface as a client built before its last method was added knows it. Outside the
+// anonymous namespace: there the compiler, seeing no class implement it, would call its pure
+// methods instead of the object's.
+struct ISoapReaderFirstMethods : IUnknown {
+    STDMETHOD(Load)(VARIANT source, BSTR soapAction, VARIANT_BOOL* success) = 0;
+    STDMETHOD(get_Fault)(IXMLDOMElement** fault) = 0;
+    STDMETHOD(get_RpcResult)(IXMLDOMElement** result) = 0;
+};
+
+}  // namespace soaptktest
 
 namespace {
 
@@ -305,6 +319,39 @@ TEST(Reader, ReadsALongReplyInPiecesAndRefusesCountsBeyondWhatItAsked) {
     EXPECT_FALSE(result);
     source.punkVal = nullptr;
     source.vt = VT_EMPTY;
+}
+
+std::u16string NodeName(IXMLDOMElement* element) {
+    if (!element) return u"(none)";
+    BSTR name = nullptr;
+    element->get_nodeName(&name);
+    std::u16string text(name ? name : u"");
+    SysFreeString(name);
+    element->Release();
+    return text;
+}
+
+TEST(Reader, ClientsBuiltBeforeTheDocumentPropertyReachTheMethodsTheyKnow) {
+    auto reader = Make<ISoapReader>(CLSID_SoapReader30);
+    auto* known = reinterpret_cast<soaptktest::ISoapReaderFirstMethods*>(static_cast<ISoapReader*>(reader));
+    const struct {
+        std::string body;
+        const char16_t *fault, *result;
+    } cases[] = {
+        {"<soap:Fault><faultcode>soap:Server</faultcode></soap:Fault>", u"soap:Fault", u"(none)"},
+        {"<rResponse><rResult>7</rResult></rResponse>", u"(none)", u"rResult"},
+    };
+    for (const auto& c : cases) {
+        const _variant_t source(platform::Utf8ToUtf16(Envelope(c.body)).c_str());
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        ASSERT_EQ(known->Load(source, _bstr_t(u""), &ok), S_OK);
+        IXMLDOMElement* element = nullptr;
+        ASSERT_EQ(known->get_Fault(&element), S_OK);
+        EXPECT_EQ(NodeName(element), c.fault) << c.body;
+        element = nullptr;
+        ASSERT_EQ(known->get_RpcResult(&element), S_OK);
+        EXPECT_EQ(NodeName(element), c.result) << c.body;
+    }
 }
 
 }  // namespace

@@ -19,8 +19,15 @@ namespace platform {
 using MessageBoxHook = std::function<int(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type)>;
 PLATFORM_API void SetMessageBoxHook(MessageBoxHook hook);
 
-// Sees every MessageBeep of the process; nullptr drops beeps again.
+// Sees every MessageBeep of the process (which is still heard); nullptr removes it.
 PLATFORM_API void SetBeepHook(std::function<void(UINT type)> hook);
+
+// Plays the desktop's event sound `eventId` ("bell", "dialog-error", "dialog-warning",
+// "dialog-question", "dialog-information"), on the beep thread; false when it could not, and the
+// beep is then a short tone on SDL's sound output. Stands in for libcanberra; nullptr gives the
+// beeps back to it.
+using EventSoundPlayer = std::function<bool(const char* eventId)>;
+PLATFORM_API void SetEventSoundPlayer(EventSoundPlayer player);
 
 // Runs `task` on this thread the next time its queue has nothing to deliver (inside GetMessage,
 // a modal loop or a message box). Tasks run one at a time, in order, each after the messages the
@@ -87,6 +94,10 @@ PLATFORM_API std::size_t DisplayedWindowCount();
 // The display's own id of the real window showing a top-level window (0 when none): what the
 // display's input events name.
 PLATFORM_API std::uint32_t DisplayWindowId(HWND hwnd);
+// The X window id of that real window (0 when none, or when the display is not X): lets a test aim
+// X's own tools at its windows without searching the server for them. Known whenever
+// DisplayWindowId is.
+PLATFORM_API std::uint64_t DisplayXWindow(HWND hwnd);
 // How many pictures of the top-level window the driver has put on its real window (0 while none
 // shows it). Two above a count a test read means a picture taken after that read is on display.
 PLATFORM_API std::uint64_t DisplayedPictureCount(HWND hwnd);

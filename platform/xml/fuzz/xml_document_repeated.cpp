@@ -4,7 +4,9 @@
 // a document past the cap must be refused, whatever it holds.
 //
 // Input: three bytes of repeat count (least significant first), then head NUL unit NUL tail
-// (a missing NUL leaves the later pieces empty).
+// (a missing NUL leaves the later pieces empty). A head that starts with a UTF-16 byte-order mark
+// makes a UTF-16 document in that byte order: the pieces after the mark are UTF-8, each stored as
+// UTF-16 (its NUL bytes could not be in the head or the unit).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,8 @@
 #include <string_view>
 
 #include "document_checks.h"
+#include "testsupport/utf16_bytes.h"
+#include "utf.h"
 #include "xml_dom.h"
 
 namespace {
@@ -41,6 +45,28 @@ Pieces Split(const uint8_t* data, size_t size) {
     return pieces;
 }
 
+// The pieces of a UTF-16 document, which `pieces` then show.
+struct Utf16Pieces {
+    std::string head, unit, tail;
+};
+
+void StoreAsUtf16(Pieces& pieces, Utf16Pieces& storage) {
+    constexpr std::string_view kLittleEndianMark = "\xFF\xFE";
+    constexpr std::string_view kBigEndianMark = "\xFE\xFF";
+    const bool little = pieces.head.starts_with(kLittleEndianMark);
+    if (!little && !pieces.head.starts_with(kBigEndianMark)) return;
+    const auto order = little ? testsupport::ByteOrder::LittleEndian : testsupport::ByteOrder::BigEndian;
+    const auto stored = [&](std::u16string_view before, std::string_view text) {
+        return testsupport::Utf16Bytes(std::u16string(before) + platform::Utf8ToUtf16(text), order);
+    };
+    storage.head = stored(u"\uFEFF", pieces.head.substr(kLittleEndianMark.size()));
+    storage.unit = stored(u"", pieces.unit);
+    storage.tail = stored(u"", pieces.tail);
+    pieces.head = storage.head;
+    pieces.unit = storage.unit;
+    pieces.tail = storage.tail;
+}
+
 // head + unit x count + tail, the unit copied by doubling.
 std::string Build(const Pieces& pieces, std::uint64_t count) {
     std::string document;
@@ -60,7 +86,9 @@ std::string Build(const Pieces& pieces, std::uint64_t count) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const Pieces pieces = Split(data, size);
+    Pieces pieces = Split(data, size);
+    Utf16Pieces utf16;
+    StoreAsUtf16(pieces, utf16);
     const std::uint64_t ends = pieces.head.size() + pieces.tail.size();
     const std::uint64_t unit = pieces.unit.size();
     if (unit && ends + unit * pieces.count > platform::kMaxXmlDocumentBytes) {

@@ -60,6 +60,8 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The one encoding expat does not know that the layer reads, as a declaration names it.
+constexpr char kWindows1252[] = "windows-1252";
 // windows-1252's characters for the bytes 0x80..0x9F (-1: no character), as files written on
 // the platform carry them; the other bytes are their own code points.
 constexpr int kWindows1252High[32] = {
@@ -95,7 +97,10 @@ ExpandedName Expand(std::string_view reported) {
 class Reader {
 public:
     Reader(std::string_view input, DomDocument* owner, const char* encoding)
-        : input_(input), builder_(owner), parser_(XML_ParserCreateNS(encoding, kNameSeparator)) {}
+        : input_(input),
+          units_(CodeUnitsOf(input)),
+          builder_(owner),
+          parser_(XML_ParserCreateNS(encoding, kNameSeparator)) {}
 
     TreeRef Run(ParseFailure& failure);
 
@@ -175,6 +180,8 @@ private:
     void Malformed();
 
     std::string_view input_;
+    // What the look-ahead reads the input as: expat's own choice, which a declaration cannot change.
+    CodeUnits units_;
     TreeBuilder builder_;
     std::unique_ptr<XML_ParserStruct, ParserDeleter> parser_;
     ParseFailure failure_;
@@ -197,7 +204,9 @@ private:
 };
 
 int XMLCALL Reader::OnUnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info) {
-    if (!SameNameIgnoringCase(name, "windows-1252")) {
+    // In a UTF-16 document expat would read the rest a byte at a time from here on, as it lets no
+    // encoding it knows do; the look-ahead reads it as UTF-16 throughout.
+    if (!SameNameIgnoringCase(name, kWindows1252) || static_cast<Reader*>(data)->units_ != CodeUnits::Bytes) {
         Guarded(data, [&](Reader& reader) { reader.unknownEncoding_ = name; });
         return XML_STATUS_ERROR;
     }
@@ -262,7 +271,7 @@ TreeRef Reader::Run(ParseFailure& failure) {
 
 bool Reader::LookAhead(std::size_t start, std::size_t at, std::size_t& piece) {
     const std::size_t held = at - start;
-    const OpenToken open = LookAtOpenToken(input_.substr(start, held + std::min(piece, input_.size() - at)));
+    const OpenToken open = LookAtOpenToken(input_.substr(start, held + std::min(piece, input_.size() - at)), units_);
     // expat makes a record for each attribute of a start tag once the tag is whole, before the
     // layer sees any of them; in one tag the names are all distinct, so a tag with more than the
     // budget is refused before expat is given its end.
@@ -272,9 +281,11 @@ bool Reader::LookAhead(std::size_t start, std::size_t at, std::size_t& piece) {
                kParseErrorCode);
         return false;
     }
-    // Past the token's end the next piece is of the usual size: a long comment or value must not
-    // carry a whole start tag of many megabytes into expat unlooked at behind it. A tag that
-    // ends within a usual piece has fewer attributes than the budget.
+    // Past the token's end the next piece is of the usual size: a long comment, value or
+    // reference must not carry a whole start tag of many megabytes into expat unlooked at behind
+    // it. A tag that ends within a usual piece has fewer attributes than the budget. The tokens
+    // whose end is not looked for are a few bytes long (a character or a line end cut by the
+    // piece) or stand in a DOCTYPE, which is refused at its end before anything behind it is read.
     if (open.length != std::string_view::npos)
         piece = std::min(piece, (open.length > held ? open.length - held : 0) + kChunkBytes);
     return true;
@@ -404,6 +415,10 @@ void Reader::Malformed() {
     std::string reason;
     if (error == XML_ERROR_NO_MEMORY) {
         reason = kNoMemory;
+    } else if (error == XML_ERROR_UNKNOWN_ENCODING && units_ != CodeUnits::Bytes &&
+               SameNameIgnoringCase(unknownEncoding_, kWindows1252)) {
+        reason = "The document is written in UTF-16 but its declaration names the encoding \"" + unknownEncoding_ +
+                 "\"" + where;
     } else if (error == XML_ERROR_UNKNOWN_ENCODING && !unknownEncoding_.empty()) {
         reason = "The document's encoding \"" + unknownEncoding_ +
                  "\" is not one this platform reads (UTF-8, UTF-16, ISO-8859-1, US-ASCII or windows-1252)" + where;

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
 
@@ -33,6 +34,21 @@ ScreenPicture XScreen::Grab(const RECT& r) const {
             p.pixels[static_cast<std::size_t>((y - r.top) * p.width + (x - r.left))] =
                 static_cast<std::uint32_t>(XGetPixel(image, x - left, y - top)) & 0xFFFFFF;
     XDestroyImage(image);
+    return p;
+}
+
+ScreenPicture XScreen::Pointer() const {
+    ScreenPicture p;
+    auto* display = static_cast<Display*>(display_);
+    int event = 0, error = 0;
+    if (!display || !XFixesQueryExtension(display, &event, &error)) return p;
+    XFixesCursorImage* image = XFixesGetCursorImage(display);
+    if (!image) return p;
+    p.width = image->width;
+    p.height = image->height;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(p.width) * p.height; ++i)
+        p.pixels.push_back(static_cast<std::uint32_t>(image->pixels[i]));
+    XFree(image);
     return p;
 }
 

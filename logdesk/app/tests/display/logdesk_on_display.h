@@ -10,6 +10,7 @@
 #include "LogdeskApp.h"
 #include "uitest/message_pump.h"
 #include "utf.h"
+#include "xtools/own_windows.h"
 #include "xtools/real_input.h"
 #include "xtools/x_tools.h"
 #include "testsupport/temp_root.h"
@@ -19,6 +20,7 @@
 namespace windowtest {
 
 using xtools::RealInput;
+using xtools::XWindowOf;
 
 inline CLogdeskDlg* MainWindow() { return static_cast<CLogdeskDlg*>(AfxGetMainWnd()); }
 
@@ -38,9 +40,10 @@ inline std::string WindowCaption(HWND window) {
     return platform::Utf16ToUtf8(caption);
 }
 
-// Whether the X server has the keyboard on the window's real window, known by its caption.
+// Whether the X server has the keyboard on the window's real window.
 inline bool HoldsXKeyboard(HWND window) {
-    return window && platform::DisplayWindowId(window) && xtools::FocusedCaptionOf() == WindowCaption(window);
+    const std::string real = xtools::XWindowOf(window);
+    return !real.empty() && xtools::FocusedXWindow() == real;
 }
 
 // Keys typed as a keyboard types them: to the window the X server has focused.

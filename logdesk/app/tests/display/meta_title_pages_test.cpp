@@ -79,7 +79,7 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
     switch (s.stage) {
     case kLogin:
         if (!active || !platform::DisplayWindowId(active) || main) return;
-        s.input.Type("Web Service Login", LoginKeys({"shift+Tab", "shift+Tab", "Down", "Return"}));
+        s.input.Type(XWindowOf(active), LoginKeys({"shift+Tab", "shift+Tab", "Down", "Return"}));
         return Enter(kMainWindow, "the main window after the login");
     case kMainWindow:
         if (!main || !main->m_hWnd || active != main->m_hWnd || main->IsBusy() || !HoldsXKeyboard(active)) return;
@@ -114,7 +114,7 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
         ClientToScreen(list, &at);
         RECT frame;
         GetWindowRect(active, &frame);
-        s.input.Send("Meta-Title Dialog", {"mousemove", "--window", "%1", std::to_string(at.x - frame.left),
+        s.input.Send(XWindowOf(active), {"mousemove", "--window", "%1", std::to_string(at.x - frame.left),
                                            std::to_string(at.y - frame.top), "click", "1"});
         return Enter(kClicked, "the first row selected by the click");
     }

@@ -57,7 +57,7 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
     case 0: {  // the login dialog is on the display: type the login
         const std::uint32_t x = active ? platform::DisplayWindowId(active) : 0;
         if (!x || main) return;
-        s.input.Type("Web Service Login", LoginKeys({"shift+Tab", "shift+Tab", "Down", "Return"}));
+        s.input.Type(XWindowOf(active), LoginKeys({"shift+Tab", "shift+Tab", "Down", "Return"}));
         s.stage = 1;
         return;
     }
@@ -67,7 +67,7 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
         const COleDateTime now = COleDateTime::GetCurrentTime();
         s.test->Control(*main)->SetOldestMedia(0, COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0) -
                                                       COleDateTimeSpan(10.0));
-        s.input.Type("Logdesk", {"key", "Return"});
+        s.input.Type(XWindowOf(main->m_hWnd), {"key", "Return"});
         s.stage = 2;
         return;
     }
@@ -88,7 +88,7 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
         GetWindowRect(main->m_hWnd, &frame);
         s.clickedStid = item->sonitrak_id;
         s.test->ControlCalls(*main);
-        s.input.Send("Logdesk", {"mousemove", "--window", "%1", std::to_string(at.x - frame.left),
+        s.input.Send(XWindowOf(main->m_hWnd), {"mousemove", "--window", "%1", std::to_string(at.x - frame.left),
                                  std::to_string(at.y - frame.top), "sleep", "0.2", "click", "1"});
         s.stage = 3;
         return;

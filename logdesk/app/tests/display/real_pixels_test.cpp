@@ -199,7 +199,7 @@ void ClickItem(CLogdeskDlg& main, const logdesk::AirplayRow& row, const char* bu
     ClientToScreen(control, &at);
     RECT frame;
     GetWindowRect(main.m_hWnd, &frame);
-    g_script->input.Send("Logdesk", {"mousemove", "--window", "%1", std::to_string(at.x - frame.left),
+    g_script->input.Send(XWindowOf(main.m_hWnd), {"mousemove", "--window", "%1", std::to_string(at.x - frame.left),
                                      std::to_string(at.y - frame.top), "click", button});
 }
 
@@ -234,7 +234,7 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
     switch (s.stage) {
     case 0: {  // the login: typed, then its service sites opened
         if (!OnDisplay(active) || main) return;
-        s.input.Type("Web Service Login", LoginKeys({"shift+Tab", "shift+Tab", "F4"}));
+        s.input.Type(XWindowOf(active), LoginKeys({"shift+Tab", "shift+Tab", "F4"}));
         return Enter(1, "the login's drop-down list");
     }
     case 1: {
@@ -251,12 +251,12 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
                                    ", " + std::to_string(box.bottom) + ")");
         Shot(active, "login-dropdown", {list});
         Shot(list, "login-dropdown-list");
-        s.input.Type("Web Service Login", {"key", "F4"});
+        s.input.Type(XWindowOf(active), {"key", "F4"});
         return Enter(2, "the login's drop-down list closed");
     }
     case 2:
         if (OpenList(FindCombo(active)) || main) return;
-        s.input.Type("Web Service Login", {"key", "--delay", "30", "Down", "Return"});
+        s.input.Type(XWindowOf(active), {"key", "--delay", "30", "Down", "Return"});
         return Enter(3, "the main window after the login");
     case 3: {
         if (!mainIdle || !Shown({main->m_hWnd})) return;
@@ -264,7 +264,7 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
         const COleDateTime now = COleDateTime::GetCurrentTime();
         s.test->Control(*main)->SetOldestMedia(0, COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0) -
                                                       COleDateTimeSpan(10.0));
-        s.input.Type("Logdesk", {"key", "Return"});
+        s.input.Type(XWindowOf(main->m_hWnd), {"key", "Return"});
         return Enter(4, "the day viewed");
     }
     case 4: {
@@ -318,7 +318,7 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
         if (!main || !OnDisplay(active) || active == main->m_hWnd || !Shown({main->m_hWnd, active})) return;
         Shot(main->m_hWnd, "review-setup", {active});
         Shot(active, "review-setup-dialog");
-        s.input.Type(CaptionOf(active), {"key", "Return"});
+        s.input.Type(XWindowOf(active), {"key", "Return"});
         return Enter(10, "the review list");
     case 10:
         if (!mainIdle || !IsWindowVisible(main->ReviewList().m_hWnd) || !Shown({main->m_hWnd})) return;
@@ -329,7 +329,7 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
         if (!main || !OnDisplay(active) || active == main->m_hWnd || !Shown({main->m_hWnd, active})) return;
         Shot(main->m_hWnd, "cleanup-prompt", {active});
         Shot(active, "cleanup-prompt-dialog");
-        s.input.Type(CaptionOf(active), {"key", "Return"});
+        s.input.Type(XWindowOf(active), {"key", "Return"});
         return Enter(12, "the cleanup panel");
     }
     case 12:
@@ -343,7 +343,7 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
         if (!main || !OnDisplay(active) || active == main->m_hWnd || !Shown({main->m_hWnd, active})) return;
         Shot(main->m_hWnd, "exit-prompt", {active});
         Shot(active, "exit-prompt-box");
-        s.input.Type(CaptionOf(active), {"key", "Return"});  // Yes, the default
+        s.input.Type(XWindowOf(active), {"key", "Return"});  // Yes, the default
         return Enter(14, "the program ended by the exit prompt's Yes");
     default:
         return;

@@ -149,14 +149,14 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
     switch (s.stage) {
     case kLogin:
         if (!active || !platform::DisplayWindowId(active) || main) return;
-        s.input.Type("Web Service Login", LoginKeys({"shift+Tab", "shift+Tab", "Down", "Return"}));
+        s.input.Type(XWindowOf(active), LoginKeys({"shift+Tab", "shift+Tab", "Down", "Return"}));
         return Enter(kViewDay, "the main window after the login");
     case kViewDay: {
         if (!mainIdle || !platform::DisplayWindowId(main->m_hWnd)) return;
         const COleDateTime now = COleDateTime::GetCurrentTime();
         s.test->Control(*main)->SetOldestMedia(0, COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0) -
                                                       COleDateTimeSpan(10.0));
-        s.input.Type("Logdesk", {"key", "Return"});
+        s.input.Type(XWindowOf(main->m_hWnd), {"key", "Return"});
         return Enter(kPickItem, "the day viewed");
     }
     case kPickItem: {
@@ -178,7 +178,7 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
         ClientToScreen(control, &at);
         RECT frame;
         GetWindowRect(main->m_hWnd, &frame);
-        s.input.Send("Logdesk", {"mousemove", "--window", "%1", std::to_string(at.x - frame.left),
+        s.input.Send(XWindowOf(main->m_hWnd), {"mousemove", "--window", "%1", std::to_string(at.x - frame.left),
                                  std::to_string(at.y - frame.top), "click", "3"});
         return Enter(kDialogShown, "the titling dialog with the keyboard");
     }

@@ -475,16 +475,21 @@ TEST_F(Bufferfeed, TheSdlOutputWritesTheSamePcmThroughItsDiskDriver) {
     ASSERT_EQ(graph_->Render(pin_), S_OK);
     ASSERT_EQ(control_->Run(), S_OK);
     ASSERT_EQ(WaitForEnd(), EC_COMPLETE);
-    ASSERT_EQ(control_->Stop(), S_OK);  // plays out what was queued and closes the device
+    ASSERT_EQ(control_->Stop(), S_OK);  // the end came once all was heard
 
-    FILE* f = fopen(file.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    std::vector<int16_t> written;
-    int16_t sample;
-    while (fread(&sample, sizeof(sample), 1, f) == 1) written.push_back(sample);
-    fclose(f);
     // The device writes silence around what it was given; the PCM itself comes through whole.
-    EXPECT_NE(std::search(written.begin(), written.end(), expected.begin(), expected.end()), written.end())
+    // SDL's driver writes its file through a stdio buffer, which that silence pushes out.
+    std::vector<int16_t> written;
+    const auto holdsPcm = [&] {
+        written.clear();
+        FILE* f = fopen(file.c_str(), "rb");
+        if (!f) return false;
+        int16_t sample;
+        while (fread(&sample, sizeof(sample), 1, f) == 1) written.push_back(sample);
+        fclose(f);
+        return std::search(written.begin(), written.end(), expected.begin(), expected.end()) != written.end();
+    };
+    EXPECT_TRUE(testsupport::WaitForFolderChange(scratch_.path(), holdsPcm, std::chrono::seconds(20)))
         << "written " << written.size() << " samples, expected " << expected.size();
     EXPECT_TRUE(TakePcm().empty());  // nothing went to the null device
 }

@@ -6,11 +6,13 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform_root.h"
 #include "process_internal.h"
+#include "system_files.h"
 #include "utf.h"
 #include "winlasterror.h"
 #include "winprocess.h"
@@ -74,6 +76,20 @@ UINT FolderOut(const char* relative, Char* buffer, UINT size) {
         return platform::process::CopyOrSizeNeeded(platform::Utf8ToUtf16(folder), buffer, size);
 }
 
+// The Windows folder, with the system's files in it when this call makes it.
+template <class Char>
+UINT WindowsFolderOut(Char* buffer, UINT size) {
+    std::error_code error;
+    bool made = false;
+    try {
+        made = !std::filesystem::exists(platform::PlatformRoot() / "windows", error);
+    } catch (const std::exception&) {
+    }
+    const UINT result = FolderOut("windows", buffer, size);
+    if (made && result) platform::process::InstallSystemFiles(platform::PlatformRoot() / "windows");
+    return result;
+}
+
 }  // namespace
 
 extern "C" {
@@ -94,9 +110,9 @@ BOOL GetComputerNameA(LPSTR buffer, LPDWORD size) {
     return FillSized(ComputerName(), buffer, size, ERROR_BUFFER_OVERFLOW, false);
 }
 
-UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size) { return FolderOut("windows", buffer, size); }
+UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size) { return WindowsFolderOut(buffer, size); }
 
-UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) { return FolderOut("windows", buffer, size); }
+UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) { return WindowsFolderOut(buffer, size); }
 
 UINT GetSystemDirectoryW(LPWSTR buffer, UINT size) { return FolderOut("windows/system32", buffer, size); }
 

@@ -5,11 +5,15 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform_root.h"
+#include "testsupport/temp_root.h"
 #include "testsupport/helper_process.h"
 #include "utf.h"
 #include "winlasterror.h"
@@ -74,6 +78,27 @@ TEST(SystemInfo, WindowsFoldersLieInThePlatformRoot) {
     EXPECT_EQ(GetWindowsDirectoryA(narrow, sizeof narrow), windows.size());
     EXPECT_EQ(GetSystemDirectoryW(buffer, 1024), windows.size() + 9);
     EXPECT_EQ(std::u16string(buffer), windows + u"/system32");
+}
+
+// A Windows folder made for a new root holds the system's busy cursor, an animated cursor (a RIFF
+// "ACON" form) that programs load by path; one removed later stays removed.
+TEST(SystemInfo, ANewWindowsFolderHoldsTheBusyCursorFile) {
+    testsupport::TempDir root;
+    const char* saved = std::getenv("SONITRAK_PLATFORM_ROOT");
+    const std::string before = saved ? saved : "";
+    setenv("SONITRAK_PLATFORM_ROOT", (root.path() / "fresh").c_str(), 1);
+    char16_t buffer[1024];
+    ASSERT_GT(GetWindowsDirectoryW(buffer, 1024), 0u);
+    const auto cursor = root.path() / "fresh" / "windows" / "cursors" / "hourglas.ani";
+    std::ifstream in(cursor, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 12u) << cursor;
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 4), "ACON");
+    std::filesystem::remove(cursor);
+    ASSERT_GT(GetWindowsDirectoryW(buffer, 1024), 0u);
+    EXPECT_FALSE(std::filesystem::exists(cursor));
+    setenv("SONITRAK_PLATFORM_ROOT", before.c_str(), 1);
 }
 
 TEST(Environment, GetSetAndExpand) {

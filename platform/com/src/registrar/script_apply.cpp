@@ -1,6 +1,7 @@
 // Writes a parsed registration script into the registry, or removes what it wrote.
 #include <string>
 
+#include "registry_key.h"
 #include "script.h"
 #include "utf.h"
 #include "winreg.h"
@@ -8,25 +9,6 @@
 namespace platform::com {
 
 namespace {
-
-class KeyHandle {
-public:
-    KeyHandle() = default;
-    ~KeyHandle() {
-        if (key_) RegCloseKey(key_);
-    }
-    KeyHandle(const KeyHandle&) = delete;
-    KeyHandle& operator=(const KeyHandle&) = delete;
-    HKEY* Out() { return &key_; }
-    HKEY Get() const { return key_; }
-    void Close() {
-        if (key_) RegCloseKey(key_);
-        key_ = nullptr;
-    }
-
-private:
-    HKEY key_ = nullptr;
-};
 
 std::u16string Number(long value) { return Utf8ToUtf16(std::to_string(value)); }
 
@@ -62,7 +44,7 @@ LONG RegisterKey(HKEY parent, const ScriptKey& key, const std::u16string& parent
         }
         if (key.flag == KeyFlag::Delete) return ERROR_SUCCESS;
     }
-    KeyHandle handle;
+    RegistryKey handle;
     LONG status = RegCreateKeyExW(parent, key.name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                                   nullptr, handle.Out(), nullptr);
     if (status != ERROR_SUCCESS) {
@@ -90,7 +72,7 @@ LONG UnregisterKey(HKEY parent, const ScriptKey& key, const std::u16string& pare
         }
         return ERROR_SUCCESS;
     }
-    KeyHandle handle;
+    RegistryKey handle;
     status = RegOpenKeyExW(parent, key.name.c_str(), 0, KEY_ALL_ACCESS, handle.Out());
     if (IsGone(status)) return ERROR_SUCCESS;
     if (status != ERROR_SUCCESS) {

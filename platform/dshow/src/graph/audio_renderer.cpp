@@ -1,5 +1,7 @@
 // The default audio renderer: 16-bit PCM to the chosen audio device, paced by the graph's
 // clock (on arrival when the graph has none).
+#include <algorithm>
+#include <chrono>
 #include <new>
 
 #include "audio_output.h"
@@ -10,6 +12,11 @@ namespace {
 
 // The renderer is the graph's clock when it is in one; its time is the system clock's (the
 // devices here keep no clock of their own), so tests pace it the same way.
+// How long past what it should take the end of stream waits for the output to play out.
+constexpr auto kHeardMargin = std::chrono::seconds(2);
+// How often that wait looks at the output again.
+constexpr auto kHeardPoll = std::chrono::milliseconds(50);
+
 class CAudioRenderer final : public CBaseRenderer, public IReferenceClock {
 public:
     DECLARE_IUNKNOWN
@@ -52,22 +59,49 @@ public:
     }
 
     // Without an output that opens there is nothing to render to: the connection is refused, so
-    // building the graph says so rather than a later start.
-    HRESULT CompleteConnect(IPin*) override { return ProbeAudioDevice(GetAudioBackend(), format_, nullptr); }
+    // building the graph says so rather than a later start. The output opened here is the one the
+    // first start plays on.
+    HRESULT CompleteConnect(IPin*) override {
+        CAutoLock streaming(&m_RendererLock);
+        device_ = Open();
+        return device_ ? S_OK : VFW_E_NO_AUDIO_HARDWARE;
+    }
 
-    // The output may have gone or been taken since the connection: the start fails then.
+    HRESULT BreakConnect() override {
+        CAutoLock streaming(&m_RendererLock);
+        device_.reset();
+        return S_OK;
+    }
+
+    // The output may have gone since the connection (or been retired by a new choice of output):
+    // the start fails when none opens now.
     HRESULT Active() override {
-        device_ = CreateAudioDevice(GetAudioBackend());
+        if (device_ && (!device_->Usable() || deviceBackend_ != GetAudioBackend())) device_.reset();
+        if (!device_) device_ = Open();
         if (!device_) return VFW_E_NO_AUDIO_HARDWARE;
-        const HRESULT hr = device_->Open(format_);
-        if (FAILED(hr)) device_.reset();
+        device_->Start();
+        return S_OK;
+    }
+
+    // A stopped renderer is silent at once; its output is let go without waiting for it.
+    HRESULT Inactive() override {
+        if (device_) device_->Stop();
+        device_.reset();
+        return S_OK;
+    }
+
+    HRESULT BeginFlush() override {
+        const HRESULT hr = CBaseRenderer::BeginFlush();
+        CAutoLock streaming(&m_RendererLock);
+        if (device_) device_->Discard();
         return hr;
     }
 
-    HRESULT Inactive() override {
-        if (device_) device_->Close();
-        device_.reset();
-        return S_OK;
+    // What was written is heard before the graph hears of the end: a host that stops on
+    // EC_COMPLETE would cut it off otherwise. A stop or a flush ends the wait.
+    HRESULT EndOfStream() override {
+        WaitUntilHeard();
+        return CBaseRenderer::EndOfStream();
     }
 
     HRESULT DoRenderSample(IMediaSample* pSample) override {
@@ -79,6 +113,32 @@ public:
     }
 
 private:
+    std::unique_ptr<AudioDevice> Open() {
+        deviceBackend_ = GetAudioBackend();
+        return OpenAudioDevice(deviceBackend_, format_, nullptr);
+    }
+
+    // Waits outside the streaming lock, so a pause meanwhile does not wait for it; a stop that
+    // lets the output go meanwhile leaves it to this wait until the wait ends.
+    void WaitUntilHeard() {
+        {
+            CAutoLock lock(&m_InterfaceLock);
+            if (m_State != State_Running) return;
+        }
+        std::shared_ptr<AudioDevice> device;
+        {
+            CAutoLock streaming(&m_RendererLock);
+            device = device_;
+        }
+        if (!device) return;
+        // An output that stops playing (its server gone) must not hold the stream's end forever.
+        const auto limit = std::chrono::steady_clock::now() + device->Unheard() + kHeardMargin;
+        for (auto left = device->Unheard(); left.count() > 0; left = device->Unheard()) {
+            if (std::chrono::steady_clock::now() >= limit) return;
+            if (m_evAbort.Wait(static_cast<DWORD>(std::min(left, kHeardPoll).count()))) return;
+        }
+    }
+
     static IReferenceClock* SystemClock() {
         IReferenceClock* clock = nullptr;
         GetSystemClock(&clock);
@@ -86,7 +146,8 @@ private:
     }
 
     WAVEFORMATEX format_{};
-    std::unique_ptr<AudioDevice> device_;
+    std::shared_ptr<AudioDevice> device_;  // shared with a wait for the end to be heard
+    AudioBackend deviceBackend_ = AudioBackend::Null;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "capture.h"
 #include "dshow_platform.h"
 #include "testsupport/temp_root.h"
+#include "testsupport/waits.h"
 #include "utf.h"
 #include "wavfile.h"
 
@@ -261,7 +262,10 @@ TEST_F(RenderFileTest, AnOutputGoneBeforeTheStartFailsTheRunAndPlaysOnceItIsBack
     for (int i = 0; i < 8000; ++i) sound += Le16(static_cast<uint16_t>(i * 7));  // 1 s
     ASSERT_EQ(graph_->RenderFile(Write("tone.wav", Riff(Chunk("fmt ", kPcmFmt) + Chunk("data", sound))).c_str(), nullptr), S_OK);
     CComQIPtr<IMediaControl> control(graph_);
+    // The output opened for the connection is let go by a new choice of output; the next
+    // start opens SDL's output anew.
     std::filesystem::remove_all(folder);
+    platform::dshow::SetAudioBackend(platform::dshow::AudioBackend::Sdl);
     EXPECT_EQ(control->Run(), VFW_E_NO_AUDIO_HARDWARE);
     OAFilterState state = -1;
     EXPECT_EQ(control->GetState(0, &state), S_OK);
@@ -272,10 +276,19 @@ TEST_F(RenderFileTest, AnOutputGoneBeforeTheStartFailsTheRunAndPlaysOnceItIsBack
     ASSERT_EQ(control->Run(), S_OK);
     long code = 0;
     ASSERT_EQ(CComQIPtr<IMediaEvent>(graph_)->WaitForCompletion(10000, &code), S_OK);
-    control->Stop();  // plays out what was queued and closes the device
-    std::ifstream written(output, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
-    EXPECT_NE(bytes.find(sound), std::string::npos) << "written " << bytes.size() << " bytes";
+    // The end came once all was heard; SDL's driver writes its file through a stdio buffer, which
+    // the silence the stopped output goes on writing pushes out.
+    control->Stop();
+    std::string bytes;
+    EXPECT_TRUE(testsupport::WaitForFolderChange(
+        folder,
+        [&] {
+            std::ifstream written(output, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
+            return bytes.find(sound) != std::string::npos;
+        },
+        std::chrono::seconds(20)))
+        << "written " << bytes.size() << " bytes";
 }
 
 }  // namespace

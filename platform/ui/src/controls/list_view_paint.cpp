@@ -2,6 +2,7 @@
 // highlight of the selection, the focused row's dotted frame, custom draw, grid lines, the scroll
 // bars and the sunken edge.
 #include <algorithm>
+#include <optional>
 
 #include "../gdi/image_list.h"
 #include "list_view.h"
@@ -119,6 +120,7 @@ void Paint(HWND hwnd) {
     LRESULT wanted = Notify(hwnd, cd.nmcd.hdr, NM_CUSTOMDRAW);
     int visible = (c.bottom - header) / row + 1;
     int n = Count(hwnd);
+    std::optional<RECT> focusFrame;
     for (int i = d->top; i < std::min(n, d->top + visible); ++i) {
         int y = header + (i - d->top) * row;
         RECT r{-d->left, y, std::max<LONG>(x - d->left, c.right), y + row};
@@ -165,9 +167,11 @@ void Paint(HWND hwnd) {
             DrawTextLine(ctx->cr, *font, cell.text, tx, y + (row - MetricsOf(*font).height) / 2, highlighted ? selectedText : text);
             cairo_restore(ctx->cr);
         }
-        if (focusShown) DrawDottedFocus(ctx->cr, fullRow ? RECT{-d->left, y, x - d->left, y + row} : FirstCell(hwnd, y));
+        if (focusShown) focusFrame = fullRow ? RECT{-d->left, y, x - d->left, y + row} : FirstCell(hwnd, y);
     }
     if (d->extended & LVS_EX_GRIDLINES) PaintGridLines(hwnd, ctx->cr, c);
+    // The frame goes over the grid, which would otherwise cover its edges.
+    if (focusFrame) DrawDottedFocus(ctx->cr, *focusFrame);
     EndPaint(hwnd, &ps);
     PaintNonClient(hwnd, area);
 }

@@ -82,6 +82,13 @@ LRESULT DefaultMouseActivate(HWND hwnd, WPARAM wParam, LPARAM lParam);
 void ActivationMovedOnDisplay();
 // Display driver (display): a brief flash of the real window showing a top-level window.
 void FlashOnDisplay(HWND topLevel);
+// Display driver (display): the window's thread has just painted it (UpdateWindow); the picture
+// of its top-level window goes to the display at once.
+void HandPaintedPictureToDisplay(HWND hwnd);
+// Display driver (display): a thread's cursor has changed; the display shows it at once.
+void CursorChangedOnDisplay();
+// Painting (core): sends the window its WM_PAINT when it is visible and invalid; whether it did.
+bool PaintWindowIfInvalid(HWND hwnd);
 
 // Sizing-frame windows (core): a new size kept within WM_GETMINMAXINFO's tracking sizes.
 void KeepWithinTrackingSize(HWND hwnd, int& width, int& height);

@@ -1,7 +1,9 @@
 // Message boxes and beeps: a box is answered by the installed hook (tests) without a window, or
-// shown as this layer's own modal dialog, on a display or headless alike.
+// shown as this layer's own modal dialog, on a display or headless alike; a beep is heard
+// (beep_sound.h) and seen by the installed hook.
 #include <mutex>
 
+#include "beep_sound.h"
 #include "internal.h"
 #include "queue.h"
 #include "ui_platform.h"
@@ -94,6 +96,7 @@ BOOL MessageBeep(UINT type) {
         hook = BeepHookSlot();
     }
     if (hook) hook(type);
+    platform::ui::PlayBeep(type);
     return TRUE;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "internal.h"
 #include "message_kinds.h"
@@ -59,6 +60,35 @@ HWND FocusTarget(ThreadQueue& q, HWND top) {
         if (active && IsWindow(active)) return active;
     }
     return top;
+}
+
+// The window that holds the keyboard on another thread, when keyboard input typed into `top` is
+// for it rather than for this thread: the active window of the thread in the foreground, when
+// this thread did not activate `top` (a click it answered without activation still gave its real
+// window the keyboard) or when `top` is disabled (a modal dialog of that thread holds it). Null
+// when the input stays here. Looked at only once the input before it (the click) has been taken,
+// so the click's activation is known.
+HWND KeyboardHolderElsewhere(ThreadQueue& q, HWND foregroundActive, HWND top) {
+    if (!foregroundActive || foregroundActive == top) return nullptr;
+    if (IsWindowEnabled(top) && q.active.load() == top) return nullptr;
+    return foregroundActive;
+}
+
+// The foreground's active window when it belongs to another thread, else null.
+HWND ActiveWindowOfAnotherThread(const ThreadQueue& q) {
+    HWND active = ForegroundActiveWindow();
+    if (!active || GetWindowThreadProcessId(active, nullptr) == q.thread) return nullptr;
+    return active;
+}
+
+// Hands keyboard input on to the thread that holds the keyboard, in the order it came.
+void HandOn(std::vector<Posted>& input) {
+    for (Posted& posted : input) {
+        auto w = FindWindowRecord(posted.msg.hwnd);
+        auto q = w ? QueueOfThread(w->thread) : nullptr;
+        if (q) PostTo(*q, posted);
+    }
+    input.clear();
 }
 
 bool Abandoning(ThreadQueue& q) {
@@ -141,19 +171,35 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
         std::uint64_t seen;
         bool found = false;
         MSG msg{};
+        std::vector<Posted> handedOn;  // keyboard input for another thread's window
+        const HWND elsewhere = ActiveWindowOfAnotherThread(q);
         {
             std::lock_guard lock(q.lock);
             seen = q.version;
-            for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+            bool pressAhead = false;  // a press not taken yet may still move the activation
+            for (auto it = q.posted.begin(); it != q.posted.end();) {
+                if (it->toFocus && !pressAhead) {
+                    if (HWND holder = KeyboardHolderElsewhere(q, elsewhere, it->msg.hwnd)) {
+                        handedOn.push_back(*it);
+                        handedOn.back().msg.hwnd = holder;
+                        it = q.posted.erase(it);
+                        continue;
+                    }
+                }
                 MSG candidate = it->msg;
                 if (it->toFocus) candidate.hwnd = FocusTarget(q, candidate.hwnd);
-                if (!InRange(candidate.message, low, high) || !MatchesWindow(candidate.hwnd, filter)) continue;
+                if (!InRange(candidate.message, low, high) || !MatchesWindow(candidate.hwnd, filter)) {
+                    pressAhead = pressAhead || it->onFrame || IsPress(candidate.message);
+                    ++it;
+                    continue;
+                }
                 msg = candidate;
                 if (removing) q.posted.erase(it);
                 found = true;
                 break;
             }
         }
+        HandOn(handedOn);
         if (found) {
             q.messageTime = msg.time;
             if (removing && IsKeyMessage(msg.message)) {

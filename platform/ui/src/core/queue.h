@@ -40,7 +40,7 @@ struct Timer {
 // A posted message. Keyboard input from the display (keys, their text, the wheel) is queued for
 // the keyboard focus rather than for a window: it goes to the focus as it is when the message is
 // taken, so a click queued before a key moves the focus that key goes to, as one input queue per
-// thread does.
+// thread does; when another thread holds the keyboard then, it is handed on to that thread.
 struct Posted {
     MSG msg;
     bool toFocus = false;  // msg.hwnd is then the top-level window the input was typed into
@@ -92,6 +92,7 @@ struct ThreadQueue {
     std::atomic<HWND> focus{nullptr};
     std::atomic<HWND> active{nullptr};
     std::atomic<HWND> capture{nullptr};
+    std::atomic<HCURSOR> cursor{nullptr};  // as SetCursor last set it
     std::deque<std::function<void()>> idle;
     std::function<void()> queueLookHook;  // tests only
     int sendDepth = 0;

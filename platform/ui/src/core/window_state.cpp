@@ -129,6 +129,20 @@ HWND ForegroundActiveWindow() {
     return q ? q->active.load() : nullptr;
 }
 
+bool PaintWindowIfInvalid(HWND hwnd) {
+    auto w = FindWindowRecord(hwnd);
+    if (!w) return false;
+    bool invalid;
+    {
+        std::lock_guard lock(WindowLock());
+        invalid = w->invalid;
+    }
+    if (!invalid || !IsWindowVisible(hwnd)) return false;
+    SendMessageW(hwnd, WM_PAINT, 0, 0);
+    ValidateRect(hwnd, nullptr);
+    return true;
+}
+
 }  // namespace platform::ui
 
 using namespace platform::ui;
@@ -487,17 +501,8 @@ BOOL ValidateRect(HWND hwnd, const RECT*) {
 }
 
 BOOL UpdateWindow(HWND hwnd) {
-    auto w = FindWindowRecord(hwnd);
-    if (!w) return FALSE;
-    bool invalid;
-    {
-        std::lock_guard lock(WindowLock());
-        invalid = w->invalid;
-    }
-    if (invalid && IsWindowVisible(hwnd)) {
-        SendMessageW(hwnd, WM_PAINT, 0, 0);
-        ValidateRect(hwnd, nullptr);
-    }
+    if (!IsWindow(hwnd)) return FALSE;
+    if (PaintWindowIfInvalid(hwnd)) HandPaintedPictureToDisplay(hwnd);
     return TRUE;
 }
 

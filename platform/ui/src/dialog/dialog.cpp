@@ -142,6 +142,15 @@ bool PressMnemonic(HWND dialog, const MSG& msg) {
     return false;
 }
 
+// An arrow key moves the focus to the next or previous control of the focus's group; a radio
+// button reached this way is clicked, which checks an automatic one.
+void MoveInGroup(HWND dialog, HWND focus, bool previous) {
+    HWND next = GetNextDlgGroupItem(dialog, focus, previous ? TRUE : FALSE);
+    if (!next || next == focus) return;
+    FocusControl(dialog, next);
+    if (DialogCode(next, nullptr) & DLGC_RADIOBUTTON) SendMessageW(next, BM_CLICK, 0, 0);
+}
+
 bool IsPushButton(HWND control) {
     return control && (DialogCode(control, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
 }
@@ -531,6 +540,10 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
             if (code & DLGC_WANTALLKEYS) break;
             PressCancel(dialog);
             return TRUE;
+        case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN:
+            if (code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) break;
+            MoveInGroup(dialog, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+            return TRUE;
         default:
             break;
         }
@@ -590,7 +603,27 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     return stops[previous ? (i + n - 1) % n : (i + 1) % n];
 }
 
-HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) { return GetNextDlgTabItem(dialog, control, previous); }
+// The group runs from a control with WS_GROUP up to the next one; its hidden and disabled
+// controls are passed over, and the search wraps round within it.
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
+    while (control && GetParent(control) != dialog && (GetWindowLongW(control, GWL_STYLE) & WS_CHILD)) control = GetParent(control);
+    std::vector<HWND> group;
+    bool found = false;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if ((GetWindowLongW(c, GWL_STYLE) & WS_GROUP) && !group.empty()) {
+            if (found) break;
+            group.clear();
+        }
+        group.push_back(c);
+        found = found || c == control;
+    }
+    if (!found) return control;
+    if (previous) std::reverse(group.begin(), group.end());
+    std::rotate(group.begin(), std::find(group.begin(), group.end(), control) + 1, group.end());
+    for (HWND c : group)
+        if (IsUsable(c)) return c;
+    return control;
+}
 
 BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
     HWND b = GetDlgItem(dialog, id);

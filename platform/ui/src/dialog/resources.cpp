@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include "../core/internal.h"
+#include "../core/queue.h"
 #include "../core/resource_lookup.h"
 #include "../core/window.h"
 #include "dialog_template.h"
@@ -95,10 +97,6 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
 
 }  // extern "C"
 
-namespace {
-thread_local HCURSOR t_cursor = nullptr;
-}
-
 extern "C" {
 
 HCURSOR LoadCursorW(HINSTANCE, LPCWSTR name) {
@@ -122,12 +120,14 @@ HCURSOR LoadCursorFromFileW(LPCWSTR file) {
     return LoadCursorW(nullptr, IDC_WAIT);
 }
 
+// The cursor is the thread's: the display shows it over the thread's windows, even while the
+// thread is in a long call.
 HCURSOR SetCursor(HCURSOR cursor) {
-    HCURSOR old = t_cursor;
-    t_cursor = cursor;
+    HCURSOR old = platform::ui::CurrentQueue()->cursor.exchange(cursor);
+    if (old != cursor) platform::ui::CursorChangedOnDisplay();
     return old;
 }
 
-HCURSOR GetCursor() { return t_cursor; }
+HCURSOR GetCursor() { return platform::ui::CurrentQueue()->cursor.load(); }
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 // Where a window's thread leaves the pictures it paints for the window's real window, and the
 // display thread takes the newest one: neither ever waits for the other beyond a copy, so a window
 // whose thread is busy keeps its last picture on the screen while the others go on.
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -42,8 +43,22 @@ public:
     // Window's thread: the answer, replacing a picture the display thread has not taken yet.
     void Deliver(WindowPicture picture) {
         std::lock_guard lock(lock_);
+        reached_ = std::max(reached_, picture.request);
         newest_ = std::move(picture);
         awaiting_ = false;
+    }
+    // Window's thread: a picture it painted of its own accord (UpdateWindow), numbered as the
+    // last request it has come to; the request still awaited stays awaited.
+    void DeliverOwn(WindowPicture picture) {
+        std::lock_guard lock(lock_);
+        picture.request = reached_;
+        newest_ = std::move(picture);
+    }
+    // Window's thread: it has taken whatever the display thread handed it before the request
+    // `number` (a size given from outside): pictures it paints from now on count as answering it.
+    void Reached(std::uint64_t number) {
+        std::lock_guard lock(lock_);
+        reached_ = std::max(reached_, number);
     }
     // Display thread: the newest picture not taken yet.
     std::optional<WindowPicture> Take() {
@@ -56,6 +71,7 @@ private:
     std::optional<WindowPicture> newest_;
     bool awaiting_ = false;
     std::uint64_t asked_ = 0;
+    std::uint64_t reached_ = 0;  // the newest request the window's thread has come to
 };
 
 }  // namespace platform::ui

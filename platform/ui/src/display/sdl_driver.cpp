@@ -23,17 +23,14 @@
 #include "../non_client/non_client.h"
 #include "end_signals.h"
 #include "icon_resource.h"
-#include "picture_mailbox.h"
+#include "pointer_shape.h"
 #include "ui_platform.h"
 #include "utf.h"
+#include "window_pictures.h"
 #include "wineventlog.h"
 #include "x_error_filter.h"
 #include "x_window_calls.h"
 #include "x_window_manager.h"
-
-namespace platform::ui {
-void PaintInvalidTree(HWND hwnd);
-}  // namespace platform::ui
 
 namespace platform {
 namespace {
@@ -51,7 +48,8 @@ struct Shown {
     DWORD thread = 0;        // the window's thread, woken when the real window goes
     HWND owner = nullptr;    // the window's owner as it was shown
     // The pictures the window's thread paints for the real window; shared with the requests on
-    // their way to that thread, which may answer after the real window went.
+    // their way to that thread, which may answer after the real window went, and with the thread
+    // itself, which may have painted one before the real window came (see MailboxOf).
     std::shared_ptr<PictureMailbox> mailbox = std::make_shared<PictureMailbox>();
     std::chrono::steady_clock::time_point asked{};  // when the window's thread was last asked for one
     // Pictures asked before the window was last sized from outside show it at its old size.
@@ -88,8 +86,10 @@ struct Driver {
     std::map<HWND, Shown> shown;  // driver thread only
     SdlPointer pointer{shown};  // driver thread only
     MouseRouter mouse{pointer};  // driver thread only
+    PointerShape shape;          // driver thread only
     std::mutex shownLock;
     std::map<HWND, std::uint32_t> ids;  // for other threads
+    std::map<HWND, std::uint64_t> xWindows;  // for other threads: each real window's X window, 0 off X
     std::map<HWND, std::uint64_t> pictures;  // pictures put on each real window so far
     std::vector<HWND> flashes;          // asked by any thread (under shownLock), shown by the driver
     // The real window holding the keyboard went and the active window's has not taken it yet:
@@ -213,6 +213,24 @@ HWND KeyboardTopOf(Uint32 id) {
     return active && IsWindowVisible(active) ? active : top;
 }
 
+// A click brings the window it activates to the top, as the platform does: without a window
+// manager nothing else raises it, and keys would go to a window the person cannot see. Nor does
+// anything then keep the windows it owns above it: they are raised after it. (A window manager
+// keeps them itself, and would take raising them for activating them.)
+void RaiseOnClick(HWND top) {
+    auto& d = TheDriver();
+    auto& shown = d.shown;
+    auto it = shown.find(top);
+    if (it == shown.end() || it->second.minimized) return;
+    SDL_RaiseWindow(it->second.window);
+    if (d.restoresMinimized) return;
+    for (auto& [hwnd, s] : shown) {
+        bool owned = false;
+        for (HWND owner = GetWindow(hwnd, GW_OWNER); owner && !owned; owner = GetWindow(owner, GW_OWNER)) owned = owner == top;
+        if (owned && !s.minimized) SDL_RaiseWindow(s.window);
+    }
+}
+
 // A press on a window disabled by a modal dialog beeps and leaves the keyboard with the window in
 // front of it, the active one: a key typed next still answers that window. The beep is the
 // window's thread's (where its program hears of beeps), and this thread does not wait for it: that
@@ -223,7 +241,9 @@ void TakeKeyboardOnClick(HWND top) {
         if (HWND active = ActiveTop()) GiveKeyboardTo(active);
         return;
     }
-    if ((GetWindowLongW(top, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) GiveKeyboardTo(top);
+    if ((GetWindowLongW(top, GWL_STYLE) & WS_CAPTION) != WS_CAPTION) return;
+    RaiseOnClick(top);
+    GiveKeyboardTo(top);
 }
 
 void HandleEvent(const SDL_Event& e) {
@@ -307,7 +327,10 @@ void HandleEvent(const SDL_Event& e) {
             s.width = e.window.data1;
             s.height = e.window.data2;
             s.sizedFrom = s.mailbox->NextRequest();
-            PostToWindowThread(top, [top, width = s.width, height = s.height] { ResizeWindow(top, width, height); });
+            PostToWindowThread(top, [top, width = s.width, height = s.height, mailbox = s.mailbox, sized = s.sizedFrom] {
+                ResizeWindow(top, width, height);
+                mailbox->Reached(sized);
+            });
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
             // Uncovered: the last picture again, whether or not its thread can paint a new one.
             if (auto it = TheDriver().shown.find(top); it != TheDriver().shown.end()) SDL_UpdateWindowSurface(it->second.window);
@@ -317,23 +340,6 @@ void HandleEvent(const SDL_Event& e) {
     default:
         return;
     }
-}
-
-// Paints what is invalid on the window's own thread and copies the picture out.
-WindowPicture PaintPicture(HWND top) {
-    WindowPicture picture;
-    PaintInvalidTree(top);
-    DrawFrame(top);
-    cairo_surface_t* surface = BackingSurface(top);
-    cairo_surface_flush(surface);
-    picture.width = cairo_image_surface_get_width(surface);
-    picture.height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    for (int y = 0; y < picture.height; ++y)
-        std::memcpy(&picture.pixels[static_cast<std::size_t>(y) * picture.width], data + y * stride, picture.width * 4u);
-    return picture;
 }
 
 // Puts a picture on the real window.
@@ -466,6 +472,7 @@ bool ShowReal(HWND h, Shown& s) {
     s.owner = GetWindow(h, GW_OWNER);
     s.width = r.right - r.left;
     s.height = r.bottom - r.top;
+    if (auto mailbox = MailboxOf(h)) s.mailbox = std::move(mailbox);
     // Where the window is: a popup placed against another window (a drop-down list under its box)
     // shows there.
     const auto& shown = TheDriver().shown;
@@ -516,6 +523,15 @@ void MoveKeyboard(const std::vector<HWND>& going) {
     if (leaving) ReadEventsSentSoFar(holder);
 }
 
+// Keeps the X window of each real window for other threads (a test aims X's own tools at it),
+// read once, when the real window is new: SDL's window-manager information belongs to this
+// thread. Called under shownLock, with the ids, so a window that has one has the other.
+void KeepXWindows(const std::vector<HWND>& appeared) {
+    auto& d = TheDriver();
+    std::erase_if(d.xWindows, [&](const auto& entry) { return !d.shown.count(entry.first); });
+    for (HWND h : appeared) d.xWindows[h] = XWindowIdOf(d.shown[h].window);
+}
+
 void SyncWindows() {
     auto& d = TheDriver();
     std::vector<HWND> visible;
@@ -546,6 +562,8 @@ void SyncWindows() {
         Present(h, s);
     }
     d.shownCount = d.shown.size();
+    // A window hidden (or gone) before it reached the display leaves no picture behind.
+    DropMailboxes([&](HWND h) { return d.shown.count(h) != 0 || IsWindowVisible(h); });
     std::vector<HWND> appeared;
     {
         std::lock_guard lock(d.shownLock);
@@ -554,6 +572,7 @@ void SyncWindows() {
         d.ids.clear();
         for (auto& [hwnd, s] : d.shown) d.ids[hwnd] = SDL_GetWindowID(s.window);
         std::erase_if(d.pictures, [&](const auto& entry) { return !d.shown.count(entry.first); });
+        KeepXWindows(appeared);
     }
     // A thread waiting for its window to reach the display, or to leave it, wakes to look.
     for (HWND h : appeared) WakeToLook(d.shown[h].thread);
@@ -576,6 +595,7 @@ void Run() {
         }
         d.mouse.ReleaseIfLost(ModifierKeys());
         SyncWindows();
+        if (SDL_Window* under = SDL_GetMouseFocus()) d.shape.Follow(TopOfSdlWindow(SDL_GetWindowID(under)));
         std::vector<HWND> flashes;
         {
             std::lock_guard lock(d.shownLock);
@@ -588,6 +608,8 @@ void Run() {
         std::lock_guard lock(d.wakeLock);
         d.awake = false;
     }
+    TakePictures(false);
+    d.shape.Release();
     for (auto& [hwnd, s] : d.shown) SDL_DestroyWindow(s.window);
     d.shown.clear();
     SetDisplayMonitors({});
@@ -595,6 +617,7 @@ void Run() {
     {
         std::lock_guard lock(d.shownLock);
         d.ids.clear();
+        d.xWindows.clear();
         d.pictures.clear();
     }
     SDL_Quit();
@@ -692,6 +715,7 @@ bool StartDisplayDriver() {
     d.keyboardFollows = nullptr;
     d.finished = false;
     d.running = true;
+    TakePictures(true);
     d.thread = std::thread(Run);
     return true;
 }
@@ -735,6 +759,13 @@ std::uint32_t DisplayWindowId(HWND hwnd) {
     return it == d.ids.end() ? 0 : it->second;
 }
 
+std::uint64_t DisplayXWindow(HWND hwnd) {
+    auto& d = TheDriver();
+    std::lock_guard lock(d.shownLock);
+    auto it = d.xWindows.find(hwnd);
+    return it == d.xWindows.end() ? 0 : it->second;
+}
+
 std::uint64_t DisplayedPictureCount(HWND hwnd) {
     auto& d = TheDriver();
     std::lock_guard lock(d.shownLock);
@@ -752,6 +783,10 @@ bool MinimizedWindowsComeBack() {
 }
 
 void ActivationMovedOnDisplay() { WakeDriver(); }
+
+void WakeDisplay() { WakeDriver(); }
+
+void CursorChangedOnDisplay() { WakeDriver(); }
 
 void FlashOnDisplay(HWND topLevel) {
     auto& d = TheDriver();

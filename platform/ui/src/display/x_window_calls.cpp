@@ -55,4 +55,9 @@ bool ShowWithoutKeyboard(SDL_Window* window) {
     return true;
 }
 
+std::uint64_t XWindowIdOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    return XOf(window, info) ? info.info.x11.window : 0;
+}
+
 }  // namespace platform

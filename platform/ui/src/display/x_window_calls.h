@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 struct SDL_Window;
 
 namespace platform {
@@ -16,5 +18,9 @@ bool ReadEventsSentSoFar(SDL_Window* window);
 // manager SDL gives the keyboard to every window it shows, a menu's or a drop-down list's too.
 // Returns once the server has it on the screen.
 bool ShowWithoutKeyboard(SDL_Window* window);
+
+// The X window id of `window`; 0 on a display that is not X. SDL's window-manager information is
+// read on the thread that owns the window.
+std::uint64_t XWindowIdOf(SDL_Window* window);
 
 }  // namespace platform

@@ -30,7 +30,7 @@ void PaintTree(HWND hwnd, bool force) {
 
 // Paints what is invalid in the window and inside it, each window before those inside it.
 void PaintInvalidTree(HWND hwnd) {
-    UpdateWindow(hwnd);
+    PaintWindowIfInvalid(hwnd);
     for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
         if (GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE) PaintInvalidTree(c);
 }

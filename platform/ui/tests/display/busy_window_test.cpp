@@ -198,7 +198,7 @@ protected:
 
 TEST_P(BusyWindow, AnotherThreadsWindowGoesOnRepaintingOnTheScreen) {
     const BusyCase& c = GetParam();
-    const std::string busyX = xtools::FindXWindow("Busy window");
+    const std::string busyX = xtools::ShownXWindow(busy_, kBound);
     ASSERT_TRUE(xtools::WaitUntilInPlace(busy_, busyX, kBound)) << "the busy window never reached the display";
     ASSERT_TRUE(xtools::ServeUntil([&] { return Shows(busy_, kBusyColour) && Shows(other_, kBefore); }, kBound))
         << "the windows' first pictures never reached the screen";

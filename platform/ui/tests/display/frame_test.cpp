@@ -22,6 +22,7 @@
 #include "ui_platform.h"
 #include "windows.h"
 #include "xtools/real_display_test.h"
+#include "xtools/own_windows.h"
 #include "xtools/real_input.h"
 #include "xtools/x_tools.h"
 
@@ -115,8 +116,6 @@ HWND MenuPopup() {
 // window the act leaves open is ended with kLeftOpen at the bound (a loop holding the mouse
 // inside it losing the mouse first), so the test fails at once.
 std::function<void(HWND)> g_act;
-std::string g_caption;     // the modal window's caption
-std::string g_realWindow;  // its real window, once found
 std::chrono::steady_clock::time_point g_deadline;
 bool g_acted = false;
 
@@ -128,17 +127,15 @@ void CALLBACK ActWhenShown(HWND, UINT, UINT_PTR, DWORD) {
         EndDialog(active, kLeftOpen);
         return;
     }
-    if (g_acted || !platform::DisplayWindowId(active)) return;
-    if (g_realWindow.empty()) g_realWindow = xtools::FindXWindow(g_caption);
-    if (g_realWindow.empty() || !RealWindowMatches(active, g_realWindow)) return;
+    if (g_acted) return;
+    const std::string realWindow = xtools::XWindowOf(active);
+    if (realWindow.empty() || !RealWindowMatches(active, realWindow)) return;
     g_acted = true;
     g_act(active);
 }
 
-INT_PTR RunModalActing(const std::string& caption, const std::function<INT_PTR()>& run, std::function<void(HWND)> act) {
+INT_PTR RunModalActing(const std::function<INT_PTR()>& run, std::function<void(HWND)> act) {
     g_act = std::move(act);
-    g_caption = caption;
-    g_realWindow.clear();
     g_acted = false;
     g_deadline = std::chrono::steady_clock::now() + kBound;
     const UINT_PTR timer = SetTimer(nullptr, 0, kLookMs, ActWhenShown);
@@ -234,9 +231,9 @@ protected:
     }
     // Waits until the window is on the display and the X server has its real window where and as
     // large as the window is; `realWindow` gets that real window.
-    bool InPlace(HWND w, const std::string& caption, std::string* realWindow) {
+    bool InPlace(HWND w, std::string* realWindow) {
         if (!PumpUntil([&] { return platform::DisplayWindowId(w) != 0; })) return false;
-        *realWindow = xtools::FindXWindow(caption);
+        *realWindow = xtools::XWindowOf(w);
         return !realWindow->empty() && PumpUntil([&] { return RealWindowMatches(w, *realWindow); });
     }
     // Drags the frame of `window` from `from` by (dx, dy): the press, then, once the window's drag
@@ -275,18 +272,16 @@ TEST_F(RealFrame, TheCloseBoxAndAltF4EndDialogsAsCancelAndMessageBoxesAsEscape) 
     for (const bool byKey : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (byKey ? " by Alt+F4" : " by its close box"));
-            // A caption of its own: the real window of the one before may still be going.
             const std::string caption = "Frame window " + std::to_string(++shown);
             const std::u16string wide(caption.begin(), caption.end());
             const auto form = SmallDialog(wide);
             auto act = [&](HWND window) {
                 if (byKey)
-                    input_.Type(caption, {"key", "alt+F4"});
+                    input_.Type(xtools::XWindowOf(window), {"key", "alt+F4"});
                 else
                     input_.Run({ClickAt(FramePoints(window).CloseBox())});
             };
             const INT_PTR result = RunModalActing(
-                caption,
                 [&]() -> INT_PTR {
                     switch (c.kind) {
                     case Kind::OwnClose: return DialogBoxIndirectParamW(nullptr, &form, nullptr, OwnCloseDialog, 0);
@@ -306,7 +301,7 @@ TEST_F(RealFrame, TheCloseBoxAndAltF4EndDialogsAsCancelAndMessageBoxesAsEscape) 
 TEST_F(RealFrame, ACaptionDragMovesTheWindowByTheDragEvenWhenItsReleaseIsLost) {
     HWND probe = ShowProbe(u"Drag probe");
     std::string real;
-    ASSERT_TRUE(InPlace(probe, "Drag probe", &real));
+    ASSERT_TRUE(InPlace(probe, &real));
     for (const bool lost : {false, true}) {
         SCOPED_TRACE(lost ? "the display lost the release" : "the release seen");
         const RECT before = FramePoints(probe).window;
@@ -335,7 +330,7 @@ TEST_F(RealFrame, AFrameDragSizesAResizableDialogWithinItsLimitsAndItsControlsFo
     ShowWindow(dialog, SW_SHOW);
     SetWindowPos(dialog, nullptr, 200, 150, 320, 220, SWP_NOZORDER);
     std::string real;
-    ASSERT_TRUE(InPlace(dialog, "Sizing dialog", &real));
+    ASSERT_TRUE(InPlace(dialog, &real));
     struct Drag {
         const char* what;
         bool leftEdge;
@@ -378,16 +373,16 @@ TEST_F(RealFrame, AFrameDragSizesAResizableDialogWithinItsLimitsAndItsControlsFo
 TEST_F(RealFrame, WithoutAWindowManagerMinimizeIsNotOffered) {
     HWND probe = ShowProbe(u"Minimize probe");
     std::string real;
-    ASSERT_TRUE(InPlace(probe, "Minimize probe", &real));
+    ASSERT_TRUE(InPlace(probe, &real));
     EXPECT_TRUE(GetMenuState(GetSystemMenu(probe, FALSE), SC_MINIMIZE, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_FALSE(platform::ChooseSystemMenuItem(probe, SC_MINIMIZE));
     bool shown = false;
     g_watch = [&] {
         if (shown || !platform::SystemMenuOpen(probe)) return;
         shown = true;
-        input_.Type("Minimize probe", {"key", "n", "Escape"});
+        input_.Type(real, {"key", "n", "Escape"});
     };
-    input_.Type("Minimize probe", {"key", "alt+space"});
+    input_.Type(real, {"key", "alt+space"});
     EXPECT_TRUE(PumpUntil([&] { return shown && input_.Idle() && !platform::SystemMenuOpen(probe); }));
     EXPECT_FALSE(IsIconic(probe)) << "Minimize was chosen from the menu";
 }
@@ -397,14 +392,14 @@ TEST_F(RealFrame, WithoutAWindowManagerMinimizeIsNotOffered) {
 TEST_F(RealFrame, TheSystemMenuStaysOpenWhileTheAltThatOpenedItIsHeld) {
     HWND probe = ShowProbe(u"Alt probe");
     std::string real;
-    ASSERT_TRUE(InPlace(probe, "Alt probe", &real));
+    ASSERT_TRUE(InPlace(probe, &real));
     bool shown = false;
     g_watch = [&] {
         if (shown || !platform::SystemMenuOpen(probe) || !MenuPopup() || !platform::DisplayWindowId(MenuPopup())) return;
         shown = true;
         input_.Run({{"keyup", "alt"}, {"key", "c"}});
     };
-    input_.Type("Alt probe", {"keydown", "alt", "key", "space"});
+    input_.Type(real, {"keydown", "alt", "key", "space"});
     EXPECT_TRUE(PumpUntil([&] { return shown && input_.Idle() && !IsWindow(probe); }))
         << (shown ? "the menu did not take its letter" : "no menu stayed on the display while Alt was held");
     // Alt is never left held for the tests after this one.
@@ -416,7 +411,7 @@ TEST_F(RealFrame, TheSystemMenuStaysOpenWhileTheAltThatOpenedItIsHeld) {
 TEST_F(RealFrame, TheSystemMenuIsDrawnOnAltSpaceAndOnTheCaptionsLeftEdgeAndItsItemsWork) {
     HWND probe = ShowProbe(u"Menu probe");
     std::string real;
-    ASSERT_TRUE(InPlace(probe, "Menu probe", &real));
+    ASSERT_TRUE(InPlace(probe, &real));
     auto menuShown = [probe] { return platform::SystemMenuOpen(probe) && MenuPopup() && platform::DisplayWindowId(MenuPopup()); };
 
     // The menu runs its own loop: what the test does while it is open runs from a tick there.
@@ -432,8 +427,8 @@ TEST_F(RealFrame, TheSystemMenuIsDrawnOnAltSpaceAndOnTheCaptionsLeftEdgeAndItsIt
 
     // From the keyboard: Alt+Space shows it; Move, two steps right and one down, Enter.
     const RECT start = FramePoints(probe).window;
-    whileShown([&] { input_.Type("Menu probe", {"key", "m", "Right", "Right", "Down", "Return"}); });
-    input_.Type("Menu probe", {"key", "alt+space"});
+    whileShown([&] { input_.Type(real, {"key", "m", "Right", "Right", "Down", "Return"}); });
+    input_.Type(real, {"key", "alt+space"});
     RECT moved{};
     EXPECT_TRUE(PumpUntil([&] {
         GetWindowRect(probe, &moved);

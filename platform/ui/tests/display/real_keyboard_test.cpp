@@ -17,6 +17,7 @@
 #include "real_clicks.h"
 #include "uitest/message_pump.h"
 #include "xtools/real_display_test.h"
+#include "xtools/own_windows.h"
 #include "xtools/real_input.h"
 #include "testsupport/temp_root.h"
 #include "testsupport/waits.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-using xtools::FindXWindow;
+using xtools::XWindowOf;
 
 std::map<HWND, std::u16string> g_typed;
 std::map<HWND, int> g_pressed;
@@ -88,8 +89,8 @@ protected:
         shown.left = Show(u"Key left", WS_OVERLAPPEDWINDOW, 0);
         shown.right = Show(u"Key right", WS_OVERLAPPEDWINDOW, 400);
         if (!OnDisplay(shown.left) || !OnDisplay(shown.right)) return false;
-        shown.leftX = FindXWindow("Key left");
-        shown.rightX = FindXWindow("Key right");
+        shown.leftX = XWindowOf(shown.left);
+        shown.rightX = XWindowOf(shown.right);
         return !shown.leftX.empty() && !shown.rightX.empty();
     }
     bool Typed(HWND w, const std::u16string& text) {
@@ -115,14 +116,14 @@ TEST_F(RealKeyboard, APopupThatHeldTheKeyboardLeavesItWithTheActiveWindow) {
     SetActiveWindow(main);
     HWND popup = Show(u"Key popup", WS_POPUP | WS_BORDER, 40);
     ASSERT_TRUE(OnDisplay(popup));
-    const std::string popupX = FindXWindow("Key popup");
+    const std::string popupX = XWindowOf(popup);
     ASSERT_FALSE(popupX.empty());
     // The popup takes the keyboard, as a real popup shown by the X server may.
     ASSERT_TRUE(Ran({{"windowfocus", "--sync", popupX}}));
     DestroyWindow(popup);
     windows_.pop_back();
     ASSERT_TRUE(uitest::PumpUntil([&] { return platform::DisplayWindowId(popup) == 0; }, kBound));
-    ASSERT_TRUE(xtools::WaitForFocusedXWindow(FindXWindow("Key probe"), kBound)) << "the keyboard did not come back to the active window";
+    ASSERT_TRUE(xtools::WaitForFocusedXWindow(main, kBound)) << "the keyboard did not come back to the active window";
 
     input_.Run({{"key", "--delay", "30", "a", "b"}});
     EXPECT_TRUE(Typed(main, u"ab")) << "the keys went nowhere once the popup had gone";
@@ -135,7 +136,7 @@ TEST_F(RealKeyboard, AClickOnAWindowWithACaptionGivesItTheKeyboard) {
     // The press reaches the window after the driver has handed the keyboard over.
     ASSERT_TRUE(Ran({{"windowfocus", "--sync", rightX}, {"mousemove", "--window", leftX, "150", "100", "click", "1"}},
                     [&] { return g_pressed[left] > 0; }));
-    ASSERT_TRUE(xtools::WaitForFocusedXWindow(leftX, kBound)) << "the click left the keyboard where it was";
+    ASSERT_TRUE(xtools::WaitForFocusedXWindow(left, kBound)) << "the click left the keyboard where it was";
     input_.Run({{"key", "--delay", "30", "c"}});
     EXPECT_TRUE(Typed(left, u"c")) << "the key went to the window that had it before the click";
     EXPECT_TRUE(g_typed[right].empty());
@@ -147,9 +148,9 @@ TEST_F(RealKeyboard, AWindowTheProgramActivatesTakesTheKeyboard) {
     SideBySide shown;
     ASSERT_TRUE(ShowSideBySide(shown));
     const auto& [left, right, leftX, rightX] = shown;
-    for (const auto& [window, real] : {std::pair{left, leftX}, {right, rightX}}) {
+    for (HWND window : {left, right}) {
         SetActiveWindow(window);
-        ASSERT_TRUE(xtools::WaitForFocusedXWindow(real, kBound)) << "the keyboard stayed with the window active before";
+        ASSERT_TRUE(xtools::WaitForFocusedXWindow(window, kBound)) << "the keyboard stayed with the window active before";
     }
     input_.Run({{"key", "c"}});
     EXPECT_TRUE(Typed(right, u"c"));
@@ -162,8 +163,8 @@ TEST_F(RealKeyboard, APopupShownWithoutActivationLeavesTheKeyboardWhereItWas) {
     HWND main = Show(u"Key probe", WS_OVERLAPPEDWINDOW, 0);
     ASSERT_TRUE(OnDisplay(main));
     SetActiveWindow(main);
-    const std::string mainX = FindXWindow("Key probe");
-    ASSERT_TRUE(xtools::WaitForFocusedXWindow(mainX, kBound));
+    const std::string mainX = XWindowOf(main);
+    ASSERT_TRUE(xtools::WaitForFocusedXWindow(main, kBound));
     HWND popup = CreateWindowExW(WS_EX_TOOLWINDOW, u"KeyProbe", u"Key popup", WS_POPUP | WS_BORDER, 40, 40, 120, 80, main,
                                  nullptr, nullptr, nullptr);
     ASSERT_NE(popup, nullptr);
@@ -186,7 +187,7 @@ TEST_F(RealKeyboard, AKeyTypedRightAfterAClickGoesToTheControlTheClickFocused) {
     HWND second = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 150, 10, 120, 24, main, nullptr,
                                   nullptr, nullptr);
     ASSERT_TRUE(OnDisplay(main));
-    const std::string mainX = FindXWindow("Key order");
+    const std::string mainX = XWindowOf(main);
     ASSERT_FALSE(mainX.empty());
     ASSERT_TRUE(Ran({{"windowfocus", "--sync", mainX}}));
     SetFocus(first);
@@ -240,7 +241,7 @@ TEST_F(RealKeyboard, ALetterPressedWithAltStaysASystemKeyWhenAltIsLetGoBeforeIts
 TEST_F(RealKeyboard, ALetterTypedWithAltIsASystemKeyNotText) {
     HWND main = Show(u"Key probe", WS_OVERLAPPEDWINDOW, 0);
     ASSERT_TRUE(OnDisplay(main));
-    const std::string mainX = FindXWindow("Key probe");
+    const std::string mainX = XWindowOf(main);
     ASSERT_FALSE(mainX.empty());
     input_.Run({{"windowfocus", "--sync", mainX}, {"key", "--delay", "30", "alt+d", "e"}});
     // The plain key after it arrives alone: Alt+D typed no "d".
@@ -266,7 +267,7 @@ TEST_F(RealMouseTarget, AClickPassesOverAGroupBoxAndALabelToTheControlBeneath) {
     HWND check = child(u"BUTTON", u"Check", BS_AUTOCHECKBOX, RECT{20, 80, 140, 104}, kCheckId);
     ASSERT_TRUE(group && label && push && check);
     ASSERT_TRUE(OnDisplay(main));
-    const std::string mainX = FindXWindow("Mouse probe");
+    const std::string mainX = XWindowOf(main);
     ASSERT_FALSE(mainX.empty());
     ASSERT_TRUE(Ran({{"windowfocus", "--sync", mainX}}));
 
@@ -294,12 +295,12 @@ TEST_F(RealMouseTarget, AClickOnADisabledWindowIsDropped) {
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPushId)), nullptr, nullptr);
     ASSERT_TRUE(push);
     ASSERT_TRUE(OnDisplay(main));
-    const std::string mainX = FindXWindow("Disabled probe");
+    const std::string mainX = XWindowOf(main);
     ASSERT_FALSE(mainX.empty());
     ASSERT_TRUE(Ran({{"windowfocus", "--sync", mainX}}));
     HWND other = Show(u"Other probe", WS_OVERLAPPEDWINDOW, 400);
     ASSERT_TRUE(OnDisplay(other));
-    const std::string otherX = FindXWindow("Other probe");
+    const std::string otherX = XWindowOf(other);
     ASSERT_FALSE(otherX.empty());
     EnableWindow(main, FALSE);
     // The press in the other window comes after the one on the disabled window: once it has

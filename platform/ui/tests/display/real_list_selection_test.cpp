@@ -17,6 +17,7 @@
 #include "ui_platform.h"
 #include "windows.h"
 #include "xtools/real_display_test.h"
+#include "xtools/own_windows.h"
 #include "xtools/real_input.h"
 #include "xtools/x_tools.h"
 
@@ -34,7 +35,7 @@ protected:
                                nullptr, nullptr, nullptr);
         ASSERT_NE(top_, nullptr);
         ASSERT_TRUE(uitest::PumpUntil([&] { return platform::DisplayWindowId(top_) != 0; }, kBound));
-        topX_ = xtools::FindXWindow("Selection probe");
+        topX_ = xtools::XWindowOf(top_);
         ASSERT_FALSE(topX_.empty());
     }
     void TearDown() override {

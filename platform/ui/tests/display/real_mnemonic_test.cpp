@@ -15,6 +15,7 @@
 #include "ui_platform.h"
 #include "windows.h"
 #include "xtools/real_display_test.h"
+#include "xtools/own_windows.h"
 #include "xtools/real_input.h"
 
 namespace {
@@ -99,14 +100,14 @@ TEST_F(RealMnemonics, AltLetterReachesEveryKindOfControl) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        input_.Type("Mnemonic probe", {"key", c.key});
+        input_.Type(xtools::XWindowOf(dialog_), {"key", c.key});
         EXPECT_TRUE(PumpUntil([&] { return input_.Idle() && GetFocus() == item(c.focus) && c.acted(); }))
             << "the focus is on " << GetDlgCtrlID(GetFocus());
         EXPECT_EQ(input_.Status(), 0);
     }
     // A push button is pressed and keeps the focus where it was.
     const HWND before = GetFocus();
-    input_.Type("Mnemonic probe", {"key", "alt+y"});
+    input_.Type(xtools::XWindowOf(dialog_), {"key", "alt+y"});
     EXPECT_TRUE(PumpUntil([&] { return input_.Idle() && !g_pressed.empty() && g_pressed.back() == kPush; }));
     EXPECT_EQ(GetFocus(), before);
 }

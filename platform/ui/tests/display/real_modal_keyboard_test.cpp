@@ -19,6 +19,7 @@
 #include "ui_platform.h"
 #include "windows.h"
 #include "xtools/real_display_test.h"
+#include "xtools/own_windows.h"
 #include "xtools/real_input.h"
 #include "xtools/x_tools.h"
 #include "xtools/x_waits.h"
@@ -53,10 +54,7 @@ std::u16string EditText(HWND dialog) {
 // Whether the X server has the real window of `window` where and as large as the window is: a
 // click aimed at it lands there only then.
 bool InPlace(HWND window) {
-    if (!window || !platform::DisplayWindowId(window)) return false;
-    char16_t caption[64] = {};
-    GetWindowTextW(window, caption, 64);
-    const std::string real = xtools::FindXWindow(std::string(caption, caption + std::char_traits<char16_t>::length(caption)));
+    const std::string real = xtools::XWindowOf(window);
     return !real.empty() && xtools::RealWindowMatches(window, real);
 }
 
@@ -101,13 +99,23 @@ std::string CaptionOf(HWND window) {
     return window ? "\"" + platform::Utf16ToUtf8(caption) + "\"" : "none";
 }
 
+// This process's top-level window whose real window has the X keyboard; null when another
+// process's window or none has it.
+HWND XKeyboardHolder() {
+    const std::string focused = xtools::FocusedXWindow();
+    if (focused.empty() || !g_owner) return nullptr;
+    for (HWND window = GetWindow(g_owner, GW_HWNDFIRST); window; window = GetWindow(window, GW_HWNDNEXT))
+        if (xtools::XWindowOf(window) == focused) return window;
+    return nullptr;
+}
+
 // Says where a walk past its bound stood, so that a failure on a loaded machine explains itself:
 // the step waited for, where the keyboard and the activation were, what each window's box held.
 std::string WhereTheWalkStopped() {
-    const auto focused = xtools::FocusedCaptionOf();
+    const HWND holder = XKeyboardHolder();
     std::string where = "step " + std::to_string(g_next + 1) + " of " + std::to_string(g_walk.size()) +
                         " had not acted; the X keyboard was on " +
-                        (focused ? "\"" + *focused + "\"" : std::string("another process's window or none")) +
+                        (holder ? CaptionOf(holder) : std::string("another process's window or none")) +
                         "; the active window was " + CaptionOf(GetActiveWindow()) + ", the focus in " +
                         CaptionOf(GetFocus() ? GetAncestor(GetFocus(), GA_ROOT) : nullptr) + "; the boxes held";
     std::vector<HWND> told;
@@ -231,15 +239,14 @@ TEST_F(RealModalKeyboard, TheWindowActivatedAfterTheKeyboardsWindowWentTakesTheK
     ASSERT_NE(gone, nullptr);
     ShowWindow(gone, SW_SHOW);
     ASSERT_TRUE(uitest::PumpUntil([&] { return InPlace(gone); }, kBound));
-    input_.Run({{"windowfocus", "--sync", xtools::FindXWindow("Modal gone")}});
+    input_.Run({{"windowfocus", "--sync", xtools::XWindowOf(gone)}});
     ASSERT_TRUE(uitest::PumpUntil([&] { return input_.Idle(); }, kBound) && input_.Status() == 0);
     ShowWindow(gone, SW_HIDE);
     ASSERT_TRUE(uitest::PumpUntil([&] { return platform::DisplayWindowId(gone) == 0; }, kBound));
     SetActiveWindow(g_owner);
     // Typed only once the server has the keyboard on the owner's real window: keys typed before
     // that (a slow build) would go to no window at all, whatever the layer does next.
-    const std::string ownerWindow = xtools::FindXWindow("Modal owner");
-    ASSERT_TRUE(xtools::WaitForFocusedXWindow(ownerWindow, kBound)) << "the activated window never took the keyboard";
+    ASSERT_TRUE(xtools::WaitForFocusedXWindow(g_owner, kBound)) << "the activated window never took the keyboard";
     input_.Run({{"key", "--delay", "30", "x", "y"}});
     EXPECT_TRUE(uitest::PumpUntil([&] { return input_.Idle() && EditText(g_owner) == u"xy"; }, kBound))
         << "the keys went nowhere: " << platform::Utf16ToUtf8(EditText(g_owner));
@@ -255,10 +262,10 @@ TEST_F(RealModalKeyboard, TheKeyboardWaitsWithTheOwnerUntilAWindowShownIsActivat
     ASSERT_NE(hidden, nullptr);
     ShowWindow(hidden, SW_SHOW);
     ASSERT_TRUE(uitest::PumpUntil([&] { return InPlace(hidden); }, kBound));
-    ASSERT_TRUE(xtools::WaitForFocusedXWindow(xtools::FindXWindow("Modal hidden"), kBound));
+    ASSERT_TRUE(xtools::WaitForFocusedXWindow(hidden, kBound));
     ShowWindow(hidden, SW_HIDE);
     ASSERT_TRUE(uitest::PumpUntil([&] { return platform::DisplayWindowId(hidden) == 0; }, kBound));
-    EXPECT_TRUE(xtools::WaitForFocusedXWindow(xtools::FindXWindow("Modal owner"), kBound)) << "the keyboard fell to no window";
+    EXPECT_TRUE(xtools::WaitForFocusedXWindow(g_owner, kBound)) << "the keyboard fell to no window";
     DestroyWindow(hidden);
 }
 
@@ -286,7 +293,7 @@ TEST_F(RealModalKeyboard, AClickOnTheWindowAMessageBoxDisabledBeepsAndLeavesRetu
     const INT_PTR answer = Walking(
         {
             {[&] { return InPlace(box = GetActiveWindow()) && InPlace(g_owner); },
-             [&] { input_.Run({{"windowfocus", "--sync", xtools::FindXWindow("Modal box")}, ClickAt(LowerLeft(g_owner))}); }},
+             [&] { input_.Run({{"windowfocus", "--sync", xtools::XWindowOf(box)}, ClickAt(LowerLeft(g_owner))}); }},
             {[&] { return Idle(); }, [&] { input_.Run({{"key", "Return"}}); }},
         },
         [&] { return MessageBoxW(g_owner, u"Answer me", u"Modal box", MB_OKCANCEL); });

@@ -17,6 +17,7 @@
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
 #include "windows.h"
+#include "xtools/own_windows.h"
 #include "xtools/x_tools.h"
 
 namespace {
@@ -47,7 +48,6 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     }
 }
 
-using xtools::FindXWindow;
 using xtools::RunProgram;
 
 POINT ClientPoint(HWND hwnd, int x, int y) {
@@ -80,8 +80,7 @@ TEST(RealMouse, MovesPressesDoubleClicksAndTheRightButtonArriveAsMessages) {
         FAIL() << "the window never appeared on the display";
     }
     std::atomic<int> status{-1};
-    std::thread input([&] {
-        const std::string window = FindXWindow("Mouse probe");
+    std::thread input([&, window = xtools::XWindowOf(probe)] {
         if (!window.empty())
             status = RunProgram({"timeout", "30", "xdotool", "mousemove", "--window", window, "60", "80", "sleep", "0.2",
                                  "mousedown", "1", "mousemove", "--window", window, "90", "80", "mousemove", "--window",

@@ -16,6 +16,7 @@
 #include "testsupport/temp_root.h"
 #include "ui_platform.h"
 #include "windows.h"
+#include "xtools/own_windows.h"
 #include "xtools/x_tools.h"
 
 namespace {
@@ -89,8 +90,8 @@ TEST(SizingFrame, ARealResizeIsHeldToTheTrackingLimitsAndFixedFramesKeepTheirSiz
                                  320, 240, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(sizing && fixed);
     const bool shown = PumpUntil([&] { return platform::DisplayWindowId(sizing) && platform::DisplayWindowId(fixed); });
-    const std::string sizingX = shown ? xtools::FindXWindow("Sizing probe") : "";
-    const std::string fixedX = shown ? xtools::FindXWindow("Fixed probe") : "";
+    const std::string sizingX = xtools::XWindowOf(sizing);
+    const std::string fixedX = xtools::XWindowOf(fixed);
 
     SIZE grown{}, held{}, kept{};
     std::string heldOnScreen, keptOnScreen;

@@ -224,6 +224,39 @@ TEST_F(ListViewImageTest, GridLinesAreDrawnBetweenColumnsAndRows) {
     }
 }
 
+// The grid runs along the focused row's bottom edge, and with full-row selection along its right
+// edge too: the dotted frame still shows there.
+TEST_F(ListViewImageTest, TheFocusFrameShowsOverTheGridLines) {
+    for (DWORD extended : {DWORD(LVS_EX_GRIDLINES), DWORD(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT)}) {
+        SCOPED_TRACE(extended);
+        Make(0, extended);
+        Add(u"", 0, 1);
+        Add(u"", 0, 2);
+        LVITEMW state{};
+        state.state = state.stateMask = LVIS_FOCUSED;
+        SendMessageW(parent.list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+        SetFocus(parent.list);
+        // The first column's cell, or with full-row selection both columns (100 pixels each).
+        const RECT first = Cell(0, 0);
+        const RECT frame{0, first.top, (extended & LVS_EX_FULLROWSELECT) ? 200 : 100, first.bottom};
+        testpixels::Pixels p = testpixels::Snapshot(parent.list);
+        // The dots are black, softened where they straddle pixels; the grid is far lighter.
+        const auto dark = [&](RECT r) {
+            int n = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) {
+                    const COLORREF c = p.At(x, y);
+                    n += c != CLR_INVALID && GetRValue(c) < 0x90 && GetGValue(c) < 0x90 && GetBValue(c) < 0x90;
+                }
+            return n;
+        };
+        const int width = frame.right - frame.left - 2, height = frame.bottom - frame.top - 2;
+        EXPECT_GE(dark(RECT{frame.left + 1, frame.bottom - 1, frame.right - 1, frame.bottom}), width / 3) << "bottom edge";
+        EXPECT_GE(dark(RECT{frame.right - 1, frame.top + 1, frame.right, frame.bottom - 1}), height / 3) << "right edge";
+        DestroyWindow(parent.hwnd);
+    }
+}
+
 TEST_F(ListViewImageTest, FullRowSelectDecidesWhereAClickSelectsAndWhatIsHighlighted) {
     for (bool fullRow : {true, false}) {
         SCOPED_TRACE(fullRow ? "full row" : "first column only");

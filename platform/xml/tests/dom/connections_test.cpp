@@ -7,6 +7,7 @@
 
 #include "dom_test_util.h"
 #include "testsupport/temp_root.h"
+#include "testsupport/utf16_bytes.h"
 
 namespace {
 
@@ -81,15 +82,6 @@ TEST(ConnectionsFile, EveryOneConnectionInDocumentOrderWithItsAttributes) {
     VariantClear(&value);
 }
 
-std::string Utf16LittleEndian(std::u16string_view text) {
-    std::string bytes;
-    for (char16_t unit : text) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
-}
-
 struct EncodedFile {
     const char* label;
     std::string bytes;
@@ -113,7 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
     Encodings, EncodedConnections,
     ::testing::Values(
         EncodedFile{"UTF-16 with a byte-order mark",
-                    Utf16LittleEndian(u"\uFEFF<Connections><OneConnection name=\"Caf\u00e9\" serviceSite=\"s\"/></Connections>"),
+                    testsupport::Utf16Bytes(
+                        u"\uFEFF<Connections><OneConnection name=\"Caf\u00e9\" serviceSite=\"s\"/></Connections>",
+                        testsupport::ByteOrder::LittleEndian),
                     u"Caf\u00e9"},
         EncodedFile{"ISO-8859-1",
                     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Connections><OneConnection "

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dom_test_util.h"
+#include "testsupport/utf16_bytes.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 struct Refused {
-    const char* input;
+    std::string input;
     const char* reason;  // part of the reason
     long line;
     long column;
@@ -161,6 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Declared encodings this platform does not read are named.
         Refused{"<?xml version=\"1.0\" encoding=\"KOI8-R\"?><r/>",
                 "The document's encoding \"KOI8-R\" is not one this platform reads", 1, 31},
+        // A single-byte encoding may not follow a UTF-16 declaration (expat counts the
+        // byte-order mark as a column).
+        Refused{testsupport::Utf16Bytes(u"\uFEFF<?xml version=\"1.0\" encoding=\"windows-1252\"?>",
+                                        testsupport::ByteOrder::LittleEndian) +
+                    "<r/>",
+                "The document is written in UTF-16 but its declaration names the encoding \"windows-1252\"", 1, 32},
         Refused{"<!DOCTYPE r [<!ENTITY e SYSTEM 'file:///etc/passwd'>]><r>&e;</r>",
                 "DOCTYPE or another DTD declaration", 1, 13}),
     [](const auto& info) { return "case" + std::to_string(info.index); });

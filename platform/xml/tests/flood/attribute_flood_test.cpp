@@ -1,9 +1,12 @@
 // A start tag of a great many distinct attribute names is refused before expat makes its
-// records: the load's peak memory stays within what expat alone needs to read the same document.
+// records, in each encoding a document comes in and behind a long token of any kind: the load's
+// peak memory stays within what expat alone needs to read the same document, and within a
+// ceiling of the layer's own.
 // Each document is read in a child process of its own, so what one read leaves to the allocator
 // does not hide the next one's.
 #include <expat.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include "comutil.h"
 #include "msxml2.h"
 #include "testsupport/peak_memory.h"
+#include "testsupport/utf16_bytes.h"
 #include "utf.h"
 #include "xml_dom.h"
 
@@ -23,14 +27,28 @@ constexpr std::size_t kMebibyte = std::size_t{1} << 20;
 constexpr char kRefusal[] = "The document has an element with more than 65536 attributes";
 // The goal: the load within 1.5 times expat's own reading.
 constexpr double kOfExpatAlone = 1.5;
+// The layer's own ceiling, over the document it is given: a long token ahead of the tag may cost
+// up to 1.5 times the document while expat holds it; the tag's records are never made.
+constexpr double kOfTheDocument = 1.5;
 
-// Distinct attributes on one element until the document is `bytes` long, after `before`.
-std::string Flood(std::size_t bytes, const std::string& before, const std::string& prefix) {
+enum class Encoding { Utf8, Utf16BigEndian, Utf16LittleEndian };
+
+// Distinct attributes on one element until the text is `bytes` long, after `before`; the
+// attribute names are `name` and a number.
+std::string Flood(std::size_t bytes, const std::string& before, const std::string& prefix, const std::string& name) {
     std::string text = before + "<e";
     if (!prefix.empty()) text += " xmlns:" + prefix + "='urn:flood'";
-    const std::string name = prefix.empty() ? " a" : " " + prefix + ":a";
-    for (std::size_t i = 0; text.size() < bytes; ++i) text += name + std::to_string(i) + "=''";
+    const std::string qualified = prefix.empty() ? " " + name : " " + prefix + ":" + name;
+    for (std::size_t i = 0; text.size() < bytes; ++i) text += qualified + std::to_string(i) + "=''";
     return text + "/>" + (before.empty() ? "" : "</r>");
+}
+
+// UTF-16 with a byte-order mark or without, where expat tells the order by the zero byte of '<'.
+std::string Encoded(const std::string& text, Encoding encoding, bool byteOrderMark) {
+    if (encoding == Encoding::Utf8) return text;
+    return testsupport::Utf16Bytes((byteOrderMark ? u"\uFEFF" : u"") + platform::Utf8ToUtf16(text),
+                                   encoding == Encoding::Utf16BigEndian ? testsupport::ByteOrder::BigEndian
+                                                                        : testsupport::ByteOrder::LittleEndian);
 }
 
 // expat reading the document as the layer asks it to (namespaces, names as triplets), nothing more.
@@ -57,12 +75,27 @@ int RefusedByTheLayer(const std::string& document) {
 }
 
 TEST(AttributeFlood, IsRefusedWithinWhatExpatAloneNeeds) {
+    // Large blocks come fresh from the system in every child, as in a program that has not freed
+    // blocks of many megabytes before: the allocator would otherwise raise its threshold for them
+    // once the documents made here are freed, and the children would grow expat's buffer by
+    // copying it within the heap.
+    constexpr int kFreshBlockBytes = 1 << 20;
+    mallopt(M_MMAP_THRESHOLD, kFreshBlockBytes);
     const std::string longComment = "<r><!--" + std::string(4 * kMebibyte, 'c') + "-->";
+    // Its digits run past the piece boundary at 4 MiB, so the piece that ends it also holds the
+    // whole tag behind it.
+    const std::string longReference = "<r>&#" + std::string(6 * kMebibyte, '0') + "65;";
+    // A name character stored as the units 3E 4E: in UTF-16LE its first byte is that of '>'.
+    const std::string nameWithTheByteOfAnEnd = "\xE4\xB8\xBE";
     struct Case {
         const char* shape;
-        std::size_t mebibytes;
+        std::size_t mebibytes;  // of the text before it is encoded
         std::string before;
         std::string prefix;
+        std::string name = "a";
+        Encoding encoding = Encoding::Utf8;
+        bool byteOrderMark = true;
+        double ofTheDocument = kOfTheDocument;
     } cases[] = {
         {"plain", 16, "", ""},
         {"prefixed", 16, "", "p"},
@@ -70,11 +103,22 @@ TEST(AttributeFlood, IsRefusedWithinWhatExpatAloneNeeds) {
         {"prefixed", 64, "", "p"},
         // A long token ahead makes the next piece as large: the whole tag behind it would fit in
         // that piece, so it is looked at all the same (the refusal is the attribute one).
-        {"after a long comment", 7, longComment, ""},
+        // Its ceiling is higher, as the comment itself is read: expat holds it whole and keeps a
+        // copy to report, and the tree keeps a third.
+        {"after a long comment", 7, longComment, "", "a", Encoding::Utf8, false, 2.5},
+        {"after a long character reference", 7, longReference, ""},
+        // The tag is looked at in the document's own units, whose bytes alone say nothing.
+        {"UTF-16BE", 4, "", "", "a", Encoding::Utf16BigEndian},
+        {"UTF-16LE, names with a unit ending in the byte of '>'", 5, "", "", nameWithTheByteOfAnEnd,
+         Encoding::Utf16LittleEndian},
+        {"UTF-16BE without a byte-order mark", 2, "", "", "a", Encoding::Utf16BigEndian, false},
+        {"UTF-16LE without a byte-order mark", 3, "", "", nameWithTheByteOfAnEnd, Encoding::Utf16LittleEndian, false},
     };
     // Every read in a child of its own, all side by side: expat alone takes its time on these.
     std::vector<std::string> documents;
-    for (const Case& c : cases) documents.push_back(Flood(c.mebibytes * kMebibyte, c.before, c.prefix));
+    for (const Case& c : cases)
+        documents.push_back(
+            Encoded(Flood(c.mebibytes * kMebibyte, c.before, c.prefix, c.name), c.encoding, c.byteOrderMark));
     std::vector<std::unique_ptr<testsupport::MeasuredChild>> expatAlone, loads;
     for (const std::string& document : documents) {
         expatAlone.push_back(std::make_unique<testsupport::MeasuredChild>([&] { ExpatAlone(document); }));
@@ -82,14 +126,16 @@ TEST(AttributeFlood, IsRefusedWithinWhatExpatAloneNeeds) {
     }
     for (std::size_t i = 0; i < documents.size(); ++i) {
         const Case& c = cases[i];
-        SCOPED_TRACE(std::string(c.shape) + ", " + std::to_string(c.mebibytes) + " MiB");
+        const long documentKb = static_cast<long>(documents[i].size() >> 10);
+        SCOPED_TRACE(std::string(c.shape) + ", " + std::to_string(documentKb) + " kB");
         const long expatKb = expatAlone[i]->Wait().peakKb;
         const testsupport::ChildMeasurement load = loads[i]->Wait();
         ASSERT_GT(expatKb, 0);
         ASSERT_GE(load.peakKb, 0);
         EXPECT_EQ(1, load.answer) << "refused with its own text";
         EXPECT_LE(load.peakKb, kOfExpatAlone * expatKb) << "expat alone " << expatKb << " kB";
-        std::printf("%s, %zu MiB: load %ld kB, expat alone %ld kB\n", c.shape, c.mebibytes, load.peakKb, expatKb);
+        EXPECT_LE(load.peakKb, c.ofTheDocument * documentKb);
+        std::printf("%s, %ld kB: load %ld kB, expat alone %ld kB\n", c.shape, documentKb, load.peakKb, expatKb);
     }
 }
 

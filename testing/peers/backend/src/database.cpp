@@ -101,6 +101,23 @@ Database::Database(const std::string& path) {
     sqlite3_busy_timeout(db_, 5000);
     sqlite3_create_function(db_, "service_time", 1, SQLITE_UTF8, this, &ServiceTime, nullptr, nullptr);
     ExecuteScript(kSchema);
+    MigrateTitleIds();
+}
+
+void Database::MigrateTitleIds() {
+    // A database made when a deleted title's id could be given again is moved into the table whose
+    // ids only grow, on from the highest it holds (an id deleted from the top before this is not
+    // known and may be given once more).
+    const Table titles = Query("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'titles'");
+    if (titles.rows.empty() || !titles.rows[0][0] || titles.rows[0][0]->find("AUTOINCREMENT") != std::string::npos)
+        return;
+    Atomically([this] {
+        ExecuteScript("ALTER TABLE titles RENAME TO titles_reusing_ids");
+        ExecuteScript(kSchema);
+        ExecuteScript("INSERT INTO titles(title_id, segment_type_id, title, artist, meta_title_id) "
+                      "SELECT title_id, segment_type_id, title, artist, meta_title_id FROM titles_reusing_ids; "
+                      "DROP TABLE titles_reusing_ids");
+    });
 }
 
 Database::~Database() { sqlite3_close(db_); }

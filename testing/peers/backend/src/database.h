@@ -67,6 +67,8 @@ public:
     std::optional<int> ServiceZoneOffset();
 
 private:
+    void MigrateTitleIds();
+
     std::recursive_mutex mutex_;
     sqlite3* db_ = nullptr;
     std::optional<int> zoneOffsetMinutes_;

@@ -9,6 +9,7 @@
 
 #include "elements.h"
 #include "peer_calls.h"
+#include "testsupport/temp_root.h"
 
 namespace backendtest {
 namespace {
@@ -263,6 +264,34 @@ TEST(BackendDatabase, AFailedCommitLeavesNoTransactionOpen) {
     EXPECT_NO_THROW(db.Atomically([&] { db.Execute("INSERT INTO parents VALUES(1)"); }));
     EXPECT_EQ(db.Query("SELECT COUNT(*) FROM parents").rows.at(0).at(0), std::optional<std::string>("1"));
     EXPECT_EQ(db.Query("SELECT COUNT(*) FROM children").rows.at(0).at(0), std::optional<std::string>("0"));
+}
+
+// A demo database made when a deleted title's id was given again is moved on open into titles
+// whose ids only grow: what it held stays, and a deleted element's id is not given to the next.
+TEST(ElementIdentity, ADatabaseMadeBeforeIdsOnlyGrewStopsReusingThemOnceOpened) {
+    testsupport::TempDir folder;
+    const std::string path = (folder.path() / "old-demo.db").string();
+    {
+        backend::Database db(path);
+        db.ExecuteScript("DROP TABLE titles; "
+                         "CREATE TABLE titles(title_id INTEGER PRIMARY KEY, segment_type_id INTEGER NOT NULL, "
+                         "title TEXT NOT NULL, artist TEXT, meta_title_id INTEGER NOT NULL DEFAULT 0); "
+                         "INSERT INTO titles VALUES(1, 1, 'Northern Lights', 'The Harbour Band', 0), "
+                         "(2, 17, 'Harbour Motors', NULL, 0), (3, 1, 'Northern Lights (Live)', 'The Harbour Band', 1)");
+    }
+    backend::Database db(path);
+    const auto titles = [&] {
+        std::string text;
+        for (const auto& row : db.Query("SELECT * FROM titles ORDER BY title_id").rows)
+            for (const auto& cell : row) text += cell.value_or("NULL") + "|";
+        return text;
+    };
+    const std::string kept = titles();
+    EXPECT_EQ(kept, "1|1|Northern Lights|The Harbour Band|0|2|17|Harbour Motors|NULL|0|3|1|Northern Lights (Live)|The Harbour Band|1|");
+    const int first = backend::NewElementId(db, backend::ElementKind::Song, "New", Text("Artist"));
+    EXPECT_EQ(first, 4);
+    db.Execute("DELETE FROM titles WHERE title_id = ?", {Int(first)});
+    EXPECT_EQ(backend::NewElementId(db, backend::ElementKind::Song, "Newer", Text("Artist")), first + 1);
 }
 
 }  // namespace

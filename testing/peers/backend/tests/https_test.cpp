@@ -20,13 +20,16 @@
 #include "logdesk/service/TlsClient.h"
 #include "logdesk/session/ServiceErrors.h"
 #include "logdesk/session/ServiceSession.h"
+#include "sockettest/peers.h"
+#include "testsupport/temp_root.h"
 #include "testsupport/test_authority.h"
-#include "utf.h"
 #include "winprocess.h"
-#include "winreg.h"
 
 namespace backendtest {
 namespace {
+
+// The longest a registry tool run may take on a loaded machine.
+constexpr int kToolMilliseconds = 30000;
 
 class Https : public ::testing::Test {
 protected:
@@ -186,12 +189,15 @@ TEST(TlsClient, OffersTls12OrLaterOnly) {
 }
 
 // As an operator follows the README: the private authority's file named by the TrustedCAFile
-// value, then the login's Verify through the workstation's own context. A back end that speaks
-// TLS 1.0 only is refused with the reason and what is checked.
+// value, set with the registry tool from a shell, then the login's Verify through the
+// workstation's own context. A back end that speaks TLS 1.0 only is refused with the reason and
+// what is checked.
 TEST_F(Https, TheTrustedCaValueLetsTheLoginInAndTls10IsRefusedSayingWhy) {
-    ASSERT_EQ(platform::RegistryWriteString(HKEY_CURRENT_USER, logdesk::kWebServiceKey, logdesk::kTrustedCaFileValue,
-                                            platform::Utf8ToUtf16(folder() + "/ca.pem")),
-              ERROR_SUCCESS);
+    const std::string command = "'" + (testsupport::BuildBinDir() / "reg").string() +
+                                "' add 'HKCU\\Software\\Orvix\\Sonitrak\\Zodezoviz\\WebService' /v TrustedCAFile "
+                                "/t REG_SZ /d '" + folder() + "/ca.pem' /f";
+    sockettest::Program shell("/bin/sh", {"-c", command});
+    ASSERT_EQ(shell.Wait(kToolMilliseconds), 0) << command << ": " << shell.Output();
     logdesk::SoapContextOwner context = logdesk::CreateServiceContext();
     ASSERT_TRUE(context);
     const auto verify = [&](const std::string& endpoint) {

@@ -1,8 +1,8 @@
-// Finding a process's X window by caption on a server where other programs make and drop windows
-// all the time, as the display tests running at once do: a search that dies when a window
-// vanishes under it must not use up the time the window has to appear, nor end the input that
-// was to follow it. The windows come and go on a server of the test's own, so that its churn
-// cannot reach the other tests of the run.
+// A server where other programs make and drop windows all the time, as the display tests running
+// at once do: finding a process's X window by caption, a search that dies when a window vanishes
+// under it must not use up the time the window has to appear; and input aimed at a window must
+// not be ended by the others coming and going. The windows come and go on a server of the test's
+// own, so that its churn cannot reach the other tests of the run.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -96,20 +96,21 @@ private:
 };
 
 TEST_F(WindowChurn, FindXWindowFindsAWindowThatAppearsLate) {
-    const std::string found = xtools::FindXWindow(kLateCaption);
+    const std::string found = xtools::FindXWindow(kLateCaption, getpid());
     EXPECT_EQ(found, LateWindow());
 }
 
-TEST_F(WindowChurn, RealInputFocusesAWindowThatAppearsLate) {
+TEST_F(WindowChurn, RealInputFocusesItsWindowWhileOthersComeAndGo) {
+    const std::string window = LateWindow();
     std::promise<void> ended;
     xtools::RealInput input;
     input.OnIdle([&ended] { ended.set_value(); });
-    input.Send(kLateCaption, {});
-    // The search's own bound and xdotool's keep this short of it.
+    input.Send(window, {});
+    // xdotool's own bound keeps this short of it.
     constexpr auto kBound = 40s;
     ASSERT_EQ(ended.get_future().wait_for(kBound), std::future_status::ready) << "the input did not end";
     EXPECT_EQ(input.Status(), 0);
-    EXPECT_EQ(xtools::FocusedXWindow(), LateWindow());
+    EXPECT_EQ(xtools::FocusedXWindow(), window);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ public:
     bool Open() const { return display_ != nullptr; }
     // The screen's pixels inside `r`; pixels off the screen are left black.
     ScreenPicture Grab(const RECT& r) const;
+    // The pointer's picture as the server shows it now (empty when it cannot say).
+    ScreenPicture Pointer() const;
 
 private:
     void* display_;

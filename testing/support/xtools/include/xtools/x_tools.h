@@ -1,7 +1,8 @@
 #pragma once
 // What the display tests use of the X server's tools: running xdotool, finding the real X window
-// of a process's window by its caption and where the server has it, and naming a display that
-// does not exist.
+// of another process's window by its caption, asking the server where a window is and which has
+// the keyboard, and naming a display that does not exist. This process's own windows are never
+// searched for: the display driver knows their X windows (own_windows.h).
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,9 +87,9 @@ inline std::string SearchXWindow(const std::vector<std::string>& criteria, std::
     return {};
 }
 
-// The X window of this process's (or the process `pid`'s) window with the caption, or "" when it
-// cannot be found within 15 s.
-inline std::string FindXWindow(const std::string& caption, pid_t pid = getpid()) {
+// The X window of the process `pid`'s window with the caption, or "" when it cannot be found
+// within 15 s.
+inline std::string FindXWindow(const std::string& caption, pid_t pid) {
     constexpr auto kBound = std::chrono::seconds(15);
     return SearchXWindow({"--all", "--pid", std::to_string(pid), "--name", "^" + caption + "$"}, kBound);
 }
@@ -121,19 +122,6 @@ inline std::string FocusedXWindow() {
     std::string out = CommandOutput("timeout 5 xdotool getwindowfocus 2>/dev/null");
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
-}
-
-// The caption of the X window that has the keyboard when it is a window of the process `pid`;
-// empty when another process's window or none has it (or xdotool cannot say). A window without a
-// caption can be told this way where a search by caption would find any such window.
-inline std::optional<std::string> FocusedCaptionOf(pid_t pid = getpid()) {
-    const std::string out = CommandOutput("timeout 5 xdotool getwindowfocus getwindowpid getwindowname 2>/dev/null");
-    const auto end = out.find('\n');
-    if (end == std::string::npos || out.substr(0, end) != std::to_string(pid)) return std::nullopt;
-    std::string name = out.substr(end + 1);
-    if (name.empty() || name.back() != '\n') return std::nullopt;
-    name.pop_back();
-    return name;
 }
 
 }  // namespace xtools

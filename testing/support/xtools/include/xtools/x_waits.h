@@ -11,6 +11,7 @@
 
 #include "uitest/message_pump.h"
 #include "windows.h"
+#include "xtools/own_windows.h"
 #include "xtools/x_tools.h"
 
 namespace xtools {
@@ -27,10 +28,22 @@ inline bool ServeUntil(const std::function<bool()>& done, std::chrono::milliseco
     }
 }
 
-// Waits until the X server has the keyboard on the real window `window` (an X window id as
-// FindXWindow gives it).
-inline bool WaitForFocusedXWindow(const std::string& window, std::chrono::milliseconds limit) {
-    return !window.empty() && ServeUntil([&] { return FocusedXWindow() == window; }, limit);
+// Waits until the display shows the top-level window `window` (of any thread of this process);
+// its X window, or "" when `limit` passed first.
+inline std::string ShownXWindow(HWND window, std::chrono::milliseconds limit) {
+    std::string real;
+    ServeUntil([&] { return !(real = XWindowOf(window)).empty(); }, limit);
+    return real;
+}
+
+// Waits until the X server has the keyboard on the real window of the top-level window `window`.
+inline bool WaitForFocusedXWindow(HWND window, std::chrono::milliseconds limit) {
+    return ServeUntil(
+        [&] {
+            const std::string real = XWindowOf(window);
+            return !real.empty() && FocusedXWindow() == real;
+        },
+        limit);
 }
 
 // Whether the X server has the real window `realWindow` of `window` where and as large as the

@@ -1,0 +1,40 @@
+// reg: reads and writes the registry of the platform root (SONITRAK_PLATFORM_ROOT) from the
+// command line, as the platform's own registry tool does: query, add and delete values and keys
+// under HKCU and HKLM. Exit status 0 on success, 1 for a failure or a bad command line.
+#include <cstdio>
+#include <exception>
+
+#include "reg_arguments.h"
+#include "reg_operations.h"
+
+namespace {
+
+constexpr int kBadCommandLine = 1;
+
+int Run(int argc, const char* const* argv) {
+    regtool::Request request;
+    std::string error;
+    if (!regtool::ParseRequest(argc, argv, request, error)) {
+        std::fprintf(stderr, "ERROR: %s\nType \"reg /?\" for usage.\n", error.c_str());
+        return kBadCommandLine;
+    }
+    switch (request.operation) {
+        case regtool::Operation::Query: return regtool::Query(request);
+        case regtool::Operation::Add: return regtool::Add(request);
+        case regtool::Operation::Delete: return regtool::Delete(request);
+        case regtool::Operation::Help: break;
+    }
+    std::fputs(regtool::UsageText(), stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ERROR: %s\n", e.what());
+        return kBadCommandLine;
+    }
+}

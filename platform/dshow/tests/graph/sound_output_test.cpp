@@ -1,0 +1,108 @@
+// The audio renderer on SDL's sound output, its disk driver writing what would be heard to a file:
+// one output from the connection on, silent at once when the graph stops.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "dshow_platform.h"
+#include "mediatest/sound_output.h"
+#include "test_filters.h"
+#include "testsupport/bounded.h"
+#include "testsupport/temp_root.h"
+#include "testsupport/waits.h"
+
+namespace {
+
+using namespace dshowtest;
+
+constexpr size_t kSamplesPerSecond = 8000;  // the test source's rate
+constexpr size_t kDeviceBufferSamples = 1024;
+constexpr auto kLimit = std::chrono::seconds(20);
+
+// Samples that are not silence: the test source never sends a zero sample.
+size_t Audible(const std::vector<int16_t>& samples) {
+    return static_cast<size_t>(std::count_if(samples.begin(), samples.end(), [](int16_t s) { return s != 0; }));
+}
+
+class SoundOutput : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(graph_.CoCreateInstance(CLSID_FilterGraph), S_OK);
+        graph_.QueryInterface(&control_);
+        graph_.QueryInterface(&mediaFilter_);
+        HRESULT hr = S_OK;
+        source_ = AsFilter(new TestSource(&hr, SourcePlan{.samples = kTenSeconds}));
+        ASSERT_EQ(graph_->AddFilter(source_, u"Source"), S_OK);
+    }
+    void TearDown() override {
+        if (control_) control_->Stop();
+    }
+    // Renders the source, as a host builds its graph.
+    void Build() {
+        ASSERT_EQ(source_->FindPin(u"1", &out_), S_OK);
+        ASSERT_EQ(graph_->Render(out_), S_OK);
+        ASSERT_EQ(out_->ConnectedTo(&rendererIn_), S_OK);
+    }
+    // Plays until a second was heard. Without a clock the whole stream is rendered at once, so
+    // SDL's queue holds the other nine.
+    void PlayASecond() {
+        ASSERT_EQ(mediaFilter_->SetSyncSource(nullptr), S_OK);
+        ASSERT_EQ(control_->Run(), S_OK);
+        ASSERT_TRUE(WaitForWritten([](const auto& pcm) { return Audible(pcm) >= kSamplesPerSecond; }));
+    }
+    // No more than the allowance of old audio follows `silence`, a stop or a flush, at its
+    // return and once the output wrote on well past it. What was heard before the call is read
+    // from a file SDL's driver writes through a stdio buffer, so a second is allowed for.
+    void ExpectSilentAtOnce(const char* what, const std::function<void()>& silence) {
+        const size_t heardBefore = Audible(Written());
+        testsupport::RunWithin(kLimit, what, silence);
+        EXPECT_LE(Audible(Written()) - heardBefore, kAllowed) << "the queued audio played out before the " << what << " returned";
+        // Written on until old audio that went on would be well past the allowance.
+        const size_t atReturn = Written().size();
+        ASSERT_TRUE(WaitForWritten([&](const auto& pcm) { return pcm.size() >= atReturn + kAllowed + 2 * kSamplesPerSecond; }));
+        EXPECT_LE(Audible(Written()) - heardBefore, kAllowed) << "the old audio went on after the " << what;
+    }
+    std::vector<int16_t> Written() const { return media::testing::ReadPcm(file_); }
+    bool WaitForWritten(const std::function<bool(const std::vector<int16_t>&)>& condition) const {
+        return testsupport::WaitForFolderChange(scratch_.path(), [&] { return condition(Written()); }, kLimit);
+    }
+
+    static constexpr int kTenSeconds = 100;  // samples of 0.1 s
+    static constexpr size_t kAllowed = kSamplesPerSecond;
+    testsupport::TempDir scratch_;
+    const std::filesystem::path file_ = scratch_.path() / "heard.raw";
+    const media::testing::SoundOutputChoice output_ = media::testing::UseSdlDiskOutput(file_);
+    CComPtr<IGraphBuilder> graph_;
+    CComPtr<IMediaControl> control_;
+    CComPtr<IMediaFilter> mediaFilter_;
+    CComPtr<IBaseFilter> source_;
+    CComPtr<IPin> out_, rendererIn_;
+};
+
+TEST_F(SoundOutput, OneOutputPlaysFromTheConnectionOnAndAStopSilencesItAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(Build());
+    // The output opened for the connection stays open, silent, for the start: SDL's driver goes
+    // on writing silence to its file.
+    ASSERT_TRUE(WaitForWritten([](const auto& pcm) { return pcm.size() >= 4 * kDeviceBufferSamples; }))
+        << "the output opened for the connection did not stay open";
+    ASSERT_NO_FATAL_FAILURE(PlayASecond());
+    const std::vector<int16_t> played = Written();
+    const auto firstAudible = std::find_if(played.begin(), played.end(), [](int16_t s) { return s != 0; });
+    EXPECT_GE(static_cast<size_t>(firstAudible - played.begin()), 4 * kDeviceBufferSamples)
+        << "the start opened the output again, so the file began anew";
+    // The stopped output, kept for the next play, goes on writing silence.
+    ExpectSilentAtOnce("stop", [&] { EXPECT_EQ(control_->Stop(), S_OK); });
+}
+
+// A seek flushes the renderer as this does.
+TEST_F(SoundOutput, AFlushDropsWhatWasQueued) {
+    ASSERT_NO_FATAL_FAILURE(Build());
+    ASSERT_NO_FATAL_FAILURE(PlayASecond());
+    ExpectSilentAtOnce("flush", [&] {
+        EXPECT_EQ(rendererIn_->BeginFlush(), S_OK);
+        EXPECT_EQ(rendererIn_->EndFlush(), S_OK);
+    });
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// With a display: a window its thread shows and paints with UpdateWindow reaches the screen while
+// that thread then stays in a long call (a query behind a wait box), inside parts and all; and a
+// click on a window behind another brings it to the top. The screen is read from the X server,
+// clicks come from xdotool; without a display or xdotool the tests are skipped.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "real_clicks.h"
+#include "ui_platform.h"
+#include "windows.h"
+#include "winprocess.h"
+#include "wingdi.h"
+#include "xtools/real_display_test.h"
+#include "xtools/real_input.h"
+#include "xtools/x_screen.h"
+#include "xtools/x_tools.h"
+#include "xtools/x_waits.h"
+
+namespace {
+
+constexpr auto kBound = std::chrono::seconds(15);
+// How long the busy thread stays in its call at most: past every wait of the test, so a test that
+// fails still lets it go in time to end cleanly.
+constexpr auto kCallBound = std::chrono::seconds(30);
+constexpr int kSide = 200, kInner = 60;
+
+constexpr COLORREF kBoxColour = RGB(0x30, 0x70, 0xB0);
+constexpr COLORREF kInnerColour = RGB(0xE0, 0xC0, 0x20);
+constexpr COLORREF kBehindColour = RGB(0xB0, 0x30, 0x30);
+constexpr COLORREF kFrontColour = RGB(0x30, 0xA0, 0x50);
+
+std::uint32_t OnScreen(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+// A window filled with the colour in its user data.
+LRESULT CALLBACK ColourProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND) return 1;
+    if (message != WM_PAINT) return DefWindowProcW(hwnd, message, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+HWND ColourWindow(const char16_t* caption, DWORD style, RECT r, COLORREF colour, HWND parent = nullptr) {
+    static const ATOM kClass = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = ColourProc;
+        wc.lpszClassName = u"PaintedTestColour";
+        return RegisterClassW(&wc);
+    }();
+    EXPECT_NE(kClass, 0);
+    HWND window = CreateWindowExW(0, u"PaintedTestColour", caption, style, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                                  parent, nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(window, GWLP_USERDATA, static_cast<LONG_PTR>(colour));
+    return window;
+}
+
+// The screen's pixel at the client point of the window.
+std::uint32_t PixelOf(const xtools::XScreen& screen, HWND window, POINT client) {
+    ClientToScreen(window, &client);
+    return screen.Grab(RECT{client.x, client.y, client.x + 1, client.y + 1}).At(0, 0);
+}
+
+// A long call the test ends.
+class LongCall {
+public:
+    void Run() {
+        std::unique_lock lock(lock_);
+        running_ = true;
+        ended_.wait_for(lock, kCallBound, [&] { return end_; });
+    }
+    bool Running() {
+        std::lock_guard lock(lock_);
+        return running_;
+    }
+    void End() {
+        {
+            std::lock_guard lock(lock_);
+            end_ = true;
+        }
+        ended_.notify_all();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable ended_;
+    bool running_ = false, end_ = false;
+};
+
+class PaintedWindow : public xtools::RealDisplayTest {
+protected:
+    void SetUp() override {
+        RealDisplayTest::SetUp();
+        if (!Ready()) return;
+        ASSERT_TRUE(screen_.Open());
+    }
+    void TearDown() override {
+        call_.End();
+        if (worker_.joinable()) worker_.join();
+        RealDisplayTest::TearDown();
+    }
+    LongCall call_;
+    std::thread worker_;
+    xtools::XScreen screen_;
+};
+
+// As a wait box is used: shown and painted at once, then the thread goes into its query without
+// looking at its messages until the query ends.
+TEST_F(PaintedWindow, AWindowPaintedByUpdateWindowIsOnTheScreenWhileItsThreadIsBusy) {
+    if (!Ready()) return;
+    std::atomic<HWND> box{nullptr}, inner{nullptr};
+    worker_ = std::thread([&] {
+        HWND window = ColourWindow(u"Painted box", WS_POPUP | WS_BORDER, RECT{40, 40, 40 + kSide, 40 + kSide}, kBoxColour);
+        HWND part = ColourWindow(u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, kInner, kInner}, kInnerColour, window);
+        inner = part;
+        box = window;
+        ShowWindow(window, SW_SHOW);
+        UpdateWindow(window);
+        call_.Run();
+        DestroyWindow(window);
+    });
+    ASSERT_TRUE(xtools::ServeUntil([&] { return call_.Running(); }, kBound)) << "the box's thread never began its call";
+    const auto shows = [&] {
+        return PixelOf(screen_, box, POINT{kSide - kInner / 2, kSide - kInner / 2}) == OnScreen(kBoxColour) &&
+               PixelOf(screen_, inner, POINT{kInner / 2, kInner / 2}) == OnScreen(kInnerColour);
+    };
+    EXPECT_TRUE(xtools::ServeUntil(shows, kBound)) << "the box never reached the screen while its thread was busy";
+    call_.End();
+}
+
+// A thread's wait cursor (set before a long call, or loaded from the system's busy cursor file)
+// is the desktop's busy cursor over its windows, and the usual one comes back after it.
+TEST_F(PaintedWindow, TheWaitCursorShowsAsTheDesktopsBusyCursor) {
+    if (!Ready()) return;
+    HWND window = ColourWindow(u"Waiting window", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{0, 0, kSide, kSide}, kBoxColour);
+    const std::string windowX = xtools::ShownXWindow(window, kBound);
+    ASSERT_TRUE(xtools::WaitUntilInPlace(window, windowX, kBound)) << "the window never reached the display";
+    RECT client;
+    GetClientRect(window, &client);
+    POINT middle{client.right / 2, client.bottom / 2};
+    ClientToScreen(window, &middle);
+    xtools::RealInput input;
+    input.Run({realclicks::PointAt(window, windowX, middle)});
+    ASSERT_TRUE(xtools::ServeUntil([&] { return input.Idle(); }, kBound));
+    ASSERT_EQ(input.Status(), 0);
+    const auto usual = screen_.Pointer().pixels;
+    ASSERT_FALSE(usual.empty()) << "the X server does not show the pointer's picture";
+
+    char16_t folder[MAX_PATH] = {};
+    const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    const std::u16string systemBusy = std::u16string(folder, length) + u"\\cursors\\hourglas.ani";
+    HCURSOR busy = LoadCursorFromFileW(systemBusy.c_str());
+    ASSERT_EQ(busy, LoadCursorW(nullptr, IDC_WAIT)) << "the system's busy cursor file is not the wait cursor";
+    HCURSOR before = SetCursor(busy);
+    EXPECT_TRUE(xtools::ServeUntil([&] { return screen_.Pointer().pixels != usual; }, kBound))
+        << "the pointer never showed the busy cursor";
+    SetCursor(before);
+    EXPECT_TRUE(xtools::ServeUntil([&] { return screen_.Pointer().pixels == usual; }, kBound))
+        << "the usual pointer never came back";
+    DestroyWindow(window);
+}
+
+// Without a window manager only the program itself can raise a window someone clicks.
+TEST_F(PaintedWindow, AClickOnAWindowBehindAnotherBringsItToTheTop) {
+    if (!Ready()) return;
+    constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+    HWND behind = ColourWindow(u"Window behind", kStyle, RECT{0, 0, kSide, kSide}, kBehindColour);
+    const std::string behindX = xtools::ShownXWindow(behind, kBound);
+    ASSERT_TRUE(xtools::WaitUntilInPlace(behind, behindX, kBound)) << "the window behind never reached the display";
+    // Over the window behind but for its left quarter.
+    HWND front = ColourWindow(u"Window in front", kStyle, RECT{kSide / 4, 0, kSide / 4 + kSide, kSide}, kFrontColour);
+    const std::string frontX = xtools::ShownXWindow(front, kBound);
+    ASSERT_TRUE(xtools::WaitUntilInPlace(front, frontX, kBound)) << "the window in front never reached the display";
+    RECT client;
+    GetClientRect(behind, &client);
+    const POINT shared{client.right * 3 / 4, client.bottom / 2};  // a point of the window behind under the other
+    const auto top = [&](COLORREF colour) { return PixelOf(screen_, behind, shared) == OnScreen(colour); };
+    ASSERT_TRUE(xtools::ServeUntil([&] { return top(kFrontColour); }, kBound)) << "the later window never showed in front";
+
+    POINT uncovered{client.right / 8, client.bottom / 2};
+    ClientToScreen(behind, &uncovered);
+    xtools::RealInput input;
+    input.Run({realclicks::ClickAt(behind, behindX, uncovered)});
+    ASSERT_TRUE(xtools::ServeUntil([&] { return input.Idle(); }, kBound));
+    ASSERT_EQ(input.Status(), 0);
+    EXPECT_TRUE(xtools::ServeUntil([&] { return top(kBehindColour); }, kBound)) << "the clicked window stayed behind";
+    DestroyWindow(front);
+    DestroyWindow(behind);
+}
+
+}  // namespace
