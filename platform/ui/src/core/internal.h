@@ -77,6 +77,13 @@ void RunMoveSizeLoop(HWND hwnd, WPARAM command, LPARAM screen);
 // after activating it as WM_MOUSEACTIVATE answers; the default answer.
 bool MouseActivationEatsPress(const MSG& msg);
 LRESULT DefaultMouseActivate(HWND hwnd, WPARAM wParam, LPARAM lParam);
+// Activation (core): whether `owner` owns `hwnd`, directly or through windows that own it.
+bool OwnedBy(HWND hwnd, HWND owner);
+// Activation (core): the window that takes the activation back from a window `owner` owns as that
+// one ends: the owner, unless a modal dialog keeps it disabled (a plug-in's dialog owned by the
+// main window, opened from a dialog of the main window's); then the window in front of it, the
+// last shown enabled window of this thread the owner owns; none when there is neither.
+HWND WindowToActivateAfter(HWND owner);
 // Display driver (display): the active window has changed; the display gives the keyboard to its
 // real window at once rather than at its next look.
 void ActivationMovedOnDisplay();

@@ -63,6 +63,21 @@ void ApplyMove(HWND hwnd, int x, int y, int width, int height, bool repaint) {
     }
 }
 
+// The window that takes the activation from the active window as it is hidden, as the platform
+// hands it on: the window in front of the nearest shown owner that one can be found for. A dialog
+// ended while a dialog it opened still runs hides itself: the keyboard goes to the one in front,
+// not into the hidden one. None leaves the activation where it is, for the modal loop ending to
+// move (its owner is still disabled while it hides).
+HWND WindowToActivateInsteadOf(HWND hidden) {
+    constexpr int kDeepestChain = 64;  // a chain of owners is short; a loop must not hang us
+    HWND owner = GetWindow(hidden, GW_OWNER);
+    for (int depth = 0; owner && depth < kDeepestChain; ++depth, owner = GetWindow(owner, GW_OWNER)) {
+        if (!IsWindowVisible(owner)) continue;
+        if (HWND next = WindowToActivateAfter(owner); next && next != hidden) return next;
+    }
+    return nullptr;
+}
+
 BOOL ApplyShow(HWND hwnd, int command) {
     auto w = FindWindowRecord(hwnd);
     if (!w) return FALSE;
@@ -100,6 +115,8 @@ BOOL ApplyShow(HWND hwnd, int command) {
     } else if (visible && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE &&
                !minimize) {
         SetActiveWindow(hwnd);
+    } else if (!visible && wasVisible && GetActiveWindow() == hwnd) {
+        if (HWND next = WindowToActivateInsteadOf(hwnd)) SetActiveWindow(next);
     }
     return wasVisible ? TRUE : FALSE;
 }
@@ -127,6 +144,24 @@ void UncoverInParent(HWND parent, const RECT& area) {
 HWND ForegroundActiveWindow() {
     auto q = QueueOfThread(g_foregroundThread.load());
     return q ? q->active.load() : nullptr;
+}
+
+bool OwnedBy(HWND hwnd, HWND owner) {
+    constexpr int kDeepestChain = 64;  // a chain of owners is short; a loop must not hang us
+    HWND o = GetWindow(hwnd, GW_OWNER);
+    for (int depth = 0; o && depth < kDeepestChain; ++depth, o = GetWindow(o, GW_OWNER))
+        if (o == owner) return true;
+    return false;
+}
+
+HWND WindowToActivateAfter(HWND owner) {
+    if (!owner || !IsWindow(owner)) return nullptr;
+    if (IsWindowEnabled(owner)) return owner;
+    HWND front = nullptr;
+    for (HWND h : WindowsOfThread(GetCurrentThreadId()))
+        if (!(GetWindowLongW(h, GWL_STYLE) & WS_CHILD) && IsWindowVisible(h) && IsWindowEnabled(h) && OwnedBy(h, owner))
+            front = h;
+    return front;
 }
 
 }  // namespace platform::ui
@@ -408,6 +443,15 @@ HWND SetActiveWindow(HWND hwnd) {
 }
 
 HWND GetActiveWindow() { return CurrentQueue()->active; }
+
+// The window in front among those `owner` owns: the thread's active window when `owner` owns it
+// and it can take the keyboard, else `owner` itself.
+HWND GetLastActivePopup(HWND owner) {
+    if (!IsWindow(owner)) return nullptr;
+    HWND active = GetActiveWindow();
+    if (active && IsWindowVisible(active) && IsWindowEnabled(active) && OwnedBy(active, owner)) return active;
+    return owner;
+}
 
 HWND SetFocus(HWND hwnd) {
     auto q = CurrentQueue();

@@ -178,6 +178,48 @@ TEST_F(DialogTest, NestedModalDialogsReturnToTheirOwnLoops) {
     EXPECT_EQ(inner, IDCANCEL);
 }
 
+// Two dialogs over one main window, the second opened from the first (a plug-in's dialog owned by
+// the main window): the first is ended while the second runs, as Escape on it does. Hidden, it
+// hands the activation, and with it the keys, to the second, the one in front; its own loop ends
+// once the second's is done, and the main window is active again.
+TEST_F(DialogTest, ADialogEndedWhileAnotherItOpenedRunsHandsTheKeyboardToThatOne) {
+    HWND main = CreateWindowExW(0, u"Static", u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                                nullptr, nullptr);
+    ASSERT_TRUE(main);
+    SetActiveWindow(main);
+    HWND first = nullptr, second = nullptr, activeAfterHide = nullptr;
+    std::u16string typed;
+    Then([&] {
+        first = GetActiveWindow();
+        Script innerScript;
+        Script* saved = g_script;
+        g_script = &innerScript;
+        Then([&] {
+            second = GetActiveWindow();
+            SetActiveWindow(first);  // a click on the first dialog
+            EndDialog(first, IDCANCEL);
+            activeAfterHide = GetActiveWindow();
+            platform::TypeText(u"k");
+            Then([&] {
+                char16_t text[16] = {};
+                GetWindowTextW(GetDlgItem(second, kName), text, 16);
+                typed = text;
+                EndDialog(second, IDCANCEL);
+            });
+        });
+        auto t = SampleDialog();
+        DialogBoxIndirectParamW(nullptr, &t, main, SampleProc, 0);
+        g_script = saved;
+    });
+    auto t = SampleDialog();
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t, main, SampleProc, 0), IDCANCEL);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(activeAfterHide, second);
+    EXPECT_EQ(typed, u"k");
+    EXPECT_EQ(GetActiveWindow(), main);
+    DestroyWindow(main);
+}
+
 TEST_F(DialogTest, AMissingTemplateGivesMinusOneAndAFailedInitialisationPropagates) {
     EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(999), nullptr, SampleProc, 0), -1);
     script.onInit = [](HWND) -> INT_PTR { throw std::runtime_error("cannot start"); };
