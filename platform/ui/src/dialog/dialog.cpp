@@ -396,6 +396,10 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWN
     restore.enable = false;
     if (IsWindow(dialog)) DestroyWindow(dialog);
     if (HWND next = WindowToActivateAfter(ownerTop)) SetActiveWindow(next);
+    // A dialog under this one that was ended while this one ran (Escape on it while a dialog it
+    // opened was up) had its wake-up taken by this loop: its own loop is woken again to see it.
+    for (HWND h : WindowsOfThread(GetCurrentThreadId()))
+        if (DialogData* under = DataOf(h); under && under->ended) PostMessageW(h, WM_NULL, 0, 0);
     return result;
 }
 
