@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "logdesk/resources/resource.h"
+#include "winuser.h"
 
 namespace logdesk {
 
