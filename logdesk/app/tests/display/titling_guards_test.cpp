@@ -36,11 +36,10 @@ struct Script {
     int beeps = 0, beepsBeforeClick = 0;
     std::vector<int> selectedAfterClick;
     HWND activeAfterClick = nullptr;
-    bool keyboardWithPickList = false;
 };
 Script* g_script = nullptr;
 
-enum Stage { kLogin, kMainWindow, kPrompt, kDialogShown, kPickListShown, kClicked, kTitled, kDone = -1 };
+enum Stage { kLogin, kMainWindow, kPrompt, kDialogShown, kPickListShown, kClicked, kKeyboardBack, kTitled, kDone = -1 };
 
 void Enter(int stage, const char* name) {
     g_script->stage = stage;
@@ -53,6 +52,19 @@ void Fail(const std::string& why) {
     g_script->stage = kDone;
     if (g_script->pickList && IsWindow(g_script->pickList)) g_script->music->EndOpenDialog();
     CloseLogdesk();
+}
+
+// A point a little inside the row's top edge, as the list's hit test finds it; y -1 when the
+// list shows no such row.
+POINT RowPoint(HWND list, int row) {
+    constexpr int kInset = 20, kBelowTop = 5;
+    RECT client;
+    GetClientRect(list, &client);
+    for (LVHITTESTINFO hit{}; hit.pt.y < client.bottom; ++hit.pt.y) {
+        hit.pt.x = kInset;
+        if (SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == row) return {kInset, hit.pt.y + kBelowTop};
+    }
+    return {kInset, -1};
 }
 
 void SelectOnly(HWND list, int row) {
@@ -109,15 +121,14 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
         GetWindowRect(s.pickList, &frame);
         MoveWindow(s.pickList, 1600 - (frame.right - frame.left) - 20, 1000 - (frame.bottom - frame.top) - 20,
                    frame.right - frame.left, frame.bottom - frame.top, TRUE);
-        RECT row{};
-        row.left = LVIR_BOUNDS;
-        SendMessageW(s.list, LVM_GETITEMRECT, kClickedRow, reinterpret_cast<LPARAM>(&row));
-        POINT at{row.left + 20, (row.top + row.bottom) / 2};
+        POINT at = RowPoint(s.list, kClickedRow);
+        if (at.y < 0) return Fail("the list shows no row " + std::to_string(kClickedRow));
         ClientToScreen(s.list, &at);
         GetWindowRect(s.dialog, &frame);
         s.beepsBeforeClick = s.beeps;
-        s.input.Send("Meta-Title Dialog", {"mousemove", "--window", "%1", std::to_string(at.x - frame.left),
-                                           std::to_string(at.y - frame.top), "click", "1"});
+        // Straight at the dialog's X window, without focusing it first as a person's click does not.
+        s.input.SendUnfocused("Meta-Title Dialog", {"mousemove", "--window", "%1", std::to_string(at.x - frame.left),
+                                                    std::to_string(at.y - frame.top), "click", "1"});
         return Enter(kClicked, "the click on another row answered");
     }
     case kClicked:
@@ -125,7 +136,10 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
         if (s.beeps == s.beepsBeforeClick) return;
         s.selectedAfterClick = Selected(s.list);
         s.activeAfterClick = active;
-        s.keyboardWithPickList = HoldsXKeyboard(s.pickList);
+        return Enter(kKeyboardBack, "the keyboard with the pick list after the click");
+    case kKeyboardBack:
+        // The display may hand the clicked window the keyboard before it has refused the click.
+        if (!HoldsXKeyboard(s.pickList)) return;
         s.music->EndOpenDialog();
         return Enter(kTitled, "the titling over");
     case kTitled:
@@ -156,10 +170,9 @@ TEST_F(TitlingGuards, AClickOnTheMetaTitleListDuringATitlingLeavesTheOpenedRowAn
     platform::SetBeepHook(nullptr);
     g_script = nullptr;
 
-    ASSERT_EQ(script.failure, "") << "message boxes:" << boxes.Described();
+    EXPECT_EQ(script.failure, "") << "message boxes:" << boxes.Described();
     EXPECT_EQ(script.selectedAfterClick, std::vector<int>{0});
     EXPECT_EQ(script.activeAfterClick, script.pickList);
-    EXPECT_TRUE(script.keyboardWithPickList);
 }
 
 }  // namespace

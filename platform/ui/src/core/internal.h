@@ -87,6 +87,9 @@ HWND WindowToActivateAfter(HWND owner);
 // Display driver (display): the active window has changed; the display gives the keyboard to its
 // real window at once rather than at its next look.
 void ActivationMovedOnDisplay();
+// Display driver (display): a press on a window that did not take the activation; the keyboard
+// the display gave its real window with the press goes back to the active window's.
+void ActivationRefusedOnDisplay();
 // Display driver (display): a brief flash of the real window showing a top-level window.
 void FlashOnDisplay(HWND topLevel);
 
