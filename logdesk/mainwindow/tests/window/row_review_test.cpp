@@ -4,6 +4,7 @@
 // written; untitling a row with Ctrl+U; Audit and Meta-Audit of a row.
 #include "dayview/dayview.h"
 #include "list_cells.h"
+#include "mediatest/sound_output.h"
 #include "logdesk/dialogs/AirPlayListDialog.h"
 #include "logdesk/dialogs/MetaTitleDlg.h"
 #include "logdesk/dialogs/SmallPrompts.h"
@@ -794,6 +795,33 @@ TEST_F(RowReview, WhileATitlingFromTheMetaTitleDialogRunsTheMainWindowsKeysTyped
     EXPECT_EQ(rowsDuring, rowsBefore);
     EXPECT_EQ(Sent({"UntitleSonitrakIDAndDescendants2", "GetOneSonitrakIdForReview2"}), "");
     EXPECT_EQ(Member("SetReviewed3", "sonitrak_id"), "9004");
+}
+
+// Without a sound output, the warning given as a titling from the meta-title dialog plays its
+// item belongs to that dialog, the one in front, and so holds it while it is up.
+TEST_F(RowReview, TheNoSoundOutputWarningOfATitlingFromTheMetaTitleDialogBelongsToThatDialog) {
+    const auto noOutput = media::testing::UseNoSoundOutput();
+    backend_->Db().Execute("UPDATE titles SET meta_title_id = 60 WHERE title_id IN (1, 2)");
+    CLogdeskDlg window;
+    HWND meta = nullptr;
+    std::vector<HWND> warningOwners;
+    Run(window, {[&] {
+        ListAndSelectTheMetaTitledRow(window);
+        DialogEnd same = End(7, 2);
+        same.formatId = 1;
+        music->QueueDialogEnd(same);
+        platform::RunWhenIdle([&] {
+            meta = GetActiveWindow();
+            boxes.clear();
+            ASSERT_GE(DoubleClickMetaItem(meta, u"9004"), 0);
+            for (std::size_t i = 0; i < boxes.size(); ++i)
+                if (boxes[i].text.find(u"No sound output could be opened") != std::u16string::npos) warningOwners.push_back(boxes[i].owner);
+            ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
+        });
+        Command(window, IDC_META_AUDIT);
+        Close(window);
+    }});
+    EXPECT_EQ(warningOwners, std::vector<HWND>{meta});
 }
 
 // The import playback dialog passes the same keys on to the main window: while it reviews its row

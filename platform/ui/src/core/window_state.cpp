@@ -14,6 +14,8 @@ namespace {
 
 std::atomic<DWORD> g_foregroundThread{0};
 
+constexpr int kDeepestOwnerChain = 64;  // a chain of owners is short; a loop must not hang us
+
 bool SameThread(const Window& w) { return w.thread == GetCurrentThreadId(); }
 
 // Whether the window or one it lies inside is disabled: such a window never takes the keyboard.
@@ -69,9 +71,8 @@ void ApplyMove(HWND hwnd, int x, int y, int width, int height, bool repaint) {
 // not into the hidden one. None leaves the activation where it is, for the modal loop ending to
 // move (its owner is still disabled while it hides).
 HWND WindowToActivateInsteadOf(HWND hidden) {
-    constexpr int kDeepestChain = 64;  // a chain of owners is short; a loop must not hang us
     HWND owner = GetWindow(hidden, GW_OWNER);
-    for (int depth = 0; owner && depth < kDeepestChain; ++depth, owner = GetWindow(owner, GW_OWNER)) {
+    for (int depth = 0; owner && depth < kDeepestOwnerChain; ++depth, owner = GetWindow(owner, GW_OWNER)) {
         if (!IsWindowVisible(owner)) continue;
         if (HWND next = WindowToActivateAfter(owner); next && next != hidden) return next;
     }
@@ -147,9 +148,8 @@ HWND ForegroundActiveWindow() {
 }
 
 bool OwnedBy(HWND hwnd, HWND owner) {
-    constexpr int kDeepestChain = 64;  // a chain of owners is short; a loop must not hang us
     HWND o = GetWindow(hwnd, GW_OWNER);
-    for (int depth = 0; o && depth < kDeepestChain; ++depth, o = GetWindow(o, GW_OWNER))
+    for (int depth = 0; o && depth < kDeepestOwnerChain; ++depth, o = GetWindow(o, GW_OWNER))
         if (o == owner) return true;
     return false;
 }

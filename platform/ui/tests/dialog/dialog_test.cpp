@@ -36,6 +36,7 @@ struct Script {
     bool endOnCommand = true;
 };
 Script* g_script = nullptr;
+bool g_loopWokenByWatchdog = false;
 
 INT_PTR CALLBACK SampleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) return g_script->onInit ? g_script->onInit(dialog) : TRUE;
@@ -189,6 +190,9 @@ TEST_F(DialogTest, ADialogEndedWhileAnotherItOpenedRunsHandsTheKeyboardToThatOne
     SetActiveWindow(main);
     HWND first = nullptr, second = nullptr, activeAfterHide = nullptr;
     std::u16string typed;
+    constexpr UINT kLoopEndBound = 5000;  // ms
+    UINT_PTR watchdog = 0;
+    g_loopWokenByWatchdog = false;
     Then([&] {
         first = GetActiveWindow();
         Script innerScript;
@@ -205,6 +209,9 @@ TEST_F(DialogTest, ADialogEndedWhileAnotherItOpenedRunsHandsTheKeyboardToThatOne
                 GetWindowTextW(GetDlgItem(second, kName), text, 16);
                 typed = text;
                 EndDialog(second, IDCANCEL);
+                // The first's loop must end of itself once the second's has: a timer bounds the
+                // wait (its message would wake a loop left waiting) and says that it had to.
+                watchdog = SetTimer(nullptr, 0, kLoopEndBound, [](HWND, UINT, UINT_PTR, DWORD) { g_loopWokenByWatchdog = true; });
             });
         });
         auto t = SampleDialog();
@@ -213,6 +220,8 @@ TEST_F(DialogTest, ADialogEndedWhileAnotherItOpenedRunsHandsTheKeyboardToThatOne
     });
     auto t = SampleDialog();
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t, main, SampleProc, 0), IDCANCEL);
+    KillTimer(nullptr, watchdog);
+    EXPECT_FALSE(g_loopWokenByWatchdog) << "the first dialog's loop waited for another message";
     EXPECT_NE(second, first);
     EXPECT_EQ(activeAfterHide, second);
     EXPECT_EQ(typed, u"k");
