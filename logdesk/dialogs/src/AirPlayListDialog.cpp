@@ -9,6 +9,7 @@
 #include "logdesk/backend/Call.h"
 #include "logdesk/backend/Values.h"
 #include "logdesk/dialogs/AirPlayListFill.h"
+#include "logdesk/dialogs/HeldCommands.h"
 #include "logdesk/dialogs/ListText.h"
 #include "logdesk/resources/resource.h"
 #include "logdesk/session/ErrorBox.h"
@@ -31,6 +32,13 @@ std::u16string LoadText(UINT id) {
 
 void ShowCallFailure(const logdesk::backend::ShownCallError& failure) {
     AfxMessageBox(platform::Utf8ToUtf16(failure.what()).c_str(), MB_ICONERROR);
+}
+
+// A failed fetch before the dialog exists: the box holds the window in front over the main window.
+void ShowGenerationError(const logdesk::AirPlayListLinks& links, const _com_error& error) {
+    CWnd* main = links.window.Window();
+    ::MessageBoxW(main ? ::GetLastActivePopup(main->m_hWnd) : nullptr, nfutil::ComErrorText(error),
+                  u"AirPlay List Generation Error", MB_ICONERROR);
 }
 
 // Runs a step whose failures are caught and ignored, as the dialog's handlers do.
@@ -61,7 +69,7 @@ CAirPlayListDialog::CAirPlayListDialog(const logdesk::AirPlayListLinks& links, i
         FetchTitlerVerifier();
         LoadRowsByStid();
     } catch (const _com_error& error) {
-        ::MessageBoxW(nullptr, nfutil::ComErrorText(error), u"AirPlay List Generation Error", MB_ICONERROR);
+        ShowGenerationError(links, error);
     }
 }
 
@@ -79,7 +87,7 @@ CAirPlayListDialog::CAirPlayListDialog(const logdesk::AirPlayListLinks& links, i
     try {
         FetchCounts();
     } catch (const _com_error& error) {
-        ::MessageBoxW(nullptr, nfutil::ComErrorText(error), u"AirPlay List Generation Error", MB_ICONERROR);
+        ShowGenerationError(links, error);
     }
 }
 
@@ -441,6 +449,12 @@ bool CAirPlayListDialog::RetitleAirplay(const logdesk::AirPlayListRow& row, int 
 
 // The close box and Escape end the run; its end code tells the opener whether to read again.
 void CAirPlayListDialog::OnCancel() { EndDialog(m_changed ? IDOK : IDCANCEL); }
+
+BOOL CAirPlayListDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // The main window's commands this dialog passes on would work over the row's titling.
+    if (logdesk::RefusedWhileBusy(m_busy, wParam, lParam)) return TRUE;
+    return CDialog::OnCommand(wParam, lParam);
+}
 
 LRESULT CAirPlayListDialog::OnMouseActivate(WPARAM, LPARAM) {
     if (!m_busy) return MA_ACTIVATE;

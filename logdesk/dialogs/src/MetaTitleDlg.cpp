@@ -10,6 +10,7 @@
 #include "comdef.h"
 #include "logdesk/backend/Call.h"
 #include "logdesk/backend/MetaTitle.h"
+#include "logdesk/dialogs/HeldCommands.h"
 #include "logdesk/dialogs/ListText.h"
 #include "logdesk/dialogs/SmallPrompts.h"
 #include "logdesk/resources/resource.h"
@@ -110,6 +111,7 @@ ON_NOTIFY(LVN_GETDISPINFOW, IDC_META_TITLE_ITEMS, &CMetaTitleDlg::OnGetDispInfo)
 ON_BN_CLICKED(IDC_META_TITLE_VERIFIER, &CMetaTitleDlg::OnBnClickedBtnVerifier)
 ON_COMMAND(ID_UNTITLE, &CMetaTitleDlg::OnUntitle)
 ON_COMMAND(ID_NOTHING, &CMetaTitleDlg::OnRetitle)
+ON_MESSAGE(WM_MOUSEACTIVATE, &CMetaTitleDlg::OnMouseActivate)
 ON_MESSAGE(WM_GETMINMAXINFO, &CMetaTitleDlg::OnGetMinMaxInfo)
 ON_WM_SIZE()
 END_MESSAGE_MAP()
@@ -449,6 +451,20 @@ BOOL CMetaTitleDlg::PreTranslateMessage(MSG* msg) {
     }
     if (m_accelerators && ::TranslateAcceleratorW(m_hWnd, m_accelerators, msg)) return TRUE;
     return CDialog::PreTranslateMessage(msg);
+}
+
+BOOL CMetaTitleDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // The main window's commands this dialog passes on would work over the item being titled.
+    if (logdesk::RefusedWhileBusy(m_busy, wParam, lParam)) return TRUE;
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+LRESULT CMetaTitleDlg::OnMouseActivate(WPARAM, LPARAM) {
+    if (!m_busy) return MA_ACTIVATE;
+    // A titling runs in the dialog in front: a click here only beeps, and is eaten before the
+    // list moves its selection off the item opened; the keyboard stays in front.
+    ::MessageBeep(static_cast<UINT>(-1));
+    return MA_NOACTIVATEANDEAT;
 }
 
 LRESULT CMetaTitleDlg::OnGetMinMaxInfo(WPARAM, LPARAM lParam) {

@@ -2,6 +2,7 @@
 // record text for the clipboard, and playback as the dialogs stop, pause and resume it.
 
 #include "logdesk/review/WindowHelpers.h"
+#include "logdesk/dialogs/HeldCommands.h"
 #include "logdesk/dialogs/ListText.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 
@@ -168,6 +169,13 @@ void CLogdeskDlg::OnTimer(UINT_PTR id) {
         m_positionTimer.OnTimer(id);
         CDialog::OnTimer(id);
     });
+}
+
+BOOL CLogdeskDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // While a review of a row runs, its dialog passes these keys on to this window: they would
+    // open another item or play the day view over the one under review.
+    if (logdesk::RefusedWhileBusy(m_busy, wParam, lParam)) return TRUE;
+    return CDialog::OnCommand(wParam, lParam);
 }
 
 BOOL CLogdeskDlg::PreTranslateMessage(MSG* msg) {

@@ -349,6 +349,35 @@ TEST_F(Titling, SplitOfAKnownItemWhileItsDialogIsOpen) {
     }
 }
 
+// The listen-or-split question a playback key opens under the pick list belongs to the pick list
+// and holds it: its OK cannot end the titling, nor Alt+End open a second question, while it is up.
+TEST_F(Titling, TheSplitQuestionHoldsThePickListItIsAskedOver) {
+    music->QueueDialogEnd(End(PickListSkip));
+    HWND pickList = nullptr, owner = nullptr;
+    bool pickListEnabled = true;
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        ShowDay(window);
+        music->WhenDialogOpens([&](HWND dialog) {
+            pickList = dialog;
+            Control(window)->SetPlaybackPoint(At(360).m_dt);
+            platform::RunWhenIdle([&] {
+                HWND question = GetActiveWindow();
+                owner = GetWindow(question, GW_OWNER);
+                pickListEnabled = IsWindowEnabled(pickList);
+                ::SendMessageW(GetDlgItem(question, IDCANCEL), BM_CLICK, 0, 0);
+            });
+            window.SendMessage(WM_APP + 10);  // Alt+End, as the pick list's keyboard hook posts it
+            music->EndOpenDialog();
+        });
+        RightClick(window, 400);
+        Close(window);
+    }});
+    ASSERT_NE(pickList, nullptr);
+    EXPECT_EQ(owner, pickList);
+    EXPECT_FALSE(pickListEnabled);
+}
+
 TEST_F(Titling, MinimumDurationOfACut) {
     SetParameter("min_split_duration", 7, "10");
     SetParameter("min_spot_duration", 7, "20");

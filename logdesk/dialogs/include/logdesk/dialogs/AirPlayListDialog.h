@@ -92,6 +92,7 @@ public:
 protected:
     void OnCancel() override;
     void OnOK() override {}  // Enter belongs to the list
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnMostRecentOnly();
     afx_msg void OnWithAudioOnly();
     afx_msg void OnRemoveAirplay();

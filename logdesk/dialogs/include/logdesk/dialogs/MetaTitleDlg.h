@@ -70,6 +70,8 @@ public:
 
 protected:
     void OnOK() override {}  // Enter belongs to the list
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnMouseActivate(WPARAM wParam, LPARAM lParam);
     afx_msg void OnClickSonitrakIDList(NMHDR* header, LRESULT* result);
     afx_msg void OnDblclkSonitrakIDList(NMHDR* header, LRESULT* result);
     afx_msg void OnRclickSonitrakIDList(NMHDR* header, LRESULT* result);

@@ -236,6 +236,7 @@ protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnCancel() override;
 
     afx_msg void OnSysCommand(UINT id, LPARAM lParam);
