@@ -339,7 +339,8 @@ void CLogdeskDlg::OnMouseRightClickSonitrakDayview(DATE point, DATE start, DATE 
             m_dayView.ShowItem(row.start, row.start, row.end, row.sonitrak_id, row.segment_type_id, row.title_id);
             int stop = PickListSkip;
             std::vector<int> removedStids;
-            DoDayViewPickList(row.sonitrak_id, m_currentStation.station_id, row.start, row.end, true, &stop, removedStids);
+            // The station of the day shown: the combo box may already name another one.
+            DoDayViewPickList(row.sonitrak_id, m_dayList->StationId(), row.start, row.end, true, &stop, removedStids);
             ShowCurrentAirplay(m_currentAirplay.station_id, m_currentAirplay.sonitrak_id, m_currentAirplay.segment_type_id,
                                m_currentAirplay.title_id, false, m_currentAirplay.start, m_currentAirplay.end);
             m_dayView.RedrawItem();

@@ -170,9 +170,12 @@ bool CLogdeskDlg::CommitSplit(logdesk::AirplayRow& current, const logdesk::Airpl
     const bool newMethod = m_parameters && m_parameters->GetBool(u"DIS_SplitAirplay");
     const int stid = newMethod ? DiscoverySplit(saved, current, m_rights.user_id, rows)
                                : DiscoverySplitOldMethod(saved, current, m_rights.user_id, rows);
-    // A split that failed or named no item row leaves the item as it was: nothing is written
-    // for an item without an identifier.
-    if (stid == 0) return false;
+    // A split that failed (its box shown) leaves the item without an identifier: nothing more
+    // is written for it.
+    if (stid == 0) {
+        current.sonitrak_id = 0;
+        return false;
+    }
     current.sonitrak_id = stid;
     AddSplitFingerprints(current, rows);
     return true;
@@ -181,7 +184,7 @@ bool CLogdeskDlg::CommitSplit(logdesk::AirplayRow& current, const logdesk::Airpl
 bool CLogdeskDlg::CommitMovedSplit(std::vector<int>& removedStids) {
     if (!Moved(m_currentAirplay, m_savedAirplay)) return false;
     if (!CommitSplit(m_currentAirplay, m_savedAirplay, removedStids))
-        throw std::runtime_error("The split of the item was not made.");
+        throw logdesk::window::ReportedFailure("The split of the item was not made.");
     return true;
 }
 
