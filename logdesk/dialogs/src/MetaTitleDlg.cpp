@@ -227,11 +227,13 @@ void CMetaTitleDlg::ShowItem(const logdesk::MetaTitleRow& row) {
     SetDlgItemTextW(IDC_META_STID, Decimal(row.sonitrak_id).c_str());
     SetDlgItemTextW(IDC_META_TITLE_TITLE_ID, Decimal(row.title_id).c_str());
     SetDlgItemTextW(IDC_META_STATION, row.station.value_or(u"").c_str());
-    SetDlgItemTextW(IDC_META_START, current.start.Format().c_str());
-    SetDlgItemTextW(IDC_META_END, current.end.Format().c_str());
+    // An item without an airplay has no times: shown blank, as the main window shows them.
+    const bool timed = logdesk::HasShownTimes(current.start, current.end);
+    SetDlgItemTextW(IDC_META_START, timed ? current.start.Format().c_str() : u"");
+    SetDlgItemTextW(IDC_META_END, timed ? current.end.Format().c_str() : u"");
     const long long seconds = static_cast<long long>((current.end - current.start).GetTotalSeconds());
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
+    char text[32] = "";
+    if (timed) std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
     SetDlgItemTextW(IDC_META_DURATION, text);
 }
 

@@ -10,8 +10,6 @@ namespace {
 
 // Event times at or before this moment carry no point of the day.
 const COleDateTime kNoPoint(1900, 1, 1, 1, 1, 1);
-// An item whose start and end lie before this moment has no times to show.
-const COleDateTime kNoTimes(2000, 1, 1, 1, 1, 1);
 
 }  // namespace
 
@@ -207,7 +205,7 @@ void CLogdeskDlg::ShowRecordTexts(int stationId, int stid, int titleId, const CO
                                   bool onlyPositive) {
     if (const logdesk::StationRecord* station = m_stations.Mapped(stationId))
         m_stationText = StationDisplayName(*station).c_str();
-    if (start < kNoTimes && end < kNoTimes) {
+    if (!logdesk::HasShownTimes(start, end)) {
         m_startText.Empty();
         m_endText.Empty();
         m_durationText.Empty();

@@ -149,6 +149,22 @@ TEST_F(MetaTitle, AClickLoadsTheItemAndEnterOpensItForTitlingWhileTheDialogStays
     EXPECT_EQ(imports, 1);
 }
 
+// An item loaded without an airplay carries the zero date: its times show blank, as the main
+// window shows them, not as midnight of 1899.
+TEST_F(MetaTitle, AnItemWithoutAnAirplayShowsNoTimes) {
+    main.current = logdesk::AirplayRow(0, 6002, logdesk::kSegmentProgrammingTitled, 1, 60, COleDateTime(0.0), COleDateTime(0.0));
+    CMetaTitleDlg dialog(main, 9, nullptr, nullptr, true);
+    Run(dialog, {[&] {
+        Select(dialog, 2);
+        Notify(dialog, NM_CLICK);
+        EXPECT_EQ(Edit(dialog, IDC_META_STID), u"6002");
+        EXPECT_EQ(Edit(dialog, IDC_META_START), u"");
+        EXPECT_EQ(Edit(dialog, IDC_META_END), u"");
+        EXPECT_EQ(Edit(dialog, IDC_META_DURATION), u"");
+        dialog.EndDialog(IDCANCEL);
+    }});
+}
+
 // In review mode the main window's row of the titled item follows what the titling did.
 TEST_F(MetaTitle, TitlingAnItemBringsTheReviewRowInStep) {
     struct Case {
