@@ -212,6 +212,16 @@ std::optional<logdesk::MetaTitleRow> CMetaTitleDlg::PointedRow() {
     return m_rows[index];
 }
 
+std::optional<logdesk::MetaTitleRow> CMetaTitleDlg::SelectedRowOrBeep() {
+    // Keys act on the selection: the focused row when it is selected, else the first selected.
+    if (std::optional<logdesk::MetaTitleRow> row = PointedRow()) return row;
+    const int item = m_list.GetNextItem(-1, LVNI_SELECTED);
+    const size_t index = item >= 0 ? static_cast<size_t>(m_list.GetItemData(item)) : m_rows.size();
+    if (index < m_rows.size()) return m_rows[index];
+    ::MessageBeep(static_cast<UINT>(-1));
+    return std::nullopt;
+}
+
 // ---- Selection actions ------------------------------------------------------------------------------
 
 void CMetaTitleDlg::ShowItem(const logdesk::MetaTitleRow& row) {
@@ -219,11 +229,13 @@ void CMetaTitleDlg::ShowItem(const logdesk::MetaTitleRow& row) {
     SetDlgItemTextW(IDC_META_STID, Decimal(row.sonitrak_id).c_str());
     SetDlgItemTextW(IDC_META_TITLE_TITLE_ID, Decimal(row.title_id).c_str());
     SetDlgItemTextW(IDC_META_STATION, row.station.value_or(u"").c_str());
-    SetDlgItemTextW(IDC_META_START, current.start.Format().c_str());
-    SetDlgItemTextW(IDC_META_END, current.end.Format().c_str());
+    // An item without an airplay has no times: shown blank, as the main window shows them.
+    const bool timed = logdesk::HasShownTimes(current.start, current.end);
+    SetDlgItemTextW(IDC_META_START, timed ? current.start.Format().c_str() : u"");
+    SetDlgItemTextW(IDC_META_END, timed ? current.end.Format().c_str() : u"");
     const long long seconds = static_cast<long long>((current.end - current.start).GetTotalSeconds());
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
+    char text[32] = "";
+    if (timed) std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
     SetDlgItemTextW(IDC_META_DURATION, text);
 }
 
@@ -240,14 +252,14 @@ void CMetaTitleDlg::OnClickSonitrakIDList(NMHDR*, LRESULT*) {
     });
 }
 
-void CMetaTitleDlg::OnDblclkSonitrakIDList(NMHDR*, LRESULT*) { OpenForTitling("CMetaTitleDlg::OnDblclkSonitrakIDList() error"); }
-void CMetaTitleDlg::OnRclickSonitrakIDList(NMHDR*, LRESULT*) { OpenForTitling("CMetaTitleDlg::OnRclickSonitrakIDList() error"); }
-void CMetaTitleDlg::OnReturnSonitrakIDList(NMHDR*, LRESULT*) { OpenForTitling("CMetaTitleDlg::OnReturnSonitrakIDList() error"); }
+void CMetaTitleDlg::OnDblclkSonitrakIDList(NMHDR*, LRESULT*) { OpenForTitling("CMetaTitleDlg::OnDblclkSonitrakIDList() error", false); }
+void CMetaTitleDlg::OnRclickSonitrakIDList(NMHDR*, LRESULT*) { OpenForTitling("CMetaTitleDlg::OnRclickSonitrakIDList() error", false); }
+void CMetaTitleDlg::OnReturnSonitrakIDList(NMHDR*, LRESULT*) { OpenForTitling("CMetaTitleDlg::OnReturnSonitrakIDList() error", true); }
 
-void CMetaTitleDlg::OpenForTitling(const char* handler) {
+void CMetaTitleDlg::OpenForTitling(const char* handler, bool byKey) {
     OneAtATime(m_busy, [&] {
         Guarded(m_hWnd, Wide(handler), [&] {
-            if (const std::optional<logdesk::MetaTitleRow> row = PointedRow()) TitleItem(*row);
+            if (const std::optional<logdesk::MetaTitleRow> row = byKey ? SelectedRowOrBeep() : PointedRow()) TitleItem(*row);
         });
     });
 }
@@ -356,7 +368,7 @@ void CMetaTitleDlg::OnBnClickedBtnVerifier() {
 
 void CMetaTitleDlg::OnUntitle() {
     OneAtATime(m_busy, [&] {
-        const std::optional<logdesk::MetaTitleRow> row = PointedRow();
+        const std::optional<logdesk::MetaTitleRow> row = SelectedRowOrBeep();
         const logdesk::SegmentType type = row ? row->segment_type_id : logdesk::kSegmentNone;
         if (!row || !m_untitleRight || !(logdesk::IsTitledProgramming(type) || logdesk::IsTitledSpot(type))) return;
         try {
@@ -381,7 +393,7 @@ void CMetaTitleDlg::Untitle(const logdesk::MetaTitleRow& row) {
 
 void CMetaTitleDlg::OnRetitle() {
     OneAtATime(m_busy, [&] {
-        if (const std::optional<logdesk::MetaTitleRow> row = PointedRow())
+        if (const std::optional<logdesk::MetaTitleRow> row = SelectedRowOrBeep())
             Guarded(m_hWnd, kRetitleCaption, [&] { Retitle(*row); });
     });
 }

@@ -52,9 +52,12 @@ bool SplitWrites::CommitSplit(AirplayRow& current, const AirplayRow& saved, std:
     const backend::Reviewer reviewer = m_host.ReviewWriter();
     const int stid = newMethod ? RunSplit(backend::DiscoverySplit, saved, current, reviewer, rows)
                                : RunSplit(backend::DiscoverySplitOldMethod, saved, current, reviewer, rows);
-    // A split that failed or named no item row leaves the item as it was: nothing is written
-    // for an item without an identifier.
-    if (stid == 0) return false;
+    // A split that failed (its box shown) leaves the item without an identifier: nothing more
+    // is written for it.
+    if (stid == 0) {
+        current.sonitrak_id = 0;
+        return false;
+    }
     current.sonitrak_id = stid;
     AddSplitFingerprints(current, rows);
     return true;
@@ -64,7 +67,7 @@ bool SplitWrites::CommitMovedSplit(std::vector<int>& removedStids) {
     AirplayRow& current = m_host.CurrentAirplay();
     const AirplayRow& saved = m_host.SavedAirplay();
     if (!Moved(current, saved)) return false;
-    if (!CommitSplit(current, saved, removedStids)) throw std::runtime_error("The split of the item was not made.");
+    if (!CommitSplit(current, saved, removedStids)) throw window::ReportedFailure("The split of the item was not made.");
     return true;
 }
 

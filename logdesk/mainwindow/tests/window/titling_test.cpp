@@ -210,6 +210,29 @@ TEST_F(Titling, AGapStretchedOverTwoAirplaysBecomesOneNewFingerprintedAirplay) {
     EXPECT_EQ(Member("SetIsDRForSonitrakIDWithProductivity", "sonitrakID"), newStid);
 }
 
+// Another station picked in the combo box without View Day: the day shown is still station
+// 101's, and what is titled on it goes there.
+TEST_F(Titling, AnotherStationPickedWithoutViewDayLeavesTheTitlingOnTheDayShown) {
+    CLogdeskDlg window;
+    spot->QueueDialogEnd(End(PickListSpotTitled, 4, true));
+    Run(window, {[&] {
+        ShowDay(window);
+        const HWND combo = GetDlgItem(window.m_hWnd, IDC_COMBO_STATION);
+        SendMessageW(combo, CB_SETCURSEL, 2, 0);
+        window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_COMBO_STATION, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+        ASSERT_EQ(window.CurrentStation().station_id, 103);
+        spot->WhenDialogOpens([&](HWND) { spot->EndOpenDialog(); });
+        ClearRequests();
+        RightClick(window, 190);
+        Close(window);
+    }});
+    EXPECT_EQ(Sent({"InsertAirplayEntry2", "SonitrakFingerprint_Add2", "insert_productivity_item4"}),
+              "InsertAirplayEntry2 SonitrakFingerprint_Add2 insert_productivity_item4");
+    EXPECT_EQ(Member("InsertAirplayEntry2", "station_id"), "101");
+    EXPECT_EQ(Member("SonitrakFingerprint_Add2", "stationID"), "101");
+    EXPECT_EQ(Member("insert_productivity_item4", "audio_station_id"), "101");
+}
+
 TEST_F(Titling, ANewAirplayShorterThanTheMinimumIsRefused) {
     SetParameter("min_spot_duration", 7, "40");
     CLogdeskDlg window;

@@ -92,8 +92,9 @@ private:
     // A copy of the row of the item clicked or moved to last, when it is selected: the rows are
     // replaced by every query.
     std::optional<logdesk::MetaTitleRow> PointedRow();
+    std::optional<logdesk::MetaTitleRow> SelectedRowOrBeep();
     void ShowItem(const logdesk::MetaTitleRow& row);
-    void OpenForTitling(const char* handler);
+    void OpenForTitling(const char* handler, bool byKey);
     void TitleItem(const logdesk::MetaTitleRow& row);
     // The item's row and list item after a titling that kept its title.
     void UpdateRow(int stid, int state, int titleId, int isDR);
