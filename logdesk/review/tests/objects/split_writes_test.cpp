@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "backend_calls_fixture.h"
+#include "logdesk/review/WindowHelpers.h"
 #include "logdesk/session/ErrorBox.h"
 #include "recording_titling_host.h"
 #include "uitest/message_boxes.h"
@@ -97,8 +98,9 @@ TEST_F(SplitWritesTest, AMovedEndIsSplitFingerprintedAndRecordedForTheReviewer) 
     EXPECT_TRUE(boxes.empty());
 }
 
-// A refused split is shown where it was sent and ends the titling that asked for it: nothing is
-// fingerprinted or recorded for an item the split did not make.
+// A refused split is shown where it was sent and ends the titling that asked for it quietly (its
+// one box already shown): the item is left without an identifier, and nothing is fingerprinted or
+// recorded for an item the split did not make.
 TEST_F(SplitWritesTest, ARefusedSplitThrowsAndWritesNothingAfterIt) {
     host.current.end = At(360);
     backend->PlanFault("DiscoverySplitOldMethod", "database is down");
@@ -109,13 +111,13 @@ TEST_F(SplitWritesTest, ARefusedSplitThrowsAndWritesNothingAfterIt) {
     });
     std::vector<int> removed;
     EXPECT_THROW(split.ApplyPendingSplit(logdesk::kSegmentProgrammingTitled, 2, false, removed, At(0), At(1)),
-                 std::runtime_error);
+                 logdesk::window::ReportedFailure);
     const std::vector<std::string> sent = Sent();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "SonitrakFingerprint_Add2"), 0);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "insert_productivity_item4"), 0);
     logdesk::SetErrorBoxPresenter({});
     EXPECT_EQ(errorBoxes.size(), 1u);
-    EXPECT_EQ(host.current.sonitrak_id, 9004);
+    EXPECT_EQ(host.current.sonitrak_id, 0);
 }
 
 }  // namespace
