@@ -91,5 +91,22 @@ TEST_F(TitlingWritesTest, EachWriteCarriesTheReviewerAndTheVerifierReview) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// The day view's writes for an item it knows: the DR flag and the audio track map reach that item
+// on the back end, and the map reads back as written.
+TEST_F(TitlingWritesTest, TheDRFlagAndTrackMapOfAKnownItemReachIt) {
+    backend->Db().Execute(
+        "INSERT OR REPLACE INTO sonitrak_ids(sonitrak_id, segment_type_id, title_id, reviewed) VALUES(9004, 17, 4, 1)");
+    constexpr int kTrackMap = 5;
+    writes.SetIsDR(9004, 1);
+    writes.SendAudioTrackMapId(9004, kTrackMap);
+    EXPECT_EQ(Member("SetAudioTrackMapIDForSonitrakID", "sonitrakID"), "9004");
+    EXPECT_EQ(writes.FetchAudioTrackMapId(9004), kTrackMap);
+    const auto stored = backend->Db().Query("SELECT IsDR, audio_track_map_id FROM sonitrak_ids WHERE sonitrak_id = 9004");
+    ASSERT_EQ(stored.rows.size(), 1u);
+    EXPECT_EQ(stored.rows[0][0].value_or(""), "1");
+    EXPECT_EQ(stored.rows[0][1].value_or(""), std::to_string(kTrackMap));
+    EXPECT_TRUE(boxes.empty());
+}
+
 }  // namespace
 }  // namespace objecttest
