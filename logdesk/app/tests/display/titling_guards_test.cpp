@@ -88,7 +88,7 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
     switch (s.stage) {
     case kLogin:
         if (!active || !platform::DisplayWindowId(active) || main) return;
-        s.input.Type("Web Service Login", LoginKeys({"shift+Tab", "shift+Tab", "Down", "Return"}));
+        s.input.Type(XWindowOf(active), LoginKeys({"shift+Tab", "shift+Tab", "Down", "Return"}));
         return Enter(kMainWindow, "the main window after the login");
     case kMainWindow:
         if (!main || !main->m_hWnd || active != main->m_hWnd || main->IsBusy() || !HoldsXKeyboard(active)) return;
@@ -127,7 +127,7 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
         GetWindowRect(s.dialog, &frame);
         s.beepsBeforeClick = s.beeps;
         // Straight at the dialog's X window, without focusing it first as a person's click does not.
-        s.input.SendUnfocused("Meta-Title Dialog", {"mousemove", "--window", "%1", std::to_string(at.x - frame.left),
+        s.input.SendUnfocused(XWindowOf(s.dialog), {"mousemove", "--window", "%1", std::to_string(at.x - frame.left),
                                                     std::to_string(at.y - frame.top), "click", "1"});
         return Enter(kClicked, "the click on another row answered");
     }
