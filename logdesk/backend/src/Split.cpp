@@ -21,11 +21,14 @@ SplitResult SendSplit(Send call, Result result, const AirplayRow& oldRow, const 
     request.userID = userId;
     request.sourceID = kSourceWindow;
     request.verifyVerifierSequence = sequence;
+    constexpr const char* kRefused = "Error changing times of suspect in Airplay database table.\r\n";
     Response response;
-    if (call(g_pSoap, Endpoint(), nullptr, &request, response) != 0)
-        throw ShownCallError("Error changing times of suspect in Airplay database table.\r\n");
+    if (call(g_pSoap, Endpoint(), nullptr, &request, response) != 0) throw ShownCallError(kRefused);
     const auto* data = response.*result;
-    return ReadSplitRows(data ? data->__any : nullptr);
+    SplitResult split = ReadSplitRows(data ? data->__any : nullptr);
+    // An answer that names no row as the item's own made no split the item can go on with.
+    if (split.stid == 0) throw ShownCallError(kRefused);
+    return split;
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ INSERT INTO airplays VALUES(101, '2024-03-06 07:00:00', '2024-03-06 07:01:00', 5
 INSERT INTO airplay_audio VALUES(101, '2024-03-06 07:00:00', 0);
 INSERT INTO sonitrak_ids(sonitrak_id, segment_type_id, title_id, source_type, audio_track_map_id)
   VALUES(5002, 1, 1, 'import', 12);
+INSERT INTO imports VALUES(5002, '2024-02-01 08:00:00', 30);
 )SQL");
     }
 };
@@ -78,6 +79,9 @@ TEST_F(ItemAirplaysTest, WhatTheServiceKnowsOfTheItem) {
     EXPECT_EQ(text(import->source_type), u"import");
     EXPECT_EQ(text(import->segment_type_text), u"1");
     EXPECT_EQ(text(import->song_titleName), u"Northern Lights");
+    EXPECT_EQ(import->song_songID, 1);
+    EXPECT_EQ(import->spot_accountID, 0);
+    EXPECT_EQ(import->song_creation_date, COleDateTime(2024, 2, 1, 8, 0, 0));
     EXPECT_FALSE(calls::GetImportInfo(5001).has_value());
 
     logdesk::SegmentType type = logdesk::SegmentTypeOf(-1);

@@ -9,6 +9,7 @@
 #include "logdesk/backend/Call.h"
 #include "logdesk/backend/Values.h"
 #include "logdesk/dialogs/AirPlayListFill.h"
+#include "logdesk/dialogs/HeldCommands.h"
 #include "logdesk/dialogs/ListText.h"
 #include "logdesk/resources/resource.h"
 #include "logdesk/session/ErrorBox.h"
@@ -31,6 +32,13 @@ std::u16string LoadText(UINT id) {
 
 void ShowCallFailure(const logdesk::backend::ShownCallError& failure) {
     AfxMessageBox(platform::Utf8ToUtf16(failure.what()).c_str(), MB_ICONERROR);
+}
+
+// A failed fetch before the dialog exists: the box holds the window in front over the main window.
+void ShowGenerationError(const logdesk::AirPlayListLinks& links, const _com_error& error) {
+    CWnd* main = links.window.Window();
+    ::MessageBoxW(main ? ::GetLastActivePopup(main->m_hWnd) : nullptr, nfutil::ComErrorText(error),
+                  u"AirPlay List Generation Error", MB_ICONERROR);
 }
 
 // Runs a step whose failures are caught and ignored, as the dialog's handlers do.
@@ -61,7 +69,7 @@ CAirPlayListDialog::CAirPlayListDialog(const logdesk::AirPlayListLinks& links, i
         FetchTitlerVerifier();
         LoadRowsByStid();
     } catch (const _com_error& error) {
-        ::MessageBoxW(nullptr, nfutil::ComErrorText(error), u"AirPlay List Generation Error", MB_ICONERROR);
+        ShowGenerationError(links, error);
     }
 }
 
@@ -79,7 +87,7 @@ CAirPlayListDialog::CAirPlayListDialog(const logdesk::AirPlayListLinks& links, i
     try {
         FetchCounts();
     } catch (const _com_error& error) {
-        ::MessageBoxW(nullptr, nfutil::ComErrorText(error), u"AirPlay List Generation Error", MB_ICONERROR);
+        ShowGenerationError(links, error);
     }
 }
 
@@ -270,8 +278,8 @@ void CAirPlayListDialog::DoPicklist(int item) {
                 m_links.record.CurrentAirplay() = airplay;
                 m_links.record.SavedAirplay() = airplay;
                 std::vector<int> reported;
-                if (m_links.titling.DoDayViewPickList(airplay.sonitrak_id, airplay.station_id, airplay.start, airplay.end,
-                                             m_dayViewFlag, nullptr, reported))
+                if (m_links.windowTitling.DoDayViewPickList(airplay.sonitrak_id, airplay.station_id, airplay.start,
+                                                            airplay.end, m_dayViewFlag, nullptr, reported))
                     m_changed = true;
                 if (m_links.window.ViewMode() == logdesk::kViewModeReviewList) {
                     int reviewRow = -1, entry = -1;
@@ -288,7 +296,7 @@ void CAirPlayListDialog::DoPicklist(int item) {
                     if (result.end == IDOK && result.changed) {
                         m_changed = true;
                         const DATE now = COleDateTime::GetCurrentTime();
-                        m_links.titling.SendSetReviewed4(row.airplay.sonitrak_id, true, now, now);
+                        m_links.windowTitling.SendSetReviewed4(row.airplay.sonitrak_id, true, now, now);
                     }
                 }
             }
@@ -375,7 +383,7 @@ void CAirPlayListDialog::RemoveAirplay() {
     m_rows = std::move(kept);
     bool deleted = false;
     try {
-        deleted = m_links.titling.RemoveAirplays(removed);
+        deleted = m_links.windowTitling.RemoveAirplays(removed);
     } catch (...) {
     }
     // A deletion that did not happen puts the rows back, still checked, in their places.
@@ -441,6 +449,12 @@ bool CAirPlayListDialog::RetitleAirplay(const logdesk::AirPlayListRow& row, int 
 
 // The close box and Escape end the run; its end code tells the opener whether to read again.
 void CAirPlayListDialog::OnCancel() { EndDialog(m_changed ? IDOK : IDCANCEL); }
+
+BOOL CAirPlayListDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // The main window's commands this dialog passes on would work over the row's titling.
+    if (logdesk::RefusedWhileBusy(m_busy, wParam, lParam)) return TRUE;
+    return CDialog::OnCommand(wParam, lParam);
+}
 
 LRESULT CAirPlayListDialog::OnMouseActivate(WPARAM, LPARAM) {
     if (!m_busy) return MA_ACTIVATE;

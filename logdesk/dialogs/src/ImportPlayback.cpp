@@ -199,9 +199,13 @@ void CImportPlayback::OnTimer(UINT_PTR) {
             ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), TRUE);
         }
     } catch (const _com_error& error) {
-        // A broken player would fail every tick: stop asking and say so once.
+        // A broken player would fail every tick: stop asking, say so once, and go on as with an
+        // item without audio, so that OK (after an edit the only way out) is not held back by it.
         KillTimer(IDT_IMPORT_POSITION);
         m_timerArmed = false;
+        ReleasePlayer();
+        m_heard = true;
+        ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), TRUE);
         ::MessageBoxW(m_hWnd, nfutil::ComErrorText(error), nullptr, MB_ICONERROR);
     }
 }
@@ -342,12 +346,15 @@ void CImportPlayback::CopyToClipboard() {
 void CImportPlayback::StopAndRelease() {
     if (m_timerArmed && m_hWnd) KillTimer(IDT_IMPORT_POSITION);
     m_timerArmed = false;
-    if (m_player) {
-        VARIANT_BOOL paused = VARIANT_TRUE;
-        if (SUCCEEDED(m_player->get_Paused(&paused)) && !paused) m_player->put_Paused(VARIANT_TRUE);
-        m_player = nullptr;
-    }
+    ReleasePlayer();
     m_pickList = nullptr;
+}
+
+void CImportPlayback::ReleasePlayer() {
+    if (!m_player) return;
+    VARIANT_BOOL paused = VARIANT_TRUE;
+    if (SUCCEEDED(m_player->get_Paused(&paused)) && !paused) m_player->put_Paused(VARIANT_TRUE);
+    m_player = nullptr;
 }
 
 void CImportPlayback::Close(int result) {

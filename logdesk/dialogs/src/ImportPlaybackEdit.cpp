@@ -42,8 +42,9 @@ void CImportPlayback::OnEdit() {
     } catch (const std::exception& error) {
         ::MessageBoxW(m_hWnd, platform::Utf8ToUtf16(error.what()).c_str(), nullptr, MB_ICONERROR);
     }
-    // After a change the dialog can only be closed with OK.
-    if (!m_titleStringsMode && m_changed) ::EnableWindow(::GetDlgItem(m_hWnd, IDCANCEL), FALSE);
+    // After a write the dialog can only be closed with OK, so that its opener hears of it: a
+    // disabled Cancel also holds Escape and the close box, hidden as it is in title-strings mode.
+    if (m_changed || m_drWritten) ::EnableWindow(::GetDlgItem(m_hWnd, IDCANCEL), FALSE);
 }
 
 void CImportPlayback::EditTitleStrings() {
@@ -87,7 +88,7 @@ void CImportPlayback::EditTitle() {
         const int isDR = static_cast<SHORT>(flag);  // true reads as -1
         if (isDR != m_info.IsDR) {
             m_info.IsDR = isDR;
-            SetIsDR(stid, isDR);
+            if (SetIsDR(stid, isDR)) m_drWritten = true;
         }
     }
     // Only a full title of either kind retitles the import.
@@ -140,12 +141,14 @@ bool CImportPlayback::RetitleWithProductivity(int stid, int oldTitle, logdesk::S
     return true;
 }
 
-void CImportPlayback::SetIsDR(int stid, int value) {
+bool CImportPlayback::SetIsDR(int stid, int value) {
     try {
         logdesk::backend::SetIsDRForSonitrakIdWithProductivity(stid, value, m_userId, platform::Utf16ToUtf8(m_applicationName),
                                                                "SetIsDRForSonitrakIDWithProductivity failed");
+        return true;
     } catch (const logdesk::backend::ShownCallError& failure) {
         ShowCallFailure(failure);
+        return false;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "comdef.h"
 #include "logdesk/backend/Call.h"
 #include "logdesk/backend/MetaTitle.h"
+#include "logdesk/dialogs/HeldCommands.h"
 #include "logdesk/dialogs/ListText.h"
 #include "logdesk/dialogs/SmallPrompts.h"
 #include "logdesk/resources/resource.h"
@@ -110,6 +111,7 @@ ON_NOTIFY(LVN_GETDISPINFOW, IDC_META_TITLE_ITEMS, &CMetaTitleDlg::OnGetDispInfo)
 ON_BN_CLICKED(IDC_META_TITLE_VERIFIER, &CMetaTitleDlg::OnBnClickedBtnVerifier)
 ON_COMMAND(ID_UNTITLE, &CMetaTitleDlg::OnUntitle)
 ON_COMMAND(ID_NOTHING, &CMetaTitleDlg::OnRetitle)
+ON_MESSAGE(WM_MOUSEACTIVATE, &CMetaTitleDlg::OnMouseActivate)
 ON_MESSAGE(WM_GETMINMAXINFO, &CMetaTitleDlg::OnGetMinMaxInfo)
 ON_WM_SIZE()
 END_MESSAGE_MAP()
@@ -210,6 +212,16 @@ std::optional<logdesk::MetaTitleRow> CMetaTitleDlg::PointedRow() {
     return m_rows[index];
 }
 
+std::optional<logdesk::MetaTitleRow> CMetaTitleDlg::SelectedRowOrBeep() {
+    // Keys act on the selection: the focused row when it is selected, else the first selected.
+    if (std::optional<logdesk::MetaTitleRow> row = PointedRow()) return row;
+    const int item = m_list.GetNextItem(-1, LVNI_SELECTED);
+    const size_t index = item >= 0 ? static_cast<size_t>(m_list.GetItemData(item)) : m_rows.size();
+    if (index < m_rows.size()) return m_rows[index];
+    ::MessageBeep(static_cast<UINT>(-1));
+    return std::nullopt;
+}
+
 // ---- Selection actions ------------------------------------------------------------------------------
 
 void CMetaTitleDlg::ShowItem(const logdesk::MetaTitleRow& row) {
@@ -217,11 +229,13 @@ void CMetaTitleDlg::ShowItem(const logdesk::MetaTitleRow& row) {
     SetDlgItemTextW(IDC_META_STID, Decimal(row.sonitrak_id).c_str());
     SetDlgItemTextW(IDC_META_TITLE_TITLE_ID, Decimal(row.title_id).c_str());
     SetDlgItemTextW(IDC_META_STATION, row.station.value_or(u"").c_str());
-    SetDlgItemTextW(IDC_META_START, current.start.Format().c_str());
-    SetDlgItemTextW(IDC_META_END, current.end.Format().c_str());
+    // An item without an airplay has no times: shown blank, as the main window shows them.
+    const bool timed = logdesk::HasShownTimes(current.start, current.end);
+    SetDlgItemTextW(IDC_META_START, timed ? current.start.Format().c_str() : u"");
+    SetDlgItemTextW(IDC_META_END, timed ? current.end.Format().c_str() : u"");
     const long long seconds = static_cast<long long>((current.end - current.start).GetTotalSeconds());
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
+    char text[32] = "";
+    if (timed) std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
     SetDlgItemTextW(IDC_META_DURATION, text);
 }
 
@@ -232,20 +246,20 @@ void CMetaTitleDlg::OnClickSonitrakIDList(NMHDR*, LRESULT*) {
             if (!row) return;
             // Only shown: whether to edit an item without audio is asked when it is opened, so a
             // double click asks once.
-            m_links.titling.GetLongestAirplay(row->sonitrak_id, row->title_id, row->segment_type_id);
+            m_links.windowTitling.GetLongestAirplay(row->sonitrak_id, row->title_id, row->segment_type_id);
             ShowItem(*row);
         });
     });
 }
 
-void CMetaTitleDlg::OnDblclkSonitrakIDList(NMHDR*, LRESULT*) { OpenForTitling("CMetaTitleDlg::OnDblclkSonitrakIDList() error"); }
-void CMetaTitleDlg::OnRclickSonitrakIDList(NMHDR*, LRESULT*) { OpenForTitling("CMetaTitleDlg::OnRclickSonitrakIDList() error"); }
-void CMetaTitleDlg::OnReturnSonitrakIDList(NMHDR*, LRESULT*) { OpenForTitling("CMetaTitleDlg::OnReturnSonitrakIDList() error"); }
+void CMetaTitleDlg::OnDblclkSonitrakIDList(NMHDR*, LRESULT*) { OpenForTitling("CMetaTitleDlg::OnDblclkSonitrakIDList() error", false); }
+void CMetaTitleDlg::OnRclickSonitrakIDList(NMHDR*, LRESULT*) { OpenForTitling("CMetaTitleDlg::OnRclickSonitrakIDList() error", false); }
+void CMetaTitleDlg::OnReturnSonitrakIDList(NMHDR*, LRESULT*) { OpenForTitling("CMetaTitleDlg::OnReturnSonitrakIDList() error", true); }
 
-void CMetaTitleDlg::OpenForTitling(const char* handler) {
+void CMetaTitleDlg::OpenForTitling(const char* handler, bool byKey) {
     OneAtATime(m_busy, [&] {
         Guarded(m_hWnd, Wide(handler), [&] {
-            if (const std::optional<logdesk::MetaTitleRow> row = PointedRow()) TitleItem(*row);
+            if (const std::optional<logdesk::MetaTitleRow> row = byKey ? SelectedRowOrBeep() : PointedRow()) TitleItem(*row);
         });
     });
 }
@@ -253,7 +267,7 @@ void CMetaTitleDlg::OpenForTitling(const char* handler) {
 void CMetaTitleDlg::TitleItem(const logdesk::MetaTitleRow& row) {
     const int stid = row.sonitrak_id, titleId = row.title_id;
     bool found = false;
-    if (!m_links.titling.LoadTitleAirplay(stid, titleId, found, row.segment_type_id)) return;
+    if (!m_links.windowTitling.LoadTitleAirplay(stid, titleId, found, row.segment_type_id)) return;
     ShowItem(row);
     const DATE started = COleDateTime::GetCurrentTime();
     int newTitle = titleId, state = row.review_state;
@@ -280,23 +294,23 @@ void CMetaTitleDlg::TitleItem(const logdesk::MetaTitleRow& row) {
     } else {
         // The item's plug-in titles it here only: a later retitle in this dialog rewrites a
         // review row with the review's own plug-in.
-        const std::shared_ptr<void> reviewPickList = m_links.pickList.KeepCurrent();
-        if (!m_links.pickList.SelectPickList(row.segment_type_id)) return;
+        const std::shared_ptr<void> reviewPickList = m_links.titling.KeepCurrent();
+        if (!m_links.titling.SelectPickList(row.segment_type_id)) return;
         ISonitrakPickList* pickList = PickListFor(row.segment_type_id);
         logdesk::PickListRun run;
         logdesk::FieldTexts captions;
-        m_links.pickList.GetElementFields(pickList, titleId, run.oldValues, captions);
+        m_links.titling.GetElementFields(pickList, titleId, run.oldValues, captions);
         run.newValues = run.oldValues;
         run.titleId = titleId;
         run.stid = stid;
         run.playFirst = found;
-        run.junkListMode = m_links.pickList.JunkListMode();
+        run.junkListMode = m_links.titling.JunkListMode();
         run.reviewedState = state;
         run.newTitleId = newTitle;
-        const int action = m_links.pickList.DoPickList(run);
+        const int action = m_links.titling.DoPickList(run);
         state = run.reviewedState;
         newTitle = run.newTitleId;
-        if (!m_links.pickList.LastTitleWriteSucceeded()) {
+        if (!m_links.titling.LastTitleWriteSucceeded()) {
             // Nothing was written; only the items a split already took away are gone.
             state = row.review_state;
             newTitle = titleId;
@@ -354,7 +368,7 @@ void CMetaTitleDlg::OnBnClickedBtnVerifier() {
 
 void CMetaTitleDlg::OnUntitle() {
     OneAtATime(m_busy, [&] {
-        const std::optional<logdesk::MetaTitleRow> row = PointedRow();
+        const std::optional<logdesk::MetaTitleRow> row = SelectedRowOrBeep();
         const logdesk::SegmentType type = row ? row->segment_type_id : logdesk::kSegmentNone;
         if (!row || !m_untitleRight || !(logdesk::IsTitledProgramming(type) || logdesk::IsTitledSpot(type))) return;
         try {
@@ -379,7 +393,7 @@ void CMetaTitleDlg::Untitle(const logdesk::MetaTitleRow& row) {
 
 void CMetaTitleDlg::OnRetitle() {
     OneAtATime(m_busy, [&] {
-        if (const std::optional<logdesk::MetaTitleRow> row = PointedRow())
+        if (const std::optional<logdesk::MetaTitleRow> row = SelectedRowOrBeep())
             Guarded(m_hWnd, kRetitleCaption, [&] { Retitle(*row); });
     });
 }
@@ -388,7 +402,7 @@ void CMetaTitleDlg::Retitle(const logdesk::MetaTitleRow& row) {
     // The retitle sends the item's station and times: the current record must hold this item,
     // also when it was chosen by the keys rather than a click.
     if (m_links.record.CurrentAirplay().sonitrak_id != row.sonitrak_id)
-        m_links.titling.GetLongestAirplay(row.sonitrak_id, row.title_id, row.segment_type_id);
+        m_links.windowTitling.GetLongestAirplay(row.sonitrak_id, row.title_id, row.segment_type_id);
     CRetitleType kind(RetitleKind(row.segment_type_id));
     if (kind.DoModal() != IDOK) return;
     const COleDateTime started = COleDateTime::GetCurrentTime();
@@ -449,6 +463,20 @@ BOOL CMetaTitleDlg::PreTranslateMessage(MSG* msg) {
     }
     if (m_accelerators && ::TranslateAcceleratorW(m_hWnd, m_accelerators, msg)) return TRUE;
     return CDialog::PreTranslateMessage(msg);
+}
+
+BOOL CMetaTitleDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // The main window's commands this dialog passes on would work over the item being titled.
+    if (logdesk::RefusedWhileBusy(m_busy, wParam, lParam)) return TRUE;
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+LRESULT CMetaTitleDlg::OnMouseActivate(WPARAM, LPARAM) {
+    if (!m_busy) return MA_ACTIVATE;
+    // A titling runs in the dialog in front: a click here only beeps, and is eaten before the
+    // list moves its selection off the item opened; the keyboard stays in front.
+    ::MessageBeep(static_cast<UINT>(-1));
+    return MA_NOACTIVATEANDEAT;
 }
 
 LRESULT CMetaTitleDlg::OnGetMinMaxInfo(WPARAM, LPARAM lParam) {

@@ -10,13 +10,13 @@
 #include "afxwin.h"
 #include "logdesk/dialogs/CurrentRecordLink.h"
 #include "logdesk/dialogs/LookupLink.h"
-#include "logdesk/dialogs/PickListLink.h"
 #include "logdesk/dialogs/PlaybackLink.h"
 #include "logdesk/dialogs/PlugInLink.h"
 #include "logdesk/dialogs/ReviewListLink.h"
 #include "logdesk/dialogs/TitlingLink.h"
 #include "logdesk/dialogs/WaitBoxLink.h"
 #include "logdesk/dialogs/WindowLink.h"
+#include "logdesk/dialogs/WindowTitlingLink.h"
 
 class RecordingMainWindow : public logdesk::WindowLink,
                             public logdesk::PlaybackLink,
@@ -24,8 +24,8 @@ class RecordingMainWindow : public logdesk::WindowLink,
                             public logdesk::CurrentRecordLink,
                             public logdesk::LookupLink,
                             public logdesk::ReviewListLink,
+                            public logdesk::WindowTitlingLink,
                             public logdesk::TitlingLink,
-                            public logdesk::PickListLink,
                             public logdesk::PlugInLink {
 public:
     // Answers.

@@ -108,7 +108,9 @@ BOOL CLogdeskDlg::OnInitDialog() {
         m_playback = std::make_unique<logdesk::CDayViewPlayback>(
             &m_dayView, [parameters](const _bstr_t& name, int station) { return parameters->GetStationInt(name, station); },
             hearEndpoint);
-        m_playback->OnNoSoundOutput([this](const CStringW& text) { logdesk::TellNoSoundOutputOnce(m_hWnd, text.GetString()); });
+        // Playback starts also under a titling's dialog: the box holds the window in front.
+        m_playback->OnNoSoundOutput(
+            [this](const CStringW& text) { logdesk::TellNoSoundOutputOnce(::GetLastActivePopup(m_hWnd), text.GetString()); });
         m_positionTimer.Attach(m_hWnd, m_playback.get(),
                                [this](int region, const COleDateTime& point, const COleDateTimeSpan& elementTime) {
                                    m_titling.FeedPosition(region, point, elementTime);
@@ -348,6 +350,18 @@ void CLogdeskDlg::ShowWaitBox(bool show) {
         m_waitDlg->ResetProgress();
         m_waitDlg->Hide();
     }
+}
+
+void CLogdeskDlg::SetProgressRange(int count) {
+    if (m_waitDlg) m_waitDlg->SetProgressRange(count);
+}
+
+void CLogdeskDlg::ResetProgress() {
+    if (m_waitDlg) m_waitDlg->ResetProgress();
+}
+
+void CLogdeskDlg::StepProgress() {
+    if (m_waitDlg) m_waitDlg->StepProgress();
 }
 
 void CLogdeskDlg::RecordSessionEvent(bool starting) { RecordSessionEvent(starting, IsVerifyVerifierSessionRunning()); }

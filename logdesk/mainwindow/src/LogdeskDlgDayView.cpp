@@ -10,8 +10,6 @@ namespace {
 
 // Event times at or before this moment carry no point of the day.
 const COleDateTime kNoPoint(1900, 1, 1, 1, 1, 1);
-// An item whose start and end lie before this moment has no times to show.
-const COleDateTime kNoTimes(2000, 1, 1, 1, 1, 1);
 
 }  // namespace
 
@@ -207,7 +205,7 @@ void CLogdeskDlg::ShowRecordTexts(int stationId, int stid, int titleId, const CO
                                   bool onlyPositive) {
     if (const logdesk::StationRecord* station = m_stations.Mapped(stationId))
         m_stationText = StationDisplayName(*station).c_str();
-    if (start < kNoTimes && end < kNoTimes) {
+    if (!logdesk::HasShownTimes(start, end)) {
         m_startText.Empty();
         m_endText.Empty();
         m_durationText.Empty();
@@ -339,7 +337,8 @@ void CLogdeskDlg::OnMouseRightClickSonitrakDayview(DATE point, DATE start, DATE 
             m_dayView.ShowItem(row.start, row.start, row.end, row.sonitrak_id, row.segment_type_id, row.title_id);
             int stop = PickListSkip;
             std::vector<int> removedStids;
-            DoDayViewPickList(row.sonitrak_id, m_currentStation.station_id, row.start, row.end, true, &stop, removedStids);
+            // The station of the day shown: the combo box may already name another one.
+            DoDayViewPickList(row.sonitrak_id, m_dayList->StationId(), row.start, row.end, true, &stop, removedStids);
             ShowCurrentAirplay(m_currentAirplay.station_id, m_currentAirplay.sonitrak_id, m_currentAirplay.segment_type_id,
                                m_currentAirplay.title_id, false, m_currentAirplay.start, m_currentAirplay.end);
             m_dayView.RedrawItem();

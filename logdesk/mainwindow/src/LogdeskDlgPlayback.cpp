@@ -1,7 +1,8 @@
-// Playback keys and messages, the day view's playback events, timers, key pre-translation and
-// the record text for the clipboard.
+// Playback keys and messages, the day view's playback events, timers, key pre-translation, the
+// record text for the clipboard, and playback as the dialogs stop, pause and resume it.
 
 #include "logdesk/review/WindowHelpers.h"
+#include "logdesk/dialogs/HeldCommands.h"
 #include "logdesk/dialogs/ListText.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 
@@ -170,6 +171,13 @@ void CLogdeskDlg::OnTimer(UINT_PTR id) {
     });
 }
 
+BOOL CLogdeskDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // While a review of a row runs, its dialog passes these keys on to this window: they would
+    // open another item or play the day view over the one under review.
+    if (logdesk::RefusedWhileBusy(m_busy, wParam, lParam)) return TRUE;
+    return CDialog::OnCommand(wParam, lParam);
+}
+
 BOOL CLogdeskDlg::PreTranslateMessage(MSG* msg) {
     try {
         if (m_hAccel && m_hWnd && ::TranslateAcceleratorW(m_hWnd, m_hAccel, msg)) return TRUE;
@@ -232,4 +240,16 @@ std::u16string CLogdeskDlg::BuildCurrentRecordText() const {
 LRESULT CLogdeskDlg::OnMsgCopyClipboard(WPARAM, LPARAM) {
     logdesk::PutTextOnClipboard(m_hWnd, BuildCurrentRecordText());
     return 0;
+}
+
+void CLogdeskDlg::StopPlayback() {
+    if (m_playback) m_playback->StopPlay();
+}
+
+void CLogdeskDlg::PausePlayback() {
+    if (m_playback) m_playback->PausePlay();
+}
+
+void CLogdeskDlg::ResumePlayback() {
+    if (m_playback) m_playback->RestartPlay();
 }

@@ -223,7 +223,8 @@ int Titling::DoPickList(PickListRun& run) {
             sendTypeTitle(kSegmentJunk, 0);
             break;
         }
-        m_host.ApplyPendingSplit(run.newTitleId, run.titleInfoChanged, run.removedStids, run.startTime, run.endTime);
+        m_split.ApplyPendingSplit(m_type, run.newTitleId, run.titleInfoChanged, run.removedStids, run.startTime,
+                                  run.endTime);
         if (airplay.sonitrak_id != m_host.SavedAirplay().sonitrak_id)
             reviewedState = kNotReviewed;
         else if (VerifyingVerifier() && reviewedState == kReviewedHeard)
@@ -283,7 +284,7 @@ void Titling::ChangeTypeTitle(SegmentType newSegmentType, PickListRun& run) {
         if (run.newTitleId == run.titleId && !run.titleInfoChanged &&
             airplay.format_id == m_host.SavedAirplay().format_id) {
             const int current =
-                m_host.ApplyPendingSplit(run.newTitleId, false, run.removedStids, run.startTime, run.endTime);
+                m_split.ApplyPendingSplit(m_type, run.newTitleId, false, run.removedStids, run.startTime, run.endTime);
             if (airplay.sonitrak_id != m_host.SavedAirplay().sonitrak_id) run.reviewedState = kNotReviewed;
             if (m_fieldsView) m_fieldsView->ReplaceTitleFields(run.newTitleId, run.newTitleId, run.newValues);
             m_writes.SendSetReviewed3(current, run.reviewedState, true, run.triples, run.startTime.m_dt,
@@ -292,7 +293,7 @@ void Titling::ChangeTypeTitle(SegmentType newSegmentType, PickListRun& run) {
             return;
         }
         int changedStid = 0;
-        if (m_host.CommitMovedSplit(run.removedStids) && airplay.sonitrak_id != m_host.SavedAirplay().sonitrak_id)
+        if (m_split.CommitMovedSplit(run.removedStids) && airplay.sonitrak_id != m_host.SavedAirplay().sonitrak_id)
             changedStid = airplay.sonitrak_id;
         airplay.segment_type_id = newSegmentType;
         airplay.title_id = run.newTitleId;
@@ -311,7 +312,7 @@ void Titling::SendChangeTypeTitle(SegmentType newSegmentType, int newTitleId, bo
     m_titleWriteSucceeded = false;
     window::Guarded(m_host.Window(), u"Review Edit Error", u"Unknown error", u"Error", [&] {
         int changedStid = 0;
-        if (m_host.CommitMovedSplit(splitData) && airplay.sonitrak_id != m_host.SavedAirplay().sonitrak_id)
+        if (m_split.CommitMovedSplit(splitData) && airplay.sonitrak_id != m_host.SavedAirplay().sonitrak_id)
             changedStid = airplay.sonitrak_id;
         airplay.segment_type_id = newSegmentType;
         airplay.title_id = newTitleId;

@@ -9,13 +9,12 @@
 #include "logdesk/backend/ProductivityRecords.h"
 #include "logdesk/backend/TitleWrites.h"
 #include "logdesk/review/ServiceCall.h"
-#include "logdesk/review/Titling.h"
 
 namespace logdesk {
 
 namespace {
 
-backend::ReviewTimes Times(TitlingHost& host, DATE start, DATE end) {
+backend::ReviewTimes Times(TitlingWritesHost& host, DATE start, DATE end) {
     return {start, end, host.SavedAirplay(), host.CurrentAirplay()};
 }
 
@@ -41,24 +40,37 @@ void TitlingWrites::SendSetReviewed3(int stid, int reviewed, bool productivity, 
     triples = backend::SetReviewed3(m_host.ReviewWriter(), Times(m_host, start, end), stid, reviewed, productivity);
 }
 
-int TitlingWrites::SendSetReviewed4(int stid, bool productivity, DATE start, DATE end) {
-    CWaitCursor wait;
-    return backend::SetReviewed4(m_host.ReviewWriter(), Times(m_host, start, end), stid, productivity);
-}
-
 int TitlingWrites::SendChangeSTIDTypeTitle(SegmentType newSegmentType, int newTitleId, int newFormatId,
                                            int changedStid, bool titleInfoChanged, DATE start, DATE end) {
     return backend::ChangeStidTypeTitle(m_host.ReviewWriter(), Times(m_host, start, end),
                                         {newSegmentType, newTitleId, newFormatId, changedStid, titleInfoChanged});
 }
 
-void TitlingWrites::InsertProductivityItem5(const ProductivityRecord& record) {
-    const backend::Reviewer reviewer = m_host.ReviewWriter();
+namespace {
+
+// Sends a productivity record by `insert` for whoever reviews now; a failure shows in the
+// program's error box.
+template <class Insert>
+void SendProductivity(Insert insert, const ProductivityRecord& record, const backend::Reviewer& reviewer) {
     try {
-        backend::InsertProductivityItem5(record, reviewer.userId, reviewer.verifyVerifierSequence);
+        insert(record, reviewer.userId, reviewer.verifyVerifierSequence);
     } catch (const backend::ShownCallError& failure) {
         AfxMessageBox(window::Wide(std::string(failure.what())).c_str(), MB_OK | MB_ICONERROR);
     }
+}
+
+}  // namespace
+
+void TitlingWrites::InsertProductivityItem4(const ProductivityRecord& record) {
+    SendProductivity([](const ProductivityRecord& r, int user, int sequence) {
+        backend::InsertProductivityItem4(r, user, sequence);
+    }, record, m_host.ReviewWriter());
+}
+
+void TitlingWrites::InsertProductivityItem5(const ProductivityRecord& record) {
+    SendProductivity([](const ProductivityRecord& r, int user, int sequence) {
+        backend::InsertProductivityItem5(r, user, sequence);
+    }, record, m_host.ReviewWriter());
 }
 
 }  // namespace logdesk

@@ -41,6 +41,9 @@ constexpr char kRegistryScript[] = R"(HKCR
 )";
 
 constexpr UINT kTickMilliseconds = 40;
+// A stretch loaded for a range outside the day shown starts this long before the range, so that
+// an airplay begun before it is heard too.
+constexpr DATE kLeadIn = 1.0 / 24;
 constexpr char16_t kEventSource[] = u"SonitrakDayView";
 
 // Controls with a running ticker on this thread, by timer id.
@@ -178,11 +181,14 @@ STDMETHODIMP CDayViewControl::put_DayStart(DATE start) {
     return S_OK;
 }
 
-STDMETHODIMP CDayViewControl::Reload() {
+ServiceAccount CDayViewControl::Account() const {
     const Settings settings = ReadSettings();
-    ServiceAccount account{site_, userName_, password_, settings.trustedCaFile,
-                           settings.connectTimeoutSeconds * 1000, settings.replyTimeoutSeconds * 1000};
-    AirplayReply reply = FetchAirplays(account, station_, dayStart_, dayStart_ + 1.0);
+    return ServiceAccount{site_, userName_, password_, settings.trustedCaFile, settings.connectTimeoutSeconds * 1000,
+                          settings.replyTimeoutSeconds * 1000};
+}
+
+STDMETHODIMP CDayViewControl::Reload() {
+    AirplayReply reply = FetchAirplays(Account(), station_, dayStart_, dayStart_ + 1.0);
     if (!reply.ok) {
         // The day shown stays empty rather than showing another station's day.
         day_.Clear(dayStart_);
@@ -223,7 +229,7 @@ STDMETHODIMP CDayViewControl::StopPlayback() {
 
 STDMETHODIMP CDayViewControl::ResumePlayback() {
     std::string error;
-    const HRESULT hr = playback_.Resume(day_, error);
+    const HRESULT hr = playback_.Resume(HeardDay(), error);
     FollowTicker();
     return FAILED(hr) ? Fail(error, hr) : S_OK;
 }
@@ -251,8 +257,20 @@ STDMETHODIMP CDayViewControl::Play(LONG station, DATE start, DATE end, LONG play
                     " to " + DateText(end) + ": the recording runs from " + DateText(oldest) + " to now.");
     if (from != 0 && (from < start || from > end))
         return Fail("The starting point " + DateText(from) + " lies outside the range to play.", E_INVALIDARG);
+    // A range outside the day shown (an item opened from a list rather than from the day) is
+    // heard from its own stretch's airplays, fetched as the day shown is.
+    const bool shown = dayLoaded_ && station == station_ && start >= day_.DayStart() && end <= day_.DayEnd();
+    if (!shown) {
+        const DATE stretchStart = start - kLeadIn;
+        AirplayReply reply = FetchAirplays(Account(), station, stretchStart, stretchStart + 1.0);
+        if (!reply.ok)
+            return Fail("The audio of station " + std::to_string(station) + " from " + DateText(start) +
+                        " could not be loaded. " + reply.error);
+        elsewhere_.Set(stretchStart, std::move(reply.items));
+    }
+    playingElsewhere_ = !shown;
     std::string error;
-    const HRESULT hr = playback_.Play(day_, start, end, from, playNow != 0, error);
+    const HRESULT hr = playback_.Play(HeardDay(), start, end, from, playNow != 0, error);
     FollowTicker();
     Redraw();
     return FAILED(hr) ? Fail("The audio could not be played. " + error, hr) : S_OK;
@@ -274,7 +292,7 @@ STDMETHODIMP CDayViewControl::SetItemEnd(DATE end) {
 
 STDMETHODIMP CDayViewControl::SkipForward(LONG seconds) {
     std::string error;
-    const HRESULT hr = playback_.Skip(day_, seconds, error);
+    const HRESULT hr = playback_.Skip(HeardDay(), seconds, error);
     FollowTicker();
     Redraw();
     return FAILED(hr) ? Fail("The audio could not be played. " + error, hr) : S_OK;
@@ -282,7 +300,7 @@ STDMETHODIMP CDayViewControl::SkipForward(LONG seconds) {
 
 STDMETHODIMP CDayViewControl::SkipBackward(LONG seconds) {
     std::string error;
-    const HRESULT hr = playback_.Skip(day_, -static_cast<double>(seconds), error);
+    const HRESULT hr = playback_.Skip(HeardDay(), -static_cast<double>(seconds), error);
     FollowTicker();
     Redraw();
     return FAILED(hr) ? Fail("The audio could not be played. " + error, hr) : S_OK;
@@ -418,7 +436,7 @@ void CALLBACK CDayViewControl::OnTick(HWND, UINT, UINT_PTR id, DWORD) {
     if (it == t_tickers.end()) return;
     CComPtr<IUnknown> alive(it->second->GetUnknown());  // a sink may release the control
     CDayViewControl* control = it->second;
-    control->playback_.Tick(control->day_);
+    control->playback_.Tick(control->HeardDay());
     control->FollowTicker();
     control->Redraw();
 }
@@ -446,7 +464,7 @@ STDMETHODIMP CDayViewControl::SetOldestMedia(LONG station, DATE oldest) {
 
 STDMETHODIMP CDayViewControl::SetPlaybackPoint(DATE point) {
     std::string error;
-    const HRESULT hr = playback_.MoveTo(day_, point, error);
+    const HRESULT hr = playback_.MoveTo(HeardDay(), point, error);
     FollowTicker();
     Redraw();
     return FAILED(hr) ? Fail(error, hr) : S_OK;

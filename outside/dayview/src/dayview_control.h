@@ -9,6 +9,7 @@
 
 #include "atlbase.h"
 #include "atlcom.h"
+#include "airplay_client.h"
 #include "day_model.h"
 #include "day_painter.h"
 #include "day_playback.h"
@@ -103,6 +104,10 @@ private:
     void Report(const std::string& text);  // a warning record in the event log
     std::string WithoutCredentials(std::string text) const;
     DATE OldestMedia(LONG station) const;
+    ServiceAccount Account() const;
+    // The day whose sound the playback range takes: the day shown, or the stretch of another
+    // day or station that Play loaded for a range outside it.
+    const DayModel& HeardDay() const { return playingElsewhere_ ? elsewhere_ : day_; }
     void FireItemEvent(DISPID id, DATE point);
     void FirePlain(DISPID id, std::optional<LONG> value);
     void Redraw();
@@ -113,6 +118,8 @@ private:
     DATE dayStart_ = 0;
     LONG station_ = 0;
     bool dayLoaded_ = false;
+    DayModel elsewhere_;
+    bool playingElsewhere_ = false;
     std::u16string obsoleteText_;
     std::string site_, userName_, password_;
     std::optional<ShownItem> current_;

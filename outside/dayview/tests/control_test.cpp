@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -401,6 +402,41 @@ TEST_F(DayViewControl, AShortRealRangeFiresStartedTimeReachedAndStopped) {
         ASSERT_TRUE(PumpUntil([&] { return dialog.m_events.size() >= 3; }));
         EXPECT_EQ(std::count_if(dialog.m_events.begin(), dialog.m_events.end(), [](const Event& e) { return e.id == kEventTimeReached; }), 1);
     });
+}
+
+// A range outside the day shown (another station's item, as the meta-title dialog opens one)
+// sounds as that item, not as the shown day's gap: the control loads its stretch as it loads
+// the day shown.
+TEST_F(DayViewControl, ARangeOutsideTheDayShownSoundsAsItsOwnAirplays) {
+    const DATE start = day_ + 8 * 3600 * kSecond;
+    backend_->Db().Execute("INSERT INTO airplays VALUES(102, ?, ?, 2101, 1, 1, 1)",
+                           {Stored(start), Stored(start + 4 * kSecond)});
+    std::mutex mutex;
+    std::vector<int16_t> pcm;
+    platform::dshow::SetNullAudioSink([&](const WAVEFORMATEX&, const BYTE* data, size_t length) {
+        std::lock_guard lock(mutex);
+        const auto* samples = reinterpret_cast<const int16_t*>(data);
+        pcm.insert(pcm.end(), samples, samples + length / 2);
+    });
+    CDayHostDlg dialog;
+    RunWith(dialog, [&] {
+        CComPtr<IDispatch> c = Dispatch(dialog);
+        ShowDay(c);
+        ASSERT_EQ(Call(c, kDispReload, DISPATCH_METHOD).hr, S_OK);
+        ASSERT_EQ(Call(c, kDispPlay, DISPATCH_METHOD,
+                       std::move(Args().I4(102).Date(start).Date(start + 3 * kSecond).I4(1).Date(0))).hr,
+                  S_OK);
+        ASSERT_TRUE(PumpUntil([&] { return dialog.m_events.size() >= 3; }));  // started, time reached, stopped
+    });
+    platform::dshow::SetNullAudioSink(nullptr);
+    std::lock_guard lock(mutex);
+    constexpr std::size_t kRate = 8820;
+    ASSERT_GE(pcm.size(), 2 * kRate);
+    // The song's 441-Hz tone crosses zero 882 times a second; the gap's noise thousands of times.
+    int crossings = 0;
+    for (std::size_t i = kRate + 1; i < 2 * kRate; ++i) crossings += (pcm[i - 1] < 0) != (pcm[i] < 0);
+    EXPECT_GE(crossings, 2 * 400);
+    EXPECT_LE(crossings, 2 * 480);
 }
 
 TEST_F(DayViewControl, PlayingOutsideTheRecordedSpanRaisesADispatchException) {

@@ -46,6 +46,16 @@ bool AnyWatchedSelection() {
     return false;
 }
 
+// Whether Ctrl+C copies the host's record: only when typed into the pick-list dialog (the hook
+// sees every key of the thread) and no watched edit has a selection to copy. Typed into another
+// window of the host, a dialog beside the pick list or a prompt over it, it is that window's.
+bool CopiesTheRecord() {
+    const HWND dialog = Current().dialog;
+    const HWND focus = GetFocus();
+    const bool inDialog = !dialog || (focus && (focus == dialog || IsChild(dialog, focus)));
+    return inDialog && !AnyWatchedSelection();
+}
+
 struct KeyMessage {
     UINT message;
     WPARAM wParam;
@@ -66,7 +76,7 @@ KeyMessage ReleaseMessage(UINT vk, bool alt, bool ctrl) {
     case VK_DELETE:
         return alt ? KeyMessage{kHookDeleteKey, 0} : KeyMessage{};
     case 'C':
-        return ctrl && !AnyWatchedSelection() ? KeyMessage{kHookCopy, 0} : KeyMessage{};
+        return ctrl && CopiesTheRecord() ? KeyMessage{kHookCopy, 0} : KeyMessage{};
     case VK_ADD:
         return {ctrl ? kHookCtrlPlus : kHookVolumeUp, 0};
     case VK_SUBTRACT:
@@ -95,7 +105,7 @@ bool EatenOnPress(UINT vk, bool alt, bool ctrl) {
     case VK_HOME:
         return alt || ctrl;
     case 'C':
-        return ctrl && !AnyWatchedSelection();
+        return ctrl && CopiesTheRecord();
     case VK_ADD:
     case VK_SUBTRACT:
         return true;

@@ -205,6 +205,23 @@ TEST_F(KeyboardHookTest, CtrlCCopiesOnlyFromAWatchedEditWithASelection) {
     }
 }
 
+// The hook sees every key of the thread: Ctrl+C typed into another window of the host (a dialog
+// beside the pick list, a prompt over it) is that window's, and copies no record.
+TEST_F(KeyboardHookTest, CtrlCInAnotherWindowOfTheThreadReachesItAndCopiesNothing) {
+    RecordingWindow beside;
+    PickListKeyboardHook hook(host.hwnd, dialog.hwnd, {nullptr, nullptr, nullptr, nullptr});
+    SetFocus(beside.hwnd);
+    platform::PressKey('C', {VK_CONTROL});
+    Pump();
+    EXPECT_TRUE(Playback().empty());
+    EXPECT_EQ(Reached(beside, 'C'), std::make_pair(true, true));
+    // Keypad keys stay the host's wherever they are typed.
+    platform::PressKey(VK_NUMPAD6);
+    Pump();
+    ASSERT_EQ(Playback().size(), 1u);
+    EXPECT_EQ(Playback()[0].message, static_cast<UINT>(WM_APP + 8));
+}
+
 TEST_F(KeyboardHookTest, EditedFlagReadsOnceAndOnlyForDeletions) {
     PickListKeyboardHook hook(host.hwnd, nullptr, {});
     EXPECT_FALSE(PickListKeyboardHook::ReadAndClearEdited());

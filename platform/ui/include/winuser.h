@@ -862,6 +862,7 @@ PLATFORM_API HWND SetFocus(HWND hwnd);
 PLATFORM_API HWND GetFocus();
 PLATFORM_API HWND GetActiveWindow();
 PLATFORM_API HWND SetActiveWindow(HWND hwnd);
+PLATFORM_API HWND GetLastActivePopup(HWND owner);
 PLATFORM_API HWND SetCapture(HWND hwnd);
 PLATFORM_API BOOL ReleaseCapture();
 PLATFORM_API HWND GetCapture();

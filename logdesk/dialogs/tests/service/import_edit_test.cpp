@@ -134,6 +134,57 @@ TEST_F(ImportEdit, AnAppliedEditWritesExactlyWhatItChangedAndOnlyOkCloses) {
     }
 }
 
+// Writes that end no edit question still reach the opener: Escape and the close box are held
+// until OK ends the dialog, in title-strings mode (Cancel hidden) as after a DR flag alone.
+TEST_F(ImportEdit, AfterAnyWriteOnlyOkEndsTheDialog) {
+    struct Case {
+        const char* name;
+        int type;
+        bool titleStrings;
+        DialogEnd end;
+        bool changed;
+        int isDR;
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {"title strings edited", 1, true, {PickListMusicTitled, 42}, true, 0, {}},
+        {"DR flag alone", 17, false, {PickListSkip, 77, false, true}, false, -1, {"SetIsDRForSonitrakIDWithProductivity"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        answers = {IDOK};
+        (c.type == 1 ? music : spot)->QueueDialogEnd(c.end);
+        music->SetFields(42, {u"Renamed Choir", u"Blue Water"});
+        logdesk::ImportInfo info = Record(c.type);
+        info.IsDR = 0;
+        CImportPlayback dialog(7000, info, true, 1, u"LogdeskSoap", true, c.titleStrings, main.window);
+        const INT_PTR end = Run(dialog, {[&] {
+            backend->ClearRequests();
+            SendMessageW(GetDlgItem(dialog.m_hWnd, IDC_IMPORT_EDIT), BM_CLICK, 0, 0);
+            SetFocus(GetDlgItem(dialog.m_hWnd, IDOK));
+            platform::PressKey(VK_ESCAPE);
+        },
+                                         [&] {
+                                             EXPECT_TRUE(IsWindowVisible(dialog.m_hWnd)) << "Escape was held";
+                                             SendMessageW(dialog.m_hWnd, WM_CLOSE, 0, 0);
+                                         },
+                                         [&] {
+                                             EXPECT_TRUE(IsWindowVisible(dialog.m_hWnd)) << "the close box was held";
+                                             SendMessageW(GetDlgItem(dialog.m_hWnd, IDOK), BM_CLICK, 0, 0);
+                                         }});
+        EXPECT_EQ(end, IDOK);
+        EXPECT_EQ(dialog.IsChanged(), c.changed);
+        EXPECT_EQ(dialog.GetIsDR(), c.isDR);
+        std::vector<std::string> sent;
+        for (const auto& operation : backend->Operations())
+            if (operation != "NR_Get_Audio_From_Fingerprints") sent.push_back(operation);
+        EXPECT_EQ(sent, c.sent);
+        music->ClearCalls();
+        spot->ClearCalls();
+    }
+}
+
 TEST_F(ImportEdit, TitleStringsEditAsksThenReloadsTheFields) {
     for (int answer : {IDCANCEL, IDOK}) {
         boxes.clear();

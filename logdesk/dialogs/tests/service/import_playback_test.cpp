@@ -266,17 +266,26 @@ TEST_F(ImportPlayback, InitialisationFailuresLeaveDoModalWithTheErrorHoldingNoth
     }
 }
 
-TEST_F(ImportPlayback, APlayerFailingInATickStopsTheTimerAndSaysSoOnce) {
+// The failed player counts as no audio: OK opens, as it must where it is the only way out.
+TEST_F(ImportPlayback, APlayerFailingInATickStopsTheTimerSaysSoOnceAndLeavesOkUsable) {
     PlanAudio(-1, 10.1);
     CImportPlayback dialog(7000, Song(), false, 1, u"LogdeskSoap", true, false, main.window);
-    Run(dialog, {[&] {
+    bool okBefore = true;
+    const INT_PTR end = Run(dialog, {[&] {
+        okBefore = OkEnabled(dialog);
         player->FailNext("get_PlayedFraction", E_FAIL);
         PostMessageW(dialog.m_hWnd, WM_TIMER, IDT_IMPORT_POSITION, 0);
     },
                  [&] {
                      PostMessageW(dialog.m_hWnd, WM_TIMER, IDT_IMPORT_POSITION, 0);
                  },
-                 [&] { dialog.EndDialog(IDCANCEL); }});
+                 [&] {
+                     EXPECT_TRUE(OkEnabled(dialog));
+                     EXPECT_EQ(player->ObjectsAlive(), 0) << "the broken player is let go";
+                     SendMessageW(GetDlgItem(dialog.m_hWnd, IDOK), BM_CLICK, 0, 0);
+                 }});
+    EXPECT_EQ(end, IDOK);
+    EXPECT_FALSE(okBefore);
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(player->CallsNamed("get_PlayedFraction").size(), 1u);
 }

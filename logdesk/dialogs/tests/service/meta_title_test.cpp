@@ -4,6 +4,8 @@
 // retitle, copy, resize, and service failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "commctrl.h"
 #include "logdesk/dialogs/MetaTitleDlg.h"
 #include "logdesk/dialogs/SmallPrompts.h"
@@ -147,6 +149,22 @@ TEST_F(MetaTitle, AClickLoadsTheItemAndEnterOpensItForTitlingWhileTheDialogStays
     EXPECT_EQ(imports, 1);
 }
 
+// An item loaded without an airplay carries the zero date: its times show blank, as the main
+// window shows them, not as midnight of 1899.
+TEST_F(MetaTitle, AnItemWithoutAnAirplayShowsNoTimes) {
+    main.current = logdesk::AirplayRow(0, 6002, logdesk::kSegmentProgrammingTitled, 1, 60, COleDateTime(0.0), COleDateTime(0.0));
+    CMetaTitleDlg dialog(main, 9, nullptr, nullptr, true);
+    Run(dialog, {[&] {
+        Select(dialog, 2);
+        Notify(dialog, NM_CLICK);
+        EXPECT_EQ(Edit(dialog, IDC_META_STID), u"6002");
+        EXPECT_EQ(Edit(dialog, IDC_META_START), u"");
+        EXPECT_EQ(Edit(dialog, IDC_META_END), u"");
+        EXPECT_EQ(Edit(dialog, IDC_META_DURATION), u"");
+        dialog.EndDialog(IDCANCEL);
+    }});
+}
+
 // In review mode the main window's row of the titled item follows what the titling did.
 TEST_F(MetaTitle, TitlingAnItemBringsTheReviewRowInStep) {
     struct Case {
@@ -217,6 +235,66 @@ TEST_F(MetaTitle, ACommandAfterClicksActsOnTheRowClickedLast) {
                      [&] { dialog.EndDialog(IDCANCEL); }});
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, u"Are you sure you wish to untitle sonitrak_id 6002 and other sonitrak_ids titled from it?");
+    }
+}
+
+// Enter, Ctrl+U and Ctrl+R act on the selection also when the focus rests on a row that is not
+// selected; with no row selected they only beep.
+TEST_F(MetaTitle, EnterCtrlUAndCtrlRActOnTheSelectionOrBeep) {
+    struct Key {
+        const char* name;
+        UINT key;
+        bool ctrl;
+    };
+    const Key keys[] = {{"Enter", VK_RETURN, false}, {"Ctrl+U", 'U', true}, {"Ctrl+R", 'R', true}};
+    for (const bool selected : {true, false}) {
+        for (const Key& k : keys) {
+            SCOPED_TRACE(std::string(k.name) + (selected ? ", row 1 selected" : ", nothing selected"));
+            boxes.clear();
+            main.calls.clear();
+            answers = {IDCANCEL};
+            int beeps = 0;
+            platform::SetBeepHook([&](UINT) { ++beeps; });
+            bool typePrompt = false;
+            CMetaTitleDlg dialog(main, 9, nullptr, nullptr, true);
+            Run(dialog, {[&] {
+                LVITEMW none{};
+                none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+                SendMessageW(List(dialog), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+                LVITEMW focused{};
+                focused.state = focused.stateMask = LVIS_FOCUSED;
+                SendMessageW(List(dialog), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&focused));
+                if (selected) {
+                    LVITEMW chosen{};
+                    chosen.state = chosen.stateMask = LVIS_SELECTED;
+                    SendMessageW(List(dialog), LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&chosen));
+                }
+                if (k.ctrl)
+                    platform::PressKey(k.key, {VK_CONTROL});
+                else
+                    platform::PressKey(k.key);
+            },
+                         [&] {
+                             HWND active = GetActiveWindow();
+                             typePrompt = active != dialog.m_hWnd;
+                             if (typePrompt) SendMessageW(GetDlgItem(active, IDCANCEL), BM_CLICK, 0, 0);
+                         },
+                         [&] { dialog.EndDialog(IDCANCEL); }});
+            platform::SetBeepHook(nullptr);
+            const bool opened = std::any_of(main.calls.begin(), main.calls.end(),
+                                            [](const std::string& call) { return call.starts_with("LoadTitleAirplay 6001 "); });
+            const std::string name = k.name;
+            EXPECT_EQ(opened, selected && name == "Enter");
+            EXPECT_EQ(!boxes.empty() && boxes[0].text ==
+                                            u"Are you sure you wish to untitle sonitrak_id 6001 and other sonitrak_ids titled from it?",
+                      selected && name == "Ctrl+U");
+            EXPECT_EQ(typePrompt, selected && name == "Ctrl+R");
+            if (!selected) {
+                EXPECT_EQ(beeps, 1);
+                EXPECT_TRUE(boxes.empty());
+                EXPECT_TRUE(main.calls.empty());
+            }
+        }
     }
 }
 

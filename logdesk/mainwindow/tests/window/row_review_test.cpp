@@ -4,6 +4,7 @@
 // written; untitling a row with Ctrl+U; Audit and Meta-Audit of a row.
 #include "dayview/dayview.h"
 #include "list_cells.h"
+#include "mediatest/sound_output.h"
 #include "logdesk/dialogs/AirPlayListDialog.h"
 #include "logdesk/dialogs/MetaTitleDlg.h"
 #include "logdesk/dialogs/SmallPrompts.h"
@@ -155,6 +156,23 @@ public:
     static std::string ServiceTime(const COleDateTime& time) {
         return platform::Utf16ToUtf8(time.Format("%m/%d/%Y %H:%M:%S"));
     }
+
+    // Runs once the thread is idle: a window that opened in front, other than those kept, is named
+    // in `opened` and closed.
+    static void CloseWhatOpens(std::vector<HWND> kept, std::vector<std::u16string>& opened) {
+        platform::RunWhenIdle([kept, &opened] {
+            HWND active = GetActiveWindow();
+            if (!active || std::find(kept.begin(), kept.end(), active) != kept.end()) return;
+            char16_t caption[64] = {};
+            GetWindowTextW(active, caption, 64);
+            opened.emplace_back(caption);
+            EndDialog(active, IDCANCEL);
+        });
+    }
+    // The commands of the main window's accelerator table that start work of their own there, as
+    // the table sends them.
+    static constexpr UINT kOwnWorkKeys[] = {ID_SEARCH_STID, ID_META_TITLE_PROMPT, ID_UNTITLE, ID_GO_PLUS};
+    static WPARAM AsAccelerator(UINT command) { return MAKEWPARAM(command, 1); }
 
     int beeps = 0;
 };
@@ -711,13 +729,22 @@ TEST_F(RowReview, ADoubleClickInTheMetaTitleDialogOnAnItemWithoutAudioAsksOnce) 
 TEST_F(RowReview, CtrlRInTheMetaTitleDialogSendsTheStationAndTimesOfTheItemChosen) {
     backend_->Db().Execute("UPDATE titles SET meta_title_id = 60 WHERE title_id IN (1, 2)");
     CLogdeskDlg window;
+    HWND promptOwner = nullptr;
+    bool metaEnabled = true;
     Run(window, {[&] {
         ListAndSelectTheMetaTitledRow(window);
         platform::RunWhenIdle([&] {
             HWND meta = GetActiveWindow();
             ASSERT_GE(SelectMetaItem(meta, u"9001"), 0);
-            platform::RunWhenIdle([] { ::SendMessageW(GetDlgItem(GetActiveWindow(), IDC_RETITLE_JUNK), BM_CLICK, 0, 0); });
+            platform::RunWhenIdle([&] {
+                // The type prompt belongs to the meta-title dialog and holds it.
+                promptOwner = GetWindow(GetActiveWindow(), GW_OWNER);
+                metaEnabled = IsWindowEnabled(meta);
+                ::SendMessageW(GetDlgItem(GetActiveWindow(), IDC_RETITLE_JUNK), BM_CLICK, 0, 0);
+            });
             ::SendMessageW(meta, WM_COMMAND, ID_NOTHING, 0);
+            EXPECT_EQ(promptOwner, meta);
+            EXPECT_FALSE(metaEnabled);
             ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
         });
         Command(window, IDC_META_AUDIT);
@@ -727,6 +754,104 @@ TEST_F(RowReview, CtrlRInTheMetaTitleDialogSendsTheStationAndTimesOfTheItemChose
         EXPECT_EQ(Member("RetitleSonitrakIDAndDescendants", "dtAudioEnd"), ServiceTime(At(180)));
         Close(window);
     }});
+}
+
+// The main window's keys the meta-title dialog passes on, typed there while a titling from it
+// runs (Ctrl+S, Ctrl+T, Ctrl+U, keypad +): each only beeps, nothing opens over the pick list, the
+// review list stays, and the titling writes the item it opened.
+TEST_F(RowReview, WhileATitlingFromTheMetaTitleDialogRunsTheMainWindowsKeysTypedThereOnlyBeep) {
+    backend_->Db().Execute("UPDATE titles SET meta_title_id = 60 WHERE title_id IN (1, 2)");
+    CLogdeskDlg window;
+    std::vector<std::u16string> opened;
+    int beepsDuring = -1;
+    std::string rowsBefore, rowsDuring;
+    Run(window, {[&] {
+        ListAndSelectTheMetaTitledRow(window);
+        rowsBefore = Rows(window);
+        DialogEnd same = End(7, 2);
+        same.formatId = 1;
+        music->QueueDialogEnd(same);
+        platform::RunWhenIdle([&] {
+            HWND meta = GetActiveWindow();
+            music->WhenDialogOpens([&](HWND pickList) {
+                const int before = beeps;
+                for (UINT command : kOwnWorkKeys) {
+                    CloseWhatOpens({pickList, meta, window.m_hWnd}, opened);
+                    ::SendMessageW(meta, WM_COMMAND, AsAccelerator(command), 0);
+                }
+                beepsDuring = beeps - before;
+                rowsDuring = Rows(window);
+                music->EndOpenDialog();
+            });
+            ClearRequests();
+            ASSERT_GE(DoubleClickMetaItem(meta, u"9004"), 0);
+            ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
+        });
+        Command(window, IDC_META_AUDIT);
+        Close(window);
+    }});
+    EXPECT_EQ(opened, std::vector<std::u16string>{});
+    EXPECT_EQ(beepsDuring, static_cast<int>(std::size(kOwnWorkKeys)));
+    EXPECT_EQ(rowsDuring, rowsBefore);
+    EXPECT_EQ(Sent({"UntitleSonitrakIDAndDescendants2", "GetOneSonitrakIdForReview2"}), "");
+    EXPECT_EQ(Member("SetReviewed3", "sonitrak_id"), "9004");
+}
+
+// Without a sound output, the warning given as a titling from the meta-title dialog plays its
+// item belongs to that dialog, the one in front, and so holds it while it is up.
+TEST_F(RowReview, TheNoSoundOutputWarningOfATitlingFromTheMetaTitleDialogBelongsToThatDialog) {
+    const auto noOutput = media::testing::UseNoSoundOutput();
+    backend_->Db().Execute("UPDATE titles SET meta_title_id = 60 WHERE title_id IN (1, 2)");
+    CLogdeskDlg window;
+    HWND meta = nullptr;
+    std::vector<HWND> warningOwners;
+    Run(window, {[&] {
+        ListAndSelectTheMetaTitledRow(window);
+        DialogEnd same = End(7, 2);
+        same.formatId = 1;
+        music->QueueDialogEnd(same);
+        platform::RunWhenIdle([&] {
+            meta = GetActiveWindow();
+            boxes.clear();
+            ASSERT_GE(DoubleClickMetaItem(meta, u"9004"), 0);
+            for (std::size_t i = 0; i < boxes.size(); ++i)
+                if (boxes[i].text.find(u"No sound output could be opened") != std::u16string::npos) warningOwners.push_back(boxes[i].owner);
+            ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
+        });
+        Command(window, IDC_META_AUDIT);
+        Close(window);
+    }});
+    EXPECT_EQ(warningOwners, std::vector<HWND>{meta});
+}
+
+// The import playback dialog passes the same keys on to the main window: while it reviews its row
+// they only beep there, and the list under review stays as it is.
+TEST_F(RowReview, WhileAnImportsRowIsReviewedTheMainWindowsKeysPassedOnOnlyBeep) {
+    backend_->Db().Execute("UPDATE sonitrak_ids SET source_type = 'import' WHERE sonitrak_id = 9004");
+    CLogdeskDlg window;
+    std::vector<std::u16string> opened;
+    int beepsDuring = -1;
+    std::string rowsBefore, rowsDuring;
+    window.openImportPlayback = [&](const logdesk::ImportPlaybackRequest&) {
+        const int before = beeps;
+        for (UINT command : kOwnWorkKeys) {
+            CloseWhatOpens({window.m_hWnd}, opened);
+            window.SendMessage(WM_COMMAND, AsAccelerator(command), 0);
+        }
+        beepsDuring = beeps - before;
+        rowsDuring = Rows(window);
+        return logdesk::ImportPlaybackResult{IDCANCEL, false, 2, 0};
+    };
+    Run(window, {[&] {
+        List(window, 1, {Row(9001, 1, 1), Row(9004, 1, 2)});
+        rowsBefore = Rows(window);
+        Click(window, 9004);
+        Close(window);
+    }});
+    EXPECT_EQ(opened, std::vector<std::u16string>{});
+    EXPECT_EQ(beepsDuring, static_cast<int>(std::size(kOwnWorkKeys)));
+    EXPECT_EQ(rowsDuring, rowsBefore);
+    EXPECT_EQ(Sent({"UntitleSonitrakIDAndDescendants2", "GetOneSonitrakIdForReview2"}), "");
 }
 
 }  // namespace

@@ -79,8 +79,6 @@ TEST_F(TitlingFailures, EachFaultShowsItsFormAndTheWindowGoesOn) {
         {"SetIsDRForSonitrakIDWithProductivity", kGap, "Error setting DR data", nullptr, {}},
         {"ReCrossCheckRelated2", kSplit, "Error setting items to be recrosschecked.", nullptr, {}},
         {"SonitrakFingerprint_RemoveFromAllStations", kSplit, nullptr, u"Error", {"DiscoverySplit", "retitle_sonitrak_id5"}},
-        {"DiscoverySplit", kSplit, nullptr, u"Error",
-         {"SonitrakFingerprint_Add2", "retitle_sonitrak_id5", "SetReviewed4", "insert_productivity_item5"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
@@ -123,6 +121,71 @@ TEST_F(TitlingFailures, EachFaultShowsItsFormAndTheWindowGoesOn) {
         EXPECT_NE(failedAt, sent.end());
         for (const char* after : c.notSent) EXPECT_EQ(std::find(failedAt, sent.end(), after), sent.end()) << after;
     }
+}
+
+// A split the service refuses, by a fault or by an answer naming no row as the item's own: its
+// one box, an item left without an identifier, and nothing more written for it.
+TEST_F(TitlingFailures, ARefusedSplitShowsOneBoxAndLeavesTheItemWithoutAnIdentifier) {
+    const std::string noItemRow =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+        "xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+        "xmlns:ns1=\"http://services.sonitrak.example/Sonitrak_DB_WS/\"><SOAP-ENV:Body><ns1:DiscoverySplitResponse>"
+        "<ns1:DiscoverySplitResult><xsd:schema/><diffgr:diffgram xmlns:diffgr=\"urn:schemas-microsoft-com:xml-diffgram-v1\">"
+        "<NewDataSet xmlns=\"\"><Table><station_id>101</station_id><sonitrak_id>9104</sonitrak_id><main>0</main></Table>"
+        "</NewDataSet></diffgr:diffgram></ns1:DiscoverySplitResult></ns1:DiscoverySplitResponse></SOAP-ENV:Body>"
+        "</SOAP-ENV:Envelope>";
+    for (const bool fault : {true, false}) {
+        SCOPED_TRACE(fault ? "a fault" : "no row of the item");
+        ResetDay();
+        music->ClearScript();
+        boxes.clear();
+        errorBoxes.clear();
+        if (fault)
+            PlanFault("DiscoverySplit");
+        else
+            backend_->Db().Execute(
+                "INSERT INTO planned_faults(operation, http_status, content_type, body) VALUES(?, 200, ?, ?)",
+                {backend::Text("DiscoverySplit"), backend::Text("application/soap+xml; charset=utf-8"), backend::Text(noItemRow)});
+        CLogdeskDlg window;
+        int stidAfter = -1;
+        Run(window, {[&] {
+            ShowDay(window);
+            ClearRequests();
+            SplitKnownSong(window);
+            stidAfter = window.CurrentAirplay().sonitrak_id;
+            Close(window);
+        }});
+        EXPECT_EQ(errorBoxes, std::vector<std::u16string>{u"Error changing times of suspect in Airplay database table.\r\n"});
+        for (const Box& box : boxes) ADD_FAILURE() << "a second box: " << platform::Utf16ToUtf8(box.text);
+        EXPECT_EQ(stidAfter, 0);
+        EXPECT_EQ(Sent({"DiscoverySplit", "SonitrakFingerprint_Add2", "retitle_sonitrak_id5", "SetReviewed4",
+                        "insert_productivity_item5"}),
+                  "DiscoverySplit");
+    }
+}
+
+// A split the service made stays on record when the retitle after it fails: the reviewed state
+// is reset and the productivity record tells of the split alone.
+TEST_F(TitlingFailures, ACommittedSplitIsRecordedWhenItsRetitleFails) {
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        ShowDay(window);
+        ClearRequests();
+        PlanFault("retitle_sonitrak_id5");
+        SplitKnownSong(window);
+        Close(window);
+    }});
+    bool retitleBox = false;
+    for (const Box& box : boxes) retitleBox = retitleBox || box.text == Shown("Error retitling sonitrak ID", 2);
+    EXPECT_TRUE(retitleBox);
+    EXPECT_EQ(Sent({"DiscoverySplit", "retitle_sonitrak_id5", "SetReviewed4", "insert_productivity_item5"}),
+              "DiscoverySplit retitle_sonitrak_id5 SetReviewed4 insert_productivity_item5");
+    EXPECT_EQ(Member("insert_productivity_item5", "sonitrak_id"), "9004");
+    EXPECT_EQ(Member("insert_productivity_item5", "new_title_id"), "2");
+    EXPECT_EQ(Member("insert_productivity_item5", "new_segment_type_id"), "1");
+    const int changeInfo = std::stoi(Member("insert_productivity_item5", "change_info"));
+    EXPECT_EQ(changeInfo & (0x2 | 0x4 | 0x8), 0) << changeInfo;
+    EXPECT_TRUE(changeInfo & 0x10) << changeInfo;
 }
 
 // A split whose answer holds a data set too large to read: its own text is shown where the

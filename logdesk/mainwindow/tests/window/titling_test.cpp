@@ -210,6 +210,29 @@ TEST_F(Titling, AGapStretchedOverTwoAirplaysBecomesOneNewFingerprintedAirplay) {
     EXPECT_EQ(Member("SetIsDRForSonitrakIDWithProductivity", "sonitrakID"), newStid);
 }
 
+// Another station picked in the combo box without View Day: the day shown is still station
+// 101's, and what is titled on it goes there.
+TEST_F(Titling, AnotherStationPickedWithoutViewDayLeavesTheTitlingOnTheDayShown) {
+    CLogdeskDlg window;
+    spot->QueueDialogEnd(End(PickListSpotTitled, 4, true));
+    Run(window, {[&] {
+        ShowDay(window);
+        const HWND combo = GetDlgItem(window.m_hWnd, IDC_COMBO_STATION);
+        SendMessageW(combo, CB_SETCURSEL, 2, 0);
+        window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_COMBO_STATION, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+        ASSERT_EQ(window.CurrentStation().station_id, 103);
+        spot->WhenDialogOpens([&](HWND) { spot->EndOpenDialog(); });
+        ClearRequests();
+        RightClick(window, 190);
+        Close(window);
+    }});
+    EXPECT_EQ(Sent({"InsertAirplayEntry2", "SonitrakFingerprint_Add2", "insert_productivity_item4"}),
+              "InsertAirplayEntry2 SonitrakFingerprint_Add2 insert_productivity_item4");
+    EXPECT_EQ(Member("InsertAirplayEntry2", "station_id"), "101");
+    EXPECT_EQ(Member("SonitrakFingerprint_Add2", "stationID"), "101");
+    EXPECT_EQ(Member("insert_productivity_item4", "audio_station_id"), "101");
+}
+
 TEST_F(Titling, ANewAirplayShorterThanTheMinimumIsRefused) {
     SetParameter("min_spot_duration", 7, "40");
     CLogdeskDlg window;
@@ -347,6 +370,35 @@ TEST_F(Titling, SplitOfAKnownItemWhileItsDialogIsOpen) {
         EXPECT_EQ(Member("insert_productivity_item5", "changed_sonitrak_id"), c.newStid ? kept : "0");
         EXPECT_EQ(Member("insert_productivity_item5", "sonitrak_id"), "9004");
     }
+}
+
+// The listen-or-split question a playback key opens under the pick list belongs to the pick list
+// and holds it: its OK cannot end the titling, nor Alt+End open a second question, while it is up.
+TEST_F(Titling, TheSplitQuestionHoldsThePickListItIsAskedOver) {
+    music->QueueDialogEnd(End(PickListSkip));
+    HWND pickList = nullptr, owner = nullptr;
+    bool pickListEnabled = true;
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        ShowDay(window);
+        music->WhenDialogOpens([&](HWND dialog) {
+            pickList = dialog;
+            Control(window)->SetPlaybackPoint(At(360).m_dt);
+            platform::RunWhenIdle([&] {
+                HWND question = GetActiveWindow();
+                owner = GetWindow(question, GW_OWNER);
+                pickListEnabled = IsWindowEnabled(pickList);
+                ::SendMessageW(GetDlgItem(question, IDCANCEL), BM_CLICK, 0, 0);
+            });
+            window.SendMessage(WM_APP + 10);  // Alt+End, as the pick list's keyboard hook posts it
+            music->EndOpenDialog();
+        });
+        RightClick(window, 400);
+        Close(window);
+    }});
+    ASSERT_NE(pickList, nullptr);
+    EXPECT_EQ(owner, pickList);
+    EXPECT_FALSE(pickListEnabled);
 }
 
 TEST_F(Titling, MinimumDurationOfACut) {

@@ -106,7 +106,13 @@ INT_PTR WindowTest::Run(CLogdeskDlg& window, std::vector<std::function<void()>> 
         });
     }
     pending_.clear();
-    return window.DoModal();
+    // The window is the application's main window, as in the program: a prompt opened with no
+    // parent and a framework box belong to it, or to the window in front over it.
+    CWinApp app;
+    app.m_pMainWnd = &window;
+    const INT_PTR result = window.DoModal();
+    app.m_pMainWnd = nullptr;
+    return result;
 }
 
 std::string WindowTest::BackEndSite() const { return "http://127.0.0.1:" + std::to_string(backend_->Server().HttpPort()); }

@@ -24,11 +24,7 @@ public:
     logdesk::backend::Reviewer ReviewWriter() const override { return reviewer; }
     int OriginalMarketOf(int) const override { return 0; }
     bool CheckVerifyRight(logdesk::SegmentType) override { return true; }
-    int ApplyPendingSplit(int titleId, bool, std::vector<int>&, const COleDateTime&, const COleDateTime&) override {
-        calls.push_back("ApplyPendingSplit " + std::to_string(titleId));
-        return current.sonitrak_id;
-    }
-    bool CommitMovedSplit(std::vector<int>&) override { return false; }
+    const logdesk::AdminParameterSet* Parameters() const override { return parameters; }
     void ReplaceTitleFields(int, int newTitleId, const logdesk::FieldTexts&) override {
         calls.push_back("ReplaceTitleFields " + std::to_string(newTitleId));
     }
@@ -36,6 +32,8 @@ public:
     // The owner of the boxes titling shows; none unless a test gives one.
     CWnd* window = nullptr;
     logdesk::backend::Reviewer reviewer;
+    // The window's parameters; none unless a test gives them.
+    const logdesk::AdminParameterSet* parameters = nullptr;
     logdesk::AirplayRow current;
     logdesk::AirplayRow saved;
     logdesk::InactivityTimer inactivity;

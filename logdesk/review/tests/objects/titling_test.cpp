@@ -151,7 +151,7 @@ TEST_F(TitlingTest, EachEndOfTheRunWritesWhatItAsksFor) {
     };
     const Case cases[] = {
         {"same title kept", PickListMusicTitled, 5, logdesk::kReviewed, 5,
-         {"StopPlayback", "ApplyPendingSplit 5", "ReplaceTitleFields 5"}, {"SetReviewed3 77 1"}},
+         {"StopPlayback", "ReplaceTitleFields 5"}, {"SetReviewed3 77 1"}},
         {"new title", PickListMusicTitled, 6, logdesk::kNotReviewed, 6, {"StopPlayback"}, {"ChangeSTIDTypeTitle 1 6"}},
         {"junk outside junk mode", PickListJunk, 0, logdesk::kNotReviewed, 0, {"StopPlayback"}, {"ChangeSTIDTypeTitle 9 0"}},
         {"skipped", PickListSkip, 0, logdesk::kNotReviewed, 5, {"StopPlayback"}, {"insert_productivity_item5 77"}},
@@ -303,6 +303,24 @@ TEST_F(PickListRun, ActionsInAndOutOfJunkListMode) {
         EXPECT_TRUE(titling.LastTitleWriteSucceeded());
     }
     EXPECT_TRUE(boxes.empty()) << platform::Utf16ToUtf8(boxes.empty() ? u"" : boxes[0].text);
+}
+
+// A type-and-title change the back end refuses shows its one box over the window and leaves the
+// titling unwritten: nothing is sent after it and the caller is told the write failed.
+TEST_F(PickListRun, ARefusedTypeAndTitleChangeShowsOneBoxAndWritesNothingAfterIt) {
+    const struct {
+        const char* name;
+        DialogEnd end;
+    } cases[] = {{"junk", End(1)}, {"spot, no title", End(2)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        backend->PlanFault("ChangeSTIDTypeTitle", "database is down");
+        EXPECT_EQ(RunOn(17, 9002, 4, c.end), "ChangeSTIDTypeTitle");
+        EXPECT_FALSE(titling.LastTitleWriteSucceeded());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, u"Review Edit Error") << platform::Utf16ToUtf8(boxes[0].text);
+    }
 }
 
 TEST_F(PickListRun, TrackMapAndDRAreWrittenOnlyWhenTheyChanged) {

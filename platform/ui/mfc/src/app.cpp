@@ -22,12 +22,7 @@ std::u16string AppName() {
 // working in over the main window (a modal dialog), else the main window.
 HWND BoxOwner() {
     CWnd* main = AfxGetMainWnd();
-    HWND owner = main && IsWindow(main->m_hWnd) ? main->m_hWnd : nullptr;
-    HWND active = GetActiveWindow();
-    if (!owner || !active) return owner;
-    for (HWND h = active; h; h = GetWindow(h, GW_OWNER))
-        if (h == owner) return active;
-    return owner;
+    return main && IsWindow(main->m_hWnd) ? GetLastActivePopup(main->m_hWnd) : nullptr;
 }
 
 }  // namespace

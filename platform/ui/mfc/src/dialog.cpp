@@ -46,8 +46,10 @@ const AFX_MSGMAP* CDialog::GetMessageMap() const { return GetThisMessageMap(); }
 INT_PTR CDialog::DoModal() {
     HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
     if (!owner) {
+        // A dialog opened with no parent belongs to the window in front over the main window (a
+        // dialog the person works in), which it then holds, as a message box does.
         CWnd* main = AfxGetMainWnd();
-        if (main && main != this && IsWindow(main->m_hWnd)) owner = main->m_hWnd;
+        if (main && main != this && IsWindow(main->m_hWnd)) owner = GetLastActivePopup(main->m_hWnd);
     }
     INT_PTR result = DialogBoxParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_templateId), owner, AfxDlgProc,
                                      reinterpret_cast<LPARAM>(this));

@@ -61,7 +61,7 @@ const platform::ResourceRegistration registration([] {
 
 class CMapDlg : public CDialog {
 public:
-    CMapDlg() : CDialog(kDialog) {}
+    explicit CMapDlg(CWnd* parent = nullptr) : CDialog(kDialog, parent) {}
     CStringW m_text{u"initial"};
     int m_check = 1;
     int m_changes = 0;
@@ -197,6 +197,45 @@ TEST(AfxMessageBoxTest, IsOwnedByTheDialogOverTheMainWindowSoItHoldsThatDialog) 
     dialog.DoModal();
     EXPECT_NE(dialogWindow, main.m_hWnd);
     EXPECT_EQ(boxes.back().owner, dialogWindow);
+
+    app.m_pMainWnd = nullptr;
+    ::DestroyWindow(main.Detach());
+}
+
+// A prompt opened with no parent from a dialog over the main window belongs to that dialog and
+// holds it, as a box does; with nothing in front, to the main window.
+TEST(CDialogTest, ADialogWithNoParentIsOwnedByTheDialogInFrontAndDisablesIt) {
+    CTestApp app;
+    CWnd main;
+    main.Attach(CreateWindowExW(0, WC_STATICW, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr));
+    app.m_pMainWnd = &main;
+    SetActiveWindow(main.m_hWnd);
+    HWND ownerOfLone = nullptr, front = nullptr, ownerOfPrompt = nullptr;
+    bool frontEnabledUnderPrompt = true;
+    CMapDlg lone;
+    platform::RunWhenIdle([&] {
+        ownerOfLone = GetWindow(GetActiveWindow(), GW_OWNER);
+        EndDialog(GetActiveWindow(), IDCANCEL);
+    });
+    lone.DoModal();
+
+    CMapDlg dialog(&main);
+    platform::RunWhenIdle([&] {
+        front = GetActiveWindow();
+        CMapDlg prompt;
+        platform::RunWhenIdle([&] {
+            ownerOfPrompt = GetWindow(GetActiveWindow(), GW_OWNER);
+            frontEnabledUnderPrompt = IsWindowEnabled(front);
+            EndDialog(GetActiveWindow(), IDCANCEL);
+        });
+        prompt.DoModal();
+        EndDialog(front, IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(ownerOfLone, main.m_hWnd);
+    EXPECT_NE(front, main.m_hWnd);
+    EXPECT_EQ(ownerOfPrompt, front);
+    EXPECT_FALSE(frontEnabledUnderPrompt);
 
     app.m_pMainWnd = nullptr;
     ::DestroyWindow(main.Detach());

@@ -77,9 +77,19 @@ void RunMoveSizeLoop(HWND hwnd, WPARAM command, LPARAM screen);
 // after activating it as WM_MOUSEACTIVATE answers; the default answer.
 bool MouseActivationEatsPress(const MSG& msg);
 LRESULT DefaultMouseActivate(HWND hwnd, WPARAM wParam, LPARAM lParam);
+// Activation (core): whether `owner` owns `hwnd`, directly or through windows that own it.
+bool OwnedBy(HWND hwnd, HWND owner);
+// Activation (core): the window that takes the activation back from a window `owner` owns as that
+// one ends: the owner, unless a modal dialog keeps it disabled (a plug-in's dialog owned by the
+// main window, opened from a dialog of the main window's); then the window in front of it, the
+// last shown enabled window of this thread the owner owns; none when there is neither.
+HWND WindowToActivateAfter(HWND owner);
 // Display driver (display): the active window has changed; the display gives the keyboard to its
 // real window at once rather than at its next look.
 void ActivationMovedOnDisplay();
+// Display driver (display): a press on a window that did not take the activation; the keyboard
+// the display gave its real window with the press goes back to the active window's.
+void ActivationRefusedOnDisplay();
 // Display driver (display): a brief flash of the real window showing a top-level window.
 void FlashOnDisplay(HWND topLevel);
 // Display driver (display): the window's thread has just painted it (UpdateWindow); the picture

@@ -13,6 +13,7 @@ bool MouseActivationEatsPress(const MSG& msg) {
     const LRESULT answer = SendMessageW(msg.hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
                                         MAKELPARAM(nonClient ? msg.wParam : HTCLIENT, msg.message));
     if ((answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) && IsWindow(top)) SetActiveWindow(top);
+    else if (answer == MA_NOACTIVATE || answer == MA_NOACTIVATEANDEAT) ActivationRefusedOnDisplay();
     return answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT;
 }
 

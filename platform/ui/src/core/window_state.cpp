@@ -14,6 +14,8 @@ namespace {
 
 std::atomic<DWORD> g_foregroundThread{0};
 
+constexpr int kDeepestOwnerChain = 64;  // a chain of owners is short; a loop must not hang us
+
 bool SameThread(const Window& w) { return w.thread == GetCurrentThreadId(); }
 
 // Whether the window or one it lies inside is disabled: such a window never takes the keyboard.
@@ -63,6 +65,20 @@ void ApplyMove(HWND hwnd, int x, int y, int width, int height, bool repaint) {
     }
 }
 
+// The window that takes the activation from the active window as it is hidden, as the platform
+// hands it on: the window in front of the nearest shown owner that one can be found for. A dialog
+// ended while a dialog it opened still runs hides itself: the keyboard goes to the one in front,
+// not into the hidden one. None leaves the activation where it is, for the modal loop ending to
+// move (its owner is still disabled while it hides).
+HWND WindowToActivateInsteadOf(HWND hidden) {
+    HWND owner = GetWindow(hidden, GW_OWNER);
+    for (int depth = 0; owner && depth < kDeepestOwnerChain; ++depth, owner = GetWindow(owner, GW_OWNER)) {
+        if (!IsWindowVisible(owner)) continue;
+        if (HWND next = WindowToActivateAfter(owner); next && next != hidden) return next;
+    }
+    return nullptr;
+}
+
 BOOL ApplyShow(HWND hwnd, int command) {
     auto w = FindWindowRecord(hwnd);
     if (!w) return FALSE;
@@ -100,6 +116,8 @@ BOOL ApplyShow(HWND hwnd, int command) {
     } else if (visible && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE &&
                !minimize) {
         SetActiveWindow(hwnd);
+    } else if (!visible && wasVisible && GetActiveWindow() == hwnd) {
+        if (HWND next = WindowToActivateInsteadOf(hwnd)) SetActiveWindow(next);
     }
     return wasVisible ? TRUE : FALSE;
 }
@@ -141,6 +159,23 @@ bool PaintWindowIfInvalid(HWND hwnd) {
     SendMessageW(hwnd, WM_PAINT, 0, 0);
     ValidateRect(hwnd, nullptr);
     return true;
+}
+
+bool OwnedBy(HWND hwnd, HWND owner) {
+    HWND o = GetWindow(hwnd, GW_OWNER);
+    for (int depth = 0; o && depth < kDeepestOwnerChain; ++depth, o = GetWindow(o, GW_OWNER))
+        if (o == owner) return true;
+    return false;
+}
+
+HWND WindowToActivateAfter(HWND owner) {
+    if (!owner || !IsWindow(owner)) return nullptr;
+    if (IsWindowEnabled(owner)) return owner;
+    HWND front = nullptr;
+    for (HWND h : WindowsOfThread(GetCurrentThreadId()))
+        if (!(GetWindowLongW(h, GWL_STYLE) & WS_CHILD) && IsWindowVisible(h) && IsWindowEnabled(h) && OwnedBy(h, owner))
+            front = h;
+    return front;
 }
 
 }  // namespace platform::ui
@@ -422,6 +457,15 @@ HWND SetActiveWindow(HWND hwnd) {
 }
 
 HWND GetActiveWindow() { return CurrentQueue()->active; }
+
+// The window in front among those `owner` owns: the thread's active window when `owner` owns it
+// and it can take the keyboard, else `owner` itself.
+HWND GetLastActivePopup(HWND owner) {
+    if (!IsWindow(owner)) return nullptr;
+    HWND active = GetActiveWindow();
+    if (active && IsWindowVisible(active) && IsWindowEnabled(active) && OwnedBy(active, owner)) return active;
+    return owner;
+}
 
 HWND SetFocus(HWND hwnd) {
     auto q = CurrentQueue();

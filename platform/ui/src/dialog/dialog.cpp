@@ -226,31 +226,6 @@ HFONT TemplateFont(const DialogTemplate& t, bool& own) {
     return CreateFontIndirectW(&lf);
 }
 
-// Whether `owner` owns `hwnd`, directly or through windows that own it.
-bool OwnedBy(HWND hwnd, HWND owner) {
-    constexpr int kDeepestChain = 64;  // a chain of owners is short; a loop must not hang us
-    HWND o = GetWindow(hwnd, GW_OWNER);
-    for (int depth = 0; o && depth < kDeepestChain; ++depth, o = GetWindow(o, GW_OWNER))
-        if (o == owner) return true;
-    return false;
-}
-
-// The window a modal dialog hands the activation back to as it ends: its owner, unless the owner
-// stays disabled because another modal dialog holds it (a plug-in's dialog owned by the main
-// window, opened from a dialog of the main window's); then the window in front of it, the last
-// shown enabled window of this thread the owner owns. A disabled window is never activated: it
-// would take the keyboard from the dialog in front of it.
-HWND WindowToActivateAfter(HWND owner) {
-    if (!owner || !IsWindow(owner)) return nullptr;
-    if (IsWindowEnabled(owner)) return owner;
-    HWND front = nullptr;
-    const DWORD thread = GetCurrentThreadId();
-    for (HWND h : WindowsOfThread(thread))
-        if (!(GetWindowLongW(h, GWL_STYLE) & WS_CHILD) && IsWindowVisible(h) && IsWindowEnabled(h) && OwnedBy(h, owner))
-            front = h;
-    return front;
-}
-
 }  // namespace
 
 bool IsDialogWindow(HWND hwnd) { return DataOf(hwnd) != nullptr; }
@@ -430,6 +405,10 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWN
     restore.enable = false;
     if (IsWindow(dialog)) DestroyWindow(dialog);
     if (HWND next = WindowToActivateAfter(ownerTop)) SetActiveWindow(next);
+    // A dialog under this one that was ended while this one ran (Escape on it while a dialog it
+    // opened was up) had its wake-up taken by this loop: its own loop is woken again to see it.
+    for (HWND h : WindowsOfThread(GetCurrentThreadId()))
+        if (DialogData* under = DataOf(h); under && under->ended) PostMessageW(h, WM_NULL, 0, 0);
     return result;
 }
 

@@ -96,6 +96,9 @@ struct Driver {
     // the window a closing dialog activates may show (or be activated) only on a later pass.
     bool keyboardHomeless = false;  // driver thread only
     HWND keyboardFollows = nullptr;  // the active window the keyboard was last given to; driver thread only
+    // A press the display gave the keyboard for was refused the activation: the keyboard goes back
+    // to the active window on the next pass.
+    std::atomic<bool> keyboardBack{false};
     // Whether SDL's events may be pushed from other threads: from the start of SDL's video until
     // the driver quits it.
     std::mutex wakeLock;
@@ -508,6 +511,12 @@ void MoveKeyboard(const std::vector<HWND>& going) {
         if (d.shown[h].window == holder) leaving = h;
     if (leaving) d.keyboardHomeless = true;
     HWND active = ActiveTop();
+    if (d.keyboardBack.exchange(false) && canTake(active)) {
+        // Asked unconditionally: the clicked window's focus may not have reached SDL yet, and the
+        // display handles the requests in order.
+        SDL_SetWindowInputFocus(d.shown[active].window);
+        d.keyboardFollows = active;
+    }
     if (canTake(active)) {
         if (d.keyboardHomeless || (holder && active != d.keyboardFollows)) GiveKeyboardTo(active);
         d.keyboardHomeless = false;
@@ -787,6 +796,11 @@ void ActivationMovedOnDisplay() { WakeDriver(); }
 void WakeDisplay() { WakeDriver(); }
 
 void CursorChangedOnDisplay() { WakeDriver(); }
+
+void ActivationRefusedOnDisplay() {
+    TheDriver().keyboardBack = true;
+    WakeDriver();
+}
 
 void FlashOnDisplay(HWND topLevel) {
     auto& d = TheDriver();

@@ -36,6 +36,7 @@ struct Script {
     bool endOnCommand = true;
 };
 Script* g_script = nullptr;
+bool g_loopWokenByWatchdog = false;
 
 INT_PTR CALLBACK SampleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) return g_script->onInit ? g_script->onInit(dialog) : TRUE;
@@ -176,6 +177,56 @@ TEST_F(DialogTest, NestedModalDialogsReturnToTheirOwnLoops) {
     });
     EXPECT_EQ(Run(), IDOK);
     EXPECT_EQ(inner, IDCANCEL);
+}
+
+// Two dialogs over one main window, the second opened from the first (a plug-in's dialog owned by
+// the main window): the first is ended while the second runs, as Escape on it does. Hidden, it
+// hands the activation, and with it the keys, to the second, the one in front; its own loop ends
+// once the second's is done, and the main window is active again.
+TEST_F(DialogTest, ADialogEndedWhileAnotherItOpenedRunsHandsTheKeyboardToThatOne) {
+    HWND main = CreateWindowExW(0, u"Static", u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                                nullptr, nullptr);
+    ASSERT_TRUE(main);
+    SetActiveWindow(main);
+    HWND first = nullptr, second = nullptr, activeAfterHide = nullptr;
+    std::u16string typed;
+    constexpr UINT kLoopEndBound = 5000;  // ms
+    UINT_PTR watchdog = 0;
+    g_loopWokenByWatchdog = false;
+    Then([&] {
+        first = GetActiveWindow();
+        Script innerScript;
+        Script* saved = g_script;
+        g_script = &innerScript;
+        Then([&] {
+            second = GetActiveWindow();
+            SetActiveWindow(first);  // a click on the first dialog
+            EndDialog(first, IDCANCEL);
+            activeAfterHide = GetActiveWindow();
+            platform::TypeText(u"k");
+            Then([&] {
+                char16_t text[16] = {};
+                GetWindowTextW(GetDlgItem(second, kName), text, 16);
+                typed = text;
+                EndDialog(second, IDCANCEL);
+                // The first's loop must end of itself once the second's has: a timer bounds the
+                // wait (its message would wake a loop left waiting) and says that it had to.
+                watchdog = SetTimer(nullptr, 0, kLoopEndBound, [](HWND, UINT, UINT_PTR, DWORD) { g_loopWokenByWatchdog = true; });
+            });
+        });
+        auto t = SampleDialog();
+        DialogBoxIndirectParamW(nullptr, &t, main, SampleProc, 0);
+        g_script = saved;
+    });
+    auto t = SampleDialog();
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t, main, SampleProc, 0), IDCANCEL);
+    KillTimer(nullptr, watchdog);
+    EXPECT_FALSE(g_loopWokenByWatchdog) << "the first dialog's loop waited for another message";
+    EXPECT_NE(second, first);
+    EXPECT_EQ(activeAfterHide, second);
+    EXPECT_EQ(typed, u"k");
+    EXPECT_EQ(GetActiveWindow(), main);
+    DestroyWindow(main);
 }
 
 TEST_F(DialogTest, AMissingTemplateGivesMinusOneAndAFailedInitialisationPropagates) {

@@ -18,11 +18,16 @@ Table GetSourceNameString2(Call& call, const _ns1__GetSourceNameString2& r) {
                          "'Demo Reviewer' AS TitlerString FROM sonitrak_ids WHERE sonitrak_id = ?", {Int(r.sonitrak_id)});
 }
 
+// The item's title goes as the song or the spot account by its type; its date is the import's.
 Table IsThisImportedFingerprint(Call& call, const _ns1__IsThisImportedFingerprint& r) {
     return call.db.Query("SELECT i.sonitrak_id, i.segment_type_id, 1 AS source_id, i.source_type, 1 AS titler_id, "
-                         "'Demo Reviewer' AS titler, t.artist AS song_artistName, t.title AS song_titleName, "
+                         "'Demo Reviewer' AS titler, CASE WHEN i.segment_type_id = 1 THEN i.title_id END AS song_songID, "
+                         "CASE WHEN i.segment_type_id <> 1 THEN i.title_id END AS spot_accountID, "
+                         "t.artist AS song_artistName, t.title AS song_titleName, "
+                         "service_time(m.creation_date) AS song_creation_date, "
                          "i.audio_track_map_id AS song_AudioTrackMapID, i.IsDR FROM sonitrak_ids i "
-                         "LEFT JOIN titles t ON t.title_id = i.title_id WHERE i.sonitrak_id = ? AND i.source_type = 'import'",
+                         "LEFT JOIN titles t ON t.title_id = i.title_id LEFT JOIN imports m ON m.sonitrak_id = i.sonitrak_id "
+                         "WHERE i.sonitrak_id = ? AND i.source_type = 'import'",
                          {Int(r.sonitrak_id)});
 }
 

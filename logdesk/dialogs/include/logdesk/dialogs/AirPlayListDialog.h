@@ -17,9 +17,9 @@
 #include "logdesk/dialogs/PlaybackLink.h"
 #include "logdesk/dialogs/PlugInLink.h"
 #include "logdesk/dialogs/ReviewListLink.h"
-#include "logdesk/dialogs/TitlingLink.h"
 #include "logdesk/dialogs/WaitBoxLink.h"
 #include "logdesk/dialogs/WindowLink.h"
+#include "logdesk/dialogs/WindowTitlingLink.h"
 
 #define IDD_AIRPLAY_LIST 131
 #define IDC_AIRPLAY_ROWS 1010
@@ -48,19 +48,19 @@ struct AirPlayListLinks {
     CurrentRecordLink& record;
     LookupLink& lookup;
     ReviewListLink& reviewList;
-    TitlingLink& titling;
+    WindowTitlingLink& windowTitling;
     PlugInLink& plugIns;
 
     AirPlayListLinks(WindowLink& window, PlaybackLink& playback, WaitBoxLink& waitBox, CurrentRecordLink& record,
-                     LookupLink& lookup, ReviewListLink& reviewList, TitlingLink& titling, PlugInLink& plugIns)
+                     LookupLink& lookup, ReviewListLink& reviewList, WindowTitlingLink& windowTitling, PlugInLink& plugIns)
         : window(window), playback(playback), waitBox(waitBox), record(record), lookup(lookup),
-          reviewList(reviewList), titling(titling), plugIns(plugIns) {}
+          reviewList(reviewList), windowTitling(windowTitling), plugIns(plugIns) {}
     // One object that gives them all.
     template <class All>
         requires std::derived_from<All, WindowLink> && std::derived_from<All, PlaybackLink> &&
                  std::derived_from<All, WaitBoxLink> && std::derived_from<All, CurrentRecordLink> &&
                  std::derived_from<All, LookupLink> && std::derived_from<All, ReviewListLink> &&
-                 std::derived_from<All, TitlingLink> && std::derived_from<All, PlugInLink>
+                 std::derived_from<All, WindowTitlingLink> && std::derived_from<All, PlugInLink>
     AirPlayListLinks(All& all) : AirPlayListLinks(all, all, all, all, all, all, all, all) {}
 };
 
@@ -92,6 +92,7 @@ public:
 protected:
     void OnCancel() override;
     void OnOK() override {}  // Enter belongs to the list
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnMostRecentOnly();
     afx_msg void OnWithAudioOnly();
     afx_msg void OnRemoveAirplay();

@@ -77,10 +77,11 @@ private:
     void EditTitle();
     bool RetitleWithProductivity(int stid, int oldTitle, logdesk::SegmentType oldType, int newTitle,
                                  logdesk::SegmentType newType);
-    void SetIsDR(int stid, int value);
+    bool SetIsDR(int stid, int value);
     void ReloadTitleFields(logdesk::SegmentType segmentType, int titleId);
     void Close(int result);
     void StopAndRelease();
+    void ReleasePlayer();
 
     int m_stid;
     logdesk::ImportInfo m_info;
@@ -95,6 +96,8 @@ private:
     ISonitrakPickListPtr m_pickList;
     bool m_heard = false;
     bool m_changed = false;
+    // A direct-response flag reached the back end: like an applied change, it holds Cancel.
+    bool m_drWritten = false;
     bool m_playerFailureShown = false;
     HACCEL m_accelerators = nullptr;
     std::exception_ptr m_initFailure;

@@ -12,10 +12,10 @@
 #include "logdesk/dialogs/ImportPlaybackOpener.h"
 #include "logdesk/dialogs/CurrentRecordLink.h"
 #include "logdesk/dialogs/LookupLink.h"
-#include "logdesk/dialogs/PickListLink.h"
 #include "logdesk/dialogs/ReviewListLink.h"
 #include "logdesk/dialogs/TitlingLink.h"
 #include "logdesk/dialogs/WindowLink.h"
+#include "logdesk/dialogs/WindowTitlingLink.h"
 #include "logdesk/dialogs/MetaTitleRows.h"
 
 #define IDD_META_TITLE 143
@@ -37,18 +37,18 @@ struct MetaTitleLinks {
     CurrentRecordLink& record;
     LookupLink& lookup;
     ReviewListLink& reviewList;
+    WindowTitlingLink& windowTitling;
     TitlingLink& titling;
-    PickListLink& pickList;
 
     MetaTitleLinks(WindowLink& window, CurrentRecordLink& record, LookupLink& lookup, ReviewListLink& reviewList,
-                   TitlingLink& titling, PickListLink& pickList)
-        : window(window), record(record), lookup(lookup), reviewList(reviewList), titling(titling),
-          pickList(pickList) {}
+                   WindowTitlingLink& windowTitling, TitlingLink& titling)
+        : window(window), record(record), lookup(lookup), reviewList(reviewList), windowTitling(windowTitling),
+          titling(titling) {}
     // One object that gives them all.
     template <class All>
         requires std::derived_from<All, WindowLink> && std::derived_from<All, CurrentRecordLink> &&
                  std::derived_from<All, LookupLink> && std::derived_from<All, ReviewListLink> &&
-                 std::derived_from<All, TitlingLink> && std::derived_from<All, PickListLink>
+                 std::derived_from<All, WindowTitlingLink> && std::derived_from<All, TitlingLink>
     MetaTitleLinks(All& all) : MetaTitleLinks(all, all, all, all, all, all) {}
 };
 
@@ -70,6 +70,8 @@ public:
 
 protected:
     void OnOK() override {}  // Enter belongs to the list
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnMouseActivate(WPARAM wParam, LPARAM lParam);
     afx_msg void OnClickSonitrakIDList(NMHDR* header, LRESULT* result);
     afx_msg void OnDblclkSonitrakIDList(NMHDR* header, LRESULT* result);
     afx_msg void OnRclickSonitrakIDList(NMHDR* header, LRESULT* result);
@@ -90,8 +92,9 @@ private:
     // A copy of the row of the item clicked or moved to last, when it is selected: the rows are
     // replaced by every query.
     std::optional<logdesk::MetaTitleRow> PointedRow();
+    std::optional<logdesk::MetaTitleRow> SelectedRowOrBeep();
     void ShowItem(const logdesk::MetaTitleRow& row);
-    void OpenForTitling(const char* handler);
+    void OpenForTitling(const char* handler, bool byKey);
     void TitleItem(const logdesk::MetaTitleRow& row);
     // The item's row and list item after a titling that kept its title.
     void UpdateRow(int stid, int state, int titleId, int isDR);

@@ -1,26 +1,28 @@
 #pragma once
-// Titling one item: in the day view, or from its longest airplay made the current record; the
-// reviewed-state write and the removal of airplays that go with it.
+// Titling, as the dialogs ask it for the pick-list run over an item: choose the plug-in for a
+// segment type, read a title's fields, run it and write what it chose.
 
-#include <vector>
+#include <memory>
 
-#include "logdesk/model/Records.h"
-#include "oledatetime.h"
+#include "logdesk/dialogs/PickListRun.h"
+
+struct ISonitrakPickList;
 
 namespace logdesk {
 
 class TitlingLink {
 public:
     virtual ~TitlingLink() = default;
-    // action is filled when given.
-    virtual bool DoDayViewPickList(int stid, int stationId, const COleDateTime& start, const COleDateTime& end,
-                                   bool dayViewFlag, int* action, std::vector<int>& removedStids) = 0;
-    // Makes the longest airplay of the item the current record; false when the reviewer gave up.
-    virtual bool LoadTitleAirplay(int stid, int titleId, bool& found, SegmentType segmentType) = 0;
-    // The same without asking anything; true when the item has audio.
-    virtual bool GetLongestAirplay(int stid, int titleId, SegmentType segmentType) = 0;
-    virtual int SendSetReviewed4(int stid, bool productivity, DATE start, DATE end) = 0;
-    virtual bool RemoveAirplays(const std::vector<AirplayRow>& airplays) = 0;
+    virtual bool SelectPickList(SegmentType segmentType) = 0;
+    virtual bool JunkListMode() const = 0;
+    virtual bool GetElementFields(ISonitrakPickList* pickList, int titleId, FieldTexts& values, FieldTexts& captions) = 0;
+    // Runs the current pick list over the item and writes the result; returns the action code.
+    virtual int DoPickList(PickListRun& run) = 0;
+    // False when the last type-and-title change was refused (its box was shown).
+    virtual bool LastTitleWriteSucceeded() const = 0;
+    // Holds the current pick list: it is current again once the returned holder goes, whatever
+    // SelectPickList chose meanwhile. Titling in a dialog leaves the window's list its own.
+    virtual std::shared_ptr<void> KeepCurrent() = 0;
 };
 
 }  // namespace logdesk

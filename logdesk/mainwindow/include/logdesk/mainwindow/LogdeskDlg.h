@@ -20,9 +20,9 @@
 #include "logdesk/dialogs/LookupLink.h"
 #include "logdesk/dialogs/PlaybackLink.h"
 #include "logdesk/dialogs/ReviewListLink.h"
-#include "logdesk/dialogs/TitlingLink.h"
 #include "logdesk/dialogs/WaitBoxLink.h"
 #include "logdesk/dialogs/WindowLink.h"
+#include "logdesk/dialogs/WindowTitlingLink.h"
 #include "logdesk/dialogs/MergeDialogs.h"
 #include "logdesk/review/InactivityTimer.h"
 #include "logdesk/review/PickList.h"
@@ -56,7 +56,7 @@ class CLogdeskDlg : public CDialog,
                     public logdesk::WaitBoxLink,
                     public logdesk::CurrentRecordLink,
                     public logdesk::LookupLink,
-                    public logdesk::TitlingLink,
+                    public logdesk::WindowTitlingLink,
                     public logdesk::ReviewSessionView,
                     public logdesk::ReviewListHost,
                     public logdesk::TitlingHost {
@@ -76,12 +76,6 @@ public:
 
     bool FindStationByID(int id, logdesk::StationRecord& station) const override {
         return m_stations.FindByID(id, station);
-    }
-    bool FindStationByName(const std::u16string& name, logdesk::StationRecord& station) const {
-        return m_stations.FindByName(name, station);
-    }
-    static void BuildStationMap(const std::vector<logdesk::StationRecord>& stations, logdesk::StationMap& map) {
-        logdesk::Stations::BuildMap(stations, map);
     }
     void EnableViewDay();
 
@@ -192,19 +186,13 @@ public:
     bool FetchVerifierAirplay(int stid, int verifierId, logdesk::AirplayRow& row);
     bool FetchLongestAirplayOfTitle(int titleId, logdesk::SegmentType segmentType, logdesk::AirplayRow& row, bool& audioExists);
 
-    // ---- Pick-list run (LogdeskDlgPickList.cpp) ----
+    // ---- Titling's members as the window's parts call them (LogdeskDlgTitling.cpp) ----
     bool SelectPickList(logdesk::SegmentType segmentType);
     bool GetElementFields(ISonitrakPickList* pickList, int titleId, logdesk::FieldTexts& values,
                           logdesk::FieldTexts& captions);
     int DoPickList(logdesk::PickListRun& run);
-    // Opens the dialog for the run's title; fills the run's action, times, new title and values.
-    void RunPickListDialog(logdesk::PickListRun& run, logdesk::SegmentType pickListType, logdesk::AirplayRow& current, bool formatAllowed);
-    // Writes the run's new title under the new type (the old title is the run's title id).
-    void ChangeTypeTitle(logdesk::SegmentType newSegmentType, logdesk::PickListRun& run);
-    int GetNumStidsForTitle(int titleId, logdesk::SegmentType segmentType1, logdesk::SegmentType segmentType2);
-    bool ChangeTitleForStid(int oldId, logdesk::SegmentType segmentType1, logdesk::SegmentType segmentType2, int newId, bool newspaper, bool deleteTitle);
 
-    // ---- Day-view titling (LogdeskDlgUnknown.cpp) ----
+    // ---- Day-view titling (LogdeskDlgDayViewTitling.cpp) ----
     bool DoDayViewPickList(int stid, int stationId, const COleDateTime& start, const COleDateTime& end, bool dayViewFlag,
                            int* action, std::vector<int>& removedStids) override;
     bool RetitleStid(int stid, int titleId, logdesk::SegmentType segmentType);
@@ -213,21 +201,8 @@ public:
                        const COleDateTime& end);
     int GetNumNewspaperSpots(int titleId);
 
-    // ---- Split (LogdeskDlgSplit.cpp) ----
+    // ---- Moving an item's sides (LogdeskDlgSplit.cpp; the split's writes are m_splitWrites') ----
     bool CheckMinimumDuration(const COleDateTime& start, const COleDateTime& end, int stationId);
-    bool CommitSplit(logdesk::AirplayRow& current, const logdesk::AirplayRow& saved, std::vector<int>& removedStids);
-    // Commits the current record's moved times; throws when they moved and the split was not
-    // made, which ends the titling that asked for it.
-    bool CommitMovedSplit(std::vector<int>& removedStids) override;
-    int ApplyPendingSplit(int titleId, bool changed, std::vector<int>& removedStids, const COleDateTime& startTime,
-                          const COleDateTime& endTime) override;
-    void ReCrossCheckRelated(int stid, std::vector<int>& stids);
-    void ClearFingerprints(int stid);
-    int DiscoverySplit(const logdesk::AirplayRow& oldRow, const logdesk::AirplayRow& newRow, int userId,
-                       std::vector<logdesk::AirplayRow>& rows);
-    int DiscoverySplitOldMethod(const logdesk::AirplayRow& oldRow, const logdesk::AirplayRow& newRow, int userId,
-                                std::vector<logdesk::AirplayRow>& rows);
-    void AddSplitFingerprints(const logdesk::AirplayRow& current, const std::vector<logdesk::AirplayRow>& rows);
 
     // ---- Title writes (TitleWrites.cpp; titling's own are made by the writer) ----
     void SendSetReviewed3(int stid, int reviewed, bool productivity, std::vector<logdesk::StatusTriple>& triples,
@@ -236,6 +211,8 @@ public:
     bool RemoveAirplays(const std::vector<logdesk::AirplayRow>& airplays) override;
     bool ChangeMusicTitle(bool artistMerge, int newNFSongId, int newHLSongId, bool deleteSong);
     int UnverifyTitle(int titleId, logdesk::SegmentType segmentType);
+    int GetNumStidsForTitle(int titleId, logdesk::SegmentType segmentType1, logdesk::SegmentType segmentType2);
+    bool ChangeTitleForStid(int oldId, logdesk::SegmentType segmentType1, logdesk::SegmentType segmentType2, int newId, bool newspaper, bool deleteTitle);
 
     // ---- Cleanup-titles panel (LogdeskDlgCleanup.cpp, LogdeskDlgCleanupMerge.cpp) ----
     void DisplayCleanupTitlesControls(bool programming, bool spots);
@@ -259,6 +236,7 @@ protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnCancel() override;
 
     afx_msg void OnSysCommand(UINT id, LPARAM lParam);
@@ -440,6 +418,8 @@ private:
     logdesk::Titling m_titling{*this};
     // The writes of titling the window makes itself: in the day view and on a review list's row.
     logdesk::TitlingWrites m_titlingWrites{*this};
+    // The split the day view's titling commits before its write.
+    logdesk::SplitWrites m_splitWrites{*this};
     bool m_isImport = false;
     // Set by the review setup (review mode); false outside it.
     bool m_verifyVerifier = false;

@@ -34,6 +34,13 @@ struct AirplayRow {
     bool IsMusic() const { return IsProgrammingType(segment_type_id); }
 };
 
+// Whether an item's times are worth showing: an item whose start and end both lie before 2000
+// (the zero date of an item without an airplay among them) is shown without times.
+inline bool HasShownTimes(const COleDateTime& start, const COleDateTime& end) {
+    static const COleDateTime kNoTimes(2000, 1, 1, 1, 1, 1);
+    return !(start < kNoTimes && end < kNoTimes);
+}
+
 // The logged-in user's identity and rights; each flag is named after the column it is read from.
 struct UserRights {
     int user_id = 0;

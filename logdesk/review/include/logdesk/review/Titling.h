@@ -2,47 +2,38 @@
 // Titling in the window: the two pick-list plug-ins with their set-up, the one the window titles
 // with now with its segment type and junk list mode, the pair switching titling on and off in
 // both, the playback position they are fed, the pick-list run over the current record with the
-// writes its end asks for (made by titling's own writer), and whether the last type-and-title
-// write went through.
+// writes its end asks for (made by titling's own writers, a split's among them), and whether the
+// last type-and-title write went through.
 #include <vector>
 
 #include "afxwin.h"
 #include "logdesk/backend/TitleWrites.h"
-#include "logdesk/dialogs/PickListLink.h"
+#include "logdesk/dialogs/TitlingLink.h"
 #include "logdesk/dialogs/PickListRun.h"
 #include "logdesk/dialogs/PlugInLink.h"
 #include "logdesk/review/InactivityTimer.h"
 #include "logdesk/review/PickList.h"
 #include "logdesk/review/PickListPair.h"
+#include "logdesk/review/SplitWrites.h"
 #include "logdesk/review/TitlingWrites.h"
 #include "logdesk/model/Records.h"
 #include "logdesk/session/AdminParameters.h"
 
 namespace logdesk {
 
-// What titling needs of the window: the record, playback, who reviews with the reviewer's timer
-// and rights, and the window's own steps of a split.
-class TitlingHost {
+// What titling needs of the window: besides what its writes and a split's need (the record, who
+// reviews, the owner of its boxes and the parameters), playback and the reviewer's timer and
+// rights.
+class TitlingHost : public SplitWritesHost {
 public:
-    virtual ~TitlingHost() = default;
-    // The owner of the boxes titling shows.
-    virtual CWnd* Window() = 0;
-    virtual AirplayRow& CurrentAirplay() = 0;
-    virtual AirplayRow& SavedAirplay() = 0;
     virtual InactivityTimer& Inactivity() = 0;
     virtual void StopPlayback() = 0;
     // Plays the item in the day from dayStart; throws a framework exception when its audio is
     // missing. False when nothing plays because the machine has no sound output.
     virtual bool PlayForTitling(const COleDateTime& dayStart, const COleDateTime& start, const COleDateTime& end,
                                 int station) = 0;
-    // Who writes a review now: the reviewer and the verify-the-verifier review running (false and
-    // 0 outside one).
-    virtual backend::Reviewer ReviewWriter() const = 0;
     virtual int OriginalMarketOf(int stationId) const = 0;
     virtual bool CheckVerifyRight(SegmentType segmentType) = 0;
-    virtual int ApplyPendingSplit(int titleId, bool changed, std::vector<int>& removedStids,
-                                  const COleDateTime& startTime, const COleDateTime& endTime) = 0;
-    virtual bool CommitMovedSplit(std::vector<int>& removedStids) = 0;
 };
 
 // Where a title's new field values are shown: the review list's rows of that title.
@@ -52,7 +43,7 @@ public:
     virtual void ReplaceTitleFields(int oldTitleId, int newTitleId, const FieldTexts& values) = 0;
 };
 
-class Titling : public PickListLink, public PlugInLink {
+class Titling : public TitlingLink, public PlugInLink {
 public:
     explicit Titling(TitlingHost& host) : m_host(host) {}
     Titling(const Titling&) = delete;
@@ -101,10 +92,6 @@ public:
     // Runs the current pick list over the current record and writes what its end asks for;
     // returns the action code (kPickListNotRun when the reviewer gave up before it opened).
     int DoPickList(PickListRun& run) override;
-    // Opens the dialog for the run's title; fills the run's action, times, new title and values.
-    void RunPickListDialog(PickListRun& run, SegmentType pickListType, AirplayRow& current, bool formatAllowed);
-    // Writes the run's new title under the new type (the old title is the run's title id).
-    void ChangeTypeTitle(SegmentType newSegmentType, PickListRun& run);
     // Lets go of every plug-in, the pair's first.
     void Release();
     // The playback position goes to each plug-in there is.
@@ -128,6 +115,10 @@ public:
     bool LastTitleWriteSucceeded() const override { return m_titleWriteSucceeded; }
 
 private:
+    // Opens the dialog for the run's title; fills the run's action, times, new title and values.
+    void RunPickListDialog(PickListRun& run, SegmentType pickListType, AirplayRow& current, bool formatAllowed);
+    // Writes the run's new title under the new type (the old title is the run's title id).
+    void ChangeTypeTitle(SegmentType newSegmentType, PickListRun& run);
     // The item becomes the new type and title; a refusal shows its box and leaves the write
     // marked as failed.
     void SendChangeTypeTitle(SegmentType newSegmentType, int newTitleId, bool titleInfoChanged, DATE start, DATE end,
@@ -136,6 +127,7 @@ private:
 
     TitlingHost& m_host;
     TitlingWrites m_writes{m_host};
+    SplitWrites m_split{m_host};
     TitleFieldsView* m_fieldsView = nullptr;
     PickList m_music;
     PickList m_spot;

@@ -1,19 +1,33 @@
 #pragma once
 // The writes a titling ends in, made on the back end for whoever reviews now and carrying the
 // item's airplays as the window holds them: the item's audio track map and DR flag, its reviewed
-// state, its new type and title, and the productivity record of a run that changed nothing.
+// state, its new type and title, and the productivity records.
 #include <vector>
 
+#include "logdesk/backend/TitleWrites.h"
 #include "logdesk/model/Records.h"
+
+class CWnd;
 
 namespace logdesk {
 
-class TitlingHost;
+// What the writes need of the window: who reviews, the item's airplays and the owner of the
+// failure boxes.
+class TitlingWritesHost {
+public:
+    virtual ~TitlingWritesHost() = default;
+    // The owner of the boxes the writes show.
+    virtual CWnd* Window() = 0;
+    virtual AirplayRow& CurrentAirplay() = 0;
+    virtual AirplayRow& SavedAirplay() = 0;
+    // Who writes a review now: the reviewer and the verify-the-verifier review running (false and
+    // 0 outside one).
+    virtual backend::Reviewer ReviewWriter() const = 0;
+};
 
 class TitlingWrites {
 public:
-    // The host gives who reviews, the item's airplays and the owner of the failure boxes.
-    explicit TitlingWrites(TitlingHost& host) : m_host(host) {}
+    explicit TitlingWrites(TitlingWritesHost& host) : m_host(host) {}
     TitlingWrites(const TitlingWrites&) = delete;
     TitlingWrites& operator=(const TitlingWrites&) = delete;
 
@@ -26,17 +40,17 @@ public:
     // throws std::runtime_error (passed on).
     void SendSetReviewed3(int stid, int reviewed, bool productivity, std::vector<StatusTriple>& triples, DATE start,
                           DATE end);
-    // The form whose answer is the service's result. A failure throws std::runtime_error.
-    int SendSetReviewed4(int stid, bool productivity, DATE start, DATE end);
     // The saved airplay's item becomes the new type and title; answers the runtime's code (0 when
     // the call went through), which its caller words.
     [[nodiscard]] int SendChangeSTIDTypeTitle(SegmentType newSegmentType, int newTitleId, int newFormatId,
                                               int changedStid, bool titleInfoChanged, DATE start, DATE end);
-    // A failure shows in the program's error box.
+    // A failure of these two shows in the program's error box; the first is the form without
+    // reviewed states.
+    void InsertProductivityItem4(const ProductivityRecord& record);
     void InsertProductivityItem5(const ProductivityRecord& record);
 
 private:
-    TitlingHost& m_host;
+    TitlingWritesHost& m_host;
 };
 
 }  // namespace logdesk

@@ -32,8 +32,8 @@ inline constexpr UINT kHookCopy = WM_APP + 19;
 
 class PickListKeyboardHook {
 public:
-    // Installs the hook for the current thread. `dialog` is kept for the song dialogs' form and
-    // not used; up to four watched edits, a missing one null.
+    // Installs the hook for the current thread. Ctrl+C is the hook's only while the keyboard is
+    // in `dialog` (null: wherever it is); up to four watched edits, a missing one null.
     PickListKeyboardHook(HWND target, HWND dialog, std::initializer_list<HWND> watchedEdits);
     ~PickListKeyboardHook();
     PickListKeyboardHook(const PickListKeyboardHook&) = delete;

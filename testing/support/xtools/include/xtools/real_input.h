@@ -26,6 +26,13 @@ public:
         for (auto& action : actions) args.push_back(std::move(action));
         Start(window, {std::move(args)});
     }
+    // Runs the actions on the X window `window` ("%1" in them names it) without focusing it
+    // first: a click on a window behind the one in front, as a mouse gives it.
+    void SendUnfocused(const std::string& window, std::vector<std::string> actions) {
+        std::vector<std::string> args = {"timeout", "20", "xdotool"};
+        for (auto& action : actions) args.push_back(std::move(action));
+        Start(window, {std::move(args)});
+    }
     // Focuses the window, then types the keys as a second xdotool run: without a window stack its
     // keys go through XTEST to the focused window, as a keyboard's would. Chained after the focus
     // they would be sent to that window itself, and a key that closes it would leave the key's

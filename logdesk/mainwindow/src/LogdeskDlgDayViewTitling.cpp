@@ -225,7 +225,7 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
                 InsertProductivityItem4(record);
                 target = newStid;
             } else if (write) {
-                const bool committed = CommitMovedSplit(removedStids);
+                const bool committed = m_splitWrites.CommitMovedSplit(removedStids);
                 const bool newStid = m_currentAirplay.sonitrak_id != m_savedAirplay.sonitrak_id;
                 const int effectiveStid = newStid ? m_currentAirplay.sonitrak_id : stid;
                 const int changedStid = newStid ? m_currentAirplay.sonitrak_id : 0;
@@ -235,20 +235,24 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
                     written = RetitleStid(effectiveStid, newTitleId, newSegmentType);
                     if (written && newTitleId != titleId && !newspaper && !untitled) pickList.DeleteAndRecord(titleId, newTitleId);
                 }
-                // A retitle that failed (its box shown) is not recorded as a change.
-                if (written) {
+                // A retitle that failed (its box shown) is not recorded as a change; a split
+                // committed before it is, with the type and title the item kept.
+                if (written || committed) {
+                    const SegmentType recordedType = written ? newSegmentType : segmentType;
+                    const int recordedTitle = written ? newTitleId : titleId;
                     const int previous = SendSetReviewed4(m_currentAirplay.sonitrak_id, false, 0.0, 0.0);
                     ProductivityRecord record;
                     record.sonitrak_id = m_savedAirplay.sonitrak_id;
-                    record.new_segment_type_id = newSegmentType;
-                    record.new_title_id = newTitleId;
+                    record.new_segment_type_id = recordedType;
+                    record.new_title_id = recordedTitle;
                     record.set_reviewed = 3;
                     record.old_segment_type_id = segmentType;
                     record.old_title_id = titleId;
-                    record.change_info = (newSegmentType != segmentType ? kChangeType : 0) |
-                                         (newTitleId != titleId ? kChangeTitle : 0) | (fieldsChanged ? kChangeFields : 0) |
-                                         (committed ? kChangeSplit : 0) | (previous != 0 ? kChangeReviewReset : 0) |
-                                         (newStid ? kChangeNewStid : 0) | (m_verifyVerifier ? kChangeVerifyVerifier : 0);
+                    record.change_info = (recordedType != segmentType ? kChangeType : 0) |
+                                         (recordedTitle != titleId ? kChangeTitle : 0) |
+                                         (written && fieldsChanged ? kChangeFields : 0) | (committed ? kChangeSplit : 0) |
+                                         (previous != 0 ? kChangeReviewReset : 0) | (newStid ? kChangeNewStid : 0) |
+                                         (m_verifyVerifier ? kChangeVerifyVerifier : 0);
                     record.audio_station_id = stationId;
                     record.changed_sonitrak_id = changedStid;
                     record.old_review_status = previous;
