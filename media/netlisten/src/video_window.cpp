@@ -93,8 +93,10 @@ LRESULT CVideoWindow::OnMessage(UINT message, WPARAM, LPARAM, bool& handled) {
         return 0;  // the default procedure validates the window
     case WM_CLOSE:
         showPending_ = false;
-        ShowWindow(hwnd_, SW_HIDE);
+        // The connection goes before the window hides: a caller that sees it hidden may fetch
+        // again at once, and a drop after the hide would take that fetch's connection instead.
         DropConnection();
+        ShowWindow(hwnd_, SW_HIDE);
         // Until the player closes it for good, the close box only hides the window.
         handled = !closing_;
         return 0;

@@ -3,8 +3,10 @@
 #include <cairo.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <semaphore>
 
 #include "netlisten_fixture.h"
 #include "recorder_peer/recording.h"
@@ -201,6 +203,39 @@ TEST_F(NetlistenVideoTest, TheReaderShowsTheWindowWithoutWaitingOnItsThread) {
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(window) && ShownStill(window) == 12; }));
     EXPECT_EQ(ShowWatch::shows, 1);
     EXPECT_EQ(ShowWatch::waitedFor, 0);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    testing_->SetReferenceClock(nullptr);
+    testing_.Release();
+    ReleaseWithin(player_);
+}
+
+// Holds the window's thread inside the close box's hide, so a fetch made as soon as the window
+// is seen hidden comes before the rest of the close. The player's play call ends with a call
+// that needs this thread, so the test cannot let it go once the fetch is made: the hold ends by
+// itself, long after the fetch (made at once by the waiting test) on any machine.
+struct HideHold {
+    static constexpr auto kHold = std::chrono::seconds(3);
+    static inline WNDPROC original = nullptr;
+    static inline std::binary_semaphore never{0};
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_SHOWWINDOW && !wParam) (void)never.try_acquire_for(kHold);
+        return CallWindowProcW(original, hwnd, message, wParam, lParam);
+    }
+};
+
+TEST_F(NetlistenVideoTest, AFetchMadeOnceTheCloseBoxHidTheWindowKeepsItsStill) {
+    // Whoever sees the window hidden may fetch again at once: the close must have let its
+    // connection go by then, not drop the new fetch's connection after it.
+    StartPeer();
+    HWND window = PlayFrom(5);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(window) && ShownStill(window) == 5; }));
+    HideHold::original = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HideHold::Proc)));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(window); }));
+    PlayFrom(12);
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(window) && ShownStill(window) == 12; }));
     PostMessageW(window, WM_CLOSE, 0, 0);
     testing_->SetReferenceClock(nullptr);
     testing_.Release();
