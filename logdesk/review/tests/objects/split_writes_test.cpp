@@ -8,21 +8,18 @@
 
 #include <gtest/gtest.h>
 
-#include "backend_calls_fixture.h"
 #include "logdesk/review/WindowHelpers.h"
 #include "logdesk/session/ErrorBox.h"
-#include "recording_titling_host.h"
-#include "uitest/message_boxes.h"
-#include "uitest/test_window.h"
 #include "utf.h"
+#include "window_less_writes_fixture.h"
 
 namespace objecttest {
 namespace {
 
-class SplitWritesTest : public backendcalls::BackendCallsTest {
+class SplitWritesTest : public WindowLessWritesTest {
 protected:
     void SetUp() override {
-        BackendCallsTest::SetUp();
+        WindowLessWritesTest::SetUp();
         const COleDateTime now = COleDateTime::GetCurrentTime();
         day = COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 10, 0, 0) - COleDateTimeSpan(5.0);
         const auto stored = [](const COleDateTime& t) { return platform::Utf16ToUtf8(t.Format("%Y-%m-%d %H:%M:%S")); };
@@ -32,22 +29,10 @@ protected:
             "INSERT OR REPLACE INTO sonitrak_ids(sonitrak_id, segment_type_id, title_id, reviewed) VALUES(9004, 1, 2, 1)");
         backend->Db().Execute("INSERT INTO airplays VALUES(101, ?, ?, 9004, 1, 2, 1)",
                               {backend::Text(stored(At(300))), backend::Text(stored(At(480)))});
-        host.current.station_id = 101;
-        host.current.sonitrak_id = 9004;
-        host.current.segment_type_id = logdesk::kSegmentProgrammingTitled;
-        host.current.title_id = 2;
         host.current.start = At(300);
         host.current.end = At(480);
         host.saved = host.current;
-        host.reviewer = {42, true, 7};
-        owner.Attach(parent.hwnd);
-        host.window = &owner;
         backend->ClearRequests();
-    }
-    void TearDown() override {
-        host.window = nullptr;
-        owner.Detach();
-        BackendCallsTest::TearDown();
     }
     COleDateTime At(int seconds) const { return day + COleDateTimeSpan(seconds / 86400.0); }
     std::vector<std::string> Sent() {
@@ -58,10 +43,6 @@ protected:
     }
 
     COleDateTime day;
-    uitest::MessageBoxRecorder boxes;
-    uitest::RecordingWindow parent;
-    CWnd owner;
-    RecordingHost host;
     logdesk::SplitWrites split{host};
 };
 

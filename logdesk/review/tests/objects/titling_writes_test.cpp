@@ -9,40 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "backend_calls_fixture.h"
-#include "recording_titling_host.h"
-#include "uitest/message_boxes.h"
-#include "uitest/test_window.h"
+#include "window_less_writes_fixture.h"
 
 namespace objecttest {
 namespace {
 
-class TitlingWritesTest : public backendcalls::BackendCallsTest {
+class TitlingWritesTest : public WindowLessWritesTest {
 protected:
-    void SetUp() override {
-        BackendCallsTest::SetUp();
-        host.current.station_id = 101;
-        host.current.sonitrak_id = 9004;
-        host.current.segment_type_id = logdesk::kSegmentProgrammingTitled;
-        host.current.title_id = 2;
-        host.saved = host.current;
-        host.reviewer = {kUser, true, kSequence};
-        owner.Attach(parent.hwnd);
-        host.window = &owner;
-        backend->ClearRequests();
-    }
-    void TearDown() override {
-        host.window = nullptr;
-        owner.Detach();
-        BackendCallsTest::TearDown();
-    }
-
-    static constexpr int kUser = 42;
-    static constexpr int kSequence = 7;
-    uitest::MessageBoxRecorder boxes;
-    uitest::RecordingWindow parent;
-    CWnd owner;
-    RecordingHost host;
     logdesk::TitlingWrites writes{host};
 };
 
