@@ -9,13 +9,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "real_clicks.h"
+#include "testsupport/held_thread.h"
 #include "ui_platform.h"
 #include "windows.h"
 #include "wingdi.h"
@@ -47,29 +46,14 @@ class Gate {
 public:
     void Arm(HWND window) { armed_ = window; }
     void HoldIfArmed(HWND window) {
-        if (armed_.load() != window) return;
-        std::unique_lock lock(lock_);
-        held_ = true;
-        open_.wait_for(lock, kHoldBound, [&] { return opened_; });
+        if (armed_.load() == window) hold_.Hold(kHoldBound);
     }
-    bool Held() {
-        std::lock_guard lock(lock_);
-        return held_;
-    }
-    void Open() {
-        {
-            std::lock_guard lock(lock_);
-            opened_ = true;
-        }
-        open_.notify_all();
-    }
+    bool Held() { return hold_.Held(); }
+    void Open() { hold_.Release(); }
 
 private:
     std::atomic<HWND> armed_{nullptr};
-    std::mutex lock_;
-    std::condition_variable open_;
-    bool held_ = false;
-    bool opened_ = false;
+    testsupport::HeldThread hold_;
 };
 Gate* g_gate = nullptr;
 

@@ -6,12 +6,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 
 #include "real_clicks.h"
+#include "testsupport/held_thread.h"
 #include "ui_platform.h"
 #include "windows.h"
 #include "winprocess.h"
@@ -72,32 +71,6 @@ std::uint32_t PixelOf(const xtools::XScreen& screen, HWND window, POINT client) 
     return screen.Grab(RECT{client.x, client.y, client.x + 1, client.y + 1}).At(0, 0);
 }
 
-// A long call the test ends.
-class LongCall {
-public:
-    void Run() {
-        std::unique_lock lock(lock_);
-        running_ = true;
-        ended_.wait_for(lock, kCallBound, [&] { return end_; });
-    }
-    bool Running() {
-        std::lock_guard lock(lock_);
-        return running_;
-    }
-    void End() {
-        {
-            std::lock_guard lock(lock_);
-            end_ = true;
-        }
-        ended_.notify_all();
-    }
-
-private:
-    std::mutex lock_;
-    std::condition_variable ended_;
-    bool running_ = false, end_ = false;
-};
-
 class PaintedWindow : public xtools::RealDisplayTest {
 protected:
     void SetUp() override {
@@ -106,11 +79,11 @@ protected:
         ASSERT_TRUE(screen_.Open());
     }
     void TearDown() override {
-        call_.End();
+        call_.Release();
         if (worker_.joinable()) worker_.join();
         RealDisplayTest::TearDown();
     }
-    LongCall call_;
+    testsupport::HeldThread call_;
     std::thread worker_;
     xtools::XScreen screen_;
 };
@@ -127,16 +100,16 @@ TEST_F(PaintedWindow, AWindowPaintedByUpdateWindowIsOnTheScreenWhileItsThreadIsB
         box = window;
         ShowWindow(window, SW_SHOW);
         UpdateWindow(window);
-        call_.Run();
+        call_.Hold(kCallBound);
         DestroyWindow(window);
     });
-    ASSERT_TRUE(xtools::ServeUntil([&] { return call_.Running(); }, kBound)) << "the box's thread never began its call";
+    ASSERT_TRUE(xtools::ServeUntil([&] { return call_.Held(); }, kBound)) << "the box's thread never began its call";
     const auto shows = [&] {
         return PixelOf(screen_, box, POINT{kSide - kInner / 2, kSide - kInner / 2}) == OnScreen(kBoxColour) &&
                PixelOf(screen_, inner, POINT{kInner / 2, kInner / 2}) == OnScreen(kInnerColour);
     };
     EXPECT_TRUE(xtools::ServeUntil(shows, kBound)) << "the box never reached the screen while its thread was busy";
-    call_.End();
+    call_.Release();
 }
 
 // A thread's wait cursor (set before a long call, or loaded from the system's busy cursor file)
