@@ -25,6 +25,21 @@ struct ISoapReaderFirstMethods : IUnknown {
     STDMETHOD(get_RpcResult)(IXMLDOMElement** result) = 0;
 };
 
+// Such a client's calls. The object is of another C++ type than the one that client was built
+// with, which is the point: the undefined-behaviour sanitizer's check of the object's type is off
+// for these calls alone.
+#define SOAPTKTEST_AS_AN_OLDER_CLIENT __attribute__((no_sanitize("vptr")))
+struct OlderClient {
+    ISoapReaderFirstMethods* reader;
+    SOAPTKTEST_AS_AN_OLDER_CLIENT HRESULT Load(VARIANT source, BSTR soapAction, VARIANT_BOOL* success) const {
+        return reader->Load(source, soapAction, success);
+    }
+    SOAPTKTEST_AS_AN_OLDER_CLIENT HRESULT get_Fault(IXMLDOMElement** fault) const { return reader->get_Fault(fault); }
+    SOAPTKTEST_AS_AN_OLDER_CLIENT HRESULT get_RpcResult(IXMLDOMElement** result) const {
+        return reader->get_RpcResult(result);
+    }
+};
+
 }  // namespace soaptktest
 
 namespace {
@@ -333,7 +348,8 @@ std::u16string NodeName(IXMLDOMElement* element) {
 
 TEST(Reader, ClientsBuiltBeforeTheDocumentPropertyReachTheMethodsTheyKnow) {
     auto reader = Make<ISoapReader>(CLSID_SoapReader30);
-    auto* known = reinterpret_cast<soaptktest::ISoapReaderFirstMethods*>(static_cast<ISoapReader*>(reader));
+    const soaptktest::OlderClient known{
+        reinterpret_cast<soaptktest::ISoapReaderFirstMethods*>(static_cast<ISoapReader*>(reader))};
     const struct {
         std::string body;
         const char16_t *fault, *result;
@@ -344,12 +360,12 @@ TEST(Reader, ClientsBuiltBeforeTheDocumentPropertyReachTheMethodsTheyKnow) {
     for (const auto& c : cases) {
         const _variant_t source(platform::Utf8ToUtf16(Envelope(c.body)).c_str());
         VARIANT_BOOL ok = VARIANT_FALSE;
-        ASSERT_EQ(known->Load(source, _bstr_t(u""), &ok), S_OK);
+        ASSERT_EQ(known.Load(source, _bstr_t(u""), &ok), S_OK);
         IXMLDOMElement* element = nullptr;
-        ASSERT_EQ(known->get_Fault(&element), S_OK);
+        ASSERT_EQ(known.get_Fault(&element), S_OK);
         EXPECT_EQ(NodeName(element), c.fault) << c.body;
         element = nullptr;
-        ASSERT_EQ(known->get_RpcResult(&element), S_OK);
+        ASSERT_EQ(known.get_RpcResult(&element), S_OK);
         EXPECT_EQ(NodeName(element), c.result) << c.body;
     }
 }

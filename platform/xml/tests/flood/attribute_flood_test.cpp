@@ -134,7 +134,10 @@ TEST(AttributeFlood, IsRefusedWithinWhatExpatAloneNeeds) {
         ASSERT_GE(load.peakKb, 0);
         EXPECT_EQ(1, load.answer) << "refused with its own text";
         EXPECT_LE(load.peakKb, kOfExpatAlone * expatKb) << "expat alone " << expatKb << " kB";
-        EXPECT_LE(load.peakKb, c.ofTheDocument * documentKb);
+        // The layer's ceiling is over the document's size, which a sanitizer's allocator does not keep to.
+        if (testsupport::kPeaksMeasureTheWorkAlone) {
+            EXPECT_LE(load.peakKb, c.ofTheDocument * documentKb);
+        }
         std::printf("%s, %ld kB: load %ld kB, expat alone %ld kB\n", c.shape, documentKb, load.peakKb, expatKb);
     }
 }
