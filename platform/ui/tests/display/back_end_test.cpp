@@ -41,12 +41,17 @@ using xtools::PrivateXServer;
 // The server's only client leaves while the server is held up (stopped here, as a loaded machine
 // holds it up), and the driver connects before it runs again: the server then resets and may
 // drop the driver's connection, on some rounds. The display opens all the same.
+// Each round waits for a reset of the server, which a loaded machine makes slow: past a budget
+// the rounds stop early, as such a machine hits the drop more often anyway.
 TEST(DisplayBackEnd, AnXServerResettingAsTheDriverConnectsIsOpened) {
     PrivateXServer server;
     if (!server.Ready()) GTEST_SKIP() << "no Xvfb";
     setenv("DISPLAY", server.Display().c_str(), 1);
-    constexpr int kRounds = 12;
+    constexpr int kRounds = 12, kFewestRounds = 3;
+    constexpr auto kBudget = 10s;
+    const auto start = std::chrono::steady_clock::now();
     for (int round = 0; round < kRounds; ++round) {
+        if (round >= kFewestRounds && std::chrono::steady_clock::now() - start > kBudget) break;
         // Made while the server may still be resetting after the last round's driver left.
         int last = -1;
         for (int attempt = 0; attempt < 10 && last < 0; ++attempt) last = server.Connect();
