@@ -1,9 +1,11 @@
-// The wait box: showing twice and hiding once restores the cursor; without the cursor file it
-// still shows and hides; an empty progress range takes a step without failing.
+// The wait box: showing twice and hiding once restores the cursor, on a thread that never set one
+// too; without the cursor file it still shows and hides; an empty progress range takes a step
+// without failing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "logdesk/dialogs/WaitDlg.h"
 #include "utf.h"
@@ -57,6 +59,21 @@ TEST_F(WaitBox, ShowTwiceHideOnceRestoresTheCursor) {
     wait.Hide();
     EXPECT_EQ(GetCursor(), before);
     wait.DestroyWindow();
+}
+
+// As the main window uses it: on a thread that never set a cursor of its own, the pointer is not
+// left busy once the box hides.
+TEST_F(WaitBox, HidingGivesBackTheCursorTheThreadHadBefore) {
+    WriteCursor(std::string("RIFF\x40\0\0\0ACONanih", 16));
+    std::thread([&] {
+        const HCURSOR before = GetCursor();
+        CWaitDlg wait(&parent_);
+        ASSERT_NE(wait.WaitCursor(), nullptr);
+        wait.Show();
+        wait.Hide();
+        EXPECT_NE(GetCursor(), wait.WaitCursor());
+        EXPECT_EQ(GetCursor(), before);
+    }).join();
 }
 
 TEST_F(WaitBox, WithoutTheCursorFileTheCursorIsLeftAlone) {

@@ -92,7 +92,9 @@ struct ThreadQueue {
     std::atomic<HWND> focus{nullptr};
     std::atomic<HWND> active{nullptr};
     std::atomic<HWND> capture{nullptr};
-    std::atomic<HCURSOR> cursor{nullptr};  // as SetCursor last set it
+    // As SetCursor last set it; at first the arrow the pointer shows over the thread's windows,
+    // which a caller swapping in a cursor of its own is given back.
+    std::atomic<HCURSOR> cursor{reinterpret_cast<HCURSOR>(IDC_ARROW)};
     std::deque<std::function<void()>> idle;
     std::function<void()> queueLookHook;  // tests only
     int sendDepth = 0;

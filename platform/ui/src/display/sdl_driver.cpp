@@ -99,6 +99,9 @@ struct Driver {
     // A press the display gave the keyboard for was refused the activation: the keyboard goes back
     // to the active window on the next pass.
     std::atomic<bool> keyboardBack{false};
+    // A clicked window that was not active comes to the top once its thread has activated it; a
+    // refused activation leaves the windows as they were. Driver thread only.
+    HWND raiseWhenActive = nullptr;
     // Whether SDL's events may be pushed from other threads: from the start of SDL's video until
     // the driver quits it.
     std::mutex wakeLock;
@@ -216,6 +219,13 @@ HWND KeyboardTopOf(Uint32 id) {
     return active && IsWindowVisible(active) ? active : top;
 }
 
+// The top-level window its thread has active: the one a click on `hwnd` activates.
+HWND ThreadActiveTop(HWND hwnd) {
+    auto q = QueueOfThread(GetWindowThreadProcessId(hwnd, nullptr));
+    HWND active = q ? q->active.load() : nullptr;
+    return active ? GetAncestor(active, GA_ROOT) : nullptr;
+}
+
 // A click brings the window it activates to the top, as the platform does: without a window
 // manager nothing else raises it, and keys would go to a window the person cannot see. Nor does
 // anything then keep the windows it owns above it: they are raised after it. (A window manager
@@ -245,7 +255,11 @@ void TakeKeyboardOnClick(HWND top) {
         return;
     }
     if ((GetWindowLongW(top, GWL_STYLE) & WS_CAPTION) != WS_CAPTION) return;
-    RaiseOnClick(top);
+    // A window not active yet is asked first (WM_MOUSEACTIVATE) and may refuse.
+    if (ThreadActiveTop(top) == top)
+        RaiseOnClick(top);
+    else
+        TheDriver().raiseWhenActive = top;
     GiveKeyboardTo(top);
 }
 
@@ -511,7 +525,13 @@ void MoveKeyboard(const std::vector<HWND>& going) {
         if (d.shown[h].window == holder) leaving = h;
     if (leaving) d.keyboardHomeless = true;
     HWND active = ActiveTop();
-    if (d.keyboardBack.exchange(false) && canTake(active)) {
+    const bool refused = d.keyboardBack.exchange(false);
+    if (refused) d.raiseWhenActive = nullptr;
+    if (HWND clicked = d.raiseWhenActive; clicked && ThreadActiveTop(clicked) == clicked) {
+        RaiseOnClick(clicked);
+        d.raiseWhenActive = nullptr;
+    }
+    if (refused && canTake(active)) {
         // Asked unconditionally: the clicked window's focus may not have reached SDL yet, and the
         // display handles the requests in order.
         SDL_SetWindowInputFocus(d.shown[active].window);

@@ -33,6 +33,7 @@ constexpr COLORREF kBoxColour = RGB(0x30, 0x70, 0xB0);
 constexpr COLORREF kInnerColour = RGB(0xE0, 0xC0, 0x20);
 constexpr COLORREF kBehindColour = RGB(0xB0, 0x30, 0x30);
 constexpr COLORREF kFrontColour = RGB(0x30, 0xA0, 0x50);
+constexpr COLORREF kFrontRepainted = RGB(0x90, 0x40, 0xC0);
 
 std::uint32_t OnScreen(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
@@ -61,6 +62,29 @@ HWND ColourWindow(const char16_t* caption, DWORD style, RECT r, COLORREF colour,
     EXPECT_NE(kClass, 0);
     HWND window = CreateWindowExW(0, u"PaintedTestColour", caption, style, r.left, r.top, r.right - r.left, r.bottom - r.top,
                                   parent, nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(window, GWLP_USERDATA, static_cast<LONG_PTR>(colour));
+    return window;
+}
+
+// A colour window that refuses to be activated by a click, as a dialog does while a pick list
+// opened from it runs; counts the clicks it refused.
+std::atomic<int> g_refusedClicks{0};
+LRESULT CALLBACK RefusingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_MOUSEACTIVATE) return ColourProc(hwnd, message, wParam, lParam);
+    ++g_refusedClicks;
+    return MA_NOACTIVATEANDEAT;
+}
+
+HWND RefusingWindow(const char16_t* caption, DWORD style, RECT r, COLORREF colour) {
+    static const ATOM kClass = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = RefusingProc;
+        wc.lpszClassName = u"PaintedTestRefusing";
+        return RegisterClassW(&wc);
+    }();
+    EXPECT_NE(kClass, 0);
+    HWND window = CreateWindowExW(0, u"PaintedTestRefusing", caption, style, r.left, r.top, r.right - r.left,
+                                  r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
     SetWindowLongPtrW(window, GWLP_USERDATA, static_cast<LONG_PTR>(colour));
     return window;
 }
@@ -169,6 +193,44 @@ TEST_F(PaintedWindow, AClickOnAWindowBehindAnotherBringsItToTheTop) {
     ASSERT_TRUE(xtools::ServeUntil([&] { return input.Idle(); }, kBound));
     ASSERT_EQ(input.Status(), 0);
     EXPECT_TRUE(xtools::ServeUntil([&] { return top(kBehindColour); }, kBound)) << "the clicked window stayed behind";
+    DestroyWindow(front);
+    DestroyWindow(behind);
+}
+
+// A click the window refuses to be activated by leaves it where it was: the window in front (a pick
+// list opened from the clicked dialog, where the keys still go) stays in sight.
+TEST_F(PaintedWindow, AClickOnAWindowThatRefusesActivationLeavesItBehind) {
+    if (!Ready()) return;
+    constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+    HWND behind = RefusingWindow(u"Window refusing", kStyle, RECT{0, 0, kSide, kSide}, kBehindColour);
+    const std::string behindX = xtools::ShownXWindow(behind, kBound);
+    ASSERT_TRUE(xtools::WaitUntilInPlace(behind, behindX, kBound)) << "the window behind never reached the display";
+    HWND front = ColourWindow(u"Window in front", kStyle, RECT{kSide / 4, 0, kSide / 4 + kSide, kSide}, kFrontColour);
+    const std::string frontX = xtools::ShownXWindow(front, kBound);
+    ASSERT_TRUE(xtools::WaitUntilInPlace(front, frontX, kBound)) << "the window in front never reached the display";
+    SetActiveWindow(front);
+    RECT client;
+    GetClientRect(behind, &client);
+    const POINT shared{client.right * 3 / 4, client.bottom / 2};
+    ASSERT_TRUE(xtools::ServeUntil([&] { return PixelOf(screen_, behind, shared) == OnScreen(kFrontColour); }, kBound))
+        << "the later window never showed in front";
+
+    const int refusedBefore = g_refusedClicks;
+    POINT uncovered{client.right / 8, client.bottom / 2};
+    ClientToScreen(behind, &uncovered);
+    xtools::RealInput input;
+    input.Run({realclicks::ClickAt(behind, behindX, uncovered)});
+    ASSERT_TRUE(xtools::ServeUntil([&] { return input.Idle() && g_refusedClicks > refusedBefore; }, kBound))
+        << "the click never reached the window behind";
+    ASSERT_EQ(input.Status(), 0);
+    // A picture the window in front is given after the click shows where the two overlap only
+    // while it is still in front.
+    SetWindowLongPtrW(front, GWLP_USERDATA, static_cast<LONG_PTR>(kFrontRepainted));
+    InvalidateRect(front, nullptr, FALSE);
+    UpdateWindow(front);
+    EXPECT_TRUE(xtools::ServeUntil([&] { return PixelOf(screen_, behind, shared) == OnScreen(kFrontRepainted); }, kBound))
+        << "the window that refused the click came in front of the active window";
+    EXPECT_EQ(GetActiveWindow(), front);
     DestroyWindow(front);
     DestroyWindow(behind);
 }
