@@ -2,6 +2,7 @@
 // concurrent use, peers that go away, options and event selection.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -129,14 +130,22 @@ TEST_F(ClientSocket, WriteTimeOutEndsAWriteThePeerNeverReads) {
     // Holds the connection unread until the test ends, however it ends.
     std::promise<void> finished;
     auto done = finished.get_future().share();
-    LoopbackServer sink([done](int) { done.wait_for(std::chrono::seconds(20)); });
+    LoopbackServer sink([done](int fd) {
+        // A small window of its own, so that what the write must fill is the sender's buffer
+        // (at most a few MiB) and little more, whatever the machine's defaults.
+        constexpr int kWindowBytes = 64 * 1024;
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kWindowBytes, sizeof kWindowBytes);
+        done.wait_for(std::chrono::seconds(20));
+    });
     struct Finish {
         std::promise<void>& p;
         ~Finish() { p.set_value(); }
     } finish{finished};
+    // Several times what the buffers hold, made before the connection: a sanitizer takes seconds
+    // over a large buffer, which must not eat into the sink's hold.
+    std::vector<BYTE> lots(16 * 1024 * 1024);
     CComPtr<IRWSocket> socket;
     ASSERT_EQ(Connect(sink.port(), socket, -1, 300), S_OK);
-    std::vector<BYTE> lots(64 * 1024 * 1024);
     EXPECT_EQ(socket->Write(lots.data(), static_cast<LONG>(lots.size())), E_PENDING);
     EXPECT_EQ(TakeErrorInfo().description, "CRWSocket::Write: timeout");
     VARIANT_BOOL closed = VARIANT_FALSE;

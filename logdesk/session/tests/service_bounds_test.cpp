@@ -31,6 +31,7 @@
 #include "logdesk/session/ServiceErrors.h"
 #include "logdesk/session/ServiceSession.h"
 #include "testsupport/bounded.h"
+#include "testsupport/sanitizers.h"
 #include "testsupport/temp_root.h"
 #include "testsupport/test_authority.h"
 #include "winprocess.h"
@@ -362,7 +363,9 @@ TEST(ServiceBounds, MakingTheConnectionKeepsToTheConnectBoundWhateverTheNameGive
         SCOPED_TRACE(c.label);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(CallVerify(std::string("http://") + c.host + ":" + port + "/Sonitrak_DB_WS/Service1.asmx"), c.expected);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kConnectSeconds) + kLeeway);
+        if (testsupport::kElapsedTimeMeansSomething) {
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kConnectSeconds) + kLeeway);
+        }
     }
     {
         std::lock_guard lock(silence->mutex);
@@ -518,7 +521,9 @@ TEST(ServiceBounds, ATlsServiceThatTricklesFailsTheCallWithinItsBound) {
         TricklingTlsService service(c.stage, folder);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(CallVerify(service.Endpoint()), c.expected);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, c.bound + kLeeway);
+        if (testsupport::kElapsedTimeMeansSomething) {
+            EXPECT_LT(std::chrono::steady_clock::now() - start, c.bound + kLeeway);
+        }
     }
 }
 

@@ -729,7 +729,7 @@ TEST_F(StreamtapTest, TheGraphsRateIsReadWhileAnotherThreadSetsIt) {
 
 TEST_F(StreamtapTest, ASilentPeerFailsTheSetCallAfterTheBound) {
     StartPeer({"--silent"});
-    WriteProfileStringA("Streamtap", "serverTimeoutMs", "300");
+    WriteProfileStringA("Streamtap", "serverTimeoutMs", kTestReadBoundMs);
     MakeFilter();
     EXPECT_EQ(tap_->SetPlaySource(Host(), 7, kStart, 10 * kSecond, nullptr), E_FAIL);
     EXPECT_TRUE(sockettest::HasRecord(EVENTLOG_ERROR_TYPE, "COM error 0x")) << sockettest::RecordTexts();

@@ -11,22 +11,14 @@
 #include <type_traits>
 #include <utility>
 
+#include "testsupport/sanitizers.h"
+
 namespace testsupport {
 
 // Under AddressSanitizer every block carries red zones and freed blocks wait in a quarantine, so a
 // peak measures the sanitizer's allocator as much as the work: only comparisons between two pieces
 // of work measured alike still say something.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kPeaksMeasureTheWorkAlone = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kPeaksMeasureTheWorkAlone = false;
-#else
-inline constexpr bool kPeaksMeasureTheWorkAlone = true;
-#endif
-#else
-inline constexpr bool kPeaksMeasureTheWorkAlone = true;
-#endif
+inline constexpr bool kPeaksMeasureTheWorkAlone = !kUnderAddressSanitizer;
 
 // A field of /proc/self/status in kB ("VmRSS", "VmHWM"), 0 when it cannot be read.
 inline long StatusKb(const std::string& field) {
