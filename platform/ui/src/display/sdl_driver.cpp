@@ -512,6 +512,9 @@ void MoveKeyboard(const std::vector<HWND>& going) {
     if (leaving) d.keyboardHomeless = true;
     HWND active = ActiveTop();
     if (d.keyboardBack.exchange(false) && canTake(active)) {
+        // The press raised the clicked window ahead of its answer: the window in front goes back
+        // over it, or the keys would go to a window hidden behind it.
+        RaiseOnClick(active);
         // Asked unconditionally: the clicked window's focus may not have reached SDL yet, and the
         // display handles the requests in order.
         SDL_SetWindowInputFocus(d.shown[active].window);
