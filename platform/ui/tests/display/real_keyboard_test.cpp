@@ -259,23 +259,24 @@ bool PumpWithAcceleratorsUntil(HWND window, HACCEL table, const std::function<bo
     }
 }
 
-// A key the accelerators turn into a command types nothing: its text, which the display posts
-// apart from the key, goes with it (keypad + in a dialog whose edit has the focus).
+// A key the accelerators turn into a command types nothing, with Ctrl or without: the display
+// posts its text apart from the key, and that text goes with it (keypad + in a dialog whose edit
+// has the focus).
 TEST_F(RealKeyboard, AKeyAnAcceleratorTranslatesTypesNoText) {
-    constexpr WORD kPlus = 601;
+    constexpr WORD kPlus = 601, kCtrlPlus = 602;
     HWND main = Show(u"Key probe", WS_OVERLAPPEDWINDOW, 0);
     ASSERT_TRUE(OnDisplay(main));
     const std::string mainX = XWindowOf(main);
     ASSERT_FALSE(mainX.empty());
-    ACCEL entries[] = {{FVIRTKEY, VK_ADD, kPlus}};
-    HACCEL table = CreateAcceleratorTableW(entries, 1);
+    ACCEL entries[] = {{FVIRTKEY, VK_ADD, kPlus}, {FVIRTKEY | FCONTROL, VK_ADD, kCtrlPlus}};
+    HACCEL table = CreateAcceleratorTableW(entries, 2);
     std::vector<int> commands;
     g_onCommand = [&](WPARAM wParam) { commands.push_back(LOWORD(wParam)); };
-    input_.Run({{"windowfocus", "--sync", mainX}, {"key", "--delay", "30", "KP_Add", "e"}});
+    input_.Run({{"windowfocus", "--sync", mainX}, {"key", "--delay", "30", "KP_Add", "ctrl+KP_Add", "e"}});
     EXPECT_TRUE(PumpWithAcceleratorsUntil(main, table, [&] { return input_.Idle() && g_typed[main].find(u'e') != std::u16string::npos; }));
     EXPECT_EQ(input_.Status(), 0);
-    EXPECT_EQ(commands, std::vector<int>{kPlus});
-    EXPECT_EQ(g_typed[main], u"e") << "the key's text was typed besides its command";
+    EXPECT_EQ(commands, (std::vector<int>{kPlus, kCtrlPlus}));
+    EXPECT_EQ(g_typed[main], u"e") << "a key's text was typed besides its command";
     DestroyAcceleratorTable(table);
 }
 
