@@ -99,6 +99,7 @@ struct Driver {
     // A press the display gave the keyboard for was refused the activation: the keyboard goes back
     // to the active window on the next pass.
     std::atomic<bool> keyboardBack{false};
+    HWND raisedByPress = nullptr;  // the window the last press raised, if it raised one; driver thread only
     // Whether SDL's events may be pushed from other threads: from the start of SDL's video until
     // the driver quits it.
     std::mutex wakeLock;
@@ -239,6 +240,8 @@ void RaiseOnClick(HWND top) {
 // window's thread's (where its program hears of beeps), and this thread does not wait for it: that
 // thread may be in a long call.
 void TakeKeyboardOnClick(HWND top) {
+    auto& d = TheDriver();
+    d.raisedByPress = nullptr;
     if (!IsWindowEnabled(top)) {
         PostToWindowThread(top, [] { MessageBeep(0xFFFFFFFF); });
         if (HWND active = ActiveTop()) GiveKeyboardTo(active);
@@ -246,6 +249,7 @@ void TakeKeyboardOnClick(HWND top) {
     }
     if ((GetWindowLongW(top, GWL_STYLE) & WS_CAPTION) != WS_CAPTION) return;
     RaiseOnClick(top);
+    d.raisedByPress = top;
     GiveKeyboardTo(top);
 }
 
@@ -515,9 +519,11 @@ void MoveKeyboard(const std::vector<HWND>& going) {
     if (leaving) d.keyboardHomeless = true;
     HWND active = ActiveTop();
     if (d.keyboardBack.exchange(false) && canTake(active)) {
-        // The press raised the clicked window ahead of its answer: the window in front goes back
-        // over it, or the keys would go to a window hidden behind it.
-        RaiseOnClick(active);
+        // A press that raised the clicked window did so ahead of its answer: the window in front
+        // goes back over it, or the keys would go to a window hidden behind it. (A menu's press
+        // raised nothing, and its popup stays where it is.)
+        if (d.raisedByPress && d.raisedByPress != active) RaiseOnClick(active);
+        d.raisedByPress = nullptr;
         // Asked unconditionally: the clicked window's focus may not have reached SDL yet, and the
         // display handles the requests in order.
         SDL_SetWindowInputFocus(d.shown[active].window);
