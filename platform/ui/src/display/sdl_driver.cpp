@@ -288,6 +288,9 @@ void HandleEvent(const SDL_Event& e) {
         // comes from the key as WM_SYSCHAR, never as text. AltGr's characters are text.
         const Uint16 mod = g_modifiersOfLastPress;
         if ((mod & KMOD_LALT) && !(mod & (KMOD_RALT | KMOD_MODE))) return;
+        // With Ctrl held the key is not posted as one whose text comes apart: its character, if
+        // any, comes from the key itself (TranslateMessage), and none when an accelerator takes it.
+        if ((mod & KMOD_CTRL) && !(mod & (KMOD_RALT | KMOD_MODE))) return;
         // Marked as the text of the key before it, which goes with that key if a hook eats it.
         for (char16_t c : Utf8ToUtf16(e.text.text)) PostKeyboardInput(top, WM_CHAR, c, 1 | kTextPostedSeparately);
         return;

@@ -1,7 +1,8 @@
 // With a display and no window manager (as under xvfb-run), real keys reach the window the
 // platform would give them to: after a popup that held the keyboard goes (a drop-down list chosen
-// from), the active window has it again, and a click on a window with a caption gives it the
-// keyboard. Real input comes from xdotool (XTEST); without a display or xdotool the test is skipped.
+// from), the active window has it again, a click on a window with a caption gives it the
+// keyboard, and a key the accelerators take types nothing. Real input comes from xdotool (XTEST);
+// without a display or xdotool the test is skipped.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -33,10 +34,12 @@ using xtools::XWindowOf;
 std::map<HWND, std::u16string> g_typed;
 std::map<HWND, int> g_pressed;
 std::map<HWND, std::vector<int>> g_commands;
+std::function<void(WPARAM)> g_onCommand;  // every command, buttons' and accelerators'
 
 LRESULT CALLBACK KeyProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_LBUTTONDOWN) ++g_pressed[hwnd];
     if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) g_commands[hwnd].push_back(LOWORD(wParam));
+    if (message == WM_COMMAND && g_onCommand) g_onCommand(wParam);
     if (message == WM_CHAR) {
         g_typed[hwnd] += static_cast<char16_t>(wParam);
         return 0;
@@ -70,6 +73,7 @@ protected:
         g_typed.clear();
         g_pressed.clear();
         g_commands.clear();
+        g_onCommand = nullptr;
     }
     HWND Show(const char16_t* caption, DWORD style, int x) {
         HWND w = CreateWindowExW(0, u"KeyProbe", caption, style | WS_VISIBLE, x, 40, 300, 200, nullptr, nullptr, nullptr,
@@ -236,6 +240,44 @@ TEST_F(RealKeyboard, ALetterPressedWithAltStaysASystemKeyWhenAltIsLetGoBeforeIts
                 key(SDL_KEYDOWN, SDLK_e, KMOD_NONE) && text("e") && key(SDL_KEYUP, SDLK_e, KMOD_NONE));
     ASSERT_TRUE(uitest::PumpUntil([&] { return g_typed[main].find(u'e') != std::u16string::npos; }, kBound));
     EXPECT_EQ(g_typed[main], u"e") << "the letter typed with Alt became text";
+}
+
+// As PumpUntil, with the window's accelerators translated first, as a program's loop does.
+bool PumpWithAcceleratorsUntil(HWND window, HACCEL table, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (TranslateAcceleratorW(window, table, &msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (done()) return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left.count()), QS_ALLINPUT);
+    }
+}
+
+// A key the accelerators turn into a command types nothing, with Ctrl or without: the display
+// posts its text apart from the key, and that text goes with it (keypad + in a dialog whose edit
+// has the focus).
+TEST_F(RealKeyboard, AKeyAnAcceleratorTranslatesTypesNoText) {
+    constexpr WORD kPlus = 601, kCtrlPlus = 602;
+    HWND main = Show(u"Key probe", WS_OVERLAPPEDWINDOW, 0);
+    ASSERT_TRUE(OnDisplay(main));
+    const std::string mainX = XWindowOf(main);
+    ASSERT_FALSE(mainX.empty());
+    ACCEL entries[] = {{FVIRTKEY, VK_ADD, kPlus}, {FVIRTKEY | FCONTROL, VK_ADD, kCtrlPlus}};
+    HACCEL table = CreateAcceleratorTableW(entries, 2);
+    std::vector<int> commands;
+    g_onCommand = [&](WPARAM wParam) { commands.push_back(LOWORD(wParam)); };
+    input_.Run({{"windowfocus", "--sync", mainX}, {"key", "--delay", "30", "KP_Add", "ctrl+KP_Add", "e"}});
+    EXPECT_TRUE(PumpWithAcceleratorsUntil(main, table, [&] { return input_.Idle() && g_typed[main].find(u'e') != std::u16string::npos; }));
+    EXPECT_EQ(input_.Status(), 0);
+    EXPECT_EQ(commands, (std::vector<int>{kPlus, kCtrlPlus}));
+    EXPECT_EQ(g_typed[main], u"e") << "a key's text was typed besides its command";
+    DestroyAcceleratorTable(table);
 }
 
 TEST_F(RealKeyboard, ALetterTypedWithAltIsASystemKeyNotText) {

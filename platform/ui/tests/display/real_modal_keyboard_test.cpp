@@ -2,7 +2,8 @@
 // front while modal windows come and go, as on the platform: a dialog owned by the main window but
 // opened from a modal dialog of its own, closed by its close box, leaves the keys to the dialog
 // that opened it, never to the disabled main window behind; and a click on a window disabled by a
-// message box beeps and leaves Return answering the box. Real input comes from xdotool (XTEST);
+// message box beeps and leaves Return answering the box, and one on a window that refuses to be
+// activated leaves the dialog in front over it. Real input comes from xdotool (XTEST);
 // without a display or xdotool the test is skipped.
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "xtools/real_display_test.h"
 #include "xtools/own_windows.h"
 #include "xtools/real_input.h"
+#include "xtools/x_screen.h"
 #include "xtools/x_tools.h"
 #include "xtools/x_waits.h"
 
@@ -73,6 +75,14 @@ POINT LowerLeft(HWND window) {
     RECT c;
     GetClientRect(window, &c);
     POINT p{10, c.bottom - 10};
+    ClientToScreen(window, &p);
+    return p;
+}
+// A point near the bottom-right corner of a window's client area.
+POINT LowerRight(HWND window) {
+    RECT c;
+    GetClientRect(window, &c);
+    POINT p{c.right - 10, c.bottom - 10};
     ClientToScreen(window, &p);
     return p;
 }
@@ -174,6 +184,16 @@ INT_PTR CALLBACK BusyProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     if (message == WM_MOUSEACTIVATE) {
         SetForegroundWindow(g_owner);
         SetFocus(g_owner);
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, MA_NOACTIVATEANDEAT);
+        return TRUE;
+    }
+    return message == WM_INITDIALOG;
+}
+
+// A dialog whose work runs in the dialog in front of it refuses a click with a beep.
+INT_PTR CALLBACK RefusingProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message == WM_MOUSEACTIVATE) {
+        MessageBeep(static_cast<UINT>(-1));
         SetWindowLongPtrW(dialog, DWLP_MSGRESULT, MA_NOACTIVATEANDEAT);
         return TRUE;
     }
@@ -286,6 +306,39 @@ TEST_F(RealModalKeyboard, AClickThatFocusesTheDisabledOwnerLeavesTheKeysInTheDia
                          [&] { input_.Run({ClickAt(LowerLeft(busy))}); }}},
                 [] { return true; });
     DestroyWindow(busy);
+}
+
+// A click a window refuses does not bring it to the front: the dialog in front, which keeps the
+// keyboard, stays over it where the two overlap, and is not hidden behind it.
+TEST_F(RealModalKeyboard, AClickAWindowRefusesLeavesTheDialogInFrontOverIt) {
+    const auto refusingForm = Form(u"Modal refusing", 40);
+    HWND refusing = g_busy = CreateDialogIndirectParamW(nullptr, &refusingForm, g_owner, RefusingProc, 0);
+    ASSERT_NE(refusing, nullptr);
+    // Where the dialog in front comes (centred on the main window, as this one is), half of it
+    // under that dialog.
+    RECT r;
+    GetWindowRect(refusing, &r);
+    MoveWindow(refusing, r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2, r.right - r.left, r.bottom - r.top, FALSE);
+    ShowWindow(refusing, SW_SHOW);
+    const xtools::XScreen screen;
+    ASSERT_TRUE(screen.Open());
+    HWND front = nullptr;
+    const auto frontOnTop = [&] { return screen.StackedAbove(platform::DisplayXWindow(front), platform::DisplayXWindow(refusing)); };
+    const INT_PTR result = Walking(
+        {
+            {[&] { return InPlace(front = GetActiveWindow()) && front != refusing && InPlace(refusing) && frontOnTop(); },
+             [&] { input_.Run({ClickAt(LowerRight(refusing))}); }},
+            {[&] { return Idle() && beeps_ > 0 && frontOnTop(); }, [&] { EndDialog(front, IDOK); }},
+        },
+        [&] {
+            const auto form = Form(u"Modal front", 40);
+            return DialogBoxIndirectParamW(nullptr, &form, g_owner, FormProc, 0);
+        });
+    EXPECT_EQ(result, IDOK) << "the dialog in front stayed behind the window that refused the click"
+                            << (g_stuck.empty() ? "" : ": " + g_stuck);
+    EXPECT_TRUE(input_.Status() == 0);
+    EXPECT_EQ(beeps_, 1) << "the refused click did not beep once";
+    DestroyWindow(refusing);
 }
 
 TEST_F(RealModalKeyboard, AClickOnTheWindowAMessageBoxDisabledBeepsAndLeavesReturnAnsweringTheBox) {

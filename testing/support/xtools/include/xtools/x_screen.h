@@ -26,6 +26,9 @@ public:
     ScreenPicture Grab(const RECT& r) const;
     // The pointer's picture as the server shows it now (empty when it cannot say).
     ScreenPicture Pointer() const;
+    // Whether the server stacks the top-level X window `upper` above `lower` now (both children
+    // of the root, as without a window manager); false when it does not show both.
+    bool StackedAbove(std::uint64_t upper, std::uint64_t lower) const;
 
 private:
     void* display_;

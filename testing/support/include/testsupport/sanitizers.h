@@ -1,0 +1,36 @@
+// Which sanitizer a test program was built with, for the few measurements a sanitizer makes
+// meaningless: its allocator's peaks, or the seconds a call takes on a loaded machine.
+#pragma once
+
+namespace testsupport {
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kUnderAddressSanitizer = true;
+#else
+inline constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kUnderAddressSanitizer = false;
+#endif
+
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kUnderThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+inline constexpr bool kUnderThreadSanitizer = true;
+#else
+inline constexpr bool kUnderThreadSanitizer = false;
+#endif
+#else
+inline constexpr bool kUnderThreadSanitizer = false;
+#endif
+
+// Under ThreadSanitizer every memory access is checked, a call runs many times slower, and on a
+// loaded machine how much slower varies from one moment to the next: seconds measured there say
+// nothing about the code. Bounds on elapsed time are checked in the other builds.
+inline constexpr bool kElapsedTimeMeansSomething = !kUnderThreadSanitizer;
+
+}  // namespace testsupport
