@@ -652,7 +652,9 @@ void Run() {
         d.xWindows.clear();
         d.pictures.clear();
     }
-    SDL_Quit();
+    // Only what the driver started: the beep and the media graphs hold SDL's audio on threads of
+    // their own, and SDL_Quit would close their devices under them.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     d.running = false;
     std::lock_guard lock(d.queuesLock);
     d.driverQueue.reset();
@@ -681,7 +683,7 @@ bool OpenVideo(const Display& display) {
     constexpr int kAttempts = 4;
     constexpr auto kFirstPause = std::chrono::milliseconds(50);
     for (int attempt = 1;; ++attempt) {
-        // Set for every attempt: SDL_Quit forgets them.
+        // Set for every attempt, as a start of their own.
         // Only the back-end that reaches the display the user named: left to choose, SDL falls
         // back to one that shows nothing (offscreen) when that display cannot be opened.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, display.backEnd, SDL_HINT_OVERRIDE);
@@ -690,9 +692,9 @@ bool OpenVideo(const Display& display) {
         // Windows are painted in software and copied out: the window system's own framebuffer
         // serves. An accelerated one would make SDL re-create each window once it is first painted.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
         if (attempt == kAttempts) return false;
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         std::this_thread::sleep_for(kFirstPause * (1 << (attempt - 1)));
     }
 }
@@ -729,7 +731,7 @@ bool StartDisplayDriver() {
     if (x11) IgnoreSendsToVanishedWindows();
     if (!OpenVideo(*display)) {
         const std::string why = SDL_GetError();
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         d.unavailable = true;
         ReportUnopenedDisplay(*display, why);
         return false;

@@ -1,5 +1,6 @@
 // The driver reaches the display the environment names through that display's own window system,
 // and a display it cannot open is said so, never shown through some other back-end unseen.
+#include <SDL2/SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -33,6 +34,27 @@ TEST(DisplayBackEnd, AnXDisplayIsShownThroughX11) {
     EXPECT_FALSE(platform::DisplayUnavailable());
     platform::StopDisplayDriver();
     EXPECT_EQ(platform::DisplayBackEnd(), "");
+}
+
+// The beep and the media graphs open SDL's audio on threads of their own: the display's stop ends
+// the video it started and leaves their devices open under them.
+TEST(DisplayBackEnd, StoppingLeavesTheAudioDevicesOthersOpened) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    SDL_AudioSpec wanted{};
+    wanted.freq = 8000;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = 512;
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    ASSERT_NE(device, 0u) << SDL_GetError();
+    ASSERT_TRUE(platform::StartDisplayDriver());
+    platform::StopDisplayDriver();
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the display's stop ended the audio others started";
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(device), SDL_AUDIO_PAUSED) << "the display's stop closed another's device";
+    SDL_CloseAudioDevice(device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 using namespace std::chrono_literals;
