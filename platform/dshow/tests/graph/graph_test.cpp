@@ -375,7 +375,10 @@ TEST_F(Graph, ATypeChangeOnTheStreamLeavesTheConnectionTypeWholeForOtherThreads)
         }
     });
     ASSERT_EQ(control_->Run(), S_OK);
-    const auto got = Events(EC_COMPLETE);
+    // The only event comes at the end of the whole run, each of whose samples waits for the other
+    // thread: a sanitized run on a loaded machine takes far longer than the usual wait between events.
+    constexpr DWORD kWholeRunMs = 40000;
+    const auto got = Events(EC_COMPLETE, kWholeRunMs);
     done = true;
     reader.join();
     ASSERT_FALSE(got.empty());

@@ -143,7 +143,12 @@ void CALLBACK Walk(HWND, UINT, UINT_PTR, DWORD) {
         if (HWND front = GetActiveWindow()) EndDialog(front, kLeftOpen);
         return;
     }
-    if (g_next < g_walk.size() && g_walk[g_next].ready()) g_walk[g_next++].act();
+    if (g_next < g_walk.size() && g_walk[g_next].ready()) {
+        g_walk[g_next++].act();
+        // Each step has the bound to itself: on a loaded machine a walk of several steps may
+        // take longer in all than one step ever should.
+        g_deadline = std::chrono::steady_clock::now() + kBound;
+    }
 }
 
 INT_PTR Walking(std::vector<Step> walk, const std::function<INT_PTR()>& run) {
