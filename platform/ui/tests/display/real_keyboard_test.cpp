@@ -409,4 +409,47 @@ TEST_F(RealMouseTarget, AClickOnADisabledWindowIsDropped) {
     EXPECT_EQ(g_commands[main], std::vector<int>{kPushId}) << "the click on the disabled window reached its button";
 }
 
+// A press on a window whose real window does not have the keyboard yet makes SDL take the pointer
+// for the real window that has it: when that happens before the release, SDL reports the release
+// on that other window, at the point where the pointer still is. The release still ends the click
+// it belongs to.
+TEST_F(RealMouseTarget, AReleaseReportedOnAnotherWindowEndsTheClickItsPressBegan) {
+    constexpr int kPushId = 31;
+    HWND main = Show(u"Pressed probe", WS_OVERLAPPEDWINDOW, 0);
+    HWND push = CreateWindowExW(0, u"BUTTON", u"Push", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 30, 120, 30, main,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPushId)), nullptr, nullptr);
+    ASSERT_TRUE(push);
+    HWND other = Show(u"Keyboard probe", WS_OVERLAPPEDWINDOW, 400);
+    ASSERT_TRUE(OnDisplay(main) && OnDisplay(other));
+    auto button = [&](Uint32 type, HWND top, POINT at) {
+        RECT r;
+        GetWindowRect(top, &r);
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = platform::DisplayWindowId(top);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = at.x - r.left;
+        e.button.y = at.y - r.top;
+        return SDL_PushEvent(&e) == 1;
+    };
+    // A click on the other window after it: once its press is here, the driver has handled the
+    // release before it, and the button has not taken the capture yet (this thread read nothing).
+    const POINT onPush = MiddleOf(push), onOther = MiddleOf(other);
+    ASSERT_TRUE(button(SDL_MOUSEBUTTONDOWN, main, onPush) && button(SDL_MOUSEBUTTONUP, other, onPush) &&
+                button(SDL_MOUSEBUTTONDOWN, other, onOther) && button(SDL_MOUSEBUTTONUP, other, onOther));
+    ASSERT_TRUE(testsupport::PollUntil(
+        [&] {
+            MSG press;
+            return PeekMessageW(&press, other, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE) != FALSE;
+        },
+        kBound));
+    // Read in order: by the other window's press, the button has had the release.
+    ASSERT_TRUE(uitest::PumpUntil([&] { return g_pressed[other] > 0; }, kBound));
+    EXPECT_EQ(g_commands[main], std::vector<int>{kPushId})
+        << "the release was lost: the button has " << (SendMessageW(push, BM_GETSTATE, 0, 0) & BST_PUSHED ? "" : "not ")
+        << "stayed pushed";
+}
+
 }  // namespace
