@@ -3,6 +3,7 @@
 // of another process's window by its caption, asking the server where a window is and which has
 // the keyboard, and naming a display that does not exist. This process's own windows are never
 // searched for: the display driver knows their X windows (own_windows.h).
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,8 +48,9 @@ inline ProgramEnd RunProgramKeepingErrors(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // Closed on exec, so no program another thread starts meanwhile keeps the pipe open.
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return {-1, "no pipe for the program's errors"};
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return {-1, "no pipe for the program's errors"};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
