@@ -143,6 +143,12 @@ void MouseRouter::Move(HWND top, POINT screen, WPARAM keys) {
 // asks for them, as on the platform.
 void MouseRouter::Press(HWND top, MouseButton button, bool down, int clicks, POINT screen, WPARAM modifiers) {
     const bool left = button == MouseButton::Left;
+    // The display gives a release to the window that had the press, but SDL, taking the pointer on
+    // a press for the real window that has the keyboard as far as it knows (not yet the pressed
+    // one), may report the release on that window instead: it still ends the press's click.
+    if (left && !down && leftPressTop_ && leftPressTop_ != top && pointer_.Shows(leftPressTop_) &&
+        IsWindow(leftPressTop_))
+        top = leftPressTop_;
     const WPARAM flag = left ? MK_LBUTTON : MK_RBUTTON;
     if (down)
         held_ |= flag;

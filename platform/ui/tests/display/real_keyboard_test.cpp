@@ -35,8 +35,16 @@ std::map<HWND, std::u16string> g_typed;
 std::map<HWND, int> g_pressed;
 std::map<HWND, std::vector<int>> g_commands;
 std::function<void(WPARAM)> g_onCommand;  // every command, buttons' and accelerators'
+std::map<HWND, std::string> g_leftButton;     // the left button's messages each window had, in order
+
+void NoteLeftButton(HWND hwnd, UINT message) {
+    if (message == WM_LBUTTONDOWN) g_leftButton[hwnd] += "down ";
+    if (message == WM_LBUTTONDBLCLK) g_leftButton[hwnd] += "double ";
+    if (message == WM_LBUTTONUP) g_leftButton[hwnd] += "up ";
+}
 
 LRESULT CALLBACK KeyProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    NoteLeftButton(hwnd, message);
     if (message == WM_LBUTTONDOWN) ++g_pressed[hwnd];
     if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) g_commands[hwnd].push_back(LOWORD(wParam));
     if (message == WM_COMMAND && g_onCommand) g_onCommand(wParam);
@@ -66,6 +74,8 @@ protected:
         wc.lpfnWndProc = KeyProbeProc;
         wc.lpszClassName = u"KeyProbe";
         RegisterClassW(&wc);
+        // xdotool's end is no message: without a wake the loop would look again only at the next one.
+        input_.OnIdle([thread = GetCurrentThreadId()] { PostThreadMessageW(thread, WM_NULL, 0, 0); });
     }
     void TearDown() override {
         for (HWND w : windows_) DestroyWindow(w);
@@ -73,6 +83,7 @@ protected:
         g_typed.clear();
         g_pressed.clear();
         g_commands.clear();
+        g_leftButton.clear();
         g_onCommand = nullptr;
     }
     HWND Show(const char16_t* caption, DWORD style, int x) {
@@ -100,16 +111,60 @@ protected:
     bool Typed(HWND w, const std::u16string& text) {
         return uitest::PumpUntil([&] { return g_typed[w] == text; }, kBound);
     }
-    // Runs the xdotool commands beside this thread's loop and waits, bounded, until they ended.
-    bool Ran(std::vector<std::vector<std::string>> commands, const std::function<bool()>& also = [] { return true; }) {
+    // Runs the xdotool commands beside this thread's loop and waits, bounded, until they ended;
+    // when they failed or what was waited for did not come, says which.
+    ::testing::AssertionResult Ran(std::vector<std::vector<std::string>> commands,
+                                   const std::function<bool()>& also = [] { return true; }) {
         input_.Run(std::move(commands));
-        return uitest::PumpUntil([&] { return input_.Idle() && also(); }, kBound) && input_.Status() == 0;
+        const bool ended = uitest::PumpUntil([&] { return input_.Idle() && also(); }, kBound);
+        if (!input_.Idle()) return ::testing::AssertionFailure() << "xdotool still ran after the bound";
+        if (input_.Status() != 0) return ::testing::AssertionFailure() << "xdotool failed: " << input_.Failure();
+        if (!ended) return ::testing::AssertionFailure() << "xdotool ran, but what it was to bring never came";
+        return ::testing::AssertionSuccess();
     }
     // Clicks the middle of `control`, a child of the top-level window `top` shown as `topX`, and
-    // waits until the click has been handled.
-    bool ClickMiddleOf(HWND top, const std::string& topX, HWND control, const std::function<bool()>& handled) {
-        return Ran({ClickAt(top, topX, MiddleOf(control))}, handled);
+    // waits until the click has been handled; when it was not, says where the click went.
+    ::testing::AssertionResult ClickMiddleOf(HWND top, const std::string& topX, HWND control,
+                                             const std::function<bool()>& handled) {
+        const WNDPROC controlProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlProbeProc)));
+        g_controlProcs[control] = controlProc;
+        auto result = Ran({ClickAt(top, topX, MiddleOf(control))}, handled);
+        SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(controlProc));
+        g_controlProcs.erase(control);
+        if (!result) result << "\n" << WhereTheMouseWent(top, topX, control);
+        return result;
     }
+    // The left button's messages the window and the control had, the control's state, who is
+    // active and holds the capture, who has the X keyboard, and where the pointer is.
+    std::string WhereTheMouseWent(HWND top, const std::string& topX, HWND control) {
+        const auto named = [&](HWND w) -> std::string {
+            if (!w) return "none";
+            if (w == top) return "the clicked window";
+            if (w == control) return "the clicked control";
+            return "another window";
+        };
+        std::string pointer = xtools::CommandOutput("timeout 5 xdotool getmouselocation 2>&1");
+        if (!pointer.empty() && pointer.back() == '\n') pointer.pop_back();
+        const auto geometry = xtools::WindowGeometry(topX);
+        RECT target;
+        GetWindowRect(control, &target);
+        std::string had;
+        for (const auto& [w, messages] : g_leftButton) had += named(w) + " had [" + messages + "], ";
+        return "left button: " + (had.empty() ? std::string("no window had any, ") : had) + "the control is " + (SendMessageW(control, BM_GETSTATE, 0, 0) & BST_PUSHED ? "" : "not ") +
+               "pushed, " + (IsWindowEnabled(top) ? "" : "the window is disabled, ") +
+               "active: " + named(GetActiveWindow()) + ", capture: " + named(GetCapture()) +
+               ", X keyboard on " + xtools::FocusedXWindow() + " (the window is " + topX + ")" +
+               ", the window's X place: " +
+               (geometry ? std::to_string(geometry->x) + "," + std::to_string(geometry->y) : "unknown") +
+               ", the control's: " + std::to_string(target.left) + "," + std::to_string(target.top) + ".." +
+               std::to_string(target.right) + "," + std::to_string(target.bottom) + ", pointer: " + pointer;
+    }
+    static LRESULT CALLBACK ControlProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        NoteLeftButton(hwnd, message);
+        return CallWindowProcW(g_controlProcs[hwnd], hwnd, message, wParam, lParam);
+    }
+    static inline std::map<HWND, WNDPROC> g_controlProcs;
     std::vector<HWND> windows_;
     xtools::RealInput input_;
 };
@@ -352,6 +407,49 @@ TEST_F(RealMouseTarget, AClickOnADisabledWindowIsDropped) {
     EnableWindow(main, TRUE);
     ASSERT_TRUE(ClickMiddleOf(main, mainX, push, [&] { return !g_commands[main].empty(); }));
     EXPECT_EQ(g_commands[main], std::vector<int>{kPushId}) << "the click on the disabled window reached its button";
+}
+
+// A press on a window whose real window does not have the keyboard yet makes SDL take the pointer
+// for the real window that has it: when that happens before the release, SDL reports the release
+// on that other window, at the point where the pointer still is. The release still ends the click
+// it belongs to.
+TEST_F(RealMouseTarget, AReleaseReportedOnAnotherWindowEndsTheClickItsPressBegan) {
+    constexpr int kPushId = 31;
+    HWND main = Show(u"Pressed probe", WS_OVERLAPPEDWINDOW, 0);
+    HWND push = CreateWindowExW(0, u"BUTTON", u"Push", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 30, 120, 30, main,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPushId)), nullptr, nullptr);
+    ASSERT_TRUE(push);
+    HWND other = Show(u"Keyboard probe", WS_OVERLAPPEDWINDOW, 400);
+    ASSERT_TRUE(OnDisplay(main) && OnDisplay(other));
+    auto button = [&](Uint32 type, HWND top, POINT at) {
+        RECT r;
+        GetWindowRect(top, &r);
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = platform::DisplayWindowId(top);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = at.x - r.left;
+        e.button.y = at.y - r.top;
+        return SDL_PushEvent(&e) == 1;
+    };
+    // A click on the other window after it: once its press is here, the driver has handled the
+    // release before it, and the button has not taken the capture yet (this thread read nothing).
+    const POINT onPush = MiddleOf(push), onOther = MiddleOf(other);
+    ASSERT_TRUE(button(SDL_MOUSEBUTTONDOWN, main, onPush) && button(SDL_MOUSEBUTTONUP, other, onPush) &&
+                button(SDL_MOUSEBUTTONDOWN, other, onOther) && button(SDL_MOUSEBUTTONUP, other, onOther));
+    ASSERT_TRUE(testsupport::PollUntil(
+        [&] {
+            MSG press;
+            return PeekMessageW(&press, other, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE) != FALSE;
+        },
+        kBound));
+    // Read in order: by the other window's press, the button has had the release.
+    ASSERT_TRUE(uitest::PumpUntil([&] { return g_pressed[other] > 0; }, kBound));
+    EXPECT_EQ(g_commands[main], std::vector<int>{kPushId})
+        << "the release was lost: the button has " << (SendMessageW(push, BM_GETSTATE, 0, 0) & BST_PUSHED ? "" : "not ")
+        << "stayed pushed";
 }
 
 }  // namespace

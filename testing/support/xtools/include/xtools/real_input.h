@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -54,6 +55,12 @@ public:
     // 0 once all went well; xdotool's status, or kNotFound when Send or Type was given no window
     // (one the display did not show).
     int Status() const { return status_; }
+    // Once ended with a failure: the command that failed, its status and what it wrote to its
+    // standard error; "" when all went well.
+    std::string Failure() const {
+        std::lock_guard<std::mutex> lock(failureLock_);
+        return failure_;
+    }
     static constexpr int kNotFound = 1;
 
 private:
@@ -71,11 +78,26 @@ private:
                 for (auto& word : command)
                     if (word == kTheWindow) word = *window;
         const bool found = !window || !window->empty();
+        {
+            std::lock_guard<std::mutex> lock(failureLock_);
+            failure_.clear();
+        }
         worker_ = std::thread([this, found, commands = std::move(commands)] {
             int status = found ? 0 : kNotFound;
+            std::string failure = found ? "" : "no window to act on (the display did not show it)";
             if (status == 0)
-                for (const auto& command : commands)
-                    if ((status = RunProgram(command)) != 0) break;
+                for (const auto& command : commands) {
+                    const ProgramEnd end = RunProgramKeepingErrors(command);
+                    if ((status = end.status) == 0) continue;
+                    for (const auto& word : command) failure += word + " ";
+                    failure += "ended with status " + std::to_string(status) +
+                               (end.errors.empty() ? std::string(", saying nothing") : ": " + end.errors);
+                    break;
+                }
+            {
+                std::lock_guard<std::mutex> lock(failureLock_);
+                failure_ = std::move(failure);
+            }
             status_ = status;
             done_ = true;
             if (onIdle_) onIdle_();
@@ -88,6 +110,8 @@ private:
     std::atomic<bool> done_{true};
     std::atomic<int> status_{0};
     std::function<void()> onIdle_;
+    mutable std::mutex failureLock_;
+    std::string failure_;
 };
 
 }  // namespace xtools

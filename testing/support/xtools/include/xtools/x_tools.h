@@ -3,10 +3,12 @@
 // of another process's window by its caption, asking the server where a window is and which has
 // the keyboard, and naming a display that does not exist. This process's own windows are never
 // searched for: the display driver knows their X windows (own_windows.h).
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +33,52 @@ inline int RunProgram(std::vector<std::string> args) {
     int status = 0;
     if (waitpid(child, &status, 0) != child) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// How a program ended: its exit status (-1 when it could not be run or was killed) and what it
+// wrote to its standard error.
+struct ProgramEnd {
+    int status = -1;
+    std::string errors;
+};
+
+// Runs the program, keeping what it writes to its standard error (passed on to this process's
+// too, so a log still shows it): a test whose xdotool fails can say why.
+inline ProgramEnd RunProgramKeepingErrors(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // Closed on exec, so no program another thread starts meanwhile keeps the pipe open.
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return {-1, "no pipe for the program's errors"};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    ProgramEnd end;
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        end.errors = "could not run " + args.front();
+        return end;
+    }
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        end.errors.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(pipeEnds[0]);
+    if (!end.errors.empty()) std::fputs(end.errors.c_str(), stderr);
+    int status = 0;
+    if (waitpid(child, &status, 0) == child && WIFEXITED(status)) end.status = WEXITSTATUS(status);
+    return end;
 }
 
 // What a shell command writes to its standard output ("" when it cannot be run).
