@@ -271,8 +271,11 @@ TEST_F(ImportPlayback, APlayerFailingInATickStopsTheTimerSaysSoOnceAndLeavesOkUs
     PlanAudio(-1, 10.1);
     CImportPlayback dialog(7000, Song(), false, 1, u"LogdeskSoap", true, false, main.window);
     bool okBefore = true;
+    // The dialog's own timer may have ticked before the failure is planned, on a loaded machine.
+    std::size_t asksBefore = 0;
     const INT_PTR end = Run(dialog, {[&] {
         okBefore = OkEnabled(dialog);
+        asksBefore = player->CallsNamed("get_PlayedFraction").size();
         player->FailNext("get_PlayedFraction", E_FAIL);
         PostMessageW(dialog.m_hWnd, WM_TIMER, IDT_IMPORT_POSITION, 0);
     },
@@ -287,7 +290,7 @@ TEST_F(ImportPlayback, APlayerFailingInATickStopsTheTimerSaysSoOnceAndLeavesOkUs
     EXPECT_EQ(end, IDOK);
     EXPECT_FALSE(okBefore);
     EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(player->CallsNamed("get_PlayedFraction").size(), 1u);
+    EXPECT_EQ(player->CallsNamed("get_PlayedFraction").size(), asksBefore + 1) << "asked again after it failed";
 }
 
 }  // namespace

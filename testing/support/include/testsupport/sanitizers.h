@@ -28,9 +28,9 @@ inline constexpr bool kUnderThreadSanitizer = false;
 inline constexpr bool kUnderThreadSanitizer = false;
 #endif
 
-// Under ThreadSanitizer every memory access is checked, a call runs many times slower, and on a
+// Under a sanitizer every memory access is checked, a call runs several times slower, and on a
 // loaded machine how much slower varies from one moment to the next: seconds measured there say
-// nothing about the code. Bounds on elapsed time are checked in the other builds.
-inline constexpr bool kElapsedTimeMeansSomething = !kUnderThreadSanitizer;
+// nothing about the code. Bounds on elapsed time are checked in the plain build.
+inline constexpr bool kElapsedTimeMeansSomething = !kUnderThreadSanitizer && !kUnderAddressSanitizer;
 
 }  // namespace testsupport
