@@ -97,6 +97,8 @@ std::uint32_t PixelOf(const xtools::XScreen& screen, HWND window, POINT client) 
 
 class PaintedWindow : public xtools::RealDisplayTest {
 protected:
+    // Shows `behind`, then the window in front of it, and waits until the screen shows them so.
+    void ShowOverlapping(HWND behind, struct Overlapping& o);
     void SetUp() override {
         RealDisplayTest::SetUp();
         if (!Ready()) return;
@@ -169,27 +171,45 @@ TEST_F(PaintedWindow, TheWaitCursorShowsAsTheDesktopsBusyCursor) {
     DestroyWindow(window);
 }
 
+// Two captioned windows where a later one covers all but the left quarter of an earlier one, `behind`,
+// made by the caller; the later one is active and shown in front of it.
+struct Overlapping {
+    HWND behind = nullptr, front = nullptr;
+    std::string behindX;
+    POINT shared{};     // a client point of the window behind under the other
+    POINT uncovered{};  // a screen point of the window behind that nothing covers
+};
+
+constexpr DWORD kOverlappingStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+
+void PaintedWindow::ShowOverlapping(HWND behind, Overlapping& o) {
+    o.behind = behind;
+    o.behindX = xtools::ShownXWindow(behind, kBound);
+    ASSERT_TRUE(xtools::WaitUntilInPlace(behind, o.behindX, kBound)) << "the window behind never reached the display";
+    o.front = ColourWindow(u"Window in front", kOverlappingStyle, RECT{kSide / 4, 0, kSide / 4 + kSide, kSide}, kFrontColour);
+    const std::string frontX = xtools::ShownXWindow(o.front, kBound);
+    ASSERT_TRUE(xtools::WaitUntilInPlace(o.front, frontX, kBound)) << "the window in front never reached the display";
+    SetActiveWindow(o.front);
+    RECT client;
+    GetClientRect(behind, &client);
+    o.shared = POINT{client.right * 3 / 4, client.bottom / 2};
+    o.uncovered = POINT{client.right / 8, client.bottom / 2};
+    ClientToScreen(behind, &o.uncovered);
+    ASSERT_TRUE(xtools::ServeUntil([&] { return PixelOf(screen_, behind, o.shared) == OnScreen(kFrontColour); }, kBound))
+        << "the later window never showed in front";
+}
+
 // Without a window manager only the program itself can raise a window someone clicks.
 TEST_F(PaintedWindow, AClickOnAWindowBehindAnotherBringsItToTheTop) {
     if (!Ready()) return;
-    constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
-    HWND behind = ColourWindow(u"Window behind", kStyle, RECT{0, 0, kSide, kSide}, kBehindColour);
-    const std::string behindX = xtools::ShownXWindow(behind, kBound);
-    ASSERT_TRUE(xtools::WaitUntilInPlace(behind, behindX, kBound)) << "the window behind never reached the display";
-    // Over the window behind but for its left quarter.
-    HWND front = ColourWindow(u"Window in front", kStyle, RECT{kSide / 4, 0, kSide / 4 + kSide, kSide}, kFrontColour);
-    const std::string frontX = xtools::ShownXWindow(front, kBound);
-    ASSERT_TRUE(xtools::WaitUntilInPlace(front, frontX, kBound)) << "the window in front never reached the display";
-    RECT client;
-    GetClientRect(behind, &client);
-    const POINT shared{client.right * 3 / 4, client.bottom / 2};  // a point of the window behind under the other
+    Overlapping o;
+    ShowOverlapping(ColourWindow(u"Window behind", kOverlappingStyle, RECT{0, 0, kSide, kSide}, kBehindColour), o);
+    if (HasFatalFailure()) return;
+    HWND behind = o.behind, front = o.front;
+    const POINT shared = o.shared;
     const auto top = [&](COLORREF colour) { return PixelOf(screen_, behind, shared) == OnScreen(colour); };
-    ASSERT_TRUE(xtools::ServeUntil([&] { return top(kFrontColour); }, kBound)) << "the later window never showed in front";
-
-    POINT uncovered{client.right / 8, client.bottom / 2};
-    ClientToScreen(behind, &uncovered);
     xtools::RealInput input;
-    input.Run({realclicks::ClickAt(behind, behindX, uncovered)});
+    input.Run({realclicks::ClickAt(behind, o.behindX, o.uncovered)});
     ASSERT_TRUE(xtools::ServeUntil([&] { return input.Idle(); }, kBound));
     ASSERT_EQ(input.Status(), 0);
     EXPECT_TRUE(xtools::ServeUntil([&] { return top(kBehindColour); }, kBound)) << "the clicked window stayed behind";
@@ -201,25 +221,15 @@ TEST_F(PaintedWindow, AClickOnAWindowBehindAnotherBringsItToTheTop) {
 // list opened from the clicked dialog, where the keys still go) stays in sight.
 TEST_F(PaintedWindow, AClickOnAWindowThatRefusesActivationLeavesItBehind) {
     if (!Ready()) return;
-    constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
-    HWND behind = RefusingWindow(u"Window refusing", kStyle, RECT{0, 0, kSide, kSide}, kBehindColour);
-    const std::string behindX = xtools::ShownXWindow(behind, kBound);
-    ASSERT_TRUE(xtools::WaitUntilInPlace(behind, behindX, kBound)) << "the window behind never reached the display";
-    HWND front = ColourWindow(u"Window in front", kStyle, RECT{kSide / 4, 0, kSide / 4 + kSide, kSide}, kFrontColour);
-    const std::string frontX = xtools::ShownXWindow(front, kBound);
-    ASSERT_TRUE(xtools::WaitUntilInPlace(front, frontX, kBound)) << "the window in front never reached the display";
-    SetActiveWindow(front);
-    RECT client;
-    GetClientRect(behind, &client);
-    const POINT shared{client.right * 3 / 4, client.bottom / 2};
-    ASSERT_TRUE(xtools::ServeUntil([&] { return PixelOf(screen_, behind, shared) == OnScreen(kFrontColour); }, kBound))
-        << "the later window never showed in front";
+    Overlapping o;
+    ShowOverlapping(RefusingWindow(u"Window refusing", kOverlappingStyle, RECT{0, 0, kSide, kSide}, kBehindColour), o);
+    if (HasFatalFailure()) return;
+    HWND behind = o.behind, front = o.front;
+    const POINT shared = o.shared;
 
     const int refusedBefore = g_refusedClicks;
-    POINT uncovered{client.right / 8, client.bottom / 2};
-    ClientToScreen(behind, &uncovered);
     xtools::RealInput input;
-    input.Run({realclicks::ClickAt(behind, behindX, uncovered)});
+    input.Run({realclicks::ClickAt(behind, o.behindX, o.uncovered)});
     ASSERT_TRUE(xtools::ServeUntil([&] { return input.Idle() && g_refusedClicks > refusedBefore; }, kBound))
         << "the click never reached the window behind";
     ASSERT_EQ(input.Status(), 0);
