@@ -114,7 +114,8 @@ HWND MenuPopup() {
 
 // The window of a modal loop, once the X server has its real window in place, gets `act`; a
 // window the act leaves open is ended with kLeftOpen at the bound (a loop holding the mouse
-// inside it losing the mouse first), so the test fails at once.
+// inside it losing the mouse first), so the test fails at once. Showing and the act each have the
+// bound to themselves: a loaded machine can spend most of one on the process's first dialog.
 std::function<void(HWND)> g_act;
 std::chrono::steady_clock::time_point g_deadline;
 bool g_acted = false;
@@ -131,6 +132,7 @@ void CALLBACK ActWhenShown(HWND, UINT, UINT_PTR, DWORD) {
     const std::string realWindow = xtools::XWindowOf(active);
     if (realWindow.empty() || !RealWindowMatches(active, realWindow)) return;
     g_acted = true;
+    g_deadline = std::chrono::steady_clock::now() + kBound;
     g_act(active);
 }
 
@@ -293,7 +295,8 @@ TEST_F(RealFrame, TheCloseBoxAndAltF4EndDialogsAsCancelAndMessageBoxesAsEscape) 
                 },
                 act);
             EXPECT_TRUE(PumpUntil([&] { return input_.Idle(); }));
-            EXPECT_EQ(result, c.expected);
+            EXPECT_EQ(result, c.expected) << (g_acted ? "acted on; xdotool: " + input_.Failure()
+                                                      : std::string("never in place on the X server to act on"));
         }
     }
 }
