@@ -19,6 +19,7 @@
 
 #include "dialog_template.h"
 #include "real_clicks.h"
+#include "testsupport/sanitizers.h"
 #include "ui_platform.h"
 #include "windows.h"
 #include "xtools/real_display_test.h"
@@ -29,6 +30,9 @@
 namespace {
 
 constexpr auto kBound = std::chrono::seconds(20);
+// A process's first dialog is the slowest to show (its fonts are set up then), most of all under a
+// sanitizer: on a loaded machine it alone ran past kBound under ThreadSanitizer.
+constexpr auto kShowBound = testsupport::kElapsedTimeMeansSomething ? kBound : 3 * kBound;
 constexpr UINT kLookMs = 25;  // how often a wait looks again at what the X server has
 
 // Past the bound of the wait in progress a loop that holds the mouse (a drag, the close box, the
@@ -114,8 +118,8 @@ HWND MenuPopup() {
 
 // The window of a modal loop, once the X server has its real window in place, gets `act`; a
 // window the act leaves open is ended with kLeftOpen at the bound (a loop holding the mouse
-// inside it losing the mouse first), so the test fails at once. Showing and the act each have the
-// bound to themselves: a loaded machine can spend most of one on the process's first dialog.
+// inside it losing the mouse first), so the test fails at once. Showing and the act are bounded
+// apart, the act from when it is made.
 std::function<void(HWND)> g_act;
 std::chrono::steady_clock::time_point g_deadline;
 bool g_acted = false;
@@ -139,7 +143,7 @@ void CALLBACK ActWhenShown(HWND, UINT, UINT_PTR, DWORD) {
 INT_PTR RunModalActing(const std::function<INT_PTR()>& run, std::function<void(HWND)> act) {
     g_act = std::move(act);
     g_acted = false;
-    g_deadline = std::chrono::steady_clock::now() + kBound;
+    g_deadline = std::chrono::steady_clock::now() + kShowBound;
     const UINT_PTR timer = SetTimer(nullptr, 0, kLookMs, ActWhenShown);
     const INT_PTR result = run();
     KillTimer(nullptr, timer);
