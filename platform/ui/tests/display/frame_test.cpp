@@ -31,8 +31,10 @@ namespace {
 
 constexpr auto kBound = std::chrono::seconds(20);
 // A process's first dialog is the slowest to show (its fonts are set up then), most of all under a
-// sanitizer: on a loaded machine it alone ran past kBound under ThreadSanitizer.
-constexpr auto kShowBound = testsupport::kElapsedTimeMeansSomething ? kBound : 3 * kBound;
+// sanitizer: on a loaded machine it alone ran past kBound under ThreadSanitizer. The factor is the
+// one the watchdog gives a sanitized test over a plain one.
+constexpr int kSanitizedSlowdown = 3;
+constexpr auto kShowBound = testsupport::kElapsedTimeMeansSomething ? kBound : kSanitizedSlowdown * kBound;
 constexpr UINT kLookMs = 25;  // how often a wait looks again at what the X server has
 
 // Past the bound of the wait in progress a loop that holds the mouse (a drag, the close box, the
