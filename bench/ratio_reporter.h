@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,6 +32,41 @@ private:
     double& baseline_;
     double& subject_;
 };
+
+// The baseline and the subject run in turn for a number of rounds, the side that goes first
+// alternating, so that a slow spell of the machine falls on both; the median of the rounds' ratios
+// (baseline time over subject time) tells a change of the subject's speed from noise.
+inline double MedianOf(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+struct InterleavedRatio {
+    // One entry per round in which both sides ran, in seconds.
+    std::vector<double> baselineSeconds;
+    std::vector<double> subjectSeconds;
+    std::vector<double> ratios;
+};
+
+// Runs the benchmarks the two filters name (benchmark's --benchmark_filter form) `rounds` times.
+inline InterleavedRatio RunInterleaved(int rounds, const char* baselinePart, const std::string& baselineFilter,
+                                       const char* subjectPart, const std::string& subjectFilter) {
+    InterleavedRatio result;
+    for (int round = 0; round < rounds; ++round) {
+        double baseline = 0, subject = 0;
+        RatioReporter reporter(baselinePart, baseline, subjectPart, subject);
+        const bool subjectFirst = round % 2 == 1;
+        benchmark::RunSpecifiedBenchmarks(&reporter, subjectFirst ? subjectFilter : baselineFilter);
+        benchmark::RunSpecifiedBenchmarks(&reporter, subjectFirst ? baselineFilter : subjectFilter);
+        if (baseline <= 0 || subject <= 0) continue;
+        result.baselineSeconds.push_back(baseline);
+        result.subjectSeconds.push_back(subject);
+        result.ratios.push_back(baseline / subject);
+    }
+    return result;
+}
 
 // A benchmark program's main: runs the benchmarks given on the command line and, when both the
 // baseline and the subject ran, prints "<what>: <subject over baseline> (goal: at most <goal>)".

@@ -1,16 +1,19 @@
 // One hour of recorded audio from the recorder peer on loopback through Streamtap, Voxdecoder
 // (found by the graph) and the null audio device without a clock, against libgsm decoding the
-// same frames in a plain loop, in the same run. Prints the throughput ratio and the chunk
-// round trips per second (one 4-byte request per 1848-byte sample).
+// same frames in a plain loop, in the same run, the two in turn for several rounds. Prints each
+// round's throughput ratio, their median and the chunk round trips per second (one 4-byte request
+// per 1848-byte sample). --rounds=N sets the number of rounds.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "atlbase.h"
@@ -32,8 +35,6 @@ constexpr int kHourSeconds = 3600;
 constexpr LONGLONG kStart = 133000000000000000LL;
 
 recorder::RecorderProcess* g_peer = nullptr;
-double g_libgsmSeconds = 0;
-double g_streamtapSeconds = 0;
 double g_roundTrips = 0;
 
 const std::string& HourOfGsm() {
@@ -108,6 +109,27 @@ void BM_StreamtapPlayback(benchmark::State& state) {
 BENCHMARK(BM_LibgsmPlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StreamtapPlayback)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Rounds of the two sides when --rounds=N does not say: enough for a median that one slow
+// spell of a busy machine does not move.
+constexpr int kDefaultRounds = 7;
+constexpr std::string_view kRoundsOption = "--rounds=";
+
+// Takes --rounds=N out of the arguments (benchmark refuses options it does not know).
+int TakeRounds(int& argc, char** argv) {
+    int rounds = kDefaultRounds;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.substr(0, kRoundsOption.size()) == kRoundsOption) {
+            rounds = std::max(1, std::atoi(argv[i] + kRoundsOption.size()));
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    return rounds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,16 +141,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_peer = &peer;
+    const int rounds = TakeRounds(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    mediabench::RatioReporter reporter("Libgsm", g_libgsmSeconds, "Streamtap", g_streamtapSeconds);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const benchsupport::InterleavedRatio result =
+        benchsupport::RunInterleaved(rounds, "Libgsm", "BM_LibgsmPlainLoop", "Streamtap", "BM_StreamtapPlayback");
     benchmark::Shutdown();
-    if (g_libgsmSeconds > 0 && g_streamtapSeconds > 0) {
-        std::printf("\none hour from the peer: libgsm loop %.1f ms, Streamtap graph %.1f ms; throughput / libgsm = %.2f "
-                    "(goal >= 0.70); %.0f chunk round trips per second\n",
-                    g_libgsmSeconds * 1000, g_streamtapSeconds * 1000, g_libgsmSeconds / g_streamtapSeconds,
-                    g_roundTrips / g_streamtapSeconds);
-    }
+    if (result.ratios.empty()) return 1;
+    std::printf("\nthroughput / libgsm by round:");
+    for (double ratio : result.ratios) std::printf(" %.2f", ratio);
+    const double streamtapSeconds = benchsupport::MedianOf(result.subjectSeconds);
+    std::printf("\none hour from the peer, median of %zu interleaved rounds: libgsm loop %.1f ms, Streamtap graph "
+                "%.1f ms; throughput / libgsm = %.2f (goal >= 0.70); %.0f chunk round trips per second\n",
+                result.ratios.size(), benchsupport::MedianOf(result.baselineSeconds) * 1000, streamtapSeconds * 1000,
+                benchsupport::MedianOf(result.ratios), g_roundTrips / streamtapSeconds);
     return 0;
 }
