@@ -218,6 +218,10 @@ LONG ErrorFromSqlite(int rc) {
         return ERROR_ACCESS_DENIED;
     case SQLITE_NOMEM:
         return ERROR_OUTOFMEMORY;
+    // Another process kept the file locked past the wait: said as the platform says a file in use.
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return ERROR_SHARING_VIOLATION;
     case SQLITE_TOOBIG:
         return ERROR_INVALID_PARAMETER;
     default:
