@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -111,6 +112,12 @@ std::string Describe(std::optional<int> status) {
 std::string Read(const fs::path& file) {
     std::ifstream in(file);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The user's login name, as the demo names the user's folder in its platform root.
+std::string UserName() {
+    const passwd* user = getpwuid(geteuid());
+    return user && user->pw_name ? user->pw_name : "";
 }
 
 std::string Program(const std::string& name) { return (testsupport::BuildBinDir() / name).string(); }
@@ -294,6 +301,13 @@ TEST_P(Demo, InterruptedEndsEveryProcessItStarted) {
     const int port = FreePort();
     ASSERT_NE(port, 0);
     const std::string script = std::string(SONITRAK_SOURCE_DIR) + "/scripts/demo";
+    // A site list a person edited: their site stays, the Demo site follows the demo's port.
+    const fs::path siteList = folder.path() / "root" / "Users" / UserName() / "AppData" / "Roaming" / "Orvix" /
+                              "Sonitrak" / "Connections.xml";
+    fs::create_directories(siteList.parent_path());
+    const std::string ownSite = "  <OneConnection name=\"North\" serviceSite=\"https://north.example\"/>\n";
+    std::ofstream(siteList) << "<Connections>\n  <OneConnection name=\"Demo\" serviceSite=\"http://127.0.0.1:1\"/>\n"
+                            << ownSite << "</Connections>\n";
     std::vector<std::string> command{"/bin/bash", script};
     if (c.startedInBackground) command = {"/bin/bash", "-c", "trap '' INT; exec /bin/bash \"$0\"", script};
     const pid_t demo = Start(command,
@@ -317,6 +331,8 @@ TEST_P(Demo, InterruptedEndsEveryProcessItStarted) {
     if (!left.empty()) kill(-demo, SIGKILL);
 
     ASSERT_TRUE(shown) << "Logdesk's login never appeared:\n" << Read(output);
+    EXPECT_EQ(Read(siteList), "<Connections>\n  <OneConnection name=\"Demo\" serviceSite=\"http://127.0.0.1:" +
+                                  std::to_string(port) + "\"/>\n" + ownSite + "</Connections>\n");
     std::set<std::string> names;
     for (const auto& p : started) names.insert(p.name);
     EXPECT_TRUE(names.count("sonitrak-backen")) << "the back-end was not running";
