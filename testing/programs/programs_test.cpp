@@ -163,6 +163,27 @@ INSTANTIATE_TEST_SUITE_P(Programs, WithoutItsDisplay,
                                          ProgramCase{"Framestrip", {"framestrip", "-Embedding"}, ""}),
                          CaseName);
 
+// A program whose one dialog waits for a person does not wait unseen where no display is named:
+// it says it needs one and ends.
+TEST(Chooserconf, WithNoDisplayAtAllSaysItNeedsOneAndEnds) {
+    testsupport::TempDir folder;
+    const fs::path output = folder.path() / "output";
+    const pid_t child = Start({Program("chooserconf")},
+                              EnvironmentWith({{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
+                                               {"SONITRAK_HEADLESS", std::nullopt}}),
+                              output);
+    ASSERT_GT(child, 0);
+    const auto status = EndOf(child, kEndLimit);
+    if (!status) kill(child, SIGKILL);
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << Describe(status);
+    const std::string said = "Chooserconf needs a display: its one dialog waits for a person";
+    EXPECT_NE(Read(output).find(said), std::string::npos) << Read(output);
+    bool logged = false;
+    for (const auto& record : platform::ReadEventLog())
+        logged = logged || (record.type == EVENTLOG_ERROR_TYPE && record.strings.size() == 1 && record.strings[0].find(said) == 0);
+    EXPECT_TRUE(logged) << "no event log record of it";
+}
+
 // Registering shows nothing, so it needs no display: a display it cannot open is no failure.
 TEST(Framestrip, RegistersWithoutOpeningTheDisplay) {
     testsupport::TempDir folder;
