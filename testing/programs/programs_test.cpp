@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -113,6 +114,12 @@ std::string Read(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The user's login name, as the demo names the user's folder in its platform root.
+std::string UserName() {
+    const passwd* user = getpwuid(geteuid());
+    return user && user->pw_name ? user->pw_name : "";
+}
+
 std::string Program(const std::string& name) { return (testsupport::BuildBinDir() / name).string(); }
 
 struct ProgramCase {
@@ -155,6 +162,27 @@ INSTANTIATE_TEST_SUITE_P(Programs, WithoutItsDisplay,
                          testing::Values(ProgramCase{"Logdesk", {"Logdesk"}, ""}, ProgramCase{"Chooserconf", {"chooserconf"}, ""},
                                          ProgramCase{"Framestrip", {"framestrip", "-Embedding"}, ""}),
                          CaseName);
+
+// A program whose one dialog waits for a person does not wait unseen where no display is named:
+// it says it needs one and ends.
+TEST(Chooserconf, WithNoDisplayAtAllSaysItNeedsOneAndEnds) {
+    testsupport::TempDir folder;
+    const fs::path output = folder.path() / "output";
+    const pid_t child = Start({Program("chooserconf")},
+                              EnvironmentWith({{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
+                                               {"SONITRAK_HEADLESS", std::nullopt}}),
+                              output);
+    ASSERT_GT(child, 0);
+    const auto status = EndOf(child, kEndLimit);
+    if (!status) kill(child, SIGKILL);
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << Describe(status);
+    const std::string said = "Chooserconf needs a display: its one dialog waits for a person";
+    EXPECT_NE(Read(output).find(said), std::string::npos) << Read(output);
+    bool logged = false;
+    for (const auto& record : platform::ReadEventLog())
+        logged = logged || (record.type == EVENTLOG_ERROR_TYPE && record.strings.size() == 1 && record.strings[0].find(said) == 0);
+    EXPECT_TRUE(logged) << "no event log record of it";
+}
 
 // Registering shows nothing, so it needs no display: a display it cannot open is no failure.
 TEST(Framestrip, RegistersWithoutOpeningTheDisplay) {
@@ -294,6 +322,13 @@ TEST_P(Demo, InterruptedEndsEveryProcessItStarted) {
     const int port = FreePort();
     ASSERT_NE(port, 0);
     const std::string script = std::string(SONITRAK_SOURCE_DIR) + "/scripts/demo";
+    // A site list a person edited: their site stays, the Demo site follows the demo's port.
+    const fs::path siteList = folder.path() / "root" / "Users" / UserName() / "AppData" / "Roaming" / "Orvix" /
+                              "Sonitrak" / "Connections.xml";
+    fs::create_directories(siteList.parent_path());
+    const std::string ownSite = "  <OneConnection name=\"North\" serviceSite=\"https://north.example\"/>\n";
+    std::ofstream(siteList) << "<Connections>\n  <OneConnection name=\"Demo\" serviceSite=\"http://127.0.0.1:1\"/>\n"
+                            << ownSite << "</Connections>\n";
     std::vector<std::string> command{"/bin/bash", script};
     if (c.startedInBackground) command = {"/bin/bash", "-c", "trap '' INT; exec /bin/bash \"$0\"", script};
     const pid_t demo = Start(command,
@@ -317,6 +352,8 @@ TEST_P(Demo, InterruptedEndsEveryProcessItStarted) {
     if (!left.empty()) kill(-demo, SIGKILL);
 
     ASSERT_TRUE(shown) << "Logdesk's login never appeared:\n" << Read(output);
+    EXPECT_EQ(Read(siteList), "<Connections>\n  <OneConnection name=\"Demo\" serviceSite=\"http://127.0.0.1:" +
+                                  std::to_string(port) + "\"/>\n" + ownSite + "</Connections>\n");
     std::set<std::string> names;
     for (const auto& p : started) names.insert(p.name);
     EXPECT_TRUE(names.count("sonitrak-backen")) << "the back-end was not running";

@@ -1,4 +1,5 @@
 #include "logdesk/backend/AirPlayList.h"
+#include "logdesk/backend/DayAirplays.h"
 
 #include <algorithm>
 #include <functional>
@@ -86,6 +87,11 @@ TEST_F(AirPlayListCallsTest, ARetitleMakesANewItemAndMovesAnAirplayToIt) {
     EXPECT_EQ(Member("ChangeAirplaySTID", "user_id"), "42");
     EXPECT_EQ(backend->Db().Query("SELECT sonitrak_id FROM airplays WHERE station_id = 103").rows.at(0).at(0),
               std::to_string(newStid));
+    // The day list shows the moved airplay under its new item's title, as the real service does.
+    const auto day = calls::FetchDayAirplays(103, COleDateTime(2024, 3, 5, 0, 0, 0), COleDateTime(2024, 3, 6, 0, 0, 0));
+    ASSERT_EQ(day.size(), 1u);
+    EXPECT_EQ(std::tuple(day[0].sonitrak_id, day[0].title_id, day[0].segment_type_id),
+              std::tuple(newStid, 51, logdesk::kSegmentProgrammingTitled));
 }
 
 TEST_F(AirPlayListCallsTest, FailuresAreReadsPassedOnAndRetitlesShownAtOnce) {

@@ -2,7 +2,9 @@
 
 #include "logdesk/service/CallLayer.h"
 #include "logdesk/service/TlsClient.h"
+#include "nfutil/event_log_reporter.h"
 #include "utf.h"
+#include "wineventlog.h"
 #include "winreg.h"
 
 struct soap* g_pSoap = nullptr;
@@ -26,14 +28,33 @@ namespace {
 constexpr DWORD kLongestSeconds = 3600;
 constexpr DWORD kLargestReplyMegabytes = 2048;
 
-// A DWORD setting from 1 to `largest`, or `fallback` when it is missing or outside that range.
+// Said in the event log, as the setting is otherwise kept from taking effect without a word.
+void ReportIgnoredSetting(const char16_t* name, const std::string& why, long fallback) {
+    LogToEventLog(EVENTLOG_WARNING_TYPE, __FILE__, __LINE__,
+                  "The setting %s under HKEY_CURRENT_USER\\%s %s, so the workstation keeps its default of %s.",
+                  platform::Utf16ToUtf8(name).c_str(), platform::Utf16ToUtf8(kWebServiceKey).c_str(), why.c_str(),
+                  std::to_string(fallback).c_str());
+}
+
+// A DWORD setting from 1 to `largest`, or `fallback` when it is missing, of another type or
+// outside that range; the last two are reported.
 template <class T>
 T BoundSetting(const char16_t* name, T fallback, DWORD largest) {
-    DWORD value = 0;
-    DWORD size = sizeof value;
-    if (RegGetValueW(HKEY_CURRENT_USER, kWebServiceKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
+    DWORD type = REG_NONE;
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_CURRENT_USER, kWebServiceKey, name, RRF_RT_ANY, &type, nullptr, &size) != ERROR_SUCCESS)
         return fallback;
-    return value >= 1 && value <= largest ? static_cast<T>(value) : fallback;
+    DWORD value = 0;
+    size = sizeof value;
+    if (type != REG_DWORD ||
+        RegGetValueW(HKEY_CURRENT_USER, kWebServiceKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS) {
+        ReportIgnoredSetting(name, "is not a REG_DWORD value (set it with /t REG_DWORD)", static_cast<long>(fallback));
+        return fallback;
+    }
+    if (value >= 1 && value <= largest) return static_cast<T>(value);
+    ReportIgnoredSetting(name, "is " + std::to_string(value) + ", outside 1 to " + std::to_string(largest),
+                         static_cast<long>(fallback));
+    return fallback;
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "testsupport/temp_root.h"
 #include "testsupport/test_authority.h"
 #include "winprocess.h"
+#include "wineventlog.h"
 #include "winreg.h"
 
 namespace {
@@ -257,6 +258,54 @@ TEST(ServiceBounds, DefaultsInSecondsThatTheWorkstationsKeyChanges) {
     EXPECT_EQ(set.sendReceiveSeconds, 7);
     EXPECT_EQ(set.callSeconds, 60);
     EXPECT_EQ(set.maxReplyMegabytes, 3u);
+}
+
+// A bound written with another type than REG_DWORD (reg add's default type is REG_SZ) or outside
+// its range keeps the default and is said once in the event log, naming the setting.
+TEST(ServiceBounds, AValueOfAnotherTypeOrOutOfRangeIsReportedOnce) {
+    struct Case {
+        const char16_t* name;
+        DWORD type;
+        std::vector<BYTE> data;
+        const char* said;
+    };
+    const auto text = [](const char16_t* value) {
+        const std::u16string wide(value);
+        const auto* bytes = reinterpret_cast<const BYTE*>(wide.c_str());
+        return std::vector<BYTE>(bytes, bytes + (wide.size() + 1) * sizeof(char16_t));
+    };
+    const Case cases[] = {
+        {logdesk::kCallTimeoutValue, REG_SZ, text(u"120"), "CallTimeoutSeconds under HKEY_CURRENT_USER\\Software\\Orvix"
+                                                             "\\Sonitrak\\Zodezoviz\\WebService is not a REG_DWORD value"},
+        {logdesk::kConnectTimeoutValue, REG_QWORD, std::vector<BYTE>(8, 1), "ConnectTimeoutSeconds under"},
+        {logdesk::kMaxReplySizeValue, REG_DWORD, {0x01, 0x10, 0, 0}, "MaxReplyMegabytes under"},
+    };
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, kWebServiceKey, &key), ERROR_SUCCESS);
+    for (const Case& c : cases)
+        EXPECT_EQ(RegSetValueExW(key, c.name, 0, c.type, c.data.data(), static_cast<DWORD>(c.data.size())), ERROR_SUCCESS);
+    RegCloseKey(key);
+    const logdesk::service::CallBounds defaults;
+    const std::size_t earlier = platform::ReadEventLog().size();
+    const logdesk::service::CallBounds read = logdesk::ServiceCallBoundsSetting();
+    EXPECT_EQ(read.callSeconds, defaults.callSeconds);
+    EXPECT_EQ(read.connectSeconds, defaults.connectSeconds);
+    EXPECT_EQ(read.maxReplyMegabytes, defaults.maxReplyMegabytes);
+    std::vector<platform::EventLogRecord> records = platform::ReadEventLog();
+    records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(std::min(earlier, records.size())));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        int found = 0;
+        for (const platform::EventLogRecord& record : records)
+            if (record.type == EVENTLOG_WARNING_TYPE && !record.strings.empty() &&
+                record.strings[0].find(c.said) != std::string::npos)
+                ++found;
+        EXPECT_EQ(found, 1);
+    }
+    ASSERT_EQ(records.size(), std::size(cases));
+    EXPECT_NE(records.at(2).strings.at(0).find("is 4097, outside 1 to 2048, so the workstation keeps its default of 64."),
+              std::string::npos)
+        << records.at(2).strings.at(0);
 }
 
 // A call near its deadline cuts its waits to what it has left; the next call (its TLS handshake

@@ -11,6 +11,7 @@ namespace dayview {
 
 struct AirplayReply {
     bool ok = false;
+    bool answered = false;  // the service gave an answer, whether or not it was the list
     std::string error;  // why the reply gave no rows (a fault's reason or what was wrong)
     std::vector<DayItem> items;
 };

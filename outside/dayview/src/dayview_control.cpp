@@ -187,6 +187,17 @@ ServiceAccount CDayViewControl::Account() const {
                           settings.replyTimeoutSeconds * 1000};
 }
 
+std::optional<std::string> CDayViewControl::StationName() {
+    if (namesSite_ != site_) {
+        stationNames_.clear();
+        namesSite_ = site_;
+    }
+    if (const auto known = stationNames_.find(station_); known != stationNames_.end()) return known->second;
+    std::optional<std::string> name = FetchStationName(Account(), station_);
+    if (name) stationNames_[station_] = *name;
+    return name;
+}
+
 STDMETHODIMP CDayViewControl::Reload() {
     AirplayReply reply = FetchAirplays(Account(), station_, dayStart_, dayStart_ + 1.0);
     if (!reply.ok) {
@@ -194,7 +205,9 @@ STDMETHODIMP CDayViewControl::Reload() {
         day_.Clear(dayStart_);
         dayLoaded_ = true;
         Redraw();
-        return Fail("The day of station " + std::to_string(station_) + " could not be loaded. " + reply.error);
+        // A service that gave no answer is not asked again for the station's name.
+        const std::optional<std::string> name = reply.answered ? StationName() : std::nullopt;
+        return Fail((name ? "The day of " + *name : std::string("The day")) + " could not be loaded. " + reply.error);
     }
     day_.Set(dayStart_, std::move(reply.items));
     dayLoaded_ = true;

@@ -105,6 +105,9 @@ private:
     std::string WithoutCredentials(std::string text) const;
     DATE OldestMedia(LONG station) const;
     ServiceAccount Account() const;
+    // How an error names the station shown: by its name in the service's station list, asked
+    // for once per site; nothing when the service cannot say.
+    std::optional<std::string> StationName();
     // The day whose sound the playback range takes: the day shown, or the stretch of another
     // day or station that Play loaded for a range outside it.
     const DayModel& HeardDay() const { return playingElsewhere_ ? elsewhere_ : day_; }
@@ -124,6 +127,8 @@ private:
     std::string site_, userName_, password_;
     std::optional<ShownItem> current_;
     std::map<LONG, DATE> oldestMedia_;
+    std::string namesSite_;  // the site stationNames_ came from
+    std::map<LONG, std::string> stationNames_;
     std::map<DISPID, PlannedFailure> plannedFailures_;
     std::vector<ReceivedCall> calls_;
     DayPlayback playback_;

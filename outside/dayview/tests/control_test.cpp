@@ -582,25 +582,73 @@ TEST_F(DayViewControl, HttpsServiceIsVerifiedAgainstTheSystemStoreAndTheTrustedC
     RunWith(dialog, [&] {
         CComPtr<IDispatch> c = Dispatch(dialog);
         ShowDay(c);
+        // A refusal says why and names the control's own setting, which the login's does not set.
+        const std::string setting =
+            "the text value TrustedCAFile under HKEY_CURRENT_USER\\Software\\Orvix\\Sonitrak\\DayView";
+        const std::string notVerified = "The day could not be loaded. The day view could not verify the certificate of "
+                                        "the service at ";
         const struct {
             const char* what;
             std::string site;
-            bool trustCa;
+            std::string caFile;
             bool loads;
+            std::vector<std::string> said;
         } cases[] = {
-            {"private authority, not trusted", "https://localhost:" + port, false, false},
-            {"trusted authority", "https://localhost:" + port, true, true},
-            {"a name the certificate does not carry", "https://127.0.0.1:" + port, true, false},
+            {"private authority, not trusted", "https://localhost:" + port, "", false,
+             {notVerified + "https://localhost:" + port + " (SSL certificate problem: unable to get local issuer "
+                                                          "certificate). If the site's certificate comes from a private "
+                                                          "authority, set " + setting +
+              " to that authority's certificate file (PEM)."}},
+            {"trusted authority", "https://localhost:" + port, ca, true, {}},
+            {"a name the certificate does not carry", "https://127.0.0.1:" + port, ca, false,
+             {notVerified + "https://127.0.0.1:" + port + " (", "), trusting the system's authorities and the one in " +
+                                                                  ca + ", which " + setting + " names."}},
+            {"an authority's file that cannot be read", "https://localhost:" + port, ca + ".missing", false,
+             {"The day could not be loaded. The day view could not read the authority's certificate file " + ca +
+              ".missing, which " + setting + " names ("}},
         };
         for (const auto& k : cases) {
             SCOPED_TRACE(k.what);
             ASSERT_EQ(platform::RegistryWriteString(HKEY_CURRENT_USER, kSettingsKey, u"TrustedCAFile",
-                                                    k.trustCa ? platform::Utf8ToUtf16(ca) : u""), 0);
+                                                    platform::Utf8ToUtf16(k.caFile)), 0);
             EXPECT_EQ(Call(c, kDispServer, DISPATCH_PROPERTYPUT, std::move(Args().Text(k.site))).hr, S_OK);
             const auto result = Call(c, kDispReload, DISPATCH_METHOD);
             EXPECT_EQ(result.hr, k.loads ? S_OK : DISP_E_EXCEPTION) << platform::Utf16ToUtf8(result.description);
+            const std::string description = platform::Utf16ToUtf8(result.description);
+            for (const std::string& part : k.said)
+                EXPECT_NE(description.find(part), std::string::npos) << description << "\nlacks: " << part;
+            EXPECT_EQ(description.find("station"), std::string::npos) << description;
         }
     });
+}
+
+// A day the service refuses is said with the station's name from the service's station list, not
+// its number.
+TEST_F(DayViewControl, ADayTheServiceRefusesNamesTheStationByItsName) {
+    auto& db = backend_->Db();
+    db.Execute("INSERT INTO stations(station_id, station) VALUES(?, 'WAAA-FM'), (102, 'WBBB-AM')", {backend::Int(kStation)});
+    const std::string fault =
+        "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body><e:Fault>"
+        "<e:Code><e:Value>e:Receiver</e:Value></e:Code><e:Reason><e:Text xml:lang=\"en\">The archive is offline"
+        "</e:Text></e:Reason></e:Fault></e:Body></e:Envelope>";
+    for (int i = 0; i < 2; ++i)
+        db.Execute("INSERT INTO planned_faults(operation, http_status, content_type, body) VALUES("
+                   "'get_airplay_with_titles2', 500, 'application/soap+xml; charset=utf-8', ?)",
+                   {backend::Text(fault)});
+    CDayHostDlg dialog;
+    RunWith(dialog, [&] {
+        CComPtr<IDispatch> c = Dispatch(dialog);
+        ShowDay(c);
+        for (int i = 0; i < 2; ++i) {  // the second from the name kept
+            const auto result = Call(c, kDispReload, DISPATCH_METHOD);
+            EXPECT_EQ(result.hr, DISP_E_EXCEPTION);
+            EXPECT_EQ(platform::Utf16ToUtf8(result.description),
+                      "The day of WAAA-FM could not be loaded. The service answered: The archive is offline");
+        }
+    });
+    const backend::Table asked =
+        db.Query("SELECT COUNT(*) FROM requests WHERE operation = 'get_all_stations_with_markets3'");
+    EXPECT_EQ(*asked.rows.at(0).at(0), "1");
 }
 
 TEST_F(DayViewControl, TestingInterfaceFailsACallOnceAndFiresEvents) {

@@ -7,7 +7,8 @@
 // read and write the same hive at once. A hive file that is not a registry database, or is
 // damaged, makes every call on that hive fail with ERROR_REGISTRY_CORRUPT; the file is never
 // rewritten or removed (what was written before stays there to be rescued). Failing disk access
-// gives ERROR_REGISTRY_IO_FAILED, a read-only hive ERROR_ACCESS_DENIED on writes.
+// gives ERROR_REGISTRY_IO_FAILED, a read-only hive ERROR_ACCESS_DENIED on writes, and a hive that
+// another process keeps locked for the whole 30 s a call waits ERROR_SHARING_VIOLATION.
 //
 // Names. Key names are "\"-separated, case-insensitive and case-preserving; value names are
 // case-insensitive; the default value has the empty name (NULL or ""). Subkeys enumerate in
@@ -238,5 +239,9 @@ PLATFORM_API std::optional<std::u16string> RegistryReadString(HKEY root, std::u1
 // Creates root\subKey as needed and sets a REG_SZ value; returns the Win32 error code.
 PLATFORM_API LONG RegistryWriteString(HKEY root, std::u16string_view subKey, std::u16string_view valueName,
                                       std::u16string_view value);
+
+// How long a call waits for another process's lock on a hive, in milliseconds; 0 restores the
+// 30 s. Tests shorten it.
+PLATFORM_API void SetRegistryLockWaitForTesting(int milliseconds);
 
 }  // namespace platform

@@ -3,9 +3,12 @@
 // under HKCU and HKLM. Exit status 0 on success, 1 for a failure or a bad command line.
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <string>
 
 #include "reg_arguments.h"
 #include "reg_operations.h"
+#include "reg_root.h"
 
 namespace {
 
@@ -17,6 +20,14 @@ int Run(int argc, const char* const* argv) {
     if (!regtool::ParseRequest(argc, argv, request, error)) {
         std::fprintf(stderr, "ERROR: %s\nType \"reg /?\" for usage.\n", error.c_str());
         return kBadCommandLine;
+    }
+    if (request.operation != regtool::Operation::Help) {
+        // Every other program makes a missing root on first use; the tool works on one that is
+        // there, so a mistyped or wrongly relative root is said, not filled with a new registry.
+        if (const std::optional<std::string> missing = regtool::MissingRootReason()) {
+            std::fprintf(stderr, "ERROR: %s\n", missing->c_str());
+            return kBadCommandLine;
+        }
     }
     switch (request.operation) {
         case regtool::Operation::Query: return regtool::Query(request);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform_root.h"
 #include "reg_data.h"
 #include "registry_key.h"
 #include "utf.h"
@@ -37,10 +38,21 @@ std::string NoValue(const Request& request) {
            (request.valueName->empty() ? std::string("(Default)") : "\"" + *request.valueName + "\"");
 }
 
+// The file that holds the key's hive, for a person to look for who holds it.
+std::string HiveFile(const KeyName& key) {
+    return (platform::PlatformRootLocation() / "registry" / (key.root == HKEY_LOCAL_MACHINE ? "machine.db" : "user.db"))
+        .string();
+}
+
 // A registry call that failed for another reason than a missing key or value.
-int Failed(LONG code, const std::string& doing) {
-    const std::string text = platform::Utf16ToUtf8(platform::SystemMessageText(HRESULT_FROM_WIN32(code)));
-    return Refuse(text + " (while " + doing + ")");
+int Failed(LONG code, const std::string& doing, const KeyName& key) {
+    std::string text = platform::Utf16ToUtf8(platform::SystemMessageText(HRESULT_FROM_WIN32(code)));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    text += " (while " + doing + ")";
+    if (code == ERROR_SHARING_VIOLATION)
+        text += ": another program kept the registry file " + HiveFile(key) +
+                " locked all the while; try again once it has finished with it.";
+    return Refuse(text);
 }
 
 // Asks on standard input; only "y" or "yes" (any case) agrees.
@@ -58,7 +70,8 @@ bool Confirm(const std::string& question) {
 }
 
 int Cancelled() {
-    std::printf("The operation was cancelled by the user.\n");
+    std::fflush(stdout);  // the question first
+    std::fprintf(stderr, "The operation was cancelled by the user.\n");
     return kFailed;
 }
 
@@ -69,6 +82,23 @@ int Completed() {
 
 LONG OpenKey(const Request& request, REGSAM access, platform::RegistryKey& key) {
     return RegOpenKeyExW(request.key.root, SubKeyOrNull(request.key), 0, access, key.Out());
+}
+
+// The outermost key of the request's path that is not there yet (empty when all are, or when
+// it cannot be told): what creating the key makes, and what a refused value write takes back.
+std::u16string FirstMissingKey(const KeyName& key) {
+    std::u16string partial;
+    std::size_t from = 0;
+    while (from < key.subKey.size()) {
+        const std::size_t end = std::min(key.subKey.find(u'\\', from), key.subKey.size());
+        partial = key.subKey.substr(0, end);
+        platform::RegistryKey opened;
+        const LONG rc = RegOpenKeyExW(key.root, partial.c_str(), 0, KEY_READ, opened.Out());
+        if (rc == ERROR_FILE_NOT_FOUND) return partial;
+        if (rc != ERROR_SUCCESS) return {};
+        from = end + 1;
+    }
+    return {};
 }
 
 LONG ReadValue(HKEY key, const std::u16string& name, DWORD& type, std::vector<BYTE>& data) {
@@ -128,13 +158,13 @@ int Query(const Request& request) {
     platform::RegistryKey key;
     LONG rc = OpenKey(request, KEY_READ, key);
     if (rc == ERROR_FILE_NOT_FOUND) return NotFound("there is no key " + request.key.shown);
-    if (rc != ERROR_SUCCESS) return Failed(rc, "opening " + request.key.shown);
+    if (rc != ERROR_SUCCESS) return Failed(rc, "opening " + request.key.shown, request.key);
     if (request.valueName) {
         DWORD type = 0;
         std::vector<BYTE> data;
         rc = ReadValue(key.Get(), platform::Utf8ToUtf16(*request.valueName), type, data);
         if (rc == ERROR_FILE_NOT_FOUND) return NotFound(NoValue(request));
-        if (rc != ERROR_SUCCESS) return Failed(rc, "reading a value of " + request.key.shown);
+        if (rc != ERROR_SUCCESS) return Failed(rc, "reading a value of " + request.key.shown, request.key);
         std::printf("\n%s\n", request.key.shown.c_str());
         PrintValue(*request.valueName, type, data);
         std::printf("\n");
@@ -142,10 +172,10 @@ int Query(const Request& request) {
     }
     std::printf("\n%s\n", request.key.shown.c_str());
     rc = PrintValues(key.Get());
-    if (rc != ERROR_SUCCESS) return Failed(rc, "reading the values of " + request.key.shown);
+    if (rc != ERROR_SUCCESS) return Failed(rc, "reading the values of " + request.key.shown, request.key);
     std::printf("\n");
     rc = PrintSubkeys(key.Get(), request.key.shown);
-    if (rc != ERROR_SUCCESS) return Failed(rc, "reading the keys under " + request.key.shown);
+    if (rc != ERROR_SUCCESS) return Failed(rc, "reading the keys under " + request.key.shown, request.key);
     return kDone;
 }
 
@@ -167,17 +197,23 @@ int Add(const Request& request) {
     std::optional<std::string> valueName = request.valueName;
     if (!valueName && (request.data || request.typeName)) valueName = "";
 
+    const std::u16string made = FirstMissingKey(request.key);
     platform::RegistryKey key;
     LONG rc = RegCreateKeyExW(request.key.root, SubKeyOrNull(request.key), 0, nullptr, REG_OPTION_NON_VOLATILE,
                               KEY_READ | KEY_WRITE, nullptr, key.Out(), nullptr);
-    if (rc != ERROR_SUCCESS) return Failed(rc, "creating " + request.key.shown);
+    if (rc != ERROR_SUCCESS) return Failed(rc, "creating " + request.key.shown, request.key);
     if (!valueName) return Completed();
     const std::u16string name = platform::Utf8ToUtf16(*valueName);
     if (!request.force && RegQueryValueExW(key.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
         !Confirm("Value " + ValueShown(*valueName) + " exists, overwrite"))
         return Cancelled();
     rc = RegSetValueExW(key.Get(), name.c_str(), 0, *type, bytes.data(), static_cast<DWORD>(bytes.size()));
-    if (rc != ERROR_SUCCESS) return Failed(rc, "writing a value of " + request.key.shown);
+    if (rc != ERROR_SUCCESS) {
+        // The tool changes nothing when it fails: keys made for the value go again.
+        key.Close();
+        if (!made.empty()) RegDeleteTreeW(request.key.root, made.c_str());
+        return Failed(rc, "writing a value of " + request.key.shown, request.key);
+    }
     return Completed();
 }
 
@@ -188,22 +224,22 @@ int Delete(const Request& request) {
             return Refuse("Invalid key name \"" + request.key.shown + "\": a root cannot be deleted; name a key under it.");
         const LONG rc = OpenKey(request, KEY_READ, key);
         if (rc == ERROR_FILE_NOT_FOUND) return NotFound("there is no key " + request.key.shown);
-        if (rc != ERROR_SUCCESS) return Failed(rc, "opening " + request.key.shown);
+        if (rc != ERROR_SUCCESS) return Failed(rc, "opening " + request.key.shown, request.key);
         if (!request.force && !Confirm("Permanently delete the registry key " + request.key.shown)) return Cancelled();
         const LONG deleted = RegDeleteTreeW(request.key.root, request.key.subKey.c_str());
-        if (deleted != ERROR_SUCCESS) return Failed(deleted, "deleting " + request.key.shown);
+        if (deleted != ERROR_SUCCESS) return Failed(deleted, "deleting " + request.key.shown, request.key);
         return Completed();
     }
     LONG rc = OpenKey(request, KEY_READ | KEY_SET_VALUE, key);
     if (rc == ERROR_FILE_NOT_FOUND) return NotFound("there is no key " + request.key.shown);
-    if (rc != ERROR_SUCCESS) return Failed(rc, "opening " + request.key.shown);
+    if (rc != ERROR_SUCCESS) return Failed(rc, "opening " + request.key.shown, request.key);
     const std::u16string name = platform::Utf8ToUtf16(*request.valueName);
     rc = RegQueryValueExW(key.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr);
     if (rc == ERROR_FILE_NOT_FOUND) return NotFound(NoValue(request));
-    if (rc != ERROR_SUCCESS) return Failed(rc, "reading a value of " + request.key.shown);
+    if (rc != ERROR_SUCCESS) return Failed(rc, "reading a value of " + request.key.shown, request.key);
     if (!request.force && !Confirm("Delete the registry value " + ValueShown(*request.valueName))) return Cancelled();
     rc = RegDeleteValueW(key.Get(), name.c_str());
-    if (rc != ERROR_SUCCESS) return Failed(rc, "deleting a value of " + request.key.shown);
+    if (rc != ERROR_SUCCESS) return Failed(rc, "deleting a value of " + request.key.shown, request.key);
     return Completed();
 }
 

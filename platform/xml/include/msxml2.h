@@ -14,7 +14,7 @@
 //     with a reason that names it, as is a byte the encoding does not allow (loadXML's text is
 //     UTF-16 already: its declared encoding is not read). Anything larger than
 //     platform::kMaxXmlDocumentBytes is refused, and so is nesting more than 1000 elements deep
-//     (each with its own reason). A DOCTYPE (and with it every DTD and external entity) is
+//     or more than 16000 namespace declarations in scope at once (each with its own reason). A DOCTYPE (and with it every DTD and external entity) is
 //     refused before any of it is read; only the five predefined entities and character
 //     references are expanded. A document needs exactly one top-level element and must be
 //     well-formed XML 1.0 with namespaces (an unbound prefix, a name with two colons or a

@@ -33,6 +33,11 @@ constexpr std::size_t kChunkBytes = std::size_t{256} << 10;
 // tree more, many times the bytes of a short name: a reply of nothing but new names would
 // otherwise cost gigabytes. Real documents use some dozens.
 constexpr std::size_t kMaxDistinctNames = std::size_t{1} << 16;
+// Namespace declarations in scope at once. expat keeps a record for each declaration of every
+// open element, several times the bytes of a short one: nested elements that each declare the
+// same many prefixes would otherwise cost many times the document. Sixteen for each level of
+// the deepest nesting accepted; real documents have a handful.
+constexpr std::size_t kMaxDeclarationsInScope = 16 * kMaxDepth;
 
 // expat from 2.6 on, and distributions' backports of it, may leave a piece unread until the
 // input it holds has doubled, which defeats the look-ahead between pieces: it would look at a
@@ -147,7 +152,11 @@ private:
         Guarded(data, [&](Reader& reader) { reader.Declaration(version, encoding, standalone); });
     }
     static void XMLCALL OnNamespace(void* data, const XML_Char* prefix, const XML_Char* uri) {
-        Guarded(data, [&](Reader& reader) { reader.declarations_.emplace_back(prefix ? prefix : "", uri ? uri : ""); });
+        Guarded(data, [&](Reader& reader) { reader.Declare(prefix, uri); });
+    }
+    static void XMLCALL OnNamespaceEnd(void* data, const XML_Char*) {
+        std::size_t& inScope = static_cast<Reader*>(data)->declarationsInScope_;
+        if (inScope > 0) --inScope;
     }
     static void XMLCALL OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
         Guarded(data, [](Reader& reader) {
@@ -157,6 +166,7 @@ private:
     }
     static int XMLCALL OnUnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info);
 
+    void Declare(const XML_Char* prefix, const XML_Char* uri);
     void Start(const XML_Char* name, const XML_Char** attributes);
     void End();
     void Comment(const XML_Char* text);
@@ -192,6 +202,9 @@ private:
     };
     std::vector<OpenElement> open_;
     std::vector<std::pair<std::string, std::string>> declarations_;  // prefix, URI of the next start tag
+    // expat's records of declarations: made as each declaration is read, given back at its
+    // element's end.
+    std::size_t declarationsInScope_ = 0;
     std::vector<PendingAttribute> attributes_;
     std::string values_;
     std::string text_;
@@ -233,7 +246,7 @@ TreeRef Reader::Run(ParseFailure& failure) {
     XML_SetProcessingInstructionHandler(parser, OnProcessingInstruction);
     XML_SetCdataSectionHandler(parser, OnStartCData, OnEndCData);
     XML_SetXmlDeclHandler(parser, OnDeclaration);
-    XML_SetStartNamespaceDeclHandler(parser, OnNamespace);
+    XML_SetNamespaceDeclHandler(parser, OnNamespace, OnNamespaceEnd);
     XML_SetStartDoctypeDeclHandler(parser, OnDoctype);
     XML_SetUnknownEncodingHandler(parser, OnUnknownEncoding, this);
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
@@ -295,6 +308,16 @@ std::uint32_t Reader::Qualified(const ExpandedName& name) {
     if (name.prefix.empty()) return builder_.Names().InternQualified(name.local);
     qualified_.assign(name.prefix).append(1, ':').append(name.local);
     return builder_.Names().InternQualified(qualified_);
+}
+
+void Reader::Declare(const XML_Char* prefix, const XML_Char* uri) {
+    // Counted even once refused: expat still ends the tag it is in, giving each back.
+    if (++declarationsInScope_ > kMaxDeclarationsInScope)
+        Refuse("The document has more than " + std::to_string(kMaxDeclarationsInScope) +
+                   " namespace declarations in scope at once, which this platform does not accept.",
+               kParseErrorCode);
+    if (refused_) return;
+    declarations_.emplace_back(prefix ? prefix : "", uri ? uri : "");
 }
 
 void Reader::Start(const XML_Char* name, const XML_Char** attributes) {

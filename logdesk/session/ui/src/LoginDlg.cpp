@@ -82,11 +82,29 @@ std::u16string Trimmed(const CWnd& control) {
     return text.Trim().Str();
 }
 
+// What follows the load error: the file that was read and why it was refused, or the folders it
+// was looked for in, so a person knows where to put or mend it.
+std::u16string WhereTheListWasLookedFor(IXMLDOMDocument* document, const std::u16string& path) {
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        std::u16string text = u"It was read from " + path;
+        Ref<IXMLDOMParseError> error;
+        BSTR reason = nullptr;
+        if (SUCCEEDED(document->get_parseError(&error)) && error && SUCCEEDED(error->get_reason(&reason)) && reason)
+            text += u": " + std::u16string(reason, SysStringLen(reason));
+        SysFreeString(reason);
+        return text + u"\r\n";
+    }
+    std::u16string text = u"It is looked for in these folders, in this order, and is in none of them:\r\n";
+    for (const std::u16string& candidate : logdesk::ConnectionsFileCandidates())
+        text += candidate.substr(0, candidate.find_last_of(u'/') + 1) + u"\r\n";
+    return text;
+}
+
 }  // namespace
 
 namespace logdesk {
 
-std::u16string ConnectionsFilePath() {
+std::vector<std::u16string> ConnectionsFileCandidates() {
     std::vector<std::u16string> candidates;
     char16_t folder[MAX_PATH];
     if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_DONT_VERIFY, nullptr, 0, folder)))
@@ -98,6 +116,11 @@ std::u16string ConnectionsFilePath() {
         auto slash = path.find_last_of(u"/\\");
         if (slash != std::u16string::npos) candidates.push_back(path.substr(0, slash + 1) + kConnectionsFile);
     }
+    return candidates;
+}
+
+std::u16string ConnectionsFilePath() {
+    const std::vector<std::u16string> candidates = ConnectionsFileCandidates();
     for (const auto& c : candidates)
         if (GetFileAttributesW(c.c_str()) != INVALID_FILE_ATTRIBUTES) return c;
     return candidates.empty() ? std::u16string() : candidates.front();
@@ -182,7 +205,7 @@ void CLoginDlg::LoadConnections() {
         if (FAILED(hr) || loaded != VARIANT_TRUE) {
             CStringW message;
             message.Format(u"Error loading xml from file %s\r\n", kConnectionsFile);
-            logdesk::ShowErrorBox(message.GetString());
+            logdesk::ShowErrorBox((message.GetString() + WhereTheListWasLookedFor(document.p, path.bstrVal)).c_str());
             return;
         }
         Ref<IXMLDOMNodeList> list;

@@ -234,10 +234,31 @@ TEST_F(LoginDialogTest, AMissingFileOffersOnlyThePlaceholderAndIsNeverTakenFromT
     CLoginDlg dialog;
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     fs::remove("Connections.xml");
-    EXPECT_EQ(boxes, (std::vector<std::u16string>{u"Error loading xml from file Connections.xml\r\n"}));
+    // The Part's own text, then where the file was looked for.
+    const std::vector<std::u16string> candidates = logdesk::ConnectionsFileCandidates();
+    ASSERT_EQ(candidates.size(), 2u);
+    EXPECT_EQ(candidates[0], platform::Utf8ToUtf16(UserConnections().string()));
+    std::u16string expected = u"Error loading xml from file Connections.xml\r\nIt is looked for in these folders, in this "
+                              u"order, and is in none of them:\r\n";
+    for (const std::u16string& candidate : candidates)
+        expected += platform::Utf8ToUtf16(fs::path(platform::Utf16ToUtf8(candidate)).parent_path().string()) + u"/\r\n";
+    EXPECT_EQ(boxes, (std::vector<std::u16string>{expected}));
     EXPECT_EQ(count, 1);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(Stored(u"UserName").second.empty());  // Cancel writes nothing
+}
+
+// A site list that is there but cannot be read is named, with what is wrong in it.
+TEST_F(LoginDialogTest, AFileThatIsNotXmlIsNamedWithWhatIsWrong) {
+    WriteConnections("<Connections><OneConnection name=\"A\" serviceSite=\"s\"></Connections>");
+    Then([&] { platform::PressKey(VK_ESCAPE); });
+    CLoginDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::u16string read = u"Error loading xml from file Connections.xml\r\nIt was read from " +
+                                platform::Utf8ToUtf16(UserConnections().string()) +
+                                u": The document is not well-formed XML: mismatched tag";
+    EXPECT_EQ(boxes[0].substr(0, read.size()), read);
 }
 
 TEST_F(LoginDialogTest, AnEntryWithoutANameFailsTheWholeListAndTheDialogDoesNotOpen) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The registry tool as an operator runs it, in a platform root of its own: values set are read
 # back, each type stored as the registry keeps it, and a wrong type, root, path or value is
-# refused with a clear error. The hives are read with sqlite3 (not through the tool), so that
+# refused with a clear error; a platform root that is not there is refused, not made. The hives are read with sqlite3 (not through the tool), so that
 # "nothing else changed" is seen from outside it.
 #   reg_tool_test.sh <reg>
 set -uo pipefail
@@ -9,6 +9,8 @@ reg=${1:?reg}
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 export SONITRAK_PLATFORM_ROOT=$root/platform
+# The root the programs made when they first ran.
+mkdir -m 700 "$SONITRAK_PLATFORM_ROOT"
 
 failures=0
 fail() {
@@ -114,11 +116,33 @@ The system was unable to find the specified registry key or value: there is no k
 Invalid key name "HKEY_CURRENT_USER": a root cannot be deleted|delete HKCU /f
 EOF_REFUSED
 
+# A value refused once its key was made takes the keys made for it away again.
+long_name=$(printf 'n%.0s' $(seq 16384))
+run 1 add 'HKCU\Software\Made\For\It' /v "$long_name" /d x /f
+echo "$err" | grep -qF 'ERROR: The parameter is incorrect.' || fail "the refused value said: $err"
+[ "$(hives)" = "$with_ca" ] || fail "the refused value left: $(diff <(echo "$with_ca") <(hives))"
+
+# A root that is not there, mistyped or relative to another folder, is named and not made.
+elsewhere=$root/elsewhere
+mkdir "$elsewhere"
+while IFS='|' read -r given named; do
+  (cd "$elsewhere" && SONITRAK_PLATFORM_ROOT=$given "$reg" add "$web" /v TrustedCAFile /d "$ca" /f) >"$root/out" 2>"$root/err"
+  status=$?
+  err=$(cat "$root/err")
+  [ "$status" = 1 ] || fail "root $given: status $status"
+  echo "$err" | grep -qF "ERROR: The platform root $named" || fail "root $given said: $err"
+  [ -z "$(ls -A "$elsewhere")" ] && [ ! -e "$root/platfrom" ] || fail "root $given was made: $(ls -RA "$elsewhere" "$root")"
+done <<EOF_ROOTS
+$root/platfrom|$root/platfrom does not exist
+platform|$elsewhere/platform (SONITRAK_PLATFORM_ROOT is "platform", taken from the current folder $elsewhere) does not exist
+EOF_ROOTS
+[ "$(hives)" = "$with_ca" ] || fail "a missing root changed the hive"
+
 # Without /f the tool asks; anything but yes leaves the value as it was.
 answer=no
 run 1 add "$web" /v TrustedCAFile /d /elsewhere.pem
-echo "$out" | grep -qF 'Value TrustedCAFile exists, overwrite (Yes/No)? The operation was cancelled by the user.' ||
-  fail "the refused overwrite said: $out"
+[ "$out" = 'Value TrustedCAFile exists, overwrite (Yes/No)? ' ] || fail "the refused overwrite asked: $out"
+[ "$err" = 'The operation was cancelled by the user.' ] || fail "the refused overwrite said: $err"
 [ "$(hives)" = "$with_ca" ] || fail "a refused overwrite changed the hive"
 answer=yes
 run 0 delete "$web" /v TrustedCAFile

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -14,11 +15,13 @@
 #include "platform_root.h"
 #include "sqlite_statement.h"
 #include "winerror.h"
+#include "winreg.h"
 
 namespace platform::reg {
 namespace {
 
 constexpr int kBusyTimeoutMs = 30000;
+std::atomic<int> g_lockWaitMs{kBusyTimeoutMs};
 constexpr int kSchemaVersion = 1;
 
 const char* const kCreateSchema =
@@ -89,6 +92,7 @@ public:
 
 private:
     LONG Transaction(bool write, const std::function<LONG(sqlite3*)>& body) {
+        sqlite3_busy_timeout(db_, g_lockWaitMs.load());
         int rc = Exec(db_, write ? "BEGIN IMMEDIATE" : "BEGIN");
         if (rc != SQLITE_OK) return ErrorFromSqlite(rc);
         LONG result;
@@ -136,7 +140,7 @@ private:
         int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) return Fail(rc);
         owner_ = getpid();
-        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db_, g_lockWaitMs.load());
         sqlite3_extended_result_codes(db_, 0);
 
         // Reads before any write, so a file that is not a database is never touched.
@@ -218,6 +222,10 @@ LONG ErrorFromSqlite(int rc) {
         return ERROR_ACCESS_DENIED;
     case SQLITE_NOMEM:
         return ERROR_OUTOFMEMORY;
+    // Another process kept the file locked past the wait: said as the platform says a file in use.
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return ERROR_SHARING_VIOLATION;
     case SQLITE_TOOBIG:
         return ERROR_INVALID_PARAMETER;
     default:
@@ -230,3 +238,11 @@ LONG RunInHive(HiveId hive, bool write, const std::function<LONG(sqlite3*)>& bod
 }
 
 }  // namespace platform::reg
+
+namespace platform {
+
+void SetRegistryLockWaitForTesting(int milliseconds) {
+    reg::g_lockWaitMs = milliseconds > 0 ? milliseconds : reg::kBusyTimeoutMs;
+}
+
+}  // namespace platform

@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -176,6 +179,26 @@ TEST_F(RegistryStorage, ForeignDatabaseIsNotAHive) {
     EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_REGISTRY_CORRUPT);
     EXPECT_EQ(FileBytes(hive), before);
+}
+
+// A hive another program keeps locked past the wait fails as a file in use, and the next call
+// after the lock is gone goes through.
+TEST_F(RegistryStorage, AHiveAnotherProgramKeepsLockedIsSaidToBeInUse) {
+    constexpr int kWaitMs = 200;
+    ASSERT_EQ(platform::RegistryWriteString(HKEY_CURRENT_USER, u"Software\\Held", u"v", u"before"), ERROR_SUCCESS);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((root_.path() / "registry" / "user.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    platform::SetRegistryLockWaitForTesting(kWaitMs);
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_EQ(platform::RegistryWriteString(HKEY_CURRENT_USER, u"Software\\Held", u"v", u"during"),
+              ERROR_SHARING_VIOLATION);
+    EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(kWaitMs));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(platform::RegistryWriteString(HKEY_CURRENT_USER, u"Software\\Held", u"v", u"after"), ERROR_SUCCESS);
+    platform::SetRegistryLockWaitForTesting(0);
+    EXPECT_EQ(platform::RegistryReadString(HKEY_CURRENT_USER, u"Software\\Held", u"v"), u"after");
 }
 
 }  // namespace

@@ -303,6 +303,46 @@ TEST(ParsedTree, DistinctNamesReadToTheBudgetAndNoFurther) {
     }
 }
 
+// Namespace declarations count while their element is open: nested elements reach the ceiling
+// and one declaration more is refused with its own text; siblings that each declare as many
+// read, as each gives its declarations back at its end.
+TEST(ParsedTree, DeclarationsInScopeReadToTheCeilingAndNoFurther) {
+    constexpr int kCeiling = 16000;
+    constexpr int kPerElement = 1000;
+    const auto tag = [](int declarations) {
+        std::string text = "<e";
+        for (int i = 0; i < declarations; ++i) text += " xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
+        return text + ">";
+    };
+    const auto nested = [&](int extra) {
+        std::string text = "<r>";
+        for (int i = 0; i < kCeiling / kPerElement; ++i) text += tag(kPerElement);
+        text += tag(extra) + "</e>";
+        for (int i = 0; i < kCeiling / kPerElement; ++i) text += "</e>";
+        return text + "</r>";
+    };
+    std::string siblings = "<r>";
+    for (int i = 0; i < 2 * kCeiling / kPerElement; ++i) siblings += tag(kPerElement) + "</e>";
+    siblings += "</r>";
+
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    LoadBytes(nested(0), ok);
+    EXPECT_EQ(VARIANT_TRUE, ok);
+    LoadBytes(siblings, ok);
+    EXPECT_EQ(VARIANT_TRUE, ok);
+
+    IXMLDOMDocument2Ptr doc = LoadBytes(nested(1), ok);
+    EXPECT_EQ(VARIANT_FALSE, ok);
+    IXMLDOMParseErrorPtr error;
+    ASSERT_EQ(S_OK, doc->get_parseError(&error));
+    BSTR reason = nullptr;
+    error->get_reason(&reason);
+    EXPECT_EQ(u"The document has more than 16000 namespace declarations in scope at once, which this platform does "
+              u"not accept.",
+              std::u16string(reason, SysStringLen(reason)));
+    SysFreeString(reason);
+}
+
 // One name met in several namespaces in turns (by the default namespace and by a prefix bound
 // again): each element keeps the namespace it was in where it started.
 TEST(ParsedTree, ANameInNamespacesInTurnsKeepsEachElementsNamespace) {

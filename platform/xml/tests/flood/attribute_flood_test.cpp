@@ -1,7 +1,8 @@
 // A start tag of a great many distinct attribute names is refused before expat makes its
-// records, in each encoding a document comes in and behind a long token of any kind: the load's
-// peak memory stays within what expat alone needs to read the same document, and within a
-// ceiling of the layer's own.
+// records, in each encoding a document comes in and behind a long token of any kind, and so are
+// nested elements that each declare the same many prefixes, whose records expat keeps while they
+// are open: the load's peak memory stays within what expat alone needs to read the same
+// document, and within a ceiling of the layer's own.
 // Each document is read in a child process of its own, so what one read leaves to the allocator
 // does not hide the next one's.
 #include <expat.h>
@@ -25,6 +26,9 @@ namespace {
 
 constexpr std::size_t kMebibyte = std::size_t{1} << 20;
 constexpr char kRefusal[] = "The document has an element with more than 65536 attributes";
+constexpr char kDeclarationsRefusal[] = "The document has more than 16000 namespace declarations in scope";
+// Prefixes each nested element declares: each tag and the distinct names stay small.
+constexpr int kPrefixesPerElement = 5000;
 // The goal: the load within 1.5 times expat's own reading.
 constexpr double kOfExpatAlone = 1.5;
 // The layer's own ceiling, over the document it is given: a long token ahead of the tag may cost
@@ -41,6 +45,18 @@ std::string Flood(std::size_t bytes, const std::string& before, const std::strin
     const std::string qualified = prefix.empty() ? " " + name : " " + prefix + ":" + name;
     for (std::size_t i = 0; text.size() < bytes; ++i) text += qualified + std::to_string(i) + "=''";
     return text + "/>" + (before.empty() ? "" : "</r>");
+}
+
+// Nested elements, each declaring the same prefixes, until the text is `bytes` long.
+std::string NestedDeclarations(std::size_t bytes) {
+    std::string tag = "<e";
+    for (int i = 0; i < kPrefixesPerElement; ++i) tag += " xmlns:p" + std::to_string(i) + "='u'";
+    tag += ">";
+    std::string text = "<r>";
+    std::size_t depth = 0;
+    for (; text.size() < bytes; ++depth) text += tag;
+    for (; depth > 0; --depth) text += "</e>";
+    return text + "</r>";
 }
 
 // UTF-16 with a byte-order mark or without, where expat tells the order by the zero byte of '<'.
@@ -60,8 +76,8 @@ void ExpatAlone(const std::string& document) {
     XML_ParserFree(parser);
 }
 
-// 1 when the layer refused the document with the attribute text, 0 otherwise.
-int RefusedByTheLayer(const std::string& document) {
+// 1 when the layer refused the document with `refusal`, 0 otherwise.
+int RefusedByTheLayer(const std::string& document, const char* refusal) {
     IXMLDOMDocument2Ptr doc;
     if (FAILED(doc.CreateInstance(CLSID_DOMDocument))) return 0;
     VARIANT_BOOL ok = VARIANT_TRUE;
@@ -71,7 +87,7 @@ int RefusedByTheLayer(const std::string& document) {
     if (ok != VARIANT_FALSE || FAILED(doc->get_parseError(&error)) || FAILED(error->get_reason(&reason))) return 0;
     const std::string text = platform::Utf16ToUtf8(std::u16string(reason, SysStringLen(reason)));
     SysFreeString(reason);
-    return text.starts_with(kRefusal) ? 1 : 0;
+    return text.starts_with(refusal) ? 1 : 0;
 }
 
 TEST(AttributeFlood, IsRefusedWithinWhatExpatAloneNeeds) {
@@ -96,6 +112,8 @@ TEST(AttributeFlood, IsRefusedWithinWhatExpatAloneNeeds) {
         Encoding encoding = Encoding::Utf8;
         bool byteOrderMark = true;
         double ofTheDocument = kOfTheDocument;
+        bool nestedDeclarations = false;
+        const char* refusal = kRefusal;
     } cases[] = {
         {"plain", 16, "", ""},
         {"prefixed", 16, "", "p"},
@@ -113,16 +131,22 @@ TEST(AttributeFlood, IsRefusedWithinWhatExpatAloneNeeds) {
          Encoding::Utf16LittleEndian},
         {"UTF-16BE without a byte-order mark", 2, "", "", "a", Encoding::Utf16BigEndian, false},
         {"UTF-16LE without a byte-order mark", 3, "", "", nameWithTheByteOfAnEnd, Encoding::Utf16LittleEndian, false},
+        // Refused once the declarations in scope pass the layer's ceiling, near the start.
+        {"nested declarations", 19, "", "", "a", Encoding::Utf8, false, kOfTheDocument, true, kDeclarationsRefusal},
     };
     // Every read in a child of its own, all side by side: expat alone takes its time on these.
     std::vector<std::string> documents;
     for (const Case& c : cases)
-        documents.push_back(
-            Encoded(Flood(c.mebibytes * kMebibyte, c.before, c.prefix, c.name), c.encoding, c.byteOrderMark));
+        documents.push_back(c.nestedDeclarations ? NestedDeclarations(c.mebibytes * kMebibyte)
+                                                 : Encoded(Flood(c.mebibytes * kMebibyte, c.before, c.prefix, c.name),
+                                                           c.encoding, c.byteOrderMark));
     std::vector<std::unique_ptr<testsupport::MeasuredChild>> expatAlone, loads;
-    for (const std::string& document : documents) {
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        const std::string& document = documents[i];
+        const char* refusal = cases[i].refusal;
         expatAlone.push_back(std::make_unique<testsupport::MeasuredChild>([&] { ExpatAlone(document); }));
-        loads.push_back(std::make_unique<testsupport::MeasuredChild>([&] { return RefusedByTheLayer(document); }));
+        loads.push_back(
+            std::make_unique<testsupport::MeasuredChild>([&] { return RefusedByTheLayer(document, refusal); }));
     }
     for (std::size_t i = 0; i < documents.size(); ++i) {
         const Case& c = cases[i];

@@ -109,7 +109,11 @@ Table GetAirplayForVerifyVerifier(Call& call, const _ns1__GetAirplayForVerifyVer
 }
 
 void ChangeAirplaySTID(Call& call, const _ns1__ChangeAirplaySTID& r) {
-    call.db.Execute("UPDATE airplays SET sonitrak_id = ? WHERE station_id = ? AND start_time = ? AND sonitrak_id = ?",
+    // The airplay takes its new item's title and type, as retitling an item gives them to its airplays.
+    call.db.Execute("UPDATE airplays SET sonitrak_id = ?1, "
+                    "title_id = COALESCE((SELECT title_id FROM sonitrak_ids WHERE sonitrak_id = ?1), title_id), "
+                    "segment_type_id = COALESCE((SELECT segment_type_id FROM sonitrak_ids WHERE sonitrak_id = ?1), "
+                    "segment_type_id) WHERE station_id = ?2 AND start_time = ?3 AND sonitrak_id = ?4",
                     {Int(r.new_sonitrak_id), Int(r.station_id), Text(Call::StoredTime(r.dtStartTimeStr)), Int(r.old_sonitrak_id)});
 }
 

@@ -58,6 +58,8 @@ SoapContextOwner CreateServiceContext();
 std::string TrustedCaFileSetting();
 
 // The bounds of every service call: the defaults, changed by the values under kWebServiceKey.
+// A value that is not a REG_DWORD, or is outside its range, keeps the default and is reported in
+// the event log each time the bounds are read (once, at start).
 service::CallBounds ServiceCallBoundsSetting();
 
 // After a successful login: site, endpoint (site + path), user name and password.

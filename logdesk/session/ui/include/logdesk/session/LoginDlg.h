@@ -64,4 +64,6 @@ namespace logdesk {
 // data folder (the program's folder); never the current directory. The first that exists, else
 // the first.
 std::u16string ConnectionsFilePath();
+// Every place it is looked for, in that order.
+std::vector<std::u16string> ConnectionsFileCandidates();
 }  // namespace logdesk
