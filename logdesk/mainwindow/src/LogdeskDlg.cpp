@@ -375,14 +375,6 @@ void CLogdeskDlg::RecordSessionEvent(bool starting, bool verifierSession) {
     InsertProductivityItem4(record);
 }
 
-void CLogdeskDlg::InsertProductivityItem4(const logdesk::ProductivityRecord& record) {
-    try {
-        backend::InsertProductivityItem4(record, m_rights.user_id, VerifyVerifierSequence());
-    } catch (const backend::ShownCallError& failure) {
-        AfxMessageBox(Wide(std::string(failure.what())).c_str(), MB_OK | MB_ICONERROR);
-    }
-}
-
 void CLogdeskDlg::OnSysCommand(UINT id, LPARAM lParam) {
     if ((id & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDlg about;

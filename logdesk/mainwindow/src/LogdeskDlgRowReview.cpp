@@ -164,7 +164,7 @@ void CLogdeskDlg::ReviewImport(int row, int entryIndex, const logdesk::ImportInf
         // An edited import leaves the list; the DR step below then reaches only its meta title's rows.
         m_currentAirplay.title_id = result.titleId;
         std::vector<logdesk::StatusTriple> triples;
-        SendSetReviewed3(m_currentAirplay.sonitrak_id, logdesk::kNotReviewed, false, triples, start, end);
+        m_titlingWrites.SendSetReviewed3(m_currentAirplay.sonitrak_id, logdesk::kNotReviewed, false, triples, start, end);
         logdesk::FieldTexts values, names;
         GetElementFields(pickList.Get(), m_currentAirplay.title_id, values, names);
         ShowCurrentRecordWithFields(names, values);
@@ -224,7 +224,7 @@ void CLogdeskDlg::SetRowReviewed(int row, int entryIndex, int state, DATE start,
     logdesk::ReviewListEntry* entry = m_review.Entry(entryIndex);
     if (!entry) return;  // nothing is sent for a row that does not exist
     std::vector<logdesk::StatusTriple> triples;
-    SendSetReviewed3(entry->stid, state, true, triples, start, end);
+    m_titlingWrites.SendSetReviewed3(entry->stid, state, true, triples, start, end);
     entry->reviewed = state;
     SetRowsReviewedState(triples, state);
     if (!triples.empty())

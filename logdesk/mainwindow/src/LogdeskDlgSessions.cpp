@@ -25,6 +25,10 @@ const CReviewTitles& CLogdeskDlg::ReviewSession() const { return *m_reviewTitles
 
 int CLogdeskDlg::VerifyVerifierSequence() const { return m_reviewTitles->VerifyVerifierSequence(); }
 
+logdesk::backend::Reviewer CLogdeskDlg::ReviewWriter() const {
+    return {m_rights.user_id, m_verifyVerifier, VerifyVerifierSequence()};
+}
+
 void CLogdeskDlg::ShowVerifierName(const std::u16string& name) {
     if (CWnd* edit = GetDlgItem(IDC_VERIFIER_TEXT)) edit->SetWindowText(name.c_str());
 }

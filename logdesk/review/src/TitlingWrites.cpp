@@ -40,6 +40,16 @@ void TitlingWrites::SendSetReviewed3(int stid, int reviewed, bool productivity, 
     triples = backend::SetReviewed3(m_host.ReviewWriter(), Times(m_host, start, end), stid, reviewed, productivity);
 }
 
+int TitlingWrites::SendSetReviewed4(int stid, bool productivity, DATE start, DATE end) {
+    CWaitCursor wait;
+    return backend::SetReviewed4(m_host.ReviewWriter(), Times(m_host, start, end), stid, productivity);
+}
+
+bool TitlingWrites::RemoveAirplays(const std::vector<AirplayRow>& airplays) {
+    const int userId = m_host.ReviewWriter().userId;
+    return window::ShowingFailure(m_host.Window(), [&] { backend::DeleteAirplays(airplays, userId); });
+}
+
 int TitlingWrites::SendChangeSTIDTypeTitle(SegmentType newSegmentType, int newTitleId, int newFormatId,
                                            int changedStid, bool titleInfoChanged, DATE start, DATE end) {
     return backend::ChangeStidTypeTitle(m_host.ReviewWriter(), Times(m_host, start, end),

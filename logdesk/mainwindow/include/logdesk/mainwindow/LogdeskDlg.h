@@ -72,7 +72,9 @@ public:
     // session runs.
     void RecordSessionEvent(bool starting);
     // The record form without reviewed states: set_reviewed goes as 0.
-    void InsertProductivityItem4(const logdesk::ProductivityRecord& record) override;
+    void InsertProductivityItem4(const logdesk::ProductivityRecord& record) override {
+        m_titlingWrites.InsertProductivityItem4(record);
+    }
 
     bool FindStationByID(int id, logdesk::StationRecord& station) const override {
         return m_stations.FindByID(id, station);
@@ -204,11 +206,18 @@ public:
     // ---- Moving an item's sides (LogdeskDlgSplit.cpp; the split's writes are m_splitWrites') ----
     bool CheckMinimumDuration(const COleDateTime& start, const COleDateTime& end, int stationId);
 
-    // ---- Title writes (TitleWrites.cpp; titling's own are made by the writer) ----
+    // ---- Title writes: titling's writer makes those of a review; the cleanup panel's merges are
+    // the window's own (LogdeskDlgCleanupWrites.cpp) ----
     void SendSetReviewed3(int stid, int reviewed, bool productivity, std::vector<logdesk::StatusTriple>& triples,
-                          DATE start, DATE end) override;
-    int SendSetReviewed4(int stid, bool productivity, DATE start, DATE end) override;
-    bool RemoveAirplays(const std::vector<logdesk::AirplayRow>& airplays) override;
+                          DATE start, DATE end) override {
+        m_titlingWrites.SendSetReviewed3(stid, reviewed, productivity, triples, start, end);
+    }
+    int SendSetReviewed4(int stid, bool productivity, DATE start, DATE end) override {
+        return m_titlingWrites.SendSetReviewed4(stid, productivity, start, end);
+    }
+    bool RemoveAirplays(const std::vector<logdesk::AirplayRow>& airplays) override {
+        return m_titlingWrites.RemoveAirplays(airplays);
+    }
     bool ChangeMusicTitle(bool artistMerge, int newNFSongId, int newHLSongId, bool deleteSong);
     int UnverifyTitle(int titleId, logdesk::SegmentType segmentType);
     int GetNumStidsForTitle(int titleId, logdesk::SegmentType segmentType1, logdesk::SegmentType segmentType2);
@@ -416,7 +425,9 @@ private:
 
     // Titling state: the pick-list plug-ins, the current one and the last write's outcome.
     logdesk::Titling m_titling{*this};
-    // The writes of titling the window makes itself: in the day view and on a review list's row.
+    // The writer of the title writes made outside a titling of its own: the day view's titling,
+    // a row's review, the review list's reviewed states, the airplay list's removals and the
+    // working-time records.
     logdesk::TitlingWrites m_titlingWrites{*this};
     // The split the day view's titling commits before its write.
     logdesk::SplitWrites m_splitWrites{*this};

@@ -40,6 +40,11 @@ public:
     // throws std::runtime_error (passed on).
     void SendSetReviewed3(int stid, int reviewed, bool productivity, std::vector<StatusTriple>& triples, DATE start,
                           DATE end);
+    // The form whose answer is one number, the service's result. A failure throws
+    // std::runtime_error (passed on).
+    int SendSetReviewed4(int stid, bool productivity, DATE start, DATE end);
+    // Removes the airplays; false when that failed, shown in a box over the window.
+    bool RemoveAirplays(const std::vector<AirplayRow>& airplays);
     // The saved airplay's item becomes the new type and title; answers the runtime's code (0 when
     // the call went through), which its caller words.
     [[nodiscard]] int SendChangeSTIDTypeTitle(SegmentType newSegmentType, int newTitleId, int newFormatId,
