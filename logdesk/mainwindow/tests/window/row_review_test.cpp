@@ -754,6 +754,39 @@ TEST_F(RowReview, AMetaTitleDialogOpenedFromAnotherReviewDialogHoldsItAndItsTitl
     }
 }
 
+// The exit asked of the main window while a titling from the Meta-Title dialog runs (a window
+// manager's close reaching it, Escape passed on to it) neither asks nor ends the session: the
+// titling goes on and writes its item.
+TEST_F(RowReview, TheExitAskedUnderATitlingFromTheMetaTitleDialogEndsNothing) {
+    backend_->Db().Execute("UPDATE titles SET meta_title_id = 60 WHERE title_id IN (1, 2)");
+    CLogdeskDlg window;
+    bool shownUnderTitling = false;
+    Run(window, {[&] {
+        ListAndSelectTheMetaTitledRow(window);
+        DialogEnd same = End(7, 2);
+        same.formatId = 1;
+        music->QueueDialogEnd(same);
+        platform::RunWhenIdle([&] {
+            HWND meta = GetActiveWindow();
+            music->WhenDialogOpens([&](HWND) {
+                boxes.clear();
+                window.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+                window.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+                shownUnderTitling = window.IsWindowVisible() != FALSE;
+                music->EndOpenDialog();
+            });
+            ClearRequests();
+            ASSERT_GE(DoubleClickMetaItem(meta, u"9004"), 0);
+            ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
+        });
+        Command(window, IDC_META_AUDIT);
+        Close(window);
+    }});
+    EXPECT_TRUE(shownUnderTitling);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::u16string>{});
+    EXPECT_EQ(Member("SetReviewed3", "sonitrak_id"), "9004");
+}
+
 // The click only shows the item: whether to edit an item without audio is asked once, when the
 // double click opens it.
 TEST_F(RowReview, ADoubleClickInTheMetaTitleDialogOnAnItemWithoutAudioAsksOnce) {
