@@ -787,6 +787,45 @@ TEST_F(RowReview, TheExitAskedUnderATitlingFromTheMetaTitleDialogEndsNothing) {
     EXPECT_EQ(Member("SetReviewed3", "sonitrak_id"), "9004");
 }
 
+// In junk-list mode an item of the Meta-Title dialog junked with a moved end whose split the back
+// end refuses says so once: no second box over the one that told of the split.
+TEST_F(RowReview, ARefusedSplitOfAJunkedItemFromTheMetaTitleDialogIsSaidOnce) {
+    backend_->Db().Execute("UPDATE titles SET meta_title_id = 60 WHERE title_id IN (1, 2)");
+    // 9001 (airing 0 - 180 s) was junked: the dialog titles it with the spot plug-in, in junk-list mode.
+    backend_->Db().Execute("UPDATE sonitrak_ids SET segment_type_id = 9 WHERE sonitrak_id = 9001");
+    backend_->Db().Execute("UPDATE airplays SET segment_type_id = 9 WHERE sonitrak_id = 9001");
+    CLogdeskDlg window;
+    bool opened = false;
+    Run(window, {[&] {
+        List(window, 7, {Row(9001, 9, 1, 0, 60)});
+        Select(window, 9001);
+        spot->QueueDialogEnd(End(PickListJunk));
+        platform::RunWhenIdle([&] {
+            HWND meta = GetActiveWindow();
+            spot->WhenDialogOpens([&](HWND) {
+                opened = true;
+                Control(window)->SetPlaybackPoint(At(120).m_dt);
+                AnswerListenOrSplit(IDC_SPLIT);
+                window.SendMessage(WM_APP + 10);  // Alt+End: the item's end moves to 120 s
+                PlanFault("DiscoverySplit");
+                PlanFault("DiscoverySplitOldMethod");
+                boxes.clear();
+                errorBoxes.clear();
+                spot->EndOpenDialog();
+            });
+            ASSERT_GE(DoubleClickMetaItem(meta, u"9001"), 0);
+            ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
+        });
+        Command(window, IDC_META_AUDIT);
+        Close(window);
+    }});
+    ASSERT_TRUE(opened) << "no pick list: " << spot->CallsNamed({"Edit"}) << boxes.Described();
+    EXPECT_EQ(boxes.size() + errorBoxes.size(), 1u) << boxes.Described();
+    for (const Box& box : boxes) EXPECT_NE(box.text, u"Unhandled Exception");
+    EXPECT_EQ(Sent({"SetReviewed3"}), "");
+    EXPECT_NE(Sent({"DiscoverySplit", "DiscoverySplitOldMethod"}), "");
+}
+
 // The click only shows the item: whether to edit an item without audio is asked once, when the
 // double click opens it.
 TEST_F(RowReview, ADoubleClickInTheMetaTitleDialogOnAnItemWithoutAudioAsksOnce) {
