@@ -264,8 +264,10 @@ void CAirPlayListDialog::OnClickList(NMHDR* header, LRESULT*) {
 void CAirPlayListDialog::OnReturnList(NMHDR*, LRESULT*) { DoPicklist(-1); }
 
 void CAirPlayListDialog::DoPicklist(int item) {
-    if (m_busy) return;
-    m_busy = true;
+    logdesk::OneAtATime(m_links.window.BusyMark(), m_acting, [&] { DoPicklistOnce(item); });
+}
+
+void CAirPlayListDialog::DoPicklistOnce(int item) {
     try {
         if (item < 0) item = m_list.GetNextItem(-1, LVNI_FOCUSED);
         const size_t index = item < 0 ? m_rows.size() : static_cast<size_t>(m_list.GetItemData(item));
@@ -304,7 +306,6 @@ void CAirPlayListDialog::DoPicklist(int item) {
         m_list.SetFocus();
     } catch (...) {
     }
-    m_busy = false;
 }
 
 BOOL CAirPlayListDialog::PreTranslateMessage(MSG* msg) {
@@ -362,10 +363,7 @@ void CAirPlayListDialog::OnWithAudioOnly() {
 // ---- Remove and re-title ----------------------------------------------------------------------------
 
 void CAirPlayListDialog::OnRemoveAirplay() {
-    if (m_busy) return;
-    m_busy = true;
-    Quietly([&] { RemoveAirplay(); });
-    m_busy = false;
+    logdesk::OneAtATime(m_links.window.BusyMark(), m_acting, [&] { Quietly([&] { RemoveAirplay(); }); });
 }
 
 void CAirPlayListDialog::RemoveAirplay() {
@@ -394,10 +392,7 @@ void CAirPlayListDialog::RemoveAirplay() {
 }
 
 void CAirPlayListDialog::OnRetitle() {
-    if (m_busy) return;
-    m_busy = true;
-    Quietly([&] { Retitle(); });
-    m_busy = false;
+    logdesk::OneAtATime(m_links.window.BusyMark(), m_acting, [&] { Quietly([&] { Retitle(); }); });
 }
 
 void CAirPlayListDialog::Retitle() {
@@ -447,17 +442,22 @@ bool CAirPlayListDialog::RetitleAirplay(const logdesk::AirPlayListRow& row, int 
 
 // ---- Window ----------------------------------------------------------------------------------------
 
-// The close box and Escape end the run; its end code tells the opener whether to read again.
-void CAirPlayListDialog::OnCancel() { EndDialog(m_changed ? IDOK : IDCANCEL); }
+// The close box and Escape end the run; its end code tells the opener whether to read again. A
+// row's titling still under way would be ended before its write is counted: the close waits.
+void CAirPlayListDialog::OnCancel() {
+    CWnd* main = m_links.window.Window();
+    if (logdesk::RefusedCloseWhileActing(m_acting, main ? main->m_hWnd : nullptr)) return;
+    EndDialog(m_changed ? IDOK : IDCANCEL);
+}
 
 BOOL CAirPlayListDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     // The main window's commands this dialog passes on would work over the row's titling.
-    if (logdesk::RefusedWhileBusy(m_busy, wParam, lParam)) return TRUE;
+    if (logdesk::RefusedWhileBusy(m_links.window.BusyMark(), wParam, lParam)) return TRUE;
     return CDialog::OnCommand(wParam, lParam);
 }
 
 LRESULT CAirPlayListDialog::OnMouseActivate(WPARAM, LPARAM) {
-    if (!m_busy) return MA_ACTIVATE;
+    if (!m_links.window.BusyMark()) return MA_ACTIVATE;
     // A pick list or playback opened from here runs: the reviewer belongs on the main window.
     if (CWnd* main = m_links.window.Window(); main && main->m_hWnd) {
         ::SetForegroundWindow(main->m_hWnd);

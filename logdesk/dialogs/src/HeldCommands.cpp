@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "logdesk/resources/resource.h"
+#include "ui_platform.h"
 #include "winuser.h"
 
 namespace logdesk {
@@ -12,6 +13,15 @@ bool RefusedWhileBusy(bool busy, WPARAM wParam, LPARAM lParam) {
                                      ID_GO_PLUS,     ID_GO_MINUS,          ID_GO_CTRL_PLUS, ID_GO_CTRL_MINUS};
     if (!busy || lParam != 0 || std::find(std::begin(kHeld), std::end(kHeld), LOWORD(wParam)) == std::end(kHeld)) return false;
     ::MessageBeep(static_cast<UINT>(-1));
+    return true;
+}
+
+bool RefusedCloseWhileActing(bool acting, HWND main) {
+    if (!acting) return false;
+    ::MessageBeep(static_cast<UINT>(-1));
+    if (main && ::IsWindow(main)) {
+        if (HWND front = ::GetLastActivePopup(main); front && front != main) platform::BringForward(front);
+    }
     return true;
 }
 

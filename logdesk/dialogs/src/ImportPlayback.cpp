@@ -14,6 +14,7 @@
 #include "logdesk/resources/resource.h"
 #include "logdesk/session/ServiceSession.h"
 #include "nfutil/com_error_text.h"
+#include "ui_platform.h"
 #include "utf.h"
 
 namespace {
@@ -199,27 +200,45 @@ void CImportPlayback::OnTimer(UINT_PTR) {
             ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), TRUE);
         }
     } catch (const _com_error& error) {
-        // A broken player would fail every tick: stop asking, say so once, and go on as with an
-        // item without audio, so that OK (after an edit the only way out) is not held back by it.
-        KillTimer(IDT_IMPORT_POSITION);
-        m_timerArmed = false;
-        ReleasePlayer();
-        m_heard = true;
-        ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), TRUE);
-        ::MessageBoxW(m_hWnd, nfutil::ComErrorText(error), nullptr, MB_ICONERROR);
+        GiveUpPlayer(error);
     }
+}
+
+void CImportPlayback::GiveUpPlayer(const _com_error& error) {
+    // A broken player would fail every tick, and one that refuses to play never reaches the end:
+    // stop asking, say so once, and go on as with an item without audio, so that OK (after an
+    // edit the only way out) is not held back by it.
+    if (m_timerArmed) KillTimer(IDT_IMPORT_POSITION);
+    m_timerArmed = false;
+    try {
+        ReleasePlayer();
+    } catch (...) {
+    }
+    m_player = nullptr;
+    m_heard = true;
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), TRUE);
+    ::MessageBoxW(m_hWnd, nfutil::ComErrorText(error), nullptr, MB_ICONERROR);
 }
 
 void CImportPlayback::Play() {
     if (!m_player) return;
-    double fraction = 0;
-    Check(m_player->get_PlayedFraction(&fraction), m_player);
-    if (fraction == 1.0) Check(m_player->put_PlayedFraction(0), m_player);
-    Check(m_player->put_Paused(VARIANT_FALSE), m_player);
+    try {
+        double fraction = 0;
+        Check(m_player->get_PlayedFraction(&fraction), m_player);
+        if (fraction == 1.0) Check(m_player->put_PlayedFraction(0), m_player);
+        Check(m_player->put_Paused(VARIANT_FALSE), m_player);
+    } catch (const _com_error& error) {
+        GiveUpPlayer(error);
+    }
 }
 
 void CImportPlayback::Pause() {
-    if (m_player) Check(m_player->put_Paused(VARIANT_TRUE), m_player);
+    if (!m_player) return;
+    try {
+        Check(m_player->put_Paused(VARIANT_TRUE), m_player);
+    } catch (const _com_error& error) {
+        GiveUpPlayer(error);
+    }
 }
 
 void CImportPlayback::Skip(int seconds) {
@@ -358,6 +377,12 @@ void CImportPlayback::ReleasePlayer() {
 }
 
 void CImportPlayback::Close(int result) {
+    // The plug-in an edit is inside is not released under it; its dialog comes forward instead.
+    if (m_editing) {
+        ::MessageBeep(static_cast<UINT>(-1));
+        if (HWND front = ::GetLastActivePopup(m_hWnd); front && front != m_hWnd) platform::BringForward(front);
+        return;
+    }
     try {
         StopAndRelease();
     } catch (...) {

@@ -11,6 +11,7 @@
 #include "logdesk/backend/DayViewTitling.h"
 #include "logdesk/backend/PickListWrites.h"
 #include "logdesk/backend/ProductivityRecords.h"
+#include "logdesk/dialogs/HeldCommands.h"
 #include "logdesk/session/ServiceSession.h"
 #include "nfutil/com_error_text.h"
 #include "objbase.h"
@@ -31,24 +32,29 @@ int Ask(const char16_t* format, int value) {
 }  // namespace
 
 void CImportPlayback::OnEdit() {
-    // A failure leaves the edit where it was and says why.
-    try {
-        if (m_titleStringsMode)
-            EditTitleStrings();
-        else
-            EditTitle();
-    } catch (const _com_error& error) {
-        ::MessageBoxW(m_hWnd, nfutil::ComErrorText(error), nullptr, MB_ICONERROR);
-    } catch (const std::exception& error) {
-        ::MessageBoxW(m_hWnd, platform::Utf8ToUtf16(error.what()).c_str(), nullptr, MB_ICONERROR);
-    }
+    // One edit at a time: the dialog's plug-in is inside the first until it returns.
+    logdesk::OneAtATime(m_editing, [&] {
+        // A failure leaves the edit where it was and says why.
+        try {
+            if (m_titleStringsMode)
+                EditTitleStrings();
+            else
+                EditTitle();
+        } catch (const _com_error& error) {
+            ::MessageBoxW(m_hWnd, nfutil::ComErrorText(error), nullptr, MB_ICONERROR);
+        } catch (const std::exception& error) {
+            ::MessageBoxW(m_hWnd, platform::Utf8ToUtf16(error.what()).c_str(), nullptr, MB_ICONERROR);
+        }
+    });
     // After a write the dialog can only be closed with OK, so that its opener hears of it: a
     // disabled Cancel also holds Escape and the close box, hidden as it is in title-strings mode.
     if (m_changed || m_drWritten) ::EnableWindow(::GetDlgItem(m_hWnd, IDCANCEL), FALSE);
 }
 
 void CImportPlayback::EditTitleStrings() {
-    ISonitrakPickList* pickList = m_pickList;
+    // Held for the call: the plug-in outlives anything done to the dialog's reference meanwhile.
+    const ISonitrakPickListPtr held = m_pickList;
+    ISonitrakPickList* pickList = held;
     if (!pickList) _com_issue_error(E_POINTER);
     const int titleId = GetTitleID();
     if (Ask(u"Are you sure you want to change the strings for TitleID %d for ALL fingerprints using this TitleID?",
@@ -64,7 +70,8 @@ void CImportPlayback::EditTitleStrings() {
 }
 
 void CImportPlayback::EditTitle() {
-    ISonitrakPickList* pickList = m_pickList;
+    const ISonitrakPickListPtr held = m_pickList;
+    ISonitrakPickList* pickList = held;
     if (!pickList) _com_issue_error(E_POINTER);
     const auto check = [&](HRESULT hr) {
         if (FAILED(hr)) _com_issue_errorex(hr, pickList, IID_ISonitrakPickList);

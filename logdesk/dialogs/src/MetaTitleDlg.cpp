@@ -64,23 +64,6 @@ void Guarded(HWND owner, const std::u16string& caption, Work&& work) {
     }
 }
 
-// Runs `work` as the dialog's one action under way. The pick-list and import dialogs a titling
-// opens leave this dialog enabled, so its clicks and keys still come: while an action runs, a
-// further one only beeps, and the item it works on stays the item it opened.
-template <class Work>
-void OneAtATime(bool& busy, Work&& work) {
-    if (busy) {
-        ::MessageBeep(static_cast<UINT>(-1));
-        return;
-    }
-    busy = true;
-    struct Done {
-        bool& busy;
-        ~Done() { busy = false; }
-    } done{busy};
-    work();
-}
-
 }  // namespace
 
 CMetaTitleDlg::CMetaTitleDlg(const logdesk::MetaTitleLinks& links, int metaTitleId, ISonitrakPickList* music,
@@ -240,7 +223,7 @@ void CMetaTitleDlg::ShowItem(const logdesk::MetaTitleRow& row) {
 }
 
 void CMetaTitleDlg::OnClickSonitrakIDList(NMHDR*, LRESULT*) {
-    OneAtATime(m_busy, [&] {
+    logdesk::OneAtATime(m_links.window.BusyMark(), m_acting, [&] {
         Guarded(m_hWnd, u"CMetaTitleDlg::OnClickSonitrakIDList() error", [&] {
             const std::optional<logdesk::MetaTitleRow> row = PointedRow();
             if (!row) return;
@@ -257,7 +240,7 @@ void CMetaTitleDlg::OnRclickSonitrakIDList(NMHDR*, LRESULT*) { OpenForTitling("C
 void CMetaTitleDlg::OnReturnSonitrakIDList(NMHDR*, LRESULT*) { OpenForTitling("CMetaTitleDlg::OnReturnSonitrakIDList() error", true); }
 
 void CMetaTitleDlg::OpenForTitling(const char* handler, bool byKey) {
-    OneAtATime(m_busy, [&] {
+    logdesk::OneAtATime(m_links.window.BusyMark(), m_acting, [&] {
         Guarded(m_hWnd, Wide(handler), [&] {
             if (const std::optional<logdesk::MetaTitleRow> row = byKey ? SelectedRowOrBeep() : PointedRow()) TitleItem(*row);
         });
@@ -353,7 +336,7 @@ void CMetaTitleDlg::UpdateRow(int stid, int state, int titleId, int isDR) {
 ISonitrakPickList* CMetaTitleDlg::PickListFor(logdesk::SegmentType segmentType) const { return logdesk::IsProgrammingType(segmentType) ? m_music : m_spot; }
 
 void CMetaTitleDlg::OnBnClickedBtnVerifier() {
-    OneAtATime(m_busy, [&] {
+    logdesk::OneAtATime(m_links.window.BusyMark(), m_acting, [&] {
         Guarded(m_hWnd, u"CMetaTitleDlg::OnBnClickedBtnVerifier() error", [&] {
             m_verifier = true;
             Query();
@@ -367,7 +350,7 @@ void CMetaTitleDlg::OnBnClickedBtnVerifier() {
 // ---- Untitle and retitle ----------------------------------------------------------------------------
 
 void CMetaTitleDlg::OnUntitle() {
-    OneAtATime(m_busy, [&] {
+    logdesk::OneAtATime(m_links.window.BusyMark(), m_acting, [&] {
         const std::optional<logdesk::MetaTitleRow> row = SelectedRowOrBeep();
         const logdesk::SegmentType type = row ? row->segment_type_id : logdesk::kSegmentNone;
         if (!row || !m_untitleRight || !(logdesk::IsTitledProgramming(type) || logdesk::IsTitledSpot(type))) return;
@@ -392,7 +375,7 @@ void CMetaTitleDlg::Untitle(const logdesk::MetaTitleRow& row) {
 }
 
 void CMetaTitleDlg::OnRetitle() {
-    OneAtATime(m_busy, [&] {
+    logdesk::OneAtATime(m_links.window.BusyMark(), m_acting, [&] {
         if (const std::optional<logdesk::MetaTitleRow> row = SelectedRowOrBeep())
             Guarded(m_hWnd, kRetitleCaption, [&] { Retitle(*row); });
     });
@@ -467,12 +450,18 @@ BOOL CMetaTitleDlg::PreTranslateMessage(MSG* msg) {
 
 BOOL CMetaTitleDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     // The main window's commands this dialog passes on would work over the item being titled.
-    if (logdesk::RefusedWhileBusy(m_busy, wParam, lParam)) return TRUE;
+    if (logdesk::RefusedWhileBusy(m_links.window.BusyMark(), wParam, lParam)) return TRUE;
     return CDialog::OnCommand(wParam, lParam);
 }
 
+void CMetaTitleDlg::OnCancel() {
+    CWnd* main = m_links.window.Window();
+    if (logdesk::RefusedCloseWhileActing(m_acting, main ? main->m_hWnd : nullptr)) return;
+    CDialog::OnCancel();
+}
+
 LRESULT CMetaTitleDlg::OnMouseActivate(WPARAM, LPARAM) {
-    if (!m_busy) return MA_ACTIVATE;
+    if (!m_links.window.BusyMark()) return MA_ACTIVATE;
     // A titling runs in the dialog in front: a click here only beeps, and is eaten before the
     // list moves its selection off the item opened; the keyboard stays in front.
     ::MessageBeep(static_cast<UINT>(-1));

@@ -1,5 +1,6 @@
 // The main window's construction, start-up, reference data, view modes, exit and destruction.
 #include "logdesk/mainwindow/LogdeskDlg.h"
+#include "ui_platform.h"
 
 #include "logdesk/review/ReviewTitles.h"
 #include "logdesk/review/ServiceCall.h"
@@ -400,6 +401,14 @@ void CLogdeskDlg::OnPaint() {
 HCURSOR CLogdeskDlg::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(m_hIcon); }
 
 void CLogdeskDlg::OnCancel() {
+    // Under a dialog still running (a titling, a review, a prompt), or while a long action of the
+    // window runs, the session is not ended: what runs would write after it. The window in front
+    // comes forward instead.
+    if (HWND front = ::GetLastActivePopup(m_hWnd); m_busy || !IsWindowEnabled() || (front && front != m_hWnd)) {
+        ::MessageBeep(static_cast<UINT>(-1));
+        if (front && front != m_hWnd) platform::BringForward(front);
+        return;
+    }
     try {
         if (MessageBox(u"Exit Logdesk?", nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
         // The reviewer may keep an unfinished verifier check, and the window with it. The exit's

@@ -1,5 +1,6 @@
 // Moving the current item's start or end to the playback point, its undo and the minimum
 // duration; the split is committed by the split's writer when the item is titled.
+#include "logdesk/dialogs/HeldCommands.h"
 #include "logdesk/dialogs/SmallPrompts.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 #include "logdesk/review/WindowHelpers.h"
@@ -19,6 +20,12 @@ LRESULT CLogdeskDlg::OnMsgSetEnd(WPARAM, LPARAM) {
 
 void CLogdeskDlg::MoveItemSide(bool atEnd) {
     if (!m_playback) return;
+    // The pick list's keys reach this window from every window of the thread, the split's own
+    // question and boxes too: a second split over the first only beeps.
+    logdesk::OneAtATime(m_movingItemSide, [&] { MoveItemSideOnce(atEnd); });
+}
+
+void CLogdeskDlg::MoveItemSideOnce(bool atEnd) {
     try {
         const bool wasPlaying = m_playback->PausePlay();
         COleDateTime point = m_playback->GetPlaybackPoint();

@@ -223,8 +223,15 @@ int Titling::DoPickList(PickListRun& run) {
             sendTypeTitle(kSegmentJunk, 0);
             break;
         }
-        m_split.ApplyPendingSplit(m_type, run.newTitleId, run.titleInfoChanged, run.removedStids, run.startTime,
-                                  run.endTime);
+        try {
+            m_split.ApplyPendingSplit(m_type, run.newTitleId, run.titleInfoChanged, run.removedStids, run.startTime,
+                                      run.endTime);
+        } catch (const logdesk::window::ReportedFailure&) {
+            // The split was refused and said so: nothing is written for the item, as when a
+            // titled item's split is refused.
+            m_titleWriteSucceeded = false;
+            break;
+        }
         if (airplay.sonitrak_id != m_host.SavedAirplay().sonitrak_id)
             reviewedState = kNotReviewed;
         else if (VerifyingVerifier() && reviewedState == kReviewedHeard)

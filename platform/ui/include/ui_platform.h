@@ -67,6 +67,15 @@ PLATFORM_API bool DisplayedPng(HWND hwnd, const std::filesystem::path& path);
 // again over themselves), else what went wrong or where they differ.
 PLATFORM_API std::string CheckedSnapshotPng(HWND hwnd, const std::filesystem::path& path);
 
+// The enabled top-level window that holds `window` (any of its windows): its own top-level
+// window when that is enabled; while a modal window in front keeps it disabled, the window in
+// front among those it owns (the active one when it is one of them); null when none does (a
+// window disabled by its program alone).
+PLATFORM_API HWND WindowHolding(HWND window);
+// Makes the top-level window of `window` (of this thread) the active one, and has the display give
+// its real window the keyboard again, also when it was the active one already.
+PLATFORM_API void BringForward(HWND window);
+
 // Runs before the dialog manager in every modal loop of the process (the MFC layer's
 // PreTranslateMessage walk); true means the message was handled and is not dispatched.
 PLATFORM_API void SetPreTranslateHook(std::function<bool(MSG& msg)> hook);

@@ -291,6 +291,36 @@ TEST_F(AirPlayList, AClickWhileARowActionRunsIsEatenAndLeavesTheKeysWithThePickL
     EXPECT_EQ(opened, 1);
 }
 
+// While a row's titling runs, the dialog stays as it is: its close (a window manager's, the close
+// box, Escape) is refused and brings the pick list forward, and the main window's keys it would
+// pass on only beep; once the titling is over, the close ends the list with what it wrote counted.
+TEST_F(AirPlayList, WhileARowsTitlingRunsTheCloseAndTheMainWindowsKeysAreRefusedAndTheWriteCounts) {
+    CAirPlayListDialog dialog(main, 5000, 50, logdesk::kSegmentProgrammingTitled, false, true);
+    main.dayViewPickListResult = true;
+    int beeps = 0;
+    platform::SetBeepHook([&](UINT) { ++beeps; });
+    bool shownUnderTitling = false;
+    HWND pickListWindow = nullptr, activeUnderTitling = nullptr;
+    main.duringPickList = [&] {
+        uitest::RecordingWindow pickList(main.window->m_hWnd, WS_POPUP | WS_CAPTION | WS_VISIBLE);
+        pickListWindow = pickList.hwnd;
+        SetActiveWindow(pickList.hwnd);
+        SendMessageW(dialog.m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        SendMessageW(dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(ID_META_TITLE_PROMPT, 1), 0);  // Ctrl+T
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        shownUnderTitling = IsWindowVisible(dialog.m_hWnd) != FALSE;
+        activeUnderTitling = GetActiveWindow();
+    };
+    const INT_PTR end = Run(dialog, {[&] { ClickCell(List(dialog), 0, 1); }, [&] { PostMessageW(dialog.m_hWnd, WM_CLOSE, 0, 0); }});
+    platform::SetBeepHook(nullptr);
+    EXPECT_TRUE(shownUnderTitling);
+    EXPECT_EQ(activeUnderTitling, pickListWindow);
+    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(OwnerCommands(), std::vector<UINT>{});
+    EXPECT_EQ(end, IDOK);
+}
+
 TEST_F(AirPlayList, ServiceFailuresReachTheOpenerAndRetitleFailuresAreShown) {
     backend->PlanFault("get_all_airplays_for_sonitrak_id_with_audio_indicator", "busy");
     try {

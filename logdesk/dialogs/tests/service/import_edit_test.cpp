@@ -134,6 +134,38 @@ TEST_F(ImportEdit, AnAppliedEditWritesExactlyWhatItChangedAndOnlyOkCloses) {
     }
 }
 
+// A close asked while the Edit is inside the dialog's own plug-in (a window manager's close of the
+// held dialog, or Cancel reaching it) leaves the dialog and its plug-in as they are, and brings
+// the plug-in's dialog forward: the edit goes on and writes its retitle, and only OK ends after it.
+TEST_F(ImportEdit, ACloseAskedDuringTheEditLeavesThePlugInAndTheRetitleIsWritten) {
+    answers = {IDOK};
+    music->QueueDialogEnd({PickListMusicTitled, 43, false, std::nullopt, 5});
+    music->SetFields(43, {u"New Artist", u"New Title"});
+    CImportPlayback dialog(7000, Record(1), true, 1, u"LogdeskSoap", true, false, main.window);
+    bool shownUnderEdit = false;
+    HWND pickList = nullptr, activeUnderEdit = nullptr;
+    music->WhenDialogOpens([&](HWND opened) {
+        pickList = opened;
+        SendMessageW(dialog.m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        SendMessageW(dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        shownUnderEdit = IsWindowVisible(dialog.m_hWnd) != FALSE;
+        activeUnderEdit = GetActiveWindow();
+        music->EndOpenDialog();
+    });
+    EXPECT_EQ(Run(dialog, {[&] {
+                  backend->ClearRequests();
+                  SendMessageW(GetDlgItem(dialog.m_hWnd, IDC_IMPORT_EDIT), BM_CLICK, 0, 0);
+                  EXPECT_TRUE(IsWindowVisible(dialog.m_hWnd));
+                  SendMessageW(GetDlgItem(dialog.m_hWnd, IDOK), BM_CLICK, 0, 0);
+              }}),
+              IDOK);
+    EXPECT_TRUE(shownUnderEdit);
+    EXPECT_EQ(activeUnderEdit, pickList);
+    EXPECT_TRUE(Has("retitle_sonitrak_id5", ">43<")) << backend->LastRequest("retitle_sonitrak_id5");
+    EXPECT_EQ(dialog.GetTitleID(), 43);
+    EXPECT_TRUE(dialog.IsChanged());
+}
+
 // Writes that end no edit question still reach the opener: Escape and the close box are held
 // until OK ends the dialog, in title-strings mode (Cancel hidden) as after a DR flag alone.
 TEST_F(ImportEdit, AfterAnyWriteOnlyOkEndsTheDialog) {

@@ -699,6 +699,133 @@ TEST_F(RowReview, WhileATitlingFromTheMetaTitleDialogRunsAClickCtrlUAndCtrlROnly
     }});
 }
 
+// Ctrl+T typed into an idle review dialog (the Meta-Title dialog, the airplay list of Audit)
+// passes on to the main window, whose prompt and second Meta-Title dialog then belong to the
+// dialog in front and hold it: while a titling runs in the second, the first takes no input, and
+// the titling writes the item the second opened.
+TEST_F(RowReview, AMetaTitleDialogOpenedFromAnotherReviewDialogHoldsItAndItsTitlingWritesTheItemOpened) {
+    backend_->Db().Execute("UPDATE titles SET meta_title_id = 60 WHERE title_id IN (1, 2)");
+    struct Case {
+        const char* name;
+        int opener;  // the main window's button that opens the first dialog
+    };
+    for (const Case& c : {Case{"over a Meta-Title dialog", IDC_META_AUDIT}, Case{"over an airplay list", IDC_AUDIT}}) {
+        SCOPED_TRACE(c.name);
+        CLogdeskDlg window;
+        HWND first = nullptr, second = nullptr, ownerOfSecond = nullptr;
+        bool firstEnabledUnderSecond = true, firstEnabledUnderPickList = true;
+        int currentUnderPickList = 0;
+        Run(window, {[&] {
+            ListAndSelectTheMetaTitledRow(window);
+            DialogEnd same = End(7, 1);
+            same.formatId = 1;
+            music->QueueDialogEnd(same);
+            platform::RunWhenIdle([&] {
+                first = GetActiveWindow();
+                AnswerPrompt(IDC_META_TITLE_ID, u"60");
+                platform::RunWhenIdle([&] {
+                    second = GetActiveWindow();
+                    ownerOfSecond = GetWindow(second, GW_OWNER);
+                    firstEnabledUnderSecond = IsWindowEnabled(first) != FALSE;
+                    music->WhenDialogOpens([&](HWND) {
+                        firstEnabledUnderPickList = IsWindowEnabled(first) != FALSE;
+                        currentUnderPickList = window.CurrentAirplay().sonitrak_id;
+                        music->EndOpenDialog();
+                    });
+                    ClearRequests();
+                    DoubleClickMetaItem(second, u"9001");
+                    ::SendMessageW(second, WM_COMMAND, IDCANCEL, 0);
+                });
+                // Ctrl+T as the first dialog's accelerators give it.
+                ::SendMessageW(first, WM_COMMAND, MAKEWPARAM(ID_META_TITLE_PROMPT, 1), 0);
+                ::SendMessageW(first, WM_COMMAND, IDCANCEL, 0);
+            });
+            Command(window, c.opener);
+            Close(window);
+        }});
+        ASSERT_NE(second, nullptr);
+        EXPECT_NE(second, first);
+        EXPECT_EQ(ownerOfSecond, first);
+        EXPECT_FALSE(firstEnabledUnderSecond);
+        EXPECT_FALSE(firstEnabledUnderPickList);
+        EXPECT_EQ(currentUnderPickList, 9001);
+        EXPECT_EQ(Reviewed(), "SetReviewed3");
+        EXPECT_EQ(Member("SetReviewed3", "sonitrak_id"), "9001");
+    }
+}
+
+// The exit asked of the main window while a titling from the Meta-Title dialog runs (a window
+// manager's close reaching it, Escape passed on to it) neither asks nor ends the session: the
+// titling goes on and writes its item.
+TEST_F(RowReview, TheExitAskedUnderATitlingFromTheMetaTitleDialogEndsNothing) {
+    backend_->Db().Execute("UPDATE titles SET meta_title_id = 60 WHERE title_id IN (1, 2)");
+    CLogdeskDlg window;
+    bool shownUnderTitling = false;
+    Run(window, {[&] {
+        ListAndSelectTheMetaTitledRow(window);
+        DialogEnd same = End(7, 2);
+        same.formatId = 1;
+        music->QueueDialogEnd(same);
+        platform::RunWhenIdle([&] {
+            HWND meta = GetActiveWindow();
+            music->WhenDialogOpens([&](HWND) {
+                boxes.clear();
+                window.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+                window.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+                shownUnderTitling = window.IsWindowVisible() != FALSE;
+                music->EndOpenDialog();
+            });
+            ClearRequests();
+            ASSERT_GE(DoubleClickMetaItem(meta, u"9004"), 0);
+            ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
+        });
+        Command(window, IDC_META_AUDIT);
+        Close(window);
+    }});
+    EXPECT_TRUE(shownUnderTitling);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::u16string>{});
+    EXPECT_EQ(Member("SetReviewed3", "sonitrak_id"), "9004");
+}
+
+// In junk-list mode an item of the Meta-Title dialog junked with a moved end whose split the back
+// end refuses says so once: no second box over the one that told of the split.
+TEST_F(RowReview, ARefusedSplitOfAJunkedItemFromTheMetaTitleDialogIsSaidOnce) {
+    backend_->Db().Execute("UPDATE titles SET meta_title_id = 60 WHERE title_id IN (1, 2)");
+    // 9001 (airing 0 - 180 s) was junked: the dialog titles it with the spot plug-in, in junk-list mode.
+    backend_->Db().Execute("UPDATE sonitrak_ids SET segment_type_id = 9 WHERE sonitrak_id = 9001");
+    backend_->Db().Execute("UPDATE airplays SET segment_type_id = 9 WHERE sonitrak_id = 9001");
+    CLogdeskDlg window;
+    bool opened = false;
+    Run(window, {[&] {
+        List(window, 7, {Row(9001, 9, 1, 0, 60)});
+        Select(window, 9001);
+        spot->QueueDialogEnd(End(PickListJunk));
+        platform::RunWhenIdle([&] {
+            HWND meta = GetActiveWindow();
+            spot->WhenDialogOpens([&](HWND) {
+                opened = true;
+                Control(window)->SetPlaybackPoint(At(120).m_dt);
+                AnswerListenOrSplit(IDC_SPLIT);
+                window.SendMessage(WM_APP + 10);  // Alt+End: the item's end moves to 120 s
+                PlanFault("DiscoverySplit");
+                PlanFault("DiscoverySplitOldMethod");
+                boxes.clear();
+                errorBoxes.clear();
+                spot->EndOpenDialog();
+            });
+            ASSERT_GE(DoubleClickMetaItem(meta, u"9001"), 0);
+            ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
+        });
+        Command(window, IDC_META_AUDIT);
+        Close(window);
+    }});
+    ASSERT_TRUE(opened) << "no pick list: " << spot->CallsNamed({"Edit"}) << boxes.Described();
+    EXPECT_EQ(boxes.size() + errorBoxes.size(), 1u) << boxes.Described();
+    for (const Box& box : boxes) EXPECT_NE(box.text, u"Unhandled Exception");
+    EXPECT_EQ(Sent({"SetReviewed3"}), "");
+    EXPECT_NE(Sent({"DiscoverySplit", "DiscoverySplitOldMethod"}), "");
+}
+
 // The click only shows the item: whether to edit an item without audio is asked once, when the
 // double click opens it.
 TEST_F(RowReview, ADoubleClickInTheMetaTitleDialogOnAnItemWithoutAudioAsksOnce) {
@@ -757,7 +884,7 @@ TEST_F(RowReview, CtrlRInTheMetaTitleDialogSendsTheStationAndTimesOfTheItemChose
 }
 
 // The main window's keys the meta-title dialog passes on, typed there while a titling from it
-// runs (Ctrl+S, Ctrl+T, Ctrl+U, keypad +): each only beeps, nothing opens over the pick list, the
+// runs (Ctrl+S, Ctrl+T, Ctrl+U, keypad +), or reaching the main window itself: each only beeps, nothing opens over the pick list, the
 // review list stays, and the titling writes the item it opened.
 TEST_F(RowReview, WhileATitlingFromTheMetaTitleDialogRunsTheMainWindowsKeysTypedThereOnlyBeep) {
     backend_->Db().Execute("UPDATE titles SET meta_title_id = 60 WHERE title_id IN (1, 2)");
@@ -775,10 +902,12 @@ TEST_F(RowReview, WhileATitlingFromTheMetaTitleDialogRunsTheMainWindowsKeysTyped
             HWND meta = GetActiveWindow();
             music->WhenDialogOpens([&](HWND pickList) {
                 const int before = beeps;
-                for (UINT command : kOwnWorkKeys) {
-                    CloseWhatOpens({pickList, meta, window.m_hWnd}, opened);
-                    ::SendMessageW(meta, WM_COMMAND, AsAccelerator(command), 0);
-                }
+                // Typed in the dialog, and reaching the main window itself: one busy mark holds both.
+                for (HWND typedInto : {meta, window.m_hWnd})
+                    for (UINT command : kOwnWorkKeys) {
+                        CloseWhatOpens({pickList, meta, window.m_hWnd}, opened);
+                        ::SendMessageW(typedInto, WM_COMMAND, AsAccelerator(command), 0);
+                    }
                 beepsDuring = beeps - before;
                 rowsDuring = Rows(window);
                 music->EndOpenDialog();
@@ -791,7 +920,7 @@ TEST_F(RowReview, WhileATitlingFromTheMetaTitleDialogRunsTheMainWindowsKeysTyped
         Close(window);
     }});
     EXPECT_EQ(opened, std::vector<std::u16string>{});
-    EXPECT_EQ(beepsDuring, static_cast<int>(std::size(kOwnWorkKeys)));
+    EXPECT_EQ(beepsDuring, 2 * static_cast<int>(std::size(kOwnWorkKeys)));
     EXPECT_EQ(rowsDuring, rowsBefore);
     EXPECT_EQ(Sent({"UntitleSonitrakIDAndDescendants2", "GetOneSonitrakIdForReview2"}), "");
     EXPECT_EQ(Member("SetReviewed3", "sonitrak_id"), "9004");

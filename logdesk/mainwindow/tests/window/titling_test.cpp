@@ -210,6 +210,75 @@ TEST_F(Titling, AGapStretchedOverTwoAirplaysBecomesOneNewFingerprintedAirplay) {
     EXPECT_EQ(Member("SetIsDRForSonitrakIDWithProductivity", "sonitrakID"), newStid);
 }
 
+// The split's question and its boxes ("OK to remove N airplay(s)...?", the minimum duration) are
+// opened by the keys the pick list passes on to the main window: each belongs to the pick list in
+// front and holds it, so that its OK cannot end the titling under them; Alt+End typed into the
+// question (the pick list's keys are the thread's) opens no second question and only beeps.
+TEST_F(Titling, TheSplitsQuestionAndBoxesHoldThePickListAndAltEndInTheQuestionOpensNothing) {
+    struct Case {
+        const char* name;
+        const char* minimumSeconds;
+        std::u16string box;
+    };
+    const Case cases[] = {
+        {"the airplays to remove", "0", u"OK to remove 2 airplay(s) in performing this operation?"},
+        {"the minimum duration", "1000", u"The duration of this item would be less than the minimum value.\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetDay();
+        SetParameter("min_split_duration", 7, c.minimumSeconds);
+        spot->ClearScript();
+        spot->QueueDialogEnd(End(-1));
+        HWND pickList = nullptr, questionOwner = nullptr;
+        bool pickListEnabledUnderQuestion = true;
+        int secondQuestions = 0, beeps = 0, beepsOfTheSecond = -1;
+        platform::SetBeepHook([&](UINT) { ++beeps; });
+        CLogdeskDlg window;
+        Run(window, {[&] {
+            ShowDay(window);
+            spot->WhenDialogOpens([&](HWND dialog) {
+                pickList = dialog;
+                window.SendMessage(WM_APP + 12);  // plays past the gap's end
+                for (const auto& row : window.DayList()->Rows())
+                    if (row.sonitrak_id == 9004) Control(window)->SetPlaybackPoint(row.start.m_dt);
+                answers = {IDCANCEL};
+                platform::RunWhenIdle([&] {
+                    HWND question = GetActiveWindow();
+                    questionOwner = GetWindow(question, GW_OWNER);
+                    pickListEnabledUnderQuestion = IsWindowEnabled(pickList) != FALSE;
+                    // A second question would be the window in front once the thread is idle.
+                    platform::RunWhenIdle([&, question] {
+                        HWND active = GetActiveWindow();
+                        if (active == question || !GetDlgItem(active, IDC_SPLIT)) return;
+                        ++secondQuestions;
+                        EndDialog(active, IDCANCEL);
+                    });
+                    const int before = beeps;
+                    window.SendMessage(WM_APP + 10);  // Alt+End typed into the question
+                    beepsOfTheSecond = beeps - before;
+                    ::SendMessageW(question, WM_COMMAND, MAKEWPARAM(IDC_SPLIT, BN_CLICKED),
+                                   reinterpret_cast<LPARAM>(GetDlgItem(question, IDC_SPLIT)));
+                });
+                window.SendMessage(WM_APP + 10);  // Alt+End: the split of the gap's end
+                spot->EndOpenDialog();
+            });
+            RightClick(window, 190);
+            Close(window);
+        }});
+        platform::SetBeepHook(nullptr);
+        EXPECT_EQ(questionOwner, pickList);
+        EXPECT_FALSE(pickListEnabledUnderQuestion);
+        EXPECT_EQ(secondQuestions, 0);
+        EXPECT_EQ(beepsOfTheSecond, 1);
+        ASSERT_EQ(boxes.size(), 1u) << boxes.Described();
+        EXPECT_EQ(boxes[0].text, c.box);
+        EXPECT_EQ(boxes[0].owner, pickList);  // which a box holds while it is up
+        boxes.clear();
+        answers.clear();
+    }
+}
+
 // Another station picked in the combo box without View Day: the day shown is still station
 // 101's, and what is titled on it goes there.
 TEST_F(Titling, AnotherStationPickedWithoutViewDayLeavesTheTitlingOnTheDayShown) {

@@ -50,6 +50,8 @@ INT_PTR CDialog::DoModal() {
         // dialog the person works in), which it then holds, as a message box does.
         CWnd* main = AfxGetMainWnd();
         if (main && main != this && IsWindow(main->m_hWnd)) owner = GetLastActivePopup(main->m_hWnd);
+    } else {
+        owner = platform::mfc::OwnerInFront(owner);
     }
     INT_PTR result = DialogBoxParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_templateId), owner, AfxDlgProc,
                                      reinterpret_cast<LPARAM>(this));

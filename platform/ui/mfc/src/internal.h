@@ -15,4 +15,10 @@ private:
     void* saved_;
 };
 
+// The owner a dialog or box opened over `window` takes: `window` itself, unless a modal window in
+// front holds it (a command a dialog passed on to the main window opens something there); then
+// the window in front, so that what opens holds every window under it rather than leaving the
+// one in front live beside it.
+HWND OwnerInFront(HWND window);
+
 }  // namespace platform::mfc

@@ -182,15 +182,25 @@ HICON CWnd::SetIcon(HICON icon, BOOL big) {
     return reinterpret_cast<HICON>(SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
 }
 
+namespace platform::mfc {
+
+HWND OwnerInFront(HWND window) {
+    if (!window || IsWindowEnabled(GetAncestor(window, GA_ROOT))) return window;
+    HWND holder = platform::WindowHolding(window);
+    return holder ? holder : window;
+}
+
+}  // namespace platform::mfc
+
 int CWnd::ShowMessageBox(const char16_t* text, const char16_t* caption, UINT type) {
     std::u16string title = caption ? std::u16string(caption) : platform::ApplicationName();
-    return ::MessageBoxW(m_hWnd, text, title.c_str(), type);
+    return ::MessageBoxW(platform::mfc::OwnerInFront(m_hWnd), text, title.c_str(), type);
 }
 
 int CWnd::ShowMessageBox(const char* text, const char* caption, UINT type) {
     std::u16string t = platform::Utf8ToUtf16(text ? text : "");
     std::u16string c = caption ? platform::Utf8ToUtf16(caption) : platform::ApplicationName();
-    return ::MessageBoxW(m_hWnd, t.c_str(), c.c_str(), type);
+    return ::MessageBoxW(platform::mfc::OwnerInFront(m_hWnd), t.c_str(), c.c_str(), type);
 }
 
 BOOL CWnd::DestroyWindow() {

@@ -241,6 +241,46 @@ TEST(CDialogTest, ADialogWithNoParentIsOwnedByTheDialogInFrontAndDisablesIt) {
     ::DestroyWindow(main.Detach());
 }
 
+// A dialog or a box opened over a window a dialog in front holds (a command that dialog passed
+// on to the main window opens something there) belongs to the dialog in front and holds it too,
+// rather than leaving it live beside what opened; over a window nothing holds, to that window.
+TEST(CDialogTest, ADialogOrABoxOpenedOverAHeldWindowIsOwnedByTheDialogInFrontAndDisablesIt) {
+    CTestApp app;
+    CWnd main;
+    main.Attach(CreateWindowExW(0, WC_STATICW, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr));
+    app.m_pMainWnd = &main;
+    SetActiveWindow(main.m_hWnd);
+    uitest::MessageBoxRecorder boxes;
+    main.MessageBox(u"over the main window alone");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.back().owner, main.m_hWnd);
+
+    HWND front = nullptr, ownerOfSecond = nullptr;
+    bool frontEnabledUnderSecond = true;
+    CMapDlg dialog(&main);
+    platform::RunWhenIdle([&] {
+        front = GetActiveWindow();
+        main.MessageBox(u"over the held main window");
+        CMapDlg second(&main);
+        platform::RunWhenIdle([&] {
+            ownerOfSecond = GetWindow(GetActiveWindow(), GW_OWNER);
+            frontEnabledUnderSecond = IsWindowEnabled(front);
+            EndDialog(GetActiveWindow(), IDCANCEL);
+        });
+        second.DoModal();
+        EndDialog(front, IDCANCEL);
+    });
+    dialog.DoModal();
+    ASSERT_NE(front, main.m_hWnd);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes.back().owner, front);
+    EXPECT_EQ(ownerOfSecond, front);
+    EXPECT_FALSE(frontEnabledUnderSecond);
+
+    app.m_pMainWnd = nullptr;
+    ::DestroyWindow(main.Detach());
+}
+
 }  // namespace
 
 #include "afxcmn.h"

@@ -84,6 +84,9 @@ bool OwnedBy(HWND hwnd, HWND owner);
 // main window, opened from a dialog of the main window's); then the window in front of it, the
 // last shown enabled window of this thread the owner owns; none when there is neither.
 HWND WindowToActivateAfter(HWND owner);
+// Activation (core): a window the person tried to reach (to close it) is held by a modal window
+// in front: that window becomes the active one and the display gives it the keyboard again.
+void BringHolderForward(HWND held);
 // Display driver (display): the active window has changed; the display gives the keyboard to its
 // real window at once rather than at its next look.
 void ActivationMovedOnDisplay();

@@ -265,7 +265,16 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case SC_KEYMENU: if (lParam == VK_SPACE) RunSystemMenu(hwnd, false); break;
         case SC_MOUSEMENU: RunSystemMenu(hwnd, true); break;
         case SC_MOVE: case SC_SIZE: RunMoveSizeLoop(hwnd, wParam, lParam); break;
-        case SC_CLOSE: SendMessageW(hwnd, WM_CLOSE, 0, 0); break;
+        case SC_CLOSE:
+            // A window a modal window in front holds (disabled) is not closed, whoever asks: a
+            // window manager's Alt+F4, its task list or its window menu. The window that holds it
+            // comes forward and keeps the keyboard.
+            if (!IsWindowEnabled(hwnd)) {
+                BringHolderForward(hwnd);
+                break;
+            }
+            SendMessageW(hwnd, WM_CLOSE, 0, 0);
+            break;
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;

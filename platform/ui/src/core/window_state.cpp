@@ -4,6 +4,7 @@
 #include "../non_client/non_client.h"
 #include "internal.h"
 #include "queue.h"
+#include "ui_platform.h"
 #include "utf.h"
 #include "window.h"
 
@@ -178,7 +179,33 @@ HWND WindowToActivateAfter(HWND owner) {
     return front;
 }
 
+void BringHolderForward(HWND held) {
+    HWND holder = platform::WindowHolding(held);
+    if (holder && holder != GetAncestor(held, GA_ROOT)) platform::BringForward(holder);
+}
+
 }  // namespace platform::ui
+
+namespace platform {
+
+void BringForward(HWND window) {
+    if (!IsWindow(window)) return;
+    SetActiveWindow(GetAncestor(window, GA_ROOT));
+    // Already the active window as far as the thread knows, the display may still have given the
+    // keyboard to another real window (the one a window manager's close was aimed at).
+    ui::ActivationRefusedOnDisplay();
+}
+
+HWND WindowHolding(HWND window) {
+    if (!window || !IsWindow(window)) return nullptr;
+    HWND top = GetAncestor(window, GA_ROOT);
+    if (IsWindowEnabled(top)) return top;
+    // The window in front among those it owns: the active one, else the last shown one enabled.
+    if (HWND front = GetLastActivePopup(top); front && front != top) return front;
+    return ui::WindowToActivateAfter(top);
+}
+
+}  // namespace platform
 
 using namespace platform::ui;
 

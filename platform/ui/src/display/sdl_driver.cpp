@@ -332,7 +332,11 @@ void HandleEvent(const SDL_Event& e) {
         // The real window follows once the window has taken the command (SyncMinimized).
         // The window manager's close, minimise and restore are the system menu's commands.
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            PostMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+            // The close of a window a modal window holds never reaches it: the holder comes forward.
+            if (IsWindowEnabled(top))
+                PostMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+            else
+                PostToWindowThread(top, [top] { BringHolderForward(top); });
         } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !IsIconic(top)) {
             PostMessageW(top, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && IsIconic(top)) {

@@ -49,4 +49,37 @@ TEST(DialogClose, TheCloseBoxIsCancelUnlessCancelIsDisabled) {
     g_commands = nullptr;
 }
 
+// A close asked of a window a modal dialog holds (a window manager's Alt+F4, its task list or its
+// window menu on the owner) changes nothing there: the dialog in front comes forward instead.
+TEST(DialogClose, ACloseOfAWindowAModalDialogHoldsChangesNothingAndActivatesTheDialogInFront) {
+    std::vector<int> commands;
+    g_commands = &commands;
+    auto t = CloseDialog();
+    HWND owner = nullptr, inFront = nullptr, activeAfter = nullptr;
+    bool ownerShownAfter = false;
+    HWND elsewhere = CreateWindowExW(0, WC_STATICW, u"Elsewhere", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                     nullptr, nullptr, nullptr);
+    platform::RunWhenIdle([&] {
+        owner = GetActiveWindow();
+        platform::RunWhenIdle([&] {
+            inFront = GetActiveWindow();
+            SetActiveWindow(elsewhere);
+            PostMessageW(owner, WM_SYSCOMMAND, SC_CLOSE, 0);
+            platform::RunWhenIdle([&] {
+                ownerShownAfter = IsWindowVisible(owner) != FALSE;
+                activeAfter = GetActiveWindow();
+                EndDialog(inFront, IDOK);
+            });
+        });
+        DialogBoxIndirectParamW(nullptr, &t, owner, CloseProc, 0);
+        EndDialog(owner, IDOK);
+    });
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t, nullptr, CloseProc, 0), IDOK);
+    EXPECT_EQ(commands, std::vector<int>{});
+    EXPECT_TRUE(ownerShownAfter);
+    EXPECT_EQ(activeAfter, inFront);
+    DestroyWindow(elsewhere);
+    g_commands = nullptr;
+}
+
 }  // namespace

@@ -82,7 +82,8 @@ public:
     logdesk::ImportPlaybackOpener openImportPlayback = logdesk::DefaultImportPlaybackOpener();
 
     const std::vector<logdesk::AirPlayListRow>& Rows() const { return m_rows; }
-    bool IsBusy() const { return m_busy; }
+    // A row action of this dialog runs.
+    bool IsBusy() const { return m_acting; }
     // Whether anything done here changed the back end's airplays or titles: a removal, a move
     // of at least one row, a titling written by a row action, or an import playback's edit. The
     // run then ends with IDOK (closed by the close box or Escape), else with IDCANCEL, so that
@@ -117,6 +118,7 @@ private:
     void UpdateButtons();
     void SortByColumn(int column);
     void DoPicklist(int item);
+    void DoPicklistOnce(int item);
     void RemoveAirplay();
     void Retitle();
     int CreateNewSTIDForRetitles(logdesk::SegmentType segmentType, int newTitle);
@@ -136,7 +138,7 @@ private:
     std::vector<logdesk::AirPlayListRow> m_rows;
     int m_sortColumn = -1;
     bool m_ascending = true;
-    bool m_busy = false;
+    bool m_acting = false;  // a row action of this dialog runs (the workstation's mark is set too)
     bool m_changed = false;
     bool m_dayViewResumed = false;
     HACCEL m_accelerators = nullptr;

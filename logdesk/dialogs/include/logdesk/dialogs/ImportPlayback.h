@@ -80,6 +80,8 @@ private:
     bool SetIsDR(int stid, int value);
     void ReloadTitleFields(logdesk::SegmentType segmentType, int titleId);
     void Close(int result);
+    // The player failed or refused: the item is taken as one without audio from now on.
+    void GiveUpPlayer(const _com_error& error);
     void StopAndRelease();
     void ReleasePlayer();
 
@@ -99,6 +101,7 @@ private:
     // A direct-response flag reached the back end: like an applied change, it holds Cancel.
     bool m_drWritten = false;
     bool m_playerFailureShown = false;
+    bool m_editing = false;  // an edit runs inside the plug-in: the dialog neither closes nor edits again
     HACCEL m_accelerators = nullptr;
     std::exception_ptr m_initFailure;
 };

@@ -70,6 +70,7 @@ public:
 
 protected:
     void OnOK() override {}  // Enter belongs to the list
+    void OnCancel() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnMouseActivate(WPARAM wParam, LPARAM lParam);
     afx_msg void OnClickSonitrakIDList(NMHDR* header, LRESULT* result);
@@ -110,7 +111,7 @@ private:
     ISonitrakPickList* m_spot;
     bool m_untitleRight;
     bool m_verifier = false;
-    bool m_busy = false;
+    bool m_acting = false;  // an action of this dialog runs (the workstation's mark is set too)
     std::vector<logdesk::MetaTitleRow> m_rows;
     std::map<int, size_t> m_positions;
     int m_sortColumn = 2;

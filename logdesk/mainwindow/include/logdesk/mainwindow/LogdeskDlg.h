@@ -114,6 +114,7 @@ public:
 
     // ---- The main-window link of the review dialogs ----
     CWnd* Window() override { return this; }
+    bool& BusyMark() override { return m_busy; }
     void StopPlayback() override;
     void PausePlayback() override;
     void ResumePlayback() override;
@@ -358,6 +359,7 @@ private:
     void KeyMove(int seconds);
     void WithPlayback(void (logdesk::CDayViewPlayback::*action)());
     void MoveItemSide(bool atEnd);
+    void MoveItemSideOnce(bool atEnd);
     int OriginalMarketOf(int stationId) const override;
     bool PlayForTitling(const COleDateTime& dayStart, const COleDateTime& start, const COleDateTime& end,
                         int station) override;
@@ -418,6 +420,7 @@ private:
     COleDateTime m_viewTime;
 
     bool m_busy = false;
+    bool m_movingItemSide = false;  // the split's question or one of its boxes is open
     bool m_recordFrozen = false;
     logdesk::WindowView m_viewMode = logdesk::kViewModeNone;
     bool m_displayMarketWithStation = false;
