@@ -171,6 +171,7 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
         std::uint64_t seen;
         bool found = false;
         MSG msg{};
+        std::optional<LockToggles> toggles;
         std::vector<Posted> handedOn;  // keyboard input for another thread's window
         const HWND elsewhere = ActiveWindowOfAnotherThread(q);
         {
@@ -194,6 +195,7 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
                     continue;
                 }
                 msg = candidate;
+                toggles = it->toggles;
                 if (removing) q.posted.erase(it);
                 found = true;
                 break;
@@ -203,7 +205,7 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
         if (found) {
             q.messageTime = msg.time;
             if (removing && IsKeyMessage(msg.message)) {
-                UpdateKeyState(q, msg);
+                UpdateKeyState(q, msg, toggles);
                 const bool eaten = RunKeyboardHooks(q, msg);
                 if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && (msg.lParam & kTextPostedSeparately))
                     q.dropTextOfEatenKey = eaten;
@@ -401,8 +403,10 @@ BOOL PostInput(HWND hwnd, const Posted& posted) {
 
 }  // namespace
 
-BOOL PostKeyboardInput(HWND top, UINT message, WPARAM wParam, LPARAM lParam) {
-    return PostInput(top, Posted{MSG{top, message, wParam, lParam, NowTicks(), {}}, true});
+BOOL PostKeyboardInput(HWND top, UINT message, WPARAM wParam, LPARAM lParam, std::optional<LockToggles> toggles) {
+    Posted posted{MSG{top, message, wParam, lParam, NowTicks(), {}}, true};
+    posted.toggles = toggles;
+    return PostInput(top, posted);
 }
 
 BOOL PostMouseInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen) {

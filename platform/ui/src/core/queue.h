@@ -9,8 +9,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
+#include "internal.h"
 #include "winuser.h"
 
 namespace platform::ui {
@@ -50,6 +52,7 @@ struct Posted {
     bool onFrame = false;
     bool releasesFramePress = false;  // a left release that ends a press on the frame
     std::uint64_t serial = 0;         // tells the entry again once the hit test has run
+    std::optional<LockToggles> toggles;  // a key from the display: the lock keys' toggles with it
 };
 
 struct Hook {
@@ -139,7 +142,7 @@ ULONGLONG NextTimerDue(ThreadQueue& q);
 void KillTimersOf(ThreadQueue& q, HWND hwnd);
 // True when a keyboard hook ate the key.
 bool RunKeyboardHooks(ThreadQueue& q, const MSG& msg);
-void UpdateKeyState(ThreadQueue& q, const MSG& msg);
+void UpdateKeyState(ThreadQueue& q, const MSG& msg, const std::optional<LockToggles>& toggles);
 // The mouse buttons' state (VK_LBUTTON, VK_RBUTTON) as their presses and releases are retrieved.
 void UpdateButtonState(ThreadQueue& q, const MSG& msg);
 
