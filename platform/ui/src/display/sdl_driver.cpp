@@ -25,6 +25,7 @@
 #include "icon_resource.h"
 #include "key_translation.h"
 #include "pointer_shape.h"
+#include "sound_output.h"
 #include "ui_platform.h"
 #include "utf.h"
 #include "window_pictures.h"
@@ -114,6 +115,18 @@ struct Driver {
 Driver& TheDriver() {
     static auto* d = new Driver;
     return *d;
+}
+
+// SDL counts the parts it has started without a lock of its own, and the beeps and the media
+// graphs start and quit its audio on threads of their own: video starts and quits under the same
+// lock they take.
+bool StartSdlVideo() {
+    std::lock_guard setup(SdlAudioSetupLock());
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+void QuitSdlVideo() {
+    std::lock_guard setup(SdlAudioSetupLock());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 HWND TopOfSdlWindow(Uint32 id) {
@@ -624,7 +637,7 @@ void Run() {
     }
     // Only what the driver started: the beep and the media graphs hold SDL's audio on threads of
     // their own, and SDL_Quit would close their devices under them.
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    QuitSdlVideo();
     d.running = false;
     std::lock_guard lock(d.queuesLock);
     d.driverQueue.reset();
@@ -662,9 +675,9 @@ bool OpenVideo(const Display& display) {
         // Windows are painted in software and copied out: the window system's own framebuffer
         // serves. An accelerated one would make SDL re-create each window once it is first painted.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        if (StartSdlVideo()) return true;
         if (attempt == kAttempts) return false;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        QuitSdlVideo();
         std::this_thread::sleep_for(kFirstPause * (1 << (attempt - 1)));
     }
 }
@@ -701,7 +714,7 @@ bool StartDisplayDriver() {
     if (x11) IgnoreSendsToVanishedWindows();
     if (!OpenVideo(*display)) {
         const std::string why = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        QuitSdlVideo();
         d.unavailable = true;
         ReportUnopenedDisplay(*display, why);
         return false;
