@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 #include "dshow_platform.h"
 #include "mediatest/sound_output.h"
+#include "sound_output.h"
 #include "test_filters.h"
 #include "testsupport/bounded.h"
 #include "testsupport/temp_root.h"
@@ -119,6 +123,47 @@ TEST_F(SoundOutput, AFlushDropsWhatWasQueued) {
         EXPECT_EQ(rendererIn_->BeginFlush(), S_OK);
         EXPECT_EQ(rendererIn_->EndFlush(), S_OK);
     });
+}
+
+// An airplay clicked after another takes the output the last one let go without waiting for
+// SDL's audio set-up, which a beep opening its device or the closing of an idle output holds for
+// a while: its graph would wait under its own locks.
+TEST_F(SoundOutput, ANextPlayTakesTheKeptOutputWhileSdlsAudioIsBeingSetUp) {
+    ASSERT_NO_FATAL_FAILURE(Build());
+    graph_->RemoveFilter(source_);  // the renderer, let go with the graph, keeps its output
+    out_.Release();
+    rendererIn_.Release();
+    control_.Release();
+    mediaFilter_.Release();
+    graph_.Release();
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false, done = false;
+    std::thread setUp([&] {
+        std::lock_guard setup(platform::SdlAudioSetupLock());
+        std::unique_lock lock(mutex);
+        held = true;
+        changed.notify_all();
+        changed.wait_for(lock, kLimit / 2, [&] { return done; });
+        held = false;
+    });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, kLimit, [&] { return held; }));
+    }
+    bool builtWhileHeld = false;
+    testsupport::RunWithin(kLimit, "building the next graph", [&] {
+        ASSERT_EQ(graph_.CoCreateInstance(CLSID_FilterGraph), S_OK);
+        ASSERT_EQ(graph_->AddFilter(source_, u"Source"), S_OK);
+        ASSERT_NO_FATAL_FAILURE(Build());
+        std::lock_guard lock(mutex);
+        builtWhileHeld = held;
+        done = true;
+        changed.notify_all();
+    });
+    setUp.join();
+    EXPECT_TRUE(builtWhileHeld) << "the next play waited for SDL's audio set-up";
 }
 
 }  // namespace
