@@ -159,6 +159,24 @@ void AimFrameInput(ThreadQueue& q) {
     }
 }
 
+// Marks the thread as waiting for input while it lives. The pointer over the thread's windows
+// then shows their own cursor rather than a wait cursor the thread set: the display hears of it
+// when that makes a difference.
+class AwaitingInput {
+public:
+    explicit AwaitingInput(ThreadQueue& q) : q_(q) { Mark(true); }
+    ~AwaitingInput() { Mark(false); }
+    AwaitingInput(const AwaitingInput&) = delete;
+    AwaitingInput& operator=(const AwaitingInput&) = delete;
+
+private:
+    void Mark(bool awaiting) {
+        q_.awaitingInput = awaiting;
+        if (q_.cursor.load() == LoadCursorW(nullptr, IDC_WAIT)) CursorChangedOnDisplay();
+    }
+    ThreadQueue& q_;
+};
+
 // The heart of GetMessage and PeekMessage; `wait` blocks until something arrives.
 bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait) {
     auto qp = CurrentQueue();
@@ -237,6 +255,7 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
             task();
             continue;
         }
+        const AwaitingInput awaiting(q);
         std::unique_lock lock(q.lock);
         const ULONGLONG due = NextTimerDue(q);
         // A send queued after ServeSentMessages looked moved the version before `seen` was read:

@@ -98,6 +98,9 @@ struct ThreadQueue {
     // As SetCursor last set it; at first the arrow the pointer shows over the thread's windows,
     // which a caller swapping in a cursor of its own is given back.
     std::atomic<HCURSOR> cursor{reinterpret_cast<HCURSOR>(IDC_ARROW)};
+    // Blocked in GetMessage, waiting for input (a message box waiting for its answer): the window
+    // under the pointer would give it its own cursor, whatever the thread set before.
+    std::atomic<bool> awaitingInput{false};
     std::deque<std::function<void()>> idle;
     std::function<void()> queueLookHook;  // tests only
     int sendDepth = 0;
