@@ -1,7 +1,8 @@
 // The cleanup-titles panel against the back end and the scripted plug-ins' title tables: entering
 // it through the type dialog, the search patterns and the rows they list, the count column, the
 // merge marks and the merges' requests, Delete, Insert and Enter on a title (without audio, with
-// audio, an import), a reply the plug-in got wrong, and a picture of each mode.
+// audio, an import), Insert typed on the display's keyboard, a reply the plug-in got wrong, and a
+// picture of each mode.
 #include <cairo.h>
 
 #include "list_cells.h"
@@ -12,6 +13,8 @@
 #include "titling_fixture.h"
 #include "ui_platform.h"
 #include "utf.h"
+#include "xtools/real_input.h"
+#include "xtools/x_waits.h"
 
 namespace windowtest {
 namespace {
@@ -638,6 +641,37 @@ TEST_F(Cleanup, SnapshotsOfBothModes) {
         snapshot("cleanup-spots.png");
         Close(window);
     }});
+}
+
+// The Insert key typed on the display's keyboard, into the window's real window, creates a title
+// as the key posted to the list does. Without a display or xdotool the test is skipped.
+TEST_F(Cleanup, InsertTypedOnTheKeyboardCreatesATitle) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (testsupport::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(platform::StartDisplayDriver());
+    constexpr auto kBound = std::chrono::seconds(20);
+    xtools::RealInput input;
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        ShowAllSpots(window);
+        window.CleanupList().SetFocus();
+        picklistpeer::DialogEnd created;
+        created.action = 0;
+        created.elementId = 70;
+        created.fields = std::vector<std::u16string>{u"New", u"New Co", u"Retail"};
+        spot->QueueDialogEnd(created);
+        spot->ClearCalls();
+        const std::string windowX = xtools::ShownXWindow(window.m_hWnd, kBound);
+        ASSERT_FALSE(windowX.empty()) << "the window never reached the display";
+        input.Type(windowX, {"key", "Insert"});
+        EXPECT_TRUE(xtools::ServeUntil([&] { return input.Idle() && !spot->CallsNamed({"SelectElement"}).empty(); }, kBound))
+            << "Insert never reached the list: " << input.Failure();
+        EXPECT_EQ(spot->CallsNamed({"SelectElement"}), "SelectElement()");
+        EXPECT_TRUE(xtools::ServeUntil([&] { return RowOf(window, 70) >= 0; }, kBound));
+        EXPECT_EQ(window.CleanupList().GetNextItem(-1, LVNI_SELECTED), RowOf(window, 70));
+        Close(window);
+    }});
+    platform::StopDisplayDriver();
 }
 
 }  // namespace
