@@ -154,6 +154,16 @@ public:
         Press(window, IDC_CLEANUP_DISPLAY);
         SortByTitleId(window);
     }
+    // The spot plug-in's next title creation makes title 70; its calls so far are forgotten.
+    void PlanNewSpotTitle() {
+        picklistpeer::DialogEnd created;
+        created.action = 0;
+        created.elementId = kNewSpotTitle;
+        created.fields = std::vector<std::u16string>{u"New", u"New Co", u"Retail"};
+        spot->QueueDialogEnd(created);
+        spot->ClearCalls();
+    }
+    static constexpr int kNewSpotTitle = 70;
     void ShowAllSpots(CLogdeskDlg& window) {
         Enter(window, IDC_CLEANUP_SPOTS);
         Type(window, IDC_CLEANUP_ACCOUNT, u"*");
@@ -438,12 +448,7 @@ TEST_F(Cleanup, SpotTitlesAreMergedDeletedCreatedAndReviewed) {
         }
 
         // Insert creates a title through the plug-in and selects it once listed.
-        picklistpeer::DialogEnd created;
-        created.action = 0;
-        created.elementId = 70;
-        created.fields = std::vector<std::u16string>{u"New", u"New Co", u"Retail"};
-        spot->QueueDialogEnd(created);
-        spot->ClearCalls();
+        PlanNewSpotTitle();
         Key(window, VK_INSERT);
         EXPECT_EQ(spot->CallsNamed({"SelectElement"}), "SelectElement()");
         ASSERT_GE(RowOf(window, 70), 0);
@@ -655,12 +660,7 @@ TEST_F(Cleanup, InsertTypedOnTheKeyboardCreatesATitle) {
     Run(window, {[&] {
         ShowAllSpots(window);
         window.CleanupList().SetFocus();
-        picklistpeer::DialogEnd created;
-        created.action = 0;
-        created.elementId = 70;
-        created.fields = std::vector<std::u16string>{u"New", u"New Co", u"Retail"};
-        spot->QueueDialogEnd(created);
-        spot->ClearCalls();
+        PlanNewSpotTitle();
         const std::string windowX = xtools::ShownXWindow(window.m_hWnd, kBound);
         ASSERT_FALSE(windowX.empty()) << "the window never reached the display";
         input.Type(windowX, {"key", "Insert"});
