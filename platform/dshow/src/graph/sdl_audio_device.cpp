@@ -150,8 +150,10 @@ private:
             }
             const auto first = std::min_element(idle_.begin(), idle_.end(),
                                                  [](const Idle& a, const Idle& b) { return a.closeAt < b.closeAt; });
-            if (Clock::now() < first->closeAt) {
-                wake_.wait_until(lock, first->closeAt);
+            if (const Clock::time_point closeAt = first->closeAt; Clock::now() < closeAt) {
+                // A copy: the wait reads its deadline again after waking, and the entry may be
+                // gone by then (taken for a play, or retired with the others).
+                wake_.wait_until(lock, closeAt);
                 continue;
             }
             const SDL_AudioDeviceID id = first->id;
