@@ -6,23 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "dialog_template.h"
+#include "open_list_dialog.h"
 #include "ui_platform.h"
 #include "uitest/test_window.h"
 
 namespace {
 
-constexpr int kStations = 301;
-
-platform::DialogTemplate WithList(DWORD comboKind) {
-    return platform::DialogTemplate{
-        u"Open list", DS_SETFONT | WS_POPUP | WS_CAPTION, 0, 0, 0, 200, 80, u"MS Shell Dlg", 8,
-        {
-            {kStations, u"ComboBox", u"", static_cast<DWORD>(WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | comboKind), 0, 5, 5, 120, 60},
-            {IDOK, u"Button", u"OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 5, 50, 50, 14},
-            {IDCANCEL, u"Button", u"Cancel", WS_VISIBLE | WS_TABSTOP, 0, 70, 50, 50, 14},
-        }};
-}
+using openlist::kStations;
 
 std::vector<int> g_pressed;
 std::vector<UINT> g_notified;
@@ -39,15 +29,9 @@ INT_PTR CALLBACK Recording(HWND, UINT message, WPARAM wParam, LPARAM) {
 class OpenListKeys : public testing::TestWithParam<DWORD> {
 protected:
     void SetUp() override {
-        const auto t = WithList(GetParam());
-        dialog_ = CreateDialogIndirectParamW(nullptr, &t, nullptr, Recording, 0);
+        dialog_ = openlist::MakeDialog(GetParam(), Recording);
         ASSERT_TRUE(dialog_);
         combo_ = GetDlgItem(dialog_, kStations);
-        for (auto* text : {u"WAAA-FM / Albany", u"WBBB-AM / Boston", u"WCCC-FM / Chicago"})
-            SendMessageW(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-        SendMessageW(combo_, CB_SETCURSEL, 0, 0);
-        ShowWindow(dialog_, SW_SHOW);
-        SetFocus(combo_);
         uitest::PumpDialog(dialog_);
         g_pressed.clear();
         g_notified.clear();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog_template.h"
+#include "../dialog/open_list_dialog.h"
 #include "ui_platform.h"
 #include "windows.h"
 #include "xtools/own_windows.h"
@@ -20,7 +20,6 @@
 namespace {
 
 constexpr auto kBound = std::chrono::seconds(20);
-constexpr int kStations = 301;
 
 std::vector<int> g_pressed;
 
@@ -34,21 +33,9 @@ protected:
     void SetUp() override {
         RealDisplayTest::SetUp();
         if (!Ready()) return;
-        const platform::DialogTemplate form{
-            u"Stations", DS_SETFONT | WS_POPUP | WS_CAPTION, 0, 20, 20, 200, 80, u"MS Shell Dlg", 8,
-            {
-                {kStations, u"ComboBox", u"", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN, 0, 5, 5, 120, 60},
-                {IDOK, u"Button", u"OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 5, 50, 50, 14},
-                {IDCANCEL, u"Button", u"Cancel", WS_VISIBLE | WS_TABSTOP, 0, 70, 50, 50, 14},
-            }};
-        dialog_ = CreateDialogIndirectParamW(nullptr, &form, nullptr, Recording, 0);
+        dialog_ = openlist::MakeDialog(CBS_DROPDOWN, Recording);
         ASSERT_TRUE(dialog_);
-        combo_ = GetDlgItem(dialog_, kStations);
-        for (auto* text : {u"WAAA-FM / Albany", u"WBBB-AM / Boston", u"WCCC-FM / Chicago"})
-            SendMessageW(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-        SendMessageW(combo_, CB_SETCURSEL, 0, 0);
-        ShowWindow(dialog_, SW_SHOW);
-        SetFocus(combo_);
+        combo_ = GetDlgItem(dialog_, openlist::kStations);
         dialogX_ = xtools::ShownXWindow(dialog_, kBound);
         ASSERT_TRUE(xtools::WaitUntilInPlace(dialog_, dialogX_, kBound));
         g_pressed.clear();
