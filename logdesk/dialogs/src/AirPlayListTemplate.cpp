@@ -17,8 +17,9 @@ const platform::ResourceRegistration registration([] {
             u"AirPlayListDialog", DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 0, 0, 0, 395, 413,
             u"MS Sans Serif", 8,
             {
-                {IDC_TITLER_CAPTION, u"Static", u"Titler", kLabel, 0, 7, 9, 60, 8},
-                {IDC_TITLER_TEXT, u"Edit", u"", kReadOnly, 0, 70, 7, 120, 12},
+                // Wide enough for the count's caption it takes in title mode.
+                {IDC_TITLER_CAPTION, u"Static", u"Titler", kLabel, 0, 7, 9, 80, 8},
+                {IDC_TITLER_TEXT, u"Edit", u"", kReadOnly, 0, 90, 7, 100, 12},
                 {IDC_VERIFIER_CAPTION, u"Static", u"Verifier", kLabel, 0, 200, 9, 60, 8},
                 {IDC_VERIFIER_TEXT_AIRPLAYS, u"Edit", u"", kReadOnly, 0, 263, 7, 125, 12},
                 {IDC_MOST_RECENT_ONLY, u"Button", u"Most Recent AirPlay of Sonitrak ID Only", kCheck, 0, 7, 24, 180, 10},

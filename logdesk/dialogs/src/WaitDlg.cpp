@@ -40,6 +40,9 @@ void CWaitDlg::DoDataExchange(CDataExchange* dx) {
 void CWaitDlg::Show() {
     if (!m_hidden) return;
     if (m_waitCursor) m_previousCursor = ::SetCursor(m_waitCursor);
+    // A list filled outside any wait steps the bar too: each wait starts from an empty one, which
+    // is what the box first shows.
+    ResetProgress();
     if (m_hWnd) {
         ShowWindow(SW_SHOW);
         ::UpdateWindow(m_hWnd);

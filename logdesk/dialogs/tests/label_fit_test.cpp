@@ -24,4 +24,14 @@ TEST(DialogLabels, EachShowsItsWholeTextInItsBox) {
     });
 }
 
+// The airplay list by title captions its two counts in the titler's and verifier's labels.
+TEST(DialogLabels, TheAirplayListsCountCaptionsShowWhole) {
+    Bounded([] {
+        for (const std::string& cut :
+             uitest::LabelsCutShortShowing(nullptr, IDD_AIRPLAY_LIST, {{IDC_TITLER_CAPTION, u"Count of rows with audio"},
+                                                                       {IDC_VERIFIER_CAPTION, u"Count of all rows"}}))
+            ADD_FAILURE() << cut;
+    });
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // The wait box: showing twice and hiding once restores the cursor, on a thread that never set one
 // too; without the cursor file it still shows and hides; an empty progress range takes a step
-// without failing.
+// without failing; each wait starts with an empty bar.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -107,6 +107,18 @@ TEST_F(WaitBox, Progress) {
     wait.StepProgress();  // an empty range: no failure, the bar stays at its end
     EXPECT_EQ(wait.Progress().GetPos(), 0);
     wait.DestroyWindow();
+
+    // A fill made while the box was hidden (a list refilled outside any wait) leaves the bar
+    // full; the next wait starts from an empty one.
+    CWaitDlg again(&parent_);
+    ASSERT_TRUE(again.CreateHidden());
+    again.SetProgressRange(3);
+    for (int i = 0; i < 3; ++i) again.StepProgress();
+    ASSERT_EQ(again.Progress().GetPos(), 3);
+    again.Show();
+    EXPECT_EQ(again.Progress().GetPos(), 0) << "the wait began with the bar left full";
+    again.Hide();
+    again.DestroyWindow();
 
     CWaitDlg never(&parent_);  // no window: every call is harmless
     never.SetProgressRange(5);

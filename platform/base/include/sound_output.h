@@ -18,6 +18,8 @@ PLATFORM_API SoundOutputKind SoundOutputFromEnvironment();
 
 // SDL's audio set-up (starting its audio, opening and closing a device) is not safe to enter from
 // two threads, and the media graphs and the window layer's beeps open it on threads of their own.
+// The display driver starts and quits SDL's video under it too: SDL counts its started parts
+// without a lock.
 PLATFORM_API std::mutex& SdlAudioSetupLock();
 
 }  // namespace platform

@@ -21,13 +21,15 @@ bool IsTextLabel(HWND child, DWORD style) {
            !(style & SS_ELLIPSISMASK);
 }
 
-// Adds a line for each label of the dialog whose text does not fit its box.
-void AddLabelsCutShort(HINSTANCE module, int dialogId, std::vector<std::string>& cut) {
+// Adds a line for each label of the dialog whose text, after `shown` is put in, does not fit its
+// box.
+void AddLabelsCutShort(HINSTANCE module, int dialogId, const std::vector<ShownText>& shown, std::vector<std::string>& cut) {
     HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(dialogId), nullptr, PlainDialog, 0);
     if (!dialog) {
         cut.push_back("dialog " + std::to_string(dialogId) + " could not be made from its template");
         return;
     }
+    for (const ShownText& text : shown) SetDlgItemTextW(dialog, text.controlId, text.text.c_str());
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         const DWORD style = static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE));
         if (!IsTextLabel(child, style)) continue;
@@ -56,7 +58,13 @@ void AddLabelsCutShort(HINSTANCE module, int dialogId, std::vector<std::string>&
 
 std::vector<std::string> LabelsCutShort(HINSTANCE module, std::initializer_list<int> dialogIds) {
     std::vector<std::string> cut;
-    for (const int id : dialogIds) AddLabelsCutShort(module, id, cut);
+    for (const int id : dialogIds) AddLabelsCutShort(module, id, {}, cut);
+    return cut;
+}
+
+std::vector<std::string> LabelsCutShortShowing(HINSTANCE module, int dialogId, const std::vector<ShownText>& shown) {
+    std::vector<std::string> cut;
+    AddLabelsCutShort(module, dialogId, shown, cut);
     return cut;
 }
 

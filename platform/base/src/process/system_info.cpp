@@ -76,17 +76,19 @@ UINT FolderOut(const char* relative, Char* buffer, UINT size) {
         return platform::process::CopyOrSizeNeeded(platform::Utf8ToUtf16(folder), buffer, size);
 }
 
-// The Windows folder, with the system's files in it when this call makes it.
+// The Windows folder, with the system's files in it when it has none yet: when this call makes
+// it, or in a root made before the system had files (no "cursors" folder). A file a person
+// removed later stays removed.
 template <class Char>
 UINT WindowsFolderOut(Char* buffer, UINT size) {
     std::error_code error;
-    bool made = false;
+    bool install = false;
     try {
-        made = !std::filesystem::exists(platform::PlatformRoot() / "windows", error);
+        install = !std::filesystem::exists(platform::PlatformRoot() / "windows" / "cursors", error);
     } catch (const std::exception&) {
     }
     const UINT result = FolderOut("windows", buffer, size);
-    if (made && result) platform::process::InstallSystemFiles(platform::PlatformRoot() / "windows");
+    if (install && result) platform::process::InstallSystemFiles(platform::PlatformRoot() / "windows");
     return result;
 }
 

@@ -81,7 +81,8 @@ TEST(SystemInfo, WindowsFoldersLieInThePlatformRoot) {
 }
 
 // A Windows folder made for a new root holds the system's busy cursor, an animated cursor (a RIFF
-// "ACON" form) that programs load by path; one removed later stays removed.
+// "ACON" form) that programs load by path; one removed later stays removed; a root older than the
+// file gets it.
 TEST(SystemInfo, ANewWindowsFolderHoldsTheBusyCursorFile) {
     testsupport::TempDir root;
     const char* saved = std::getenv("SONITRAK_PLATFORM_ROOT");
@@ -98,6 +99,14 @@ TEST(SystemInfo, ANewWindowsFolderHoldsTheBusyCursorFile) {
     std::filesystem::remove(cursor);
     ASSERT_GT(GetWindowsDirectoryW(buffer, 1024), 0u);
     EXPECT_FALSE(std::filesystem::exists(cursor));
+
+    // A root whose Windows folder was made before the system had files gets them once.
+    const auto older = root.path() / "older";
+    std::filesystem::create_directories(older / "windows");
+    setenv("SONITRAK_PLATFORM_ROOT", older.c_str(), 1);
+    ASSERT_GT(GetWindowsDirectoryW(buffer, 1024), 0u);
+    EXPECT_TRUE(std::filesystem::exists(older / "windows" / "cursors" / "hourglas.ani"))
+        << "a root made before the busy cursor file never shows the busy cursor";
     setenv("SONITRAK_PLATFORM_ROOT", before.c_str(), 1);
 }
 

@@ -43,6 +43,10 @@ public:
     // An output for `want`, silent (paused), with what SDL gave in `have` and the choice it
     // belongs to in `choice`; 0 with why in `failure`.
     SDL_AudioDeviceID Open(const SDL_AudioSpec& want, SDL_AudioSpec* have, unsigned* choice, std::string* failure) {
+        // A kept output is taken without the set-up lock: a beep opening its device or the idle
+        // closer closing one holds that for a while, and the caller (an airplay clicked) waits
+        // under its graph's locks.
+        if (const SDL_AudioDeviceID kept = TakeKept(want, have, choice)) return kept;
         std::lock_guard setup(platform::SdlAudioSetupLock());
         *choice = choice_;
         std::vector<Idle> gone;
@@ -78,6 +82,23 @@ public:
 
     bool Current(unsigned choice) const { return choice == choice_; }
 
+    // An output kept for the next play, of the format wanted and of the choice in force; 0 when
+    // there is none.
+    SDL_AudioDeviceID TakeKept(const SDL_AudioSpec& want, SDL_AudioSpec* have, unsigned* choice) {
+        std::lock_guard lock(mutex_);
+        const unsigned current = choice_;
+        for (auto it = idle_.begin(); it != idle_.end(); ++it) {
+            if (it->choice != current || !SameFormat(it->format, want) || SDL_GetAudioDeviceStatus(it->id) == SDL_AUDIO_STOPPED)
+                continue;
+            const SDL_AudioDeviceID id = it->id;
+            *have = it->format;
+            *choice = current;
+            idle_.erase(it);
+            return id;
+        }
+        return 0;
+    }
+
     // Takes an output back, silent; it is closed unless asked for again soon (at once when a
     // new choice retired it: the next open must find SDL's audio closed).
     void LetGo(SDL_AudioDeviceID id, const SDL_AudioSpec& format, unsigned choice) {
@@ -89,7 +110,7 @@ public:
             return;
         }
         std::lock_guard lock(mutex_);
-        idle_.push_back({id, format, Clock::now() + kIdleOutputLinger});
+        idle_.push_back({id, format, choice, Clock::now() + kIdleOutputLinger});
         if (!closer_.joinable()) closer_ = std::thread([this] { CloseWhenIdle(); });
         wake_.notify_one();
     }
@@ -109,6 +130,7 @@ private:
     struct Idle {
         SDL_AudioDeviceID id;
         SDL_AudioSpec format;
+        unsigned choice;  // the choice of output it was opened under
         Clock::time_point closeAt;
     };
 
@@ -128,8 +150,10 @@ private:
             }
             const auto first = std::min_element(idle_.begin(), idle_.end(),
                                                  [](const Idle& a, const Idle& b) { return a.closeAt < b.closeAt; });
-            if (Clock::now() < first->closeAt) {
-                wake_.wait_until(lock, first->closeAt);
+            if (const Clock::time_point closeAt = first->closeAt; Clock::now() < closeAt) {
+                // A copy: the wait reads its deadline again after waking, and the entry may be
+                // gone by then (taken for a play, or retired with the others).
+                wake_.wait_until(lock, closeAt);
                 continue;
             }
             const SDL_AudioDeviceID id = first->id;

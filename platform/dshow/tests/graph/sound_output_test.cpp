@@ -1,12 +1,20 @@
 // The audio renderer on SDL's sound output, its disk driver writing what would be heard to a file:
-// one output from the connection on, silent at once when the graph stops.
+// one output from the connection on, silent at once when the graph stops (the stop returning within
+// 50 ms, one device buffer of old audio at most after it).
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
 
 #include "dshow_platform.h"
 #include "mediatest/sound_output.h"
+#include "sound_output.h"
 #include "test_filters.h"
 #include "testsupport/bounded.h"
 #include "testsupport/temp_root.h"
@@ -19,6 +27,7 @@ using namespace dshowtest;
 constexpr size_t kSamplesPerSecond = 8000;  // the test source's rate
 constexpr size_t kDeviceBufferSamples = 1024;
 constexpr auto kLimit = std::chrono::seconds(20);
+constexpr auto kStopBound = std::chrono::milliseconds(50);
 
 // Samples that are not silence: the test source never sends a zero sample.
 size_t Audible(const std::vector<int16_t>& samples) {
@@ -51,17 +60,24 @@ protected:
         ASSERT_EQ(control_->Run(), S_OK);
         ASSERT_TRUE(WaitForWritten([](const auto& pcm) { return Audible(pcm) >= kSamplesPerSecond; }));
     }
-    // No more than the allowance of old audio follows `silence`, a stop or a flush, at its
-    // return and once the output wrote on well past it. What was heard before the call is read
-    // from a file SDL's driver writes through a stdio buffer, so a second is allowed for.
+    // No more than one device buffer of old audio (the one the output was writing) follows
+    // `silence`, a stop or a flush, at its return and once the output wrote on well past it.
+    // What was heard before the call is read from the file SDL's driver writes through a stdio
+    // buffer, whose content the count cannot see: that much more is allowed for.
     void ExpectSilentAtOnce(const char* what, const std::function<void()>& silence) {
+        const size_t allowed = kDeviceBufferSamples + FileBufferSamples();
         const size_t heardBefore = Audible(Written());
         testsupport::RunWithin(kLimit, what, silence);
-        EXPECT_LE(Audible(Written()) - heardBefore, kAllowed) << "the queued audio played out before the " << what << " returned";
+        EXPECT_LE(Audible(Written()) - heardBefore, allowed) << "the queued audio played out before the " << what << " returned";
         // Written on until old audio that went on would be well past the allowance.
         const size_t atReturn = Written().size();
-        ASSERT_TRUE(WaitForWritten([&](const auto& pcm) { return pcm.size() >= atReturn + kAllowed + 2 * kSamplesPerSecond; }));
-        EXPECT_LE(Audible(Written()) - heardBefore, kAllowed) << "the old audio went on after the " << what;
+        ASSERT_TRUE(WaitForWritten([&](const auto& pcm) { return pcm.size() >= atReturn + allowed + 2 * kSamplesPerSecond; }));
+        EXPECT_LE(Audible(Written()) - heardBefore, allowed) << "the old audio went on after the " << what;
+    }
+    // The samples the C library holds back from SDL's file: its buffer is the file's block size.
+    size_t FileBufferSamples() const {
+        struct stat status {};
+        return stat(file_.c_str(), &status) == 0 ? static_cast<size_t>(status.st_blksize) / sizeof(int16_t) : BUFSIZ;
     }
     std::vector<int16_t> Written() const { return media::testing::ReadPcm(file_); }
     bool WaitForWritten(const std::function<bool(const std::vector<int16_t>&)>& condition) const {
@@ -69,7 +85,6 @@ protected:
     }
 
     static constexpr int kTenSeconds = 100;  // samples of 0.1 s
-    static constexpr size_t kAllowed = kSamplesPerSecond;
     testsupport::TempDir scratch_;
     const std::filesystem::path file_ = scratch_.path() / "heard.raw";
     const media::testing::SoundOutputChoice output_ = media::testing::UseSdlDiskOutput(file_);
@@ -91,8 +106,13 @@ TEST_F(SoundOutput, OneOutputPlaysFromTheConnectionOnAndAStopSilencesItAtOnce) {
     const auto firstAudible = std::find_if(played.begin(), played.end(), [](int16_t s) { return s != 0; });
     EXPECT_GE(static_cast<size_t>(firstAudible - played.begin()), 4 * kDeviceBufferSamples)
         << "the start opened the output again, so the file began anew";
-    // The stopped output, kept for the next play, goes on writing silence.
-    ExpectSilentAtOnce("stop", [&] { EXPECT_EQ(control_->Stop(), S_OK); });
+    // The stopped output, kept for the next play, goes on writing silence. The stop itself is
+    // quick: the call is timed, not the threads around it.
+    ExpectSilentAtOnce("stop", [&] {
+        const auto called = std::chrono::steady_clock::now();
+        EXPECT_EQ(control_->Stop(), S_OK);
+        EXPECT_LE(std::chrono::steady_clock::now() - called, kStopBound) << "the stop waited for the output";
+    });
 }
 
 // A seek flushes the renderer as this does.
@@ -103,6 +123,47 @@ TEST_F(SoundOutput, AFlushDropsWhatWasQueued) {
         EXPECT_EQ(rendererIn_->BeginFlush(), S_OK);
         EXPECT_EQ(rendererIn_->EndFlush(), S_OK);
     });
+}
+
+// An airplay clicked after another takes the output the last one let go without waiting for
+// SDL's audio set-up, which a beep opening its device or the closing of an idle output holds for
+// a while: its graph would wait under its own locks.
+TEST_F(SoundOutput, ANextPlayTakesTheKeptOutputWhileSdlsAudioIsBeingSetUp) {
+    ASSERT_NO_FATAL_FAILURE(Build());
+    graph_->RemoveFilter(source_);  // the renderer, let go with the graph, keeps its output
+    out_.Release();
+    rendererIn_.Release();
+    control_.Release();
+    mediaFilter_.Release();
+    graph_.Release();
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false, done = false;
+    std::thread setUp([&] {
+        std::lock_guard setup(platform::SdlAudioSetupLock());
+        std::unique_lock lock(mutex);
+        held = true;
+        changed.notify_all();
+        changed.wait_for(lock, kLimit / 2, [&] { return done; });
+        held = false;
+    });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, kLimit, [&] { return held; }));
+    }
+    bool builtWhileHeld = false;
+    testsupport::RunWithin(kLimit, "building the next graph", [&] {
+        ASSERT_EQ(graph_.CoCreateInstance(CLSID_FilterGraph), S_OK);
+        ASSERT_EQ(graph_->AddFilter(source_, u"Source"), S_OK);
+        ASSERT_NO_FATAL_FAILURE(Build());
+        std::lock_guard lock(mutex);
+        builtWhileHeld = held;
+        done = true;
+        changed.notify_all();
+    });
+    setUp.join();
+    EXPECT_TRUE(builtWhileHeld) << "the next play waited for SDL's audio set-up";
 }
 
 }  // namespace

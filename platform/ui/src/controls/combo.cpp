@@ -41,6 +41,14 @@ constexpr UINT kListPicked = WM_USER + 0x7F0;     // a click released over an it
 constexpr UINT kListOutside = WM_USER + 0x7F1;    // a press outside the open list: wParam the
                                                   // message and its key flags, lParam the screen point
 
+}  // namespace
+
+bool ClosesOpenList(const MSG* msg) {
+    return msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE);
+}
+
+namespace {
+
 // The combo box a list belongs to. A popup's owner is the dialog, so the combo box keeps its
 // handle with the list.
 HWND ComboOfList(HWND list) { return reinterpret_cast<HWND>(GetWindowLongPtrW(list, GWLP_USERDATA)); }
@@ -361,8 +369,12 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_SIZE:
         LayoutEdit(hwnd);
         return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE: {
+        // The open list takes Return (to pick) and Escape (to close) before the dialog does.
+        LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+        if (d->dropped && ClosesOpenList(reinterpret_cast<const MSG*>(lParam))) code |= DLGC_WANTMESSAGE;
+        return code;
+    }
     case WM_COMMAND:
         if (reinterpret_cast<HWND>(lParam) == d->edit && d->edit) {
             switch (HIWORD(wParam)) {

@@ -219,19 +219,26 @@ void MoveCaret(HWND hwnd, std::size_t to, bool extend) {
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+// The combo box whose edit this is, if it is one.
+HWND ComboOf(HWND hwnd) {
+    HWND parent = GetParent(hwnd);
+    char16_t cls[16];
+    return parent && GetClassNameW(parent, cls, 16) && std::u16string_view(cls) == WC_COMBOBOXW ? parent : nullptr;
+}
+
+bool ListOpen(HWND combo) { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != FALSE; }
+
 void OnKeyDown(HWND hwnd, WPARAM vk) {
     auto* d = Data(hwnd);
     std::size_t length = WindowText(hwnd).size();
     bool shift = GetKeyState(VK_SHIFT) < 0;
     std::size_t caret = CaretOf(d);
-    // A combo box's edit leaves the list keys to its combo box.
-    HWND parent = GetParent(hwnd);
-    if (parent && (vk == VK_UP || vk == VK_DOWN || vk == VK_F4 || vk == VK_PRIOR || vk == VK_NEXT)) {
-        char16_t cls[16];
-        if (GetClassNameW(parent, cls, 16) && std::u16string_view(cls) == WC_COMBOBOXW) {
-            SendMessageW(parent, WM_KEYDOWN, vk, 0);
-            return;
-        }
+    // A combo box's edit leaves the list keys to its combo box, and Return and Escape while its
+    // list is open.
+    if (HWND combo = ComboOf(hwnd); combo && (vk == VK_UP || vk == VK_DOWN || vk == VK_F4 || vk == VK_PRIOR ||
+                                              vk == VK_NEXT || ((vk == VK_RETURN || vk == VK_ESCAPE) && ListOpen(combo)))) {
+        SendMessageW(combo, WM_KEYDOWN, vk, 0);
+        return;
     }
     if (IsMultiLine(hwnd) && (vk == VK_UP || vk == VK_DOWN || vk == VK_HOME || vk == VK_END)) {
         std::u16string text = WindowText(hwnd);
@@ -399,6 +406,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                                    (msg->message == WM_CHAR && msg->wParam == u'\r'));
         if (enter && IsMultiLine(hwnd) && (StyleOf(hwnd) & ES_WANTRETURN))
             code |= DLGC_WANTALLKEYS;
+        if (HWND combo = ComboOf(hwnd); combo && ClosesOpenList(msg) && ListOpen(combo)) code |= DLGC_WANTMESSAGE;
         return code;
     }
     case WM_SETTEXT: {

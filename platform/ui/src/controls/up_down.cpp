@@ -51,12 +51,67 @@ struct ProgressData : ControlData {
     int step = 10;
 };
 
+// The width of the bar's filled part, in pixels.
+LONG FilledWidth(HWND hwnd, const ProgressData& d) {
+    RECT c;
+    GetClientRect(hwnd, &c);
+    int span = std::max(1, std::abs(d.high - d.low));
+    return static_cast<LONG>(std::max<LONG>(0, c.right - 4) * static_cast<long long>(d.position - std::min(d.low, d.high)) / span);
+}
+
+// Its thread is usually busy between steps (reading rows), so a change that shows is painted
+// and put on the screen at once, as the platform's bar does; a step too small to fill another
+// pixel paints nothing.
+void ShowFilled(HWND hwnd, LONG before) {
+    if (FilledWidth(hwnd, *EnsureControl<ProgressData>(hwnd)) == before) return;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    UpdateWindow(hwnd);
+}
+
 int SetProgress(HWND hwnd, int position) {
     auto* d = EnsureControl<ProgressData>(hwnd);
     int old = d->position;
     d->position = std::clamp(position, std::min(d->low, d->high), std::max(d->low, d->high));
-    if (d->position != old) InvalidateRect(hwnd, nullptr, TRUE);
     return old;
+}
+
+// The messages that change what the bar shows.
+LRESULT ChangeProgress(HWND hwnd, ProgressData* d, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case PBM_SETRANGE: {
+        LRESULT old = MAKELRESULT(d->low, d->high);
+        d->low = LOWORD(lParam);
+        d->high = HIWORD(lParam);
+        SetProgress(hwnd, d->position);
+        return old;
+    }
+    case PBM_SETRANGE32: {
+        LRESULT old = MAKELRESULT(d->low, d->high);
+        d->low = static_cast<int>(wParam);
+        d->high = static_cast<int>(lParam);
+        SetProgress(hwnd, d->position);
+        return old;
+    }
+    case PBM_SETPOS:
+        return SetProgress(hwnd, static_cast<int>(wParam));
+    case PBM_DELTAPOS:
+        return SetProgress(hwnd, d->position + static_cast<int>(wParam));
+    case PBM_SETSTEP: {
+        int old = d->step;
+        d->step = static_cast<int>(wParam);
+        return old;
+    }
+    case PBM_STEPIT: {
+        int old = d->position;
+        int next = d->position + d->step;
+        // Stepping past the end starts again from the beginning, as the platform does.
+        if (next > std::max(d->low, d->high)) next = std::min(d->low, d->high) + (next - std::max(d->low, d->high));
+        SetProgress(hwnd, next);
+        return old;
+    }
+    default:
+        return 0;
+    }
 }
 
 }  // namespace
@@ -150,40 +205,16 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 LRESULT CALLBACK ProgressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* d = EnsureControl<ProgressData>(hwnd);
+    if (message == PBM_SETRANGE || message == PBM_SETRANGE32 || message == PBM_SETPOS || message == PBM_DELTAPOS ||
+        message == PBM_SETSTEP || message == PBM_STEPIT) {
+        const LONG before = FilledWidth(hwnd, *d);
+        const LRESULT result = ChangeProgress(hwnd, d, message, wParam, lParam);
+        ShowFilled(hwnd, before);
+        return result;
+    }
     switch (message) {
-    case PBM_SETRANGE: {
-        LRESULT old = MAKELRESULT(d->low, d->high);
-        d->low = LOWORD(lParam);
-        d->high = HIWORD(lParam);
-        SetProgress(hwnd, d->position);
-        return old;
-    }
-    case PBM_SETRANGE32: {
-        LRESULT old = MAKELRESULT(d->low, d->high);
-        d->low = static_cast<int>(wParam);
-        d->high = static_cast<int>(lParam);
-        SetProgress(hwnd, d->position);
-        return old;
-    }
     case PBM_GETRANGE:
         return wParam ? d->low : d->high;
-    case PBM_SETPOS:
-        return SetProgress(hwnd, static_cast<int>(wParam));
-    case PBM_DELTAPOS:
-        return SetProgress(hwnd, d->position + static_cast<int>(wParam));
-    case PBM_SETSTEP: {
-        int old = d->step;
-        d->step = static_cast<int>(wParam);
-        return old;
-    }
-    case PBM_STEPIT: {
-        int old = d->position;
-        int next = d->position + d->step;
-        // Stepping past the end starts again from the beginning, as the platform does.
-        if (next > std::max(d->low, d->high)) next = std::min(d->low, d->high) + (next - std::max(d->low, d->high));
-        SetProgress(hwnd, next);
-        return old;
-    }
     case PBM_GETPOS:
         return d->position;
     case WM_ERASEBKGND:
@@ -195,9 +226,7 @@ LRESULT CALLBACK ProgressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         RECT c;
         GetClientRect(hwnd, &c);
         FillRectColor(ctx->cr, c, GetSysColor(COLOR_BTNFACE));
-        int span = std::max(1, std::abs(d->high - d->low));
-        LONG filled = static_cast<LONG>((c.right - 4) * static_cast<long long>(d->position - std::min(d->low, d->high)) / span);
-        FillRectColor(ctx->cr, RECT{2, 2, 2 + filled, c.bottom - 2}, GetSysColor(COLOR_HIGHLIGHT));
+        FillRectColor(ctx->cr, RECT{2, 2, 2 + FilledWidth(hwnd, *d), c.bottom - 2}, GetSysColor(COLOR_HIGHLIGHT));
         DrawSunkenEdge(ctx->cr, c);
         EndPaint(hwnd, &ps);
         return 0;

@@ -1,5 +1,6 @@
 // Beeps are played one after another on a thread of their own: opening a sound server or device
 // can take long, and the caller is usually a window's thread answering a refused key or click.
+// Beeps asked while one plays never pile up: one more waits, the rest go with it.
 #include "beep_sound.h"
 
 #include <SDL2/SDL.h>
@@ -9,11 +10,12 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "sound_output.h"
@@ -32,6 +34,8 @@ constexpr Uint16 kToneBufferSamples = 512;
 // How long past its length a tone may take to leave the device before it is closed anyway.
 constexpr auto kToneMargin = std::chrono::seconds(2);
 constexpr auto kTonePoll = std::chrono::milliseconds(10);
+// The longest a desktop event sound is waited for before the next beep may play.
+constexpr auto kEventSoundLimit = std::chrono::seconds(3);
 
 struct Beep {
     UINT type;
@@ -86,12 +90,21 @@ public:
     ~DesktopSounds() {
         if (context_) ca_context_destroy(context_);
     }
+    // Returns once the sound has played (or after a bound): the sound server would otherwise
+    // take every beep at once and play them over each other.
     bool Play(const char* eventId) {
         if (!context_ && ca_context_create(&context_) != CA_SUCCESS) return false;
-        return ca_context_play(context_, 0, CA_PROP_EVENT_ID, eventId, nullptr) == CA_SUCCESS;
+        if (ca_context_play(context_, kSoundId, CA_PROP_EVENT_ID, eventId, nullptr) != CA_SUCCESS) return false;
+        const auto limit = std::chrono::steady_clock::now() + kEventSoundLimit;
+        int playing = 1;
+        while (ca_context_playing(context_, kSoundId, &playing) == CA_SUCCESS && playing &&
+               std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(kTonePoll);
+        return true;
     }
 
 private:
+    static constexpr uint32_t kSoundId = 1;  // the beep's sound, asked whether it still plays
     ca_context* context_ = nullptr;
 };
 
@@ -104,7 +117,10 @@ public:
     }
     void Queue(Beep beep) {
         std::lock_guard lock(mutex_);
-        waiting_.push_back(beep);
+        // One beep waits at most: those asked while it waits (a held key's repeats) go with it, so
+        // the beeping stops soon after the key is let go.
+        if (waiting_) return;
+        waiting_ = beep;
         if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
         wake_.notify_one();
     }
@@ -120,9 +136,8 @@ private:
         DesktopSounds desktop;
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return !waiting_.empty(); });
-            const Beep beep = waiting_.front();
-            waiting_.pop_front();
+            wake_.wait(lock, [&] { return waiting_.has_value(); });
+            const Beep beep = *std::exchange(waiting_, std::nullopt);
             const platform::EventSoundPlayer player = player_;
             lock.unlock();
             const char* id = BeepEventId(beep.type);
@@ -134,7 +149,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Beep> waiting_;
+    std::optional<Beep> waiting_;
     platform::EventSoundPlayer player_;
     std::thread thread_;  // runs for the rest of the process once a beep came
 };

@@ -12,7 +12,8 @@ const char* BeepEventId(UINT type);
 // Plays the beep on the beep thread and returns at once: the desktop's event sound, else a short
 // tone on SDL's sound output (that output alone when SDL_AUDIODRIVER names SDL's driver);
 // nothing when SONITRAK_AUDIO_BACKEND chooses the null or no output. The choice is the one in
-// force when this is called.
+// force when this is called. Asked while a beep plays, it waits for that one; asked while another
+// already waits, it goes with that one and sounds no more.
 void PlayBeep(UINT type);
 
 }  // namespace platform::ui

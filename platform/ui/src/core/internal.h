@@ -1,6 +1,7 @@
 #pragma once
 // Messages this layer sends to itself, and hooks between its parts.
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "winuser.h"
@@ -54,9 +55,20 @@ void ShowDefaultButtonFor(HWND focus);
 // the button that ended it (0 when a quit message ended it).
 int RunMessageBoxDialog(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type);
 
+// The lock keys' toggles (GetKeyState's low bit for VK_CAPITAL, VK_NUMLOCK and VK_SCROLL).
+struct LockToggles {
+    bool caps = false;
+    bool num = false;
+    bool scroll = false;
+};
+
 // Input (core): posts keyboard input (a key, its text, the wheel) typed into the top-level window
-// `top` for the focus it finds there when it is taken from the queue.
-BOOL PostKeyboardInput(HWND top, UINT message, WPARAM wParam, LPARAM lParam);
+// `top` for the focus it finds there when it is taken from the queue. A key can carry the lock
+// keys' toggles as the keyboard had them with it: the thread's key state takes them when the key
+// is taken, so GetKeyState answers what the keyboard shows (a lock switched on before the program
+// started included).
+BOOL PostKeyboardInput(HWND top, UINT message, WPARAM wParam, LPARAM lParam,
+                       std::optional<LockToggles> toggles = std::nullopt);
 
 // Input (core): posts a mouse message whose pointer position (MSG::pt) is `screen`, as the
 // display saw it; PostMessage takes it from the client coordinates at the time of posting.
@@ -111,6 +123,9 @@ LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ComboProc(HWND, UINT, WPARAM, LPARAM);
+// Controls (controls): whether the key is one an open drop-down list takes before the dialog
+// manager does (Return picks, Escape closes); the combo box and its edit both answer so.
+bool ClosesOpenList(const MSG* msg);
 LRESULT CALLBACK ListBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK DialogClassProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ListViewProc(HWND, UINT, WPARAM, LPARAM);

@@ -7,7 +7,7 @@
 
 namespace platform::ui {
 
-void UpdateKeyState(ThreadQueue& q, const MSG& msg) {
+void UpdateKeyState(ThreadQueue& q, const MSG& msg, const std::optional<LockToggles>& toggles) {
     BYTE vk = static_cast<BYTE>(msg.wParam);
     bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
     if (down) {
@@ -16,6 +16,11 @@ void UpdateKeyState(ThreadQueue& q, const MSG& msg) {
     } else {
         q.keys[vk] &= static_cast<BYTE>(~0x80);
     }
+    if (!toggles) return;
+    const auto toggle = [&](int key, bool on) { q.keys[key] = static_cast<BYTE>((q.keys[key] & ~0x01) | (on ? 0x01 : 0)); };
+    toggle(VK_CAPITAL, toggles->caps);
+    toggle(VK_NUMLOCK, toggles->num);
+    toggle(VK_SCROLL, toggles->scroll);
 }
 
 void UpdateButtonState(ThreadQueue& q, const MSG& msg) {

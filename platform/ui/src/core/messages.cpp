@@ -159,6 +159,24 @@ void AimFrameInput(ThreadQueue& q) {
     }
 }
 
+// Marks the thread as waiting for input while it lives. The pointer over the thread's windows
+// then shows their own cursor rather than a wait cursor the thread set: the display hears of it
+// when that makes a difference.
+class AwaitingInput {
+public:
+    explicit AwaitingInput(ThreadQueue& q) : q_(q) { Mark(true); }
+    ~AwaitingInput() { Mark(false); }
+    AwaitingInput(const AwaitingInput&) = delete;
+    AwaitingInput& operator=(const AwaitingInput&) = delete;
+
+private:
+    void Mark(bool awaiting) {
+        q_.awaitingInput = awaiting;
+        if (q_.cursor.load() == LoadCursorW(nullptr, IDC_WAIT)) CursorChangedOnDisplay();
+    }
+    ThreadQueue& q_;
+};
+
 // The heart of GetMessage and PeekMessage; `wait` blocks until something arrives.
 bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait) {
     auto qp = CurrentQueue();
@@ -171,6 +189,7 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
         std::uint64_t seen;
         bool found = false;
         MSG msg{};
+        std::optional<LockToggles> toggles;
         std::vector<Posted> handedOn;  // keyboard input for another thread's window
         const HWND elsewhere = ActiveWindowOfAnotherThread(q);
         {
@@ -194,6 +213,7 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
                     continue;
                 }
                 msg = candidate;
+                toggles = it->toggles;
                 if (removing) q.posted.erase(it);
                 found = true;
                 break;
@@ -203,7 +223,7 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
         if (found) {
             q.messageTime = msg.time;
             if (removing && IsKeyMessage(msg.message)) {
-                UpdateKeyState(q, msg);
+                UpdateKeyState(q, msg, toggles);
                 const bool eaten = RunKeyboardHooks(q, msg);
                 if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && (msg.lParam & kTextPostedSeparately))
                     q.dropTextOfEatenKey = eaten;
@@ -235,6 +255,7 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
             task();
             continue;
         }
+        const AwaitingInput awaiting(q);
         std::unique_lock lock(q.lock);
         const ULONGLONG due = NextTimerDue(q);
         // A send queued after ServeSentMessages looked moved the version before `seen` was read:
@@ -401,8 +422,10 @@ BOOL PostInput(HWND hwnd, const Posted& posted) {
 
 }  // namespace
 
-BOOL PostKeyboardInput(HWND top, UINT message, WPARAM wParam, LPARAM lParam) {
-    return PostInput(top, Posted{MSG{top, message, wParam, lParam, NowTicks(), {}}, true});
+BOOL PostKeyboardInput(HWND top, UINT message, WPARAM wParam, LPARAM lParam, std::optional<LockToggles> toggles) {
+    Posted posted{MSG{top, message, wParam, lParam, NowTicks(), {}}, true};
+    posted.toggles = toggles;
+    return PostInput(top, posted);
 }
 
 BOOL PostMouseInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen) {

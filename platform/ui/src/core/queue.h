@@ -9,8 +9,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
+#include "internal.h"
 #include "winuser.h"
 
 namespace platform::ui {
@@ -50,6 +52,7 @@ struct Posted {
     bool onFrame = false;
     bool releasesFramePress = false;  // a left release that ends a press on the frame
     std::uint64_t serial = 0;         // tells the entry again once the hit test has run
+    std::optional<LockToggles> toggles;  // a key from the display: the lock keys' toggles with it
 };
 
 struct Hook {
@@ -95,6 +98,9 @@ struct ThreadQueue {
     // As SetCursor last set it; at first the arrow the pointer shows over the thread's windows,
     // which a caller swapping in a cursor of its own is given back.
     std::atomic<HCURSOR> cursor{reinterpret_cast<HCURSOR>(IDC_ARROW)};
+    // Blocked in GetMessage, waiting for input (a message box waiting for its answer): the window
+    // under the pointer would give it its own cursor, whatever the thread set before.
+    std::atomic<bool> awaitingInput{false};
     std::deque<std::function<void()>> idle;
     std::function<void()> queueLookHook;  // tests only
     int sendDepth = 0;
@@ -139,7 +145,7 @@ ULONGLONG NextTimerDue(ThreadQueue& q);
 void KillTimersOf(ThreadQueue& q, HWND hwnd);
 // True when a keyboard hook ate the key.
 bool RunKeyboardHooks(ThreadQueue& q, const MSG& msg);
-void UpdateKeyState(ThreadQueue& q, const MSG& msg);
+void UpdateKeyState(ThreadQueue& q, const MSG& msg, const std::optional<LockToggles>& toggles);
 // The mouse buttons' state (VK_LBUTTON, VK_RBUTTON) as their presses and releases are retrieved.
 void UpdateButtonState(ThreadQueue& q, const MSG& msg);
 

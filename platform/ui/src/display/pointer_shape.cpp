@@ -6,9 +6,11 @@ namespace platform::ui {
 
 namespace {
 
+// The thread set the wait cursor and is busy: one waiting for input (a message box's answer)
+// would show the window's own cursor.
 bool ThreadWaits(DWORD thread) {
     auto q = QueueOfThread(thread);
-    return q && q->cursor.load() == LoadCursorW(nullptr, IDC_WAIT);
+    return q && q->cursor.load() == LoadCursorW(nullptr, IDC_WAIT) && !q->awaitingInput.load();
 }
 
 }  // namespace

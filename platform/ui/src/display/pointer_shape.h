@@ -1,7 +1,8 @@
 #pragma once
 // The pointer's shape over the real windows: the desktop's busy cursor while the thread of the
 // window under the pointer has set the wait cursor (a long call under a wait cursor shows it
-// though the thread answers nothing), the desktop's own cursor otherwise. Display thread only.
+// though the thread answers nothing), the desktop's own cursor otherwise, and while that thread
+// waits for input (a message box asking under a wait cursor). Display thread only.
 #include <SDL2/SDL.h>
 
 #include "windows.h"

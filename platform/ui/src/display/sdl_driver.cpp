@@ -23,7 +23,9 @@
 #include "../non_client/non_client.h"
 #include "end_signals.h"
 #include "icon_resource.h"
+#include "key_translation.h"
 #include "pointer_shape.h"
+#include "sound_output.h"
 #include "ui_platform.h"
 #include "utf.h"
 #include "window_pictures.h"
@@ -115,34 +117,16 @@ Driver& TheDriver() {
     return *d;
 }
 
-UINT VirtualKeyOf(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z) return static_cast<UINT>('A' + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<UINT>('0' + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<UINT>(VK_F1 + (k - SDLK_F1));
-    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return static_cast<UINT>(VK_NUMPAD1 + (k - SDLK_KP_1));
-    switch (k) {
-    case SDLK_KP_0: return VK_NUMPAD0;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_DELETE: return VK_DELETE;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_END: return VK_END;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_KP_PLUS: return VK_ADD;
-    case SDLK_KP_MINUS: return VK_SUBTRACT;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
-    default: return 0;
-    }
+// SDL counts the parts it has started without a lock of its own, and the beeps and the media
+// graphs start and quit its audio on threads of their own: video starts and quits under the same
+// lock they take.
+bool StartSdlVideo() {
+    std::lock_guard setup(SdlAudioSetupLock());
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+void QuitSdlVideo() {
+    std::lock_guard setup(SdlAudioSetupLock());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 HWND TopOfSdlWindow(Uint32 id) {
@@ -269,16 +253,15 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_KEYUP: {
         if (e.type == SDL_KEYDOWN) g_modifiersOfLastPress = e.key.keysym.mod;
         HWND top = KeyboardTopOf(e.key.windowID);
-        UINT vk = VirtualKeyOf(e.key.keysym.sym);
+        const TranslatedKey key = TranslateKey(e.key.keysym);
+        const UINT vk = key.vk;
         if (!top || !vk) return;
         bool down = e.type == SDL_KEYDOWN;
         bool alt = (e.key.keysym.mod & KMOD_ALT) != 0, ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
-        LPARAM data = 1 | (alt ? LPARAM(1) << 29 : 0) | (down ? 0 : (LPARAM(3) << 30));
-        bool printable = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == VK_SPACE ||
-                         (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) || vk == VK_ADD || vk == VK_SUBTRACT;
-        if (printable && !alt && !ctrl) data |= kTextPostedSeparately;
+        LPARAM data = 1 | (key.extended ? LPARAM(1) << 24 : 0) | (alt ? LPARAM(1) << 29 : 0) | (down ? 0 : (LPARAM(3) << 30));
+        if (key.typesText && !alt && !ctrl) data |= kTextPostedSeparately;
         UINT message = (alt || vk == VK_MENU) ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-        PostKeyboardInput(top, message, vk, data);
+        PostKeyboardInput(top, message, vk, data, LockTogglesOf(e.key.keysym.mod));
         return;
     }
     case SDL_TEXTINPUT: {
@@ -658,7 +641,7 @@ void Run() {
     }
     // Only what the driver started: the beep and the media graphs hold SDL's audio on threads of
     // their own, and SDL_Quit would close their devices under them.
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    QuitSdlVideo();
     d.running = false;
     std::lock_guard lock(d.queuesLock);
     d.driverQueue.reset();
@@ -696,9 +679,9 @@ bool OpenVideo(const Display& display) {
         // Windows are painted in software and copied out: the window system's own framebuffer
         // serves. An accelerated one would make SDL re-create each window once it is first painted.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        if (StartSdlVideo()) return true;
         if (attempt == kAttempts) return false;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        QuitSdlVideo();
         std::this_thread::sleep_for(kFirstPause * (1 << (attempt - 1)));
     }
 }
@@ -735,7 +718,7 @@ bool StartDisplayDriver() {
     if (x11) IgnoreSendsToVanishedWindows();
     if (!OpenVideo(*display)) {
         const std::string why = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        QuitSdlVideo();
         d.unavailable = true;
         ReportUnopenedDisplay(*display, why);
         return false;

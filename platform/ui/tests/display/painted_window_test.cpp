@@ -11,6 +11,7 @@
 
 #include "real_clicks.h"
 #include "testsupport/held_thread.h"
+#include "testsupport/waits.h"
 #include "ui_platform.h"
 #include "windows.h"
 #include "winprocess.h"
@@ -165,6 +166,22 @@ TEST_F(PaintedWindow, TheWaitCursorShowsAsTheDesktopsBusyCursor) {
     HCURSOR before = SetCursor(busy);
     EXPECT_TRUE(xtools::ServeUntil([&] { return screen_.Pointer().pixels != usual; }, kBound))
         << "the pointer never showed the busy cursor";
+
+    // Waiting for input (as a message box waits for its answer) the thread shows the usual
+    // pointer, though its wait cursor stays set; busy again, the busy one. Another thread
+    // watches the screen and ends the wait.
+    std::atomic<bool> usualWhileWaiting{false}, watched{false};
+    std::thread watcher([&, thread = GetCurrentThreadId()] {
+        usualWhileWaiting = testsupport::PollUntil([&] { return screen_.Pointer().pixels == usual; }, kBound);
+        watched = true;
+        PostThreadMessageW(thread, WM_NULL, 0, 0);
+    });
+    for (MSG msg; !watched && GetMessageW(&msg, nullptr, 0, 0);) DispatchMessageW(&msg);
+    watcher.join();
+    EXPECT_TRUE(usualWhileWaiting) << "the busy cursor stayed while the thread waited for input";
+    EXPECT_EQ(GetCursor(), busy);
+    EXPECT_TRUE(xtools::ServeUntil([&] { return screen_.Pointer().pixels != usual; }, kBound))
+        << "the busy cursor did not come back once the thread was busy again";
     SetCursor(before);
     EXPECT_TRUE(xtools::ServeUntil([&] { return screen_.Pointer().pixels == usual; }, kBound))
         << "the usual pointer never came back";

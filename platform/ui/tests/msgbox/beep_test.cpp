@@ -80,9 +80,10 @@ private:
     bool released_ = false;
 };
 
-TEST(Beep, EachBeepAsksForItsTypesEventSoundOnceWithoutWaitingForIt) {
+TEST(Beep, EachBeepAsksForItsTypesEventSoundOnce) {
     const Environment environment({{"SONITRAK_AUDIO_BACKEND", nullptr}, {"SDL_AUDIODRIVER", nullptr}});
     HeldEventSounds sounds;
+    sounds.Release();
     int seen = 0;
     platform::SetBeepHook([&](UINT) { ++seen; });
     const std::pair<UINT, const char*> beeps[] = {
@@ -94,15 +95,35 @@ TEST(Beep, EachBeepAsksForItsTypesEventSoundOnceWithoutWaitingForIt) {
         {MB_ICONINFORMATION, "dialog-information"},
         {MB_OKCANCEL | MB_ICONWARNING, "dialog-warning"},
     };
-    // The first sound is held until every beep returned.
+    std::vector<std::string> expected;
+    for (const auto& beep : beeps) {
+        EXPECT_TRUE(MessageBeep(beep.first));
+        expected.emplace_back(beep.second);
+        EXPECT_EQ(sounds.WaitFor(expected.size()), expected);
+    }
+    EXPECT_EQ(seen, static_cast<int>(expected.size()));  // the hook sees each beep
+    platform::SetBeepHook(nullptr);
+}
+
+// A held refused key asks for a beep with every repeat: those asked while one plays come to one
+// more, so the beeping stops once the key is let go. The caller never waits for a sound.
+TEST(Beep, BeepsAskedWhileOnePlaysSoundOnceMoreAtMost) {
+    const Environment environment({{"SONITRAK_AUDIO_BACKEND", nullptr}, {"SDL_AUDIODRIVER", nullptr}});
+    HeldEventSounds sounds;
+    constexpr int kAsked = 10;
+    int seen = 0;
+    platform::SetBeepHook([&](UINT) { ++seen; });
     testsupport::RunWithin(kLimit, "MessageBeep while a sound plays", [&] {
-        for (const auto& beep : beeps) EXPECT_TRUE(MessageBeep(beep.first));
+        EXPECT_TRUE(MessageBeep(MB_OK));
+        ASSERT_EQ(sounds.WaitFor(1).size(), 1u);  // the first plays, held
+        for (int i = 1; i < kAsked; ++i) EXPECT_TRUE(MessageBeep(MB_OK));
     });
     sounds.Release();
-    std::vector<std::string> expected;
-    for (const auto& beep : beeps) expected.emplace_back(beep.second);
-    EXPECT_EQ(sounds.WaitFor(expected.size()), expected);
-    EXPECT_EQ(seen, static_cast<int>(expected.size()));  // the hook still sees each beep
+    EXPECT_EQ(sounds.WaitFor(2).size(), 2u);
+    // Once they are done, a beep of another kind is the next sound.
+    MessageBeep(MB_ICONQUESTION);
+    EXPECT_EQ(sounds.WaitFor(3), (std::vector<std::string>{"bell", "bell", "dialog-question"}));
+    EXPECT_EQ(seen, kAsked + 1);  // the hook still sees each beep
     platform::SetBeepHook(nullptr);
 }
 

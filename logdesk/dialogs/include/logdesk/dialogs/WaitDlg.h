@@ -16,7 +16,8 @@ public:
     // Creates the hidden window as the parent's child (once the parent has its window).
     BOOL CreateHidden();
 
-    // Each acts only on a change of state, so nested users never swap the cursor twice.
+    // Each acts only on a change of state, so nested users never swap the cursor twice. Showing
+    // starts the bar empty, whatever filled it before.
     void Show();
     void Hide();
     void SetProgressRange(int count);

@@ -15,4 +15,12 @@ namespace uitest {
 // when all fit; a line saying so for a dialog that cannot be made.
 std::vector<std::string> LabelsCutShort(HINSTANCE module, std::initializer_list<int> dialogIds);
 
+// A text a dialog puts in one of its labels as it runs (a caption of another mode).
+struct ShownText {
+    int controlId;
+    std::u16string text;
+};
+// The same for one dialog with those texts in its labels.
+std::vector<std::string> LabelsCutShortShowing(HINSTANCE module, int dialogId, const std::vector<ShownText>& shown);
+
 }  // namespace uitest
