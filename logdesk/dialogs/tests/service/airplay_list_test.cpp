@@ -307,7 +307,7 @@ TEST_F(AirPlayList, ServiceFailuresReachTheOpenerAndRetitleFailuresAreShown) {
     EXPECT_THROW(CAirPlayListDialog(main, 5000, 50, logdesk::kSegmentProgrammingTitled, true, true), std::runtime_error);
 }
 
-TEST_F(AirPlayList, SpaceOnTheListResumesThenPausesTheDayViewAndTheWindowKeepsItsFirstSize) {
+TEST_F(AirPlayList, SpaceOnTheListResumesThenPausesTheDayViewAndTheWindowKeepsItsFirstSizeAndItsLayoutWhenMinimised) {
     CAirPlayListDialog dialog(main, 5000, 50, logdesk::kSegmentProgrammingTitled, false, false);
     Run(dialog, {[&] {
                      main.calls.clear();
@@ -323,6 +323,13 @@ TEST_F(AirPlayList, SpaceOnTheListResumesThenPausesTheDayViewAndTheWindowKeepsIt
                      EXPECT_EQ(now.right - now.left, first.right - first.left);
                      RECT list;
                      GetWindowRect(List(dialog), &list);
+                     // Minimised and restored, the list keeps its size and goes on following the window.
+                     ShowWindow(dialog.m_hWnd, SW_MINIMIZE);
+                     ShowWindow(dialog.m_hWnd, SW_RESTORE);
+                     RECT restored;
+                     GetWindowRect(List(dialog), &restored);
+                     EXPECT_EQ(restored.right - restored.left, list.right - list.left);
+                     EXPECT_EQ(restored.bottom - restored.top, list.bottom - list.top);
                      MoveWindow(dialog.m_hWnd, 0, 0, first.right - first.left + 40, first.bottom - first.top + 30, TRUE);
                      RECT wider;
                      GetWindowRect(List(dialog), &wider);

@@ -423,11 +423,19 @@ TEST_F(MetaTitle, ServiceFailuresAreShownUnderTheHandlersCaptionsAndTheListStays
     EXPECT_NE(boxes[2].text.find(u"\r\nEndpoint:\r\n"), std::u16string::npos);
 }
 
-TEST_F(MetaTitle, ResizingGivesEachNameColumnAThirdOfTheWidthChange) {
+TEST_F(MetaTitle, ResizingGivesEachNameColumnAThirdOfTheWidthChangeAndMinimisingKeepsTheLayout) {
     CMetaTitleDlg dialog(main, 9, nullptr, nullptr, true);
     Run(dialog, {[&] {
-        RECT first;
+        RECT first, list;
         GetWindowRect(dialog.m_hWnd, &first);
+        GetWindowRect(List(dialog), &list);
+        // Minimised, the client area is empty; restored, the list is as it was and still follows.
+        ShowWindow(dialog.m_hWnd, SW_MINIMIZE);
+        ShowWindow(dialog.m_hWnd, SW_RESTORE);
+        RECT restored;
+        GetWindowRect(List(dialog), &restored);
+        EXPECT_EQ(restored.right - restored.left, list.right - list.left);
+        EXPECT_EQ(restored.bottom - restored.top, list.bottom - list.top);
         MoveWindow(dialog.m_hWnd, 0, 0, first.right - first.left + 90, first.bottom - first.top, TRUE);
         for (int c : {9, 10, 11}) EXPECT_EQ(SendMessageW(List(dialog), LVM_GETCOLUMNWIDTH, c, 0), 130 + 30) << c;
         EXPECT_EQ(SendMessageW(List(dialog), LVM_GETCOLUMNWIDTH, 12, 0), 100);
