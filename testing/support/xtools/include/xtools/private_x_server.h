@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "testsupport/temp_root.h"
 #include "xtools/x_tools.h"
@@ -25,7 +26,8 @@ namespace xtools {
 // told otherwise).
 class PrivateXServer {
 public:
-    PrivateXServer() {
+    // `options` are the server's own (a screen's size), after the display's number.
+    explicit PrivateXServer(std::vector<std::string> options = {}) {
         const auto xvfb = testsupport::FindProgram("Xvfb");
         int ready[2];
         if (xvfb.empty() || pipe(ready) != 0) return;
@@ -37,8 +39,10 @@ public:
         // A number of its own: left to choose, the server would try (and touch) those in use.
         std::string program = xvfb.string(), display = xtools::AbsentXDisplay(), fd = "-displayfd", three = "3",
                     listen = "-nolisten", tcp = "tcp";
-        char* argv[] = {program.data(), display.data(), fd.data(), three.data(), listen.data(), tcp.data(), nullptr};
-        if (posix_spawn(&pid_, argv[0], &files, nullptr, argv, environ) != 0) pid_ = 0;
+        std::vector<char*> argv = {program.data(), display.data(), fd.data(), three.data(), listen.data(), tcp.data()};
+        for (auto& option : options) argv.push_back(option.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0) pid_ = 0;
         posix_spawn_file_actions_destroy(&files);
         close(ready[1]);
         // Kept open: the server names its display again after every reset, and ends when it cannot.

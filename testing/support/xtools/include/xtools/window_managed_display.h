@@ -1,0 +1,80 @@
+#pragma once
+// The fixture of the display tests that run under a window manager, as a reviewer's desktop has
+// one: an X server of the test's own (1600×1000, kept as it is between clients) with openbox on it, named by DISPLAY while the
+// test runs, and the display driver on it. The server and the window manager go with the test,
+// so nothing they do reaches the run's shared server. Skipped without xdotool, as the other real
+// display tests are; openbox is a program the tests need (scripts/test refuses to run without it).
+// A derived fixture goes on with its own set-up only when Ready(), and destroys its windows before
+// calling TearDown() here.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "testsupport/temp_root.h"
+#include "ui_platform.h"
+#include "xtools/private_x_server.h"
+#include "xtools/x_desktop.h"
+
+namespace xtools {
+
+class WindowManagedDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (testsupport::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+        const auto openbox = testsupport::FindProgram("openbox");
+        ASSERT_FALSE(openbox.empty()) << "openbox is not installed (scripts/packages.txt names it)";
+        server_ = std::make_unique<PrivateXServer>(std::vector<std::string>{"-screen", "0", "1600x1000x24", "-noreset"});
+        ASSERT_TRUE(server_->Ready()) << "Xvfb did not start";
+        if (const char* display = std::getenv("DISPLAY")) runDisplay_ = display;
+        setenv("DISPLAY", server_->Display().c_str(), 1);
+        std::string program = openbox.string(), session = "--sm-disable";
+        char* argv[] = {program.data(), session.data(), nullptr};
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&windowManager_, argv[0], &files, nullptr, argv, environ) != 0) windowManager_ = 0;
+        posix_spawn_file_actions_destroy(&files);
+        ASSERT_NE(windowManager_, 0) << "openbox could not be started";
+        // The window manager has taken the screen once it names its check window.
+        const auto deadline = std::chrono::steady_clock::now() + kStartBound;
+        bool runs = false;
+        const XDesktop desktop;
+        while (!(runs = desktop.WindowManagerRuns()) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(kLook);
+        ASSERT_TRUE(runs) << "openbox did not take the screen within " << kStartBound.count() << " s";
+        ASSERT_TRUE(platform::StartDisplayDriver());
+        started_ = true;
+    }
+    void TearDown() override {
+        if (started_) platform::StopDisplayDriver();
+        if (windowManager_) {
+            kill(windowManager_, SIGTERM);
+            waitpid(windowManager_, nullptr, 0);
+        }
+        if (runDisplay_)
+            setenv("DISPLAY", runDisplay_->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+        server_.reset();
+    }
+    bool Ready() const { return started_; }
+
+private:
+    static constexpr std::chrono::seconds kStartBound{20};
+    static constexpr std::chrono::milliseconds kLook{25};
+    std::unique_ptr<PrivateXServer> server_;
+    std::optional<std::string> runDisplay_;
+    pid_t windowManager_ = 0;
+    bool started_ = false;
+};
+
+}  // namespace xtools
