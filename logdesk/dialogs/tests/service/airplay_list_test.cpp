@@ -323,13 +323,8 @@ TEST_F(AirPlayList, SpaceOnTheListResumesThenPausesTheDayViewAndTheWindowKeepsIt
                      EXPECT_EQ(now.right - now.left, first.right - first.left);
                      RECT list;
                      GetWindowRect(List(dialog), &list);
-                     // Minimised and restored, the list keeps its size and goes on following the window.
-                     ShowWindow(dialog.m_hWnd, SW_MINIMIZE);
-                     ShowWindow(dialog.m_hWnd, SW_RESTORE);
-                     RECT restored;
-                     GetWindowRect(List(dialog), &restored);
-                     EXPECT_EQ(restored.right - restored.left, list.right - list.left);
-                     EXPECT_EQ(restored.bottom - restored.top, list.bottom - list.top);
+                     // Restored, the list is as it was and goes on following the window.
+                     ExpectMinimisingKeepsTheSizeOf(dialog.m_hWnd, List(dialog));
                      MoveWindow(dialog.m_hWnd, 0, 0, first.right - first.left + 40, first.bottom - first.top + 30, TRUE);
                      RECT wider;
                      GetWindowRect(List(dialog), &wider);

@@ -426,16 +426,10 @@ TEST_F(MetaTitle, ServiceFailuresAreShownUnderTheHandlersCaptionsAndTheListStays
 TEST_F(MetaTitle, ResizingGivesEachNameColumnAThirdOfTheWidthChangeAndMinimisingKeepsTheLayout) {
     CMetaTitleDlg dialog(main, 9, nullptr, nullptr, true);
     Run(dialog, {[&] {
-        RECT first, list;
+        RECT first;
         GetWindowRect(dialog.m_hWnd, &first);
-        GetWindowRect(List(dialog), &list);
-        // Minimised, the client area is empty; restored, the list is as it was and still follows.
-        ShowWindow(dialog.m_hWnd, SW_MINIMIZE);
-        ShowWindow(dialog.m_hWnd, SW_RESTORE);
-        RECT restored;
-        GetWindowRect(List(dialog), &restored);
-        EXPECT_EQ(restored.right - restored.left, list.right - list.left);
-        EXPECT_EQ(restored.bottom - restored.top, list.bottom - list.top);
+        // Restored, the list is as it was and still follows the window.
+        ExpectMinimisingKeepsTheSizeOf(dialog.m_hWnd, List(dialog));
         MoveWindow(dialog.m_hWnd, 0, 0, first.right - first.left + 90, first.bottom - first.top, TRUE);
         for (int c : {9, 10, 11}) EXPECT_EQ(SendMessageW(List(dialog), LVM_GETCOLUMNWIDTH, c, 0), 130 + 30) << c;
         EXPECT_EQ(SendMessageW(List(dialog), LVM_GETCOLUMNWIDTH, 12, 0), 100);

@@ -59,24 +59,17 @@ bool Has(const std::vector<std::string>& atoms, const std::string& atom) {
     return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
 }
 
-// The combo box's drop-down list, while it is open.
-HWND DropListOf(HWND dialog) {
+// Opens the dialog's combo box (given an item) and answers its drop-down list; null when none opened.
+HWND DropTheList(HWND dialog) {
+    HWND combo = GetDlgItem(dialog, kCombo);
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"one"));
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
     for (HWND w = GetWindow(dialog, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT)) {
         char16_t name[32] = {};
         GetClassNameW(w, name, 32);
         if (IsWindowVisible(w) && std::u16string(name) == u"ComboLBox") return w;
     }
     return nullptr;
-}
-
-// A point near the bottom-right corner of a window's client area, clear of a dialog over its
-// top-left part.
-POINT LowerRight(HWND window) {
-    RECT c;
-    GetClientRect(window, &c);
-    POINT p{c.right - 10, c.bottom - 10};
-    ClientToScreen(window, &p);
-    return p;
 }
 
 class WindowManager : public xtools::WindowManagedDisplayTest {
@@ -134,10 +127,7 @@ protected:
 
 TEST_F(WindowManager, RealWindowsSayWhoseTheyAreAndTheProgramIsOneTask) {
     OpenDialog(true);
-    HWND combo = GetDlgItem(dialog_, kCombo);
-    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"one"));
-    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
-    HWND list = DropListOf(dialog_);
+    HWND list = DropTheList(dialog_);
     ASSERT_NE(list, nullptr);
     const std::string listX = xtools::ShownXWindow(list, kBound);
     notice_ = CreateDialogIndirectParamW(nullptr, &kNotice, main_, FormProc, 0);
@@ -174,7 +164,7 @@ TEST_F(WindowManager, AClickOnTheDisabledOwnerOrAltTabLeavesTheModalDialogInFron
     SetFocus(GetDlgItem(dialog_, kEdit));
     ASSERT_TRUE(Serve([&] { return DialogInFront(); })) << "the dialog never came in front with the keys";
     ASSERT_TRUE(xtools::WaitUntilInPlace(main_, mainX_, kBound));
-    ASSERT_TRUE(Act({realclicks::ClickAt(main_, mainX_, LowerRight(main_))})) << input_.Failure();
+    ASSERT_TRUE(Act({realclicks::ClickAt(main_, mainX_, realclicks::LowerRight(main_))})) << input_.Failure();
     ASSERT_TRUE(Act({{"key", "z"}})) << input_.Failure();
     EXPECT_TRUE(Serve([&] { return EditText(dialog_) == u"z" && DialogInFront(); }))
         << "after a click on the main window: the dialog is " << (screen_->StackedAbove(IdOf(dialogX_), IdOf(mainX_)) ? "above" : "below")
@@ -216,11 +206,9 @@ TEST_F(WindowManager, AWindowTheWindowManagerMovedOpensItsDropDownListUnderItsBo
     })) << "the dialog still has itself at " << moved.left << "," << moved.top;
     const auto real = xtools::WindowGeometry(dialogX_);
     ASSERT_TRUE(real && real->x == kLeft && real->y == kTop) << "the real window did not stay where it was moved";
-    HWND combo = GetDlgItem(dialog_, kCombo);
-    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"one"));
-    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
-    HWND list = DropListOf(dialog_);
+    HWND list = DropTheList(dialog_);
     ASSERT_NE(list, nullptr);
+    HWND combo = GetDlgItem(dialog_, kCombo);
     const std::string listX = xtools::ShownXWindow(list, kBound);
     ASSERT_TRUE(xtools::WaitUntilInPlace(list, listX, kBound));
     RECT box;
