@@ -270,8 +270,10 @@ void KeepKeyboardOffHeldWindow(HWND top) {
 // The window manager moved a real window (a drag by its frame or Alt, a placement of its own):
 // the window takes the place on its thread, so what is placed against it (a drop-down list, a
 // centred box) opens where it now is. A place this driver asked for itself, reported late, is
-// not a move.
+// not a move. Only X says where a window is: a Wayland compositor keeps that to itself.
 void TakeMoveFromDisplay(HWND top, int x, int y) {
+    const char* display = SDL_GetCurrentVideoDriver();
+    if (!display || std::strcmp(display, "x11") != 0) return;
     auto it = TheDriver().shown.find(top);
     if (it == TheDriver().shown.end()) return;
     Shown& s = it->second;
