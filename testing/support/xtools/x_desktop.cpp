@@ -85,4 +85,21 @@ bool XDesktop::Normal(std::uint64_t window) const {
     return !items.empty() && items[0] == NormalState && XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable;
 }
 
+std::uint64_t XDesktop::ShowProbe() const {
+    auto* display = static_cast<Display*>(display_);
+    if (!display) return 0;
+    constexpr unsigned kSide = 10;
+    const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kSide, kSide, 0, 0, 0);
+    XMapWindow(display, probe);
+    XSync(display, False);
+    return probe;
+}
+
+void XDesktop::TakeDown(std::uint64_t probe) const {
+    auto* display = static_cast<Display*>(display_);
+    if (!display || !probe) return;
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+}
+
 }  // namespace xtools

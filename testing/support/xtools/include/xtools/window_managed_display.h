@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,13 +45,32 @@ protected:
         if (posix_spawn(&windowManager_, argv[0], &files, nullptr, argv, environ) != 0) windowManager_ = 0;
         posix_spawn_file_actions_destroy(&files);
         ASSERT_NE(windowManager_, 0) << "openbox could not be started";
-        // The window manager has taken the screen once it names its check window.
+        // The window manager has taken the screen once it names its check window, and is at work
+        // once it has shown a window mapped after that.
         const auto deadline = std::chrono::steady_clock::now() + kStartBound;
-        bool runs = false;
+        const auto waitFor = [&](const std::function<bool()>& done) {
+            bool now = false;
+            while (!(now = done()) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(kLook);
+            return now;
+        };
         const XDesktop desktop;
-        while (!(runs = desktop.WindowManagerRuns()) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(kLook);
-        ASSERT_TRUE(runs) << "openbox did not take the screen within " << kStartBound.count() << " s";
+        ASSERT_TRUE(waitFor([&] { return desktop.WindowManagerRuns(); }))
+            << "openbox did not take the screen within " << kStartBound.count() << " s";
+        // A window mapped while it is still starting may be mapped past it, never to be shown by
+        // it: a probe not shown within a moment is replaced by a new one.
+        std::uint64_t probe = 0;
+        auto probed = std::chrono::steady_clock::now();
+        const bool shows = waitFor([&] {
+            if (probe && desktop.Normal(probe)) return true;
+            if (!probe || std::chrono::steady_clock::now() - probed > kProbeLife) {
+                desktop.TakeDown(probe);
+                probe = desktop.ShowProbe();
+                probed = std::chrono::steady_clock::now();
+            }
+            return false;
+        });
+        desktop.TakeDown(probe);
+        ASSERT_TRUE(shows) << "openbox did not show a window within " << kStartBound.count() << " s";
         ASSERT_TRUE(platform::StartDisplayDriver());
         started_ = true;
     }
@@ -71,6 +91,7 @@ protected:
 private:
     static constexpr std::chrono::seconds kStartBound{20};
     static constexpr std::chrono::milliseconds kLook{25};
+    static constexpr std::chrono::milliseconds kProbeLife{500};
     std::unique_ptr<PrivateXServer> server_;
     std::optional<std::string> runDisplay_;
     pid_t windowManager_ = 0;

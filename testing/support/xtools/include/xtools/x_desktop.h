@@ -29,6 +29,10 @@ public:
     bool RefusesKeyboard(std::uint64_t window) const;
     // Whether the window manager shows the window now (mapped, not minimised): WM_STATE NormalState.
     bool Normal(std::uint64_t window) const;
+    // Maps a small window of this connection's own (0 when it cannot), to see the window manager
+    // take it (Normal) before a test relies on it; TakeDown destroys it.
+    std::uint64_t ShowProbe() const;
+    void TakeDown(std::uint64_t probe) const;
 
 private:
     void* display_;
