@@ -1,15 +1,17 @@
 #pragma once
 // The fixture of the display tests that run under a window manager, as a reviewer's desktop has
-// one: an X server of the test's own (1600×1000, kept as it is between clients) with openbox on it, named by DISPLAY while the
+// one: an X server of the test's own (1600×1000) with openbox on it, named by DISPLAY while the
 // test runs, and the display driver on it. The server and the window manager go with the test,
 // so nothing they do reaches the run's shared server. Skipped without xdotool, as the other real
 // display tests are; openbox is a program the tests need (scripts/test refuses to run without it).
 // A derived fixture goes on with its own set-up only when Ready(), and destroys its windows before
 // calling TearDown() here.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -32,18 +34,26 @@ protected:
         if (testsupport::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
         const auto openbox = testsupport::FindProgram("openbox");
         ASSERT_FALSE(openbox.empty()) << "openbox is not installed (scripts/packages.txt names it)";
-        server_ = std::make_unique<PrivateXServer>(std::vector<std::string>{"-screen", "0", "1600x1000x24", "-noreset"});
+        server_ = std::make_unique<PrivateXServer>(std::vector<std::string>{"-screen", "0", "1600x1000x24"});
         ASSERT_TRUE(server_->Ready()) << "Xvfb did not start";
         if (const char* display = std::getenv("DISPLAY")) runDisplay_ = display;
         setenv("DISPLAY", server_->Display().c_str(), 1);
         std::string program = openbox.string(), session = "--sm-disable";
         char* argv[] = {program.data(), session.data(), nullptr};
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&windowManager_, argv[0], &files, nullptr, argv, environ) != 0) windowManager_ = 0;
-        posix_spawn_file_actions_destroy(&files);
+        // Ended with this process however it ends (a watchdog's kill included); the server, left
+        // without a client, then resets, cannot name its display again and ends too.
+        const pid_t test = getpid();
+        windowManager_ = fork();
+        if (windowManager_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != test) _exit(1);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            execv(argv[0], argv);
+            _exit(127);
+        }
+        if (windowManager_ < 0) windowManager_ = 0;
         ASSERT_NE(windowManager_, 0) << "openbox could not be started";
         // The window manager has taken the screen once it names its check window, and is at work
         // once it has shown a window mapped after that.
