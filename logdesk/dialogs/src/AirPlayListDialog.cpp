@@ -476,7 +476,8 @@ LRESULT CAirPlayListDialog::OnGetMinMaxInfo(WPARAM, LPARAM lParam) {
 
 void CAirPlayListDialog::OnSize(UINT type, int cx, int cy) {
     CDialog::OnSize(type, cx, cy);
-    if (!m_list.m_hWnd || m_lastClient.cx == 0) return;
+    // A minimised window's client area is empty: the layout waits for the size it is restored to.
+    if (!m_list.m_hWnd || m_lastClient.cx == 0 || cx <= 0 || cy <= 0) return;
     RECT list;
     m_list.GetWindowRect(&list);
     POINT topLeft{list.left, list.top};

@@ -475,7 +475,8 @@ LRESULT CMetaTitleDlg::OnGetMinMaxInfo(WPARAM, LPARAM lParam) {
 
 void CMetaTitleDlg::OnSize(UINT type, int cx, int cy) {
     CDialog::OnSize(type, cx, cy);
-    if (!m_list.m_hWnd || m_lastClient.cx == 0) return;
+    // A minimised window's client area is empty: the layout waits for the size it is restored to.
+    if (!m_list.m_hWnd || m_lastClient.cx == 0 || cx <= 0 || cy <= 0) return;
     const int dx = cx - m_lastClient.cx, dy = cy - m_lastClient.cy;
     RECT list;
     m_list.GetWindowRect(&list);

@@ -52,12 +52,32 @@ ScreenPicture XScreen::Pointer() const {
     return p;
 }
 
-bool XScreen::StackedAbove(std::uint64_t upper, std::uint64_t lower) const {
+namespace {
+
+// The child of the root that holds `window`: the window itself without a window manager, its
+// frame under one that frames its windows.
+Window TopLevelOf(Display* display, Window window) {
+    for (;;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count)) return window;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) return window;
+        window = parent;
+    }
+}
+
+}  // namespace
+
+bool XScreen::StackedAbove(std::uint64_t upperWindow, std::uint64_t lowerWindow) const {
     auto* display = static_cast<Display*>(display_);
+    if (!display) return false;
+    const Window upper = TopLevelOf(display, upperWindow), lower = TopLevelOf(display, lowerWindow);
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (!display || !XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
     // Bottom to top.
     int upperAt = -1, lowerAt = -1;
     for (unsigned int i = 0; i < count; ++i) {

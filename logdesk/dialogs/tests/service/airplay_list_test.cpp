@@ -337,7 +337,7 @@ TEST_F(AirPlayList, ServiceFailuresReachTheOpenerAndRetitleFailuresAreShown) {
     EXPECT_THROW(CAirPlayListDialog(main, 5000, 50, logdesk::kSegmentProgrammingTitled, true, true), std::runtime_error);
 }
 
-TEST_F(AirPlayList, SpaceOnTheListResumesThenPausesTheDayViewAndTheWindowKeepsItsFirstSize) {
+TEST_F(AirPlayList, SpaceOnTheListResumesThenPausesTheDayViewAndTheWindowKeepsItsFirstSizeAndItsLayoutWhenMinimised) {
     CAirPlayListDialog dialog(main, 5000, 50, logdesk::kSegmentProgrammingTitled, false, false);
     Run(dialog, {[&] {
                      main.calls.clear();
@@ -353,6 +353,8 @@ TEST_F(AirPlayList, SpaceOnTheListResumesThenPausesTheDayViewAndTheWindowKeepsIt
                      EXPECT_EQ(now.right - now.left, first.right - first.left);
                      RECT list;
                      GetWindowRect(List(dialog), &list);
+                     // Restored, the list is as it was and goes on following the window.
+                     ExpectMinimisingKeepsTheSizeOf(dialog.m_hWnd, List(dialog));
                      MoveWindow(dialog.m_hWnd, 0, 0, first.right - first.left + 40, first.bottom - first.top + 30, TRUE);
                      RECT wider;
                      GetWindowRect(List(dialog), &wider);

@@ -423,11 +423,13 @@ TEST_F(MetaTitle, ServiceFailuresAreShownUnderTheHandlersCaptionsAndTheListStays
     EXPECT_NE(boxes[2].text.find(u"\r\nEndpoint:\r\n"), std::u16string::npos);
 }
 
-TEST_F(MetaTitle, ResizingGivesEachNameColumnAThirdOfTheWidthChange) {
+TEST_F(MetaTitle, ResizingGivesEachNameColumnAThirdOfTheWidthChangeAndMinimisingKeepsTheLayout) {
     CMetaTitleDlg dialog(main, 9, nullptr, nullptr, true);
     Run(dialog, {[&] {
         RECT first;
         GetWindowRect(dialog.m_hWnd, &first);
+        // Restored, the list is as it was and still follows the window.
+        ExpectMinimisingKeepsTheSizeOf(dialog.m_hWnd, List(dialog));
         MoveWindow(dialog.m_hWnd, 0, 0, first.right - first.left + 90, first.bottom - first.top, TRUE);
         for (int c : {9, 10, 11}) EXPECT_EQ(SendMessageW(List(dialog), LVM_GETCOLUMNWIDTH, c, 0), 130 + 30) << c;
         EXPECT_EQ(SendMessageW(List(dialog), LVM_GETCOLUMNWIDTH, 12, 0), 100);

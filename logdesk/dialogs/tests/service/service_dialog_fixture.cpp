@@ -90,6 +90,16 @@ std::u16string ServiceDialogTest::Text(HWND window) {
 
 std::u16string ServiceDialogTest::ItemText(HWND list, int item, int subItem) { return listcells::CellText(list, item, subItem); }
 
+void ServiceDialogTest::ExpectMinimisingKeepsTheSizeOf(HWND dialog, HWND control) {
+    RECT before, after;
+    GetWindowRect(control, &before);
+    ShowWindow(dialog, SW_MINIMIZE);
+    ShowWindow(dialog, SW_RESTORE);
+    GetWindowRect(control, &after);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+}
+
 std::u16string ServiceDialogTest::ClipboardText() {
     std::u16string text;
     if (!OpenClipboard(nullptr)) return text;

@@ -36,6 +36,9 @@ protected:
     static std::u16string Text(HWND window);
     static std::u16string ItemText(HWND list, int item, int subItem);
     static std::u16string ClipboardText();
+    // Minimises the dialog and restores it: its client area is empty meanwhile, and the control
+    // (its list) comes back at the size it had.
+    static void ExpectMinimisingKeepsTheSizeOf(HWND dialog, HWND control);
     std::vector<UINT> OwnerCommands() const;
     // Item 7000 as the import tests' song: song 42, "Blue Water" by "River Choir".
     static logdesk::ImportInfo SongImport();

@@ -29,9 +29,11 @@
 #include "ui_platform.h"
 #include "utf.h"
 #include "window_pictures.h"
+#include "window_roles.h"
 #include "wineventlog.h"
 #include "x_error_filter.h"
 #include "x_window_calls.h"
+#include "x_window_hints.h"
 #include "x_window_manager.h"
 
 namespace platform {
@@ -56,6 +58,12 @@ struct Shown {
     std::chrono::steady_clock::time_point asked{};  // when the window's thread was last asked for one
     // Pictures asked before the window was last sized from outside show it at its old size.
     std::uint64_t sizedFrom = 0;
+    // What the window manager was told and did: whether the window holds its owner (modal), the
+    // places this driver put the real window that X may still report back late, and the moves
+    // the window manager made that the window's thread has not taken yet.
+    bool modal = false;
+    std::vector<POINT> placed;
+    std::shared_ptr<std::atomic<int>> movesToTake = std::make_shared<std::atomic<int>>(0);
 };
 
 // The pointer as SDL has it on the screen, and the real windows shown: what the mouse's routing
@@ -228,6 +236,46 @@ void RaiseOnClick(HWND top) {
     }
 }
 
+// The window holding the keyboard comes to the top with the keys in it: a modal dialog the
+// person reached through its disabled owner (a click on it, or a window manager's Alt+Tab).
+void BringForward(HWND holder) {
+    RaiseOnClick(holder);
+    GiveKeyboardTo(holder);
+}
+
+// A window manager gave the keyboard to a window a modal dialog holds disabled: it goes on to the
+// active window, the one in front of it, as the platform never lets a disabled window have it.
+void KeepKeyboardOffHeldWindow(HWND top) {
+    if (IsWindowEnabled(top)) return;
+    const HWND active = ActiveTop();
+    if (active && active != top && TheDriver().shown.count(active)) BringForward(active);
+}
+
+// The window manager moved a real window (a drag by its frame or Alt, a placement of its own):
+// the window takes the place on its thread, so what is placed against it (a drop-down list, a
+// centred box) opens where it now is. A place this driver asked for itself, reported late, is
+// not a move. Only X says where a window is: a Wayland compositor keeps that to itself.
+void TakeMoveFromDisplay(HWND top, int x, int y) {
+    const char* display = SDL_GetCurrentVideoDriver();
+    if (!display || std::strcmp(display, "x11") != 0) return;
+    auto it = TheDriver().shown.find(top);
+    if (it == TheDriver().shown.end()) return;
+    Shown& s = it->second;
+    if (x == s.x && y == s.y) {
+        s.placed.clear();
+        return;
+    }
+    if (std::any_of(s.placed.begin(), s.placed.end(), [&](const POINT& p) { return p.x == x && p.y == y; })) return;
+    s.placed.clear();
+    s.x = x, s.y = y;
+    ++*s.movesToTake;
+    const bool handed = PostToWindowThread(top, [top, x, y, moves = s.movesToTake] {
+        SetWindowPos(top, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        --*moves;
+    });
+    if (!handed) --*s.movesToTake;
+}
+
 // A press on a window disabled by a modal dialog beeps and leaves the keyboard with the window in
 // front of it, the active one: a key typed next still answers that window. The beep is the
 // window's thread's (where its program hears of beeps), and this thread does not wait for it: that
@@ -235,7 +283,7 @@ void RaiseOnClick(HWND top) {
 void TakeKeyboardOnClick(HWND top) {
     if (!IsWindowEnabled(top)) {
         PostToWindowThread(top, [] { MessageBeep(0xFFFFFFFF); });
-        if (HWND active = ActiveTop()) GiveKeyboardTo(active);
+        if (HWND active = ActiveTop()) BringForward(active);
         return;
     }
     if ((GetWindowLongW(top, GWL_STYLE) & WS_CAPTION) != WS_CAPTION) return;
@@ -341,6 +389,10 @@ void HandleEvent(const SDL_Event& e) {
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
             // Uncovered: the last picture again, whether or not its thread can paint a new one.
             if (auto it = TheDriver().shown.find(top); it != TheDriver().shown.end()) SDL_UpdateWindowSurface(it->second.window);
+        } else if (e.window.event == SDL_WINDOWEVENT_MOVED) {
+            TakeMoveFromDisplay(top, e.window.data1, e.window.data2);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            KeepKeyboardOffHeldWindow(top);
         }
         return;
     }
@@ -427,12 +479,18 @@ void SyncIcon(HWND hwnd, Shown& s) {
     SDL_FreeSurface(surface);
 }
 
-// A window moved since it was shown takes its real window along.
+// A window moved since it was shown takes its real window along; one the window manager moved
+// takes that move first.
 void SyncPosition(HWND hwnd, Shown& s) {
+    if (*s.movesToTake > 0) return;
     RECT r;
     GetWindowRect(hwnd, &r);
     if (r.left == s.x && r.top == s.y) return;
     s.x = r.left, s.y = r.top;
+    // X reports the places it is given in order, and may report one after the next was asked.
+    constexpr std::size_t kPlacesKept = 16;
+    if (s.placed.size() == kPlacesKept) s.placed.erase(s.placed.begin());
+    s.placed.push_back(POINT{s.x, s.y});
     SDL_SetWindowPosition(s.window, s.x, s.y);
 }
 
@@ -465,6 +523,37 @@ void PublishMonitors() {
 // still ends that wait.
 void WakeToLook(DWORD thread) { PostThreadMessageW(thread, WM_NULL, 0, 0); }
 
+// What SDL makes of a real window for a window of the role: a popup is no window the window
+// manager keeps (override-redirect), so it neither takes the keyboard nor moves nor lists it.
+Uint32 CreationFlagsOf(WindowRole role) { return role == WindowRole::Popup ? SDL_WINDOW_POPUP_MENU : 0; }
+
+// The real window of the window's nearest owner that the display shows.
+SDL_Window* ShownOwnerOf(HWND h) {
+    const auto& shown = TheDriver().shown;
+    for (HWND owner = GetWindow(h, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
+        if (auto it = shown.find(GetAncestor(owner, GA_ROOT)); it != shown.end() && it->second.window) return it->second.window;
+    return nullptr;
+}
+
+// Tells the window manager, before the real window maps, whose window it is and what it is, as
+// the platform keeps them: an owned window stays over its owner, a modal one gets the keys when
+// its owner is reached, and the program is one entry in the task list.
+void TellWindowManagerOf(HWND h, Shown& s, WindowRole role) {
+    if (role == WindowRole::Popup) return;
+    s.modal = role == WindowRole::Dialog && HoldsOwner(h);
+    TellWindowManager(s.window, WindowManagerHints{ShownOwnerOf(h), role != WindowRole::Main, s.modal, role == WindowRole::Main});
+    if (role == WindowRole::Notice) TellWindowManagerNoKeyboard(s.window);
+}
+
+// A dialog that comes to hold its owner, or lets it go, tells the window manager.
+void SyncModal(HWND h, Shown& s) {
+    if (WindowRoleOf(h) != WindowRole::Dialog) return;
+    const bool modal = HoldsOwner(h);
+    if (modal == s.modal) return;
+    s.modal = modal;
+    TellWindowManagerModal(s.window, modal);
+}
+
 // A real window for the window `h` newly visible, where the window is; false when SDL could not
 // make one. A window shown beside the active window's real window (a menu, a drop-down list)
 // leaves the keyboard with it, as on the platform: moved even for a moment, it would make SDL
@@ -485,14 +574,18 @@ bool ShowReal(HWND h, Shown& s) {
     const auto& shown = TheDriver().shown;
     const HWND active = ActiveTop();
     const auto beside = active && active != h ? shown.find(active) : shown.end();
-    const bool takesKeyboard = beside == shown.end() || !beside->second.window;
+    const WindowRole role = WindowRoleOf(h);
+    const bool mayTakeKeyboard = role == WindowRole::Main || role == WindowRole::Dialog;
+    const bool takesKeyboard = mayTakeKeyboard && (beside == shown.end() || !beside->second.window);
+    // Shown once the window manager knows what it is: it reads that when the window maps.
     s.window = SDL_CreateWindow(Utf16ToUtf8(title).c_str(), s.x, s.y, s.width, s.height,
-                                (takesKeyboard ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN) | SDL_WINDOW_BORDERLESS);
+                                SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | CreationFlagsOf(role));
     if (!s.window) return false;
-    if (!takesKeyboard && !ShowWithoutKeyboard(s.window)) SDL_ShowWindow(s.window);
+    TellWindowManagerOf(h, s, role);
     // Its frame is drawn and worked by the window itself (WM_NCHITTEST); a window manager may
     // still size it from outside.
     if (GetWindowLongW(h, GWL_STYLE) & WS_THICKFRAME) SDL_SetWindowResizable(s.window, SDL_TRUE);
+    if (takesKeyboard || !ShowWithoutKeyboard(s.window)) SDL_ShowWindow(s.window);
     return true;
 }
 
@@ -575,6 +668,7 @@ void SyncWindows() {
         if (it == d.shown.end()) continue;
         Shown& s = it->second;
         SyncIcon(h, s);
+        SyncModal(h, s);
         SyncMinimized(h, s);
         if (s.minimized) continue;
         SyncPosition(h, s);

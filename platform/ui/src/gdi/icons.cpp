@@ -147,6 +147,25 @@ bool IconSize(HICON icon, int* width, int* height) {
     return true;
 }
 
+cairo_surface_t* IconSurface(const platform::IconImage& picture, bool useMask, bool useImage) {
+    // Cairo wants premultiplied alpha.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width, picture.height);
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int row = 0; row < picture.height; ++row) {
+        auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
+        for (int col = 0; col < picture.width; ++col) {
+            std::uint32_t p = picture.argb[static_cast<std::size_t>(row) * picture.width + col];
+            std::uint32_t a = useMask ? p >> 24 : 255;
+            std::uint32_t r = useImage ? (p >> 16) & 0xFF : 0, g = useImage ? (p >> 8) & 0xFF : 0, b = useImage ? p & 0xFF : 0;
+            out[col] = (a << 24) | ((r * a / 255) << 16) | ((g * a / 255) << 8) | (b * a / 255);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
 }  // namespace platform::ui
 
 namespace platform {
@@ -214,23 +233,8 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, H
     if (height <= 0) height = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CYICON) : found->height;
     const platform::IconImage& picture = PictureFor(*found, width, height);
 
-    // Cairo wants premultiplied alpha; DI_IMAGE alone ignores the transparency, DI_MASK alone
-    // shows only the shape in black.
-    bool useMask = (flags & DI_MASK) != 0, useImage = (flags & DI_IMAGE) != 0;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width, picture.height);
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    for (int row = 0; row < picture.height; ++row) {
-        auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
-        for (int col = 0; col < picture.width; ++col) {
-            std::uint32_t p = picture.argb[static_cast<std::size_t>(row) * picture.width + col];
-            std::uint32_t a = useMask ? p >> 24 : 255;
-            std::uint32_t r = useImage ? (p >> 16) & 0xFF : 0, g = useImage ? (p >> 8) & 0xFF : 0, b = useImage ? p & 0xFF : 0;
-            out[col] = (a << 24) | ((r * a / 255) << 16) | ((g * a / 255) << 8) | (b * a / 255);
-        }
-    }
-    cairo_surface_mark_dirty(surface);
+    // DI_IMAGE alone ignores the transparency, DI_MASK alone shows only the shape in black.
+    cairo_surface_t* surface = IconSurface(picture, (flags & DI_MASK) != 0, (flags & DI_IMAGE) != 0);
 
     cairo_save(d->cr);
     if (flicker) {

@@ -1,5 +1,7 @@
 #pragma once
 // Icon objects behind HICON: what LoadImage(IMAGE_ICON) and the static control use.
+#include <cairo.h>
+
 #include "icon_resource.h"
 
 namespace platform::ui {
@@ -11,5 +13,9 @@ HICON LoadIconImage(HINSTANCE instance, LPCWSTR name, int cx, int cy, UINT flags
 
 // The icon's own size (what DrawIconEx uses for 0,0 without DI_DEFAULTSIZE).
 bool IconSize(HICON icon, int* width, int* height);
+
+// A picture of an icon as a cairo surface (the caller destroys it): with its transparency
+// (`useMask`) and its colours (`useImage`), either alone as DrawIconEx's DI_MASK and DI_IMAGE.
+cairo_surface_t* IconSurface(const platform::IconImage& picture, bool useMask, bool useImage);
 
 }  // namespace platform::ui

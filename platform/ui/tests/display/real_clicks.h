@@ -34,4 +34,14 @@ inline std::vector<std::string> ClickAt(HWND top, const std::string& topX, POINT
     return command;
 }
 
+// A point near the bottom-right corner of a window's client area: a dialog centred on the window
+// or over its top-left part leaves it uncovered.
+inline POINT LowerRight(HWND window) {
+    RECT c;
+    GetClientRect(window, &c);
+    POINT p{c.right - 10, c.bottom - 10};
+    ClientToScreen(window, &p);
+    return p;
+}
+
 }  // namespace realclicks

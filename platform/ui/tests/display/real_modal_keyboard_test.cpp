@@ -78,14 +78,7 @@ POINT LowerLeft(HWND window) {
     ClientToScreen(window, &p);
     return p;
 }
-// A point near the bottom-right corner of a window's client area.
-POINT LowerRight(HWND window) {
-    RECT c;
-    GetClientRect(window, &c);
-    POINT p{c.right - 10, c.bottom - 10};
-    ClientToScreen(window, &p);
-    return p;
-}
+using realclicks::LowerRight;
 std::vector<std::string> ClickAt(POINT p) { return {"mousemove", Number(p.x), Number(p.y), "click", "1"}; }
 
 // The walk the test takes from inside the modal loops: each step acts once the one before has

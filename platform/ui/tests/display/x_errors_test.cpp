@@ -1,5 +1,7 @@
 // With a display: SDL's wakeups can reach a window the driver has just destroyed, and the X server
-// answers with BadWindow for a send. That error must not end the process; any other X error still
+// answers with BadWindow for a send; and under a window manager the keyboard can be given to a
+// real window an instant before it is viewable (mapped into a frame not mapped yet), which the
+// server answers with BadMatch. Those errors must not end the process; any other X error still
 // goes to the handler that was there before (Xlib's default ends the process). Xlib is reached
 // through the copy SDL loaded, as the driver does.
 #include <dlfcn.h>
@@ -14,7 +16,7 @@
 
 namespace {
 
-// A connection of its own and a window that no longer exists on it.
+// A connection of its own, a window that no longer exists on it and one that was never shown.
 class VanishedWindow {
 public:
     VanishedWindow() {
@@ -29,6 +31,7 @@ public:
         auto root = Function<Window (*)(Display*)>("XDefaultRootWindow");
         if (!open_ || !close_ || !sync_ || !create || !destroy || !root || !(display_ = open_(nullptr))) return;
         window_ = create(display_, root(display_), 0, 0, 10, 10, 0, 0, 0);
+        unshown_ = create(display_, root(display_), 0, 0, 10, 10, 0, 0, 0);
         destroy(display_, window_);
         sync_(display_, False);
     }
@@ -47,6 +50,10 @@ public:
         send(display_, window_, False, NoEventMask, &event);
         sync_(display_, False);  // the error is handled here
     }
+    void FocusUnshown() {
+        Function<int (*)(Display*, Window, int, Time)>("XSetInputFocus")(display_, unshown_, RevertToParent, CurrentTime);
+        sync_(display_, False);
+    }
     void Map() {
         Function<int (*)(Display*, Window)>("XMapWindow")(display_, window_);
         sync_(display_, False);
@@ -60,6 +67,7 @@ private:
     void* xlib_ = nullptr;
     Display* display_ = nullptr;
     Window window_ = 0;
+    Window unshown_ = 0;
     Display* (*open_)(const char*) = nullptr;
     int (*close_)(Display*) = nullptr;
     int (*sync_)(Display*, Bool) = nullptr;
@@ -74,11 +82,12 @@ protected:
     void TearDown() override { platform::StopDisplayDriver(); }
 };
 
-TEST_F(XErrors, ASendToAVanishedWindowDoesNotEndTheProcess) {
+TEST_F(XErrors, ASendToAVanishedWindowOrTheKeyboardGivenToAnUnshownOneDoesNotEndTheProcess) {
     VanishedWindow vanished;
     ASSERT_TRUE(vanished.Ready());
     vanished.SendTo();
     vanished.SendTo();
+    vanished.FocusUnshown();
     SUCCEED();
 }
 

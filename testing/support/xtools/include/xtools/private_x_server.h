@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "testsupport/temp_root.h"
 #include "xtools/x_tools.h"
@@ -25,21 +26,32 @@ namespace xtools {
 // told otherwise).
 class PrivateXServer {
 public:
-    PrivateXServer() {
+    // `options` are the server's own (a screen's size), after the display's number.
+    explicit PrivateXServer(std::vector<std::string> options = {}) {
         const auto xvfb = testsupport::FindProgram("Xvfb");
         int ready[2];
         if (xvfb.empty() || pipe(ready) != 0) return;
-        // The server names its display on descriptor 3 once it accepts connections.
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_adddup2(&files, ready[1], 3);
-        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         // A number of its own: left to choose, the server would try (and touch) those in use.
         std::string program = xvfb.string(), display = xtools::AbsentXDisplay(), fd = "-displayfd", three = "3",
                     listen = "-nolisten", tcp = "tcp";
-        char* argv[] = {program.data(), display.data(), fd.data(), three.data(), listen.data(), tcp.data(), nullptr};
-        if (posix_spawn(&pid_, argv[0], &files, nullptr, argv, environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&files);
+        std::vector<char*> argv = {program.data(), display.data(), fd.data(), three.data(), listen.data(), tcp.data()};
+        for (auto& option : options) argv.push_back(option.data());
+        argv.push_back(nullptr);
+        // Ended with the test however the test ends (a watchdog's kill included), so that no
+        // server outlives it. The server names its display on descriptor 3 once it accepts
+        // connections.
+        const pid_t test = getpid();
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != test) _exit(1);
+            dup2(ready[1], 3);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDERR_FILENO);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        if (pid_ < 0) pid_ = 0;
         close(ready[1]);
         // Kept open: the server names its display again after every reset, and ends when it cannot.
         named_ = ready[0];

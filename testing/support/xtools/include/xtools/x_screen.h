@@ -26,8 +26,8 @@ public:
     ScreenPicture Grab(const RECT& r) const;
     // The pointer's picture as the server shows it now (empty when it cannot say).
     ScreenPicture Pointer() const;
-    // Whether the server stacks the top-level X window `upper` above `lower` now (both children
-    // of the root, as without a window manager); false when it does not show both.
+    // Whether the server stacks the top-level X window `upper` above `lower` now (their frames,
+    // under a window manager that frames them); false when it does not show both.
     bool StackedAbove(std::uint64_t upper, std::uint64_t lower) const;
 
 private:

@@ -1,0 +1,111 @@
+#pragma once
+// The fixture of the display tests that run under a window manager, as a reviewer's desktop has
+// one: an X server of the test's own (1600×1000) with openbox on it, named by DISPLAY while the
+// test runs, and the display driver on it. The server and the window manager go with the test,
+// so nothing they do reaches the run's shared server. Skipped without xdotool, as the other real
+// display tests are; openbox is a program the tests need (scripts/test refuses to run without it).
+// A derived fixture goes on with its own set-up only when Ready(), and destroys its windows before
+// calling TearDown() here.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "testsupport/temp_root.h"
+#include "ui_platform.h"
+#include "xtools/private_x_server.h"
+#include "xtools/x_desktop.h"
+
+namespace xtools {
+
+class WindowManagedDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (testsupport::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+        const auto openbox = testsupport::FindProgram("openbox");
+        ASSERT_FALSE(openbox.empty()) << "openbox is not installed (scripts/packages.txt names it)";
+        server_ = std::make_unique<PrivateXServer>(std::vector<std::string>{"-screen", "0", "1600x1000x24"});
+        ASSERT_TRUE(server_->Ready()) << "Xvfb did not start";
+        if (const char* display = std::getenv("DISPLAY")) runDisplay_ = display;
+        setenv("DISPLAY", server_->Display().c_str(), 1);
+        std::string program = openbox.string(), session = "--sm-disable";
+        char* argv[] = {program.data(), session.data(), nullptr};
+        // Ended with this process however it ends (a watchdog's kill included); the server, left
+        // without a client, then resets, cannot name its display again and ends too.
+        const pid_t test = getpid();
+        windowManager_ = fork();
+        if (windowManager_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != test) _exit(1);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            execv(argv[0], argv);
+            _exit(127);
+        }
+        if (windowManager_ < 0) windowManager_ = 0;
+        ASSERT_NE(windowManager_, 0) << "openbox could not be started";
+        // The window manager has taken the screen once it names its check window, and is at work
+        // once it has shown a window mapped after that.
+        const auto deadline = std::chrono::steady_clock::now() + kStartBound;
+        const auto waitFor = [&](const std::function<bool()>& done) {
+            bool now = false;
+            while (!(now = done()) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(kLook);
+            return now;
+        };
+        const XDesktop desktop;
+        ASSERT_TRUE(waitFor([&] { return desktop.WindowManagerRuns(); }))
+            << "openbox did not take the screen within " << kStartBound.count() << " s";
+        // A window mapped while it is still starting may be mapped past it, never to be shown by
+        // it: a probe not shown within a moment is replaced by a new one.
+        std::uint64_t probe = 0;
+        auto probed = std::chrono::steady_clock::now();
+        const bool shows = waitFor([&] {
+            if (probe && desktop.Normal(probe)) return true;
+            if (!probe || std::chrono::steady_clock::now() - probed > kProbeLife) {
+                desktop.TakeDown(probe);
+                probe = desktop.ShowProbe();
+                probed = std::chrono::steady_clock::now();
+            }
+            return false;
+        });
+        desktop.TakeDown(probe);
+        ASSERT_TRUE(shows) << "openbox did not show a window within " << kStartBound.count() << " s";
+        ASSERT_TRUE(platform::StartDisplayDriver());
+        started_ = true;
+    }
+    void TearDown() override {
+        if (started_) platform::StopDisplayDriver();
+        if (windowManager_) {
+            kill(windowManager_, SIGTERM);
+            waitpid(windowManager_, nullptr, 0);
+        }
+        if (runDisplay_)
+            setenv("DISPLAY", runDisplay_->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+        server_.reset();
+    }
+    bool Ready() const { return started_; }
+
+private:
+    static constexpr std::chrono::seconds kStartBound{20};
+    static constexpr std::chrono::milliseconds kLook{25};
+    static constexpr std::chrono::milliseconds kProbeLife{500};
+    std::unique_ptr<PrivateXServer> server_;
+    std::optional<std::string> runDisplay_;
+    pid_t windowManager_ = 0;
+    bool started_ = false;
+};
+
+}  // namespace xtools
