@@ -20,6 +20,7 @@
 #include "xtools/own_windows.h"
 #include "xtools/real_input.h"
 #include "xtools/x_tools.h"
+#include "xtools/x_waits.h"
 
 namespace {
 
@@ -37,6 +38,9 @@ protected:
         ASSERT_TRUE(uitest::PumpUntil([&] { return platform::DisplayWindowId(top_) != 0; }, kBound));
         topX_ = xtools::XWindowOf(top_);
         ASSERT_FALSE(topX_.empty());
+        // The driver names the real window before the X server shows it: a click aimed at it
+        // before then lands on whatever is under it.
+        ASSERT_TRUE(xtools::WaitUntilInPlace(top_, topX_, kBound));
     }
     void TearDown() override {
         if (top_) DestroyWindow(top_);

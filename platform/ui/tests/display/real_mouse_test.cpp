@@ -19,6 +19,7 @@
 #include "windows.h"
 #include "xtools/own_windows.h"
 #include "xtools/x_tools.h"
+#include "xtools/x_waits.h"
 
 namespace {
 
@@ -74,7 +75,9 @@ TEST(RealMouse, MovesPressesDoubleClicksAndTheRightButtonArriveAsMessages) {
     // Drag from (60, 80) to (120, 80), then, after SDL's double-click time, a double click at
     // (120, 80) and a right click; all in the window's own coordinates.
     // Input is sent once the driver knows the real window; before that it would be dropped.
-    if (!uitest::PumpUntil([&] { return platform::DisplayWindowId(probe) != 0; }, std::chrono::seconds(20))) {
+    // The driver names the real window before the X server shows it: wait until it is in place.
+    if (!uitest::PumpUntil([&] { return platform::DisplayWindowId(probe) != 0; }, std::chrono::seconds(20)) ||
+        !xtools::WaitUntilInPlace(probe, xtools::XWindowOf(probe), std::chrono::seconds(20))) {
         DestroyWindow(probe);
         platform::StopDisplayDriver();
         FAIL() << "the window never appeared on the display";
