@@ -122,6 +122,25 @@ TEST_F(TitlingTest, KeeperPutsThePickListBackUnlessKept) {
     EXPECT_FALSE(titling.JunkListMode());
 }
 
+// A dialog keeps the pick list while it titles; a search typed in it shows a list with the pick
+// list it chose. The dialog's end leaves that list's pick list in place.
+TEST_F(TitlingTest, AKeeperKeptInsideAnotherLeavesItsChoiceWhenTheOuterGoes) {
+    titling.Use(titling.Spot(), logdesk::kSegmentJunkReview, true);
+    {
+        Titling::Keeper dialog(titling);
+        titling.SelectPickList(logdesk::kSegmentSpotTitled);
+        {
+            Titling::Keeper search(titling);
+            titling.SelectPickList(logdesk::kSegmentProgrammingTitled);
+            search.Keep();
+        }
+        titling.SelectPickList(logdesk::kSegmentSpotTitled);
+    }
+    EXPECT_EQ(titling.Current(), titling.Music());
+    EXPECT_EQ(titling.Type(), logdesk::kSegmentProgrammingTitled);
+    EXPECT_FALSE(titling.JunkListMode());
+}
+
 TEST_F(TitlingTest, FieldsComeTogetherOrAsPlaceholdersWithTheCaptions) {
     music->SetCaptions({u"Artist", u"Title"});
     music->SetFields(5, {u"Queen", u"Sos"});

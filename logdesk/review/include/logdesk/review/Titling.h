@@ -51,24 +51,38 @@ public:
 
     // The current pick list, its segment type and junk list mode, as they were when this was made;
     // put back when it goes unless Keep() was called. Lets a switch wait until the reviewer has
-    // chosen, and lets titling elsewhere leave the review's pick list in place.
+    // chosen, and lets titling elsewhere leave the review's pick list in place. When a keeper made
+    // meanwhile was kept (a search typed in a dialog that keeps the pick list showed a new list),
+    // its choice is the one put back: the older one would leave the new list's rows with a pick
+    // list that is not theirs.
     class Keeper {
     public:
         explicit Keeper(Titling& titling)
             : m_titling(titling), m_pickList(titling.m_current), m_type(titling.m_type),
-              m_junkListMode(titling.m_junkListMode) {}
+              m_junkListMode(titling.m_junkListMode), m_keptBefore(titling.m_keptChoices) {}
         Keeper(const Keeper&) = delete;
         Keeper& operator=(const Keeper&) = delete;
         ~Keeper() {
-            if (m_restore) m_titling.Use(m_pickList, m_type, m_junkListMode);
+            if (!m_restore) return;
+            if (m_titling.m_keptChoices == m_keptBefore) {
+                m_titling.Use(m_pickList, m_type, m_junkListMode);
+            } else {
+                const KeptChoice kept = m_titling.m_lastKept;
+                m_titling.Use(kept.pickList, kept.type, kept.junkListMode);
+            }
         }
-        void Keep() { m_restore = false; }
+        void Keep() {
+            m_restore = false;
+            ++m_titling.m_keptChoices;
+            m_titling.m_lastKept = {m_titling.m_current, m_titling.m_type, m_titling.m_junkListMode};
+        }
 
     private:
         Titling& m_titling;
         PickList m_pickList;
         SegmentType m_type;
         bool m_junkListMode;
+        unsigned m_keptBefore;
         bool m_restore = true;
     };
 
@@ -136,6 +150,15 @@ private:
     SegmentType m_type = kSegmentNone;
     bool m_junkListMode = false;
     bool m_titleWriteSucceeded = false;
+    // How many keepers were kept, and the choice the last one kept: newer than what a keeper
+    // made before it holds.
+    struct KeptChoice {
+        PickList pickList;
+        SegmentType type = kSegmentNone;
+        bool junkListMode = false;
+    };
+    unsigned m_keptChoices = 0;
+    KeptChoice m_lastKept;
 };
 
 }  // namespace logdesk
