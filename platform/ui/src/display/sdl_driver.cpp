@@ -1,5 +1,6 @@
-// The SDL2 display driver: real windows for the visible top-level windows (message boxes among
-// them), and real input as messages.
+// The SDL2 display driver: SDL's video started and stopped, on a thread of its own a real window
+// for each visible top-level window (message boxes among them) with the window's pictures on it.
+// Its loop takes the input (event_pump.cpp) and places the keyboard (keyboard_placement.cpp).
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -16,14 +17,15 @@
 #include <vector>
 
 #include "../core/internal.h"
-#include "../core/mouse_target.h"
 #include "../core/queue.h"
 #include "../core/window.h"
 #include "../gdi/gdi.h"
 #include "../non_client/non_client.h"
+#include "driver_state.h"
 #include "end_signals.h"
+#include "event_pump.h"
 #include "icon_resource.h"
-#include "key_translation.h"
+#include "keyboard_placement.h"
 #include "pointer_shape.h"
 #include "sound_output.h"
 #include "ui_platform.h"
@@ -36,94 +38,26 @@
 #include "x_window_hints.h"
 #include "x_window_manager.h"
 
-namespace platform {
-namespace {
+namespace platform::ui::sdl_display {
 
-using namespace platform::ui;
-
-struct Shown {
-    SDL_Window* window = nullptr;
-    int x = 0;  // where the real window was last put (the window's screen position)
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    HICON icon = nullptr;    // the icon last given to the real window
-    bool minimized = false;  // what the real window was last told
-    DWORD thread = 0;        // the window's thread, woken when the real window goes
-    HWND owner = nullptr;    // the window's owner as it was shown
-    // The pictures the window's thread paints for the real window; shared with the requests on
-    // their way to that thread, which may answer after the real window went, and with the thread
-    // itself, which may have painted one before the real window came (see MailboxOf).
-    std::shared_ptr<PictureMailbox> mailbox = std::make_shared<PictureMailbox>();
-    std::chrono::steady_clock::time_point asked{};  // when the window's thread was last asked for one
-    // Pictures asked before the window was last sized from outside show it at its old size.
-    std::uint64_t sizedFrom = 0;
-    // What the window manager was told and did: whether the window holds its owner (modal), the
-    // places this driver put the real window that X may still report back late, and the moves
-    // the window manager made that the window's thread has not taken yet.
-    bool modal = false;
-    std::vector<POINT> placed;
-    std::shared_ptr<std::atomic<int>> movesToTake = std::make_shared<std::atomic<int>>(0);
-};
-
-// The pointer as SDL has it on the screen, and the real windows shown: what the mouse's routing
-// asks of the display beyond the event in hand.
-class SdlPointer final : public PointerSource {
-public:
-    explicit SdlPointer(const std::map<HWND, Shown>& shown) : shown_(shown) {}
-    State Now() override {
-        int x = 0, y = 0;
-        const bool leftDown = (SDL_GetGlobalMouseState(&x, &y) & SDL_BUTTON_LMASK) != 0;
-        return State{POINT{x, y}, leftDown};
-    }
-    bool Shows(HWND top) override { return shown_.count(top) != 0; }
-
-private:
-    const std::map<HWND, Shown>& shown_;
-};
-
-struct Driver {
-    std::mutex lock;
-    std::thread thread;
-    std::atomic<bool> stop{false};
-    std::atomic<bool> running{false};
-    // The driver's own queue and the queue of the thread stopping it: each side wakes the other.
-    std::mutex queuesLock;
-    std::shared_ptr<ThreadQueue> driverQueue;
-    std::shared_ptr<ThreadQueue> stopperQueue;
-    std::atomic<bool> finished{false};
-    std::atomic<std::size_t> shownCount{0};
-    std::map<HWND, Shown> shown;  // driver thread only
-    SdlPointer pointer{shown};  // driver thread only
-    MouseRouter mouse{pointer};  // driver thread only
-    PointerShape shape;          // driver thread only
-    std::mutex shownLock;
-    std::map<HWND, std::uint32_t> ids;  // for other threads
-    std::map<HWND, std::uint64_t> xWindows;  // for other threads: each real window's X window, 0 off X
-    std::map<HWND, std::uint64_t> pictures;  // pictures put on each real window so far
-    std::vector<HWND> flashes;          // asked by any thread (under shownLock), shown by the driver
-    // The real window holding the keyboard went and the active window's has not taken it yet:
-    // the window a closing dialog activates may show (or be activated) only on a later pass.
-    bool keyboardHomeless = false;  // driver thread only
-    HWND keyboardFollows = nullptr;  // the active window the keyboard was last given to; driver thread only
-    // A press the display gave the keyboard for was refused the activation: the keyboard goes back
-    // to the active window on the next pass.
-    std::atomic<bool> keyboardBack{false};
-    // A clicked window that was not active comes to the top once its thread has activated it; a
-    // refused activation leaves the windows as they were. Driver thread only.
-    HWND raiseWhenActive = nullptr;
-    // Whether SDL's events may be pushed from other threads: from the start of SDL's video until
-    // the driver quits it.
-    std::mutex wakeLock;
-    bool awake = false;
-    std::atomic<bool> unavailable{false};  // the last start found a display it could not open
-    // Something on the display (a window manager, a compositor) gives a minimised window back.
-    std::atomic<bool> restoresMinimized{true};
-};
 Driver& TheDriver() {
     static auto* d = new Driver;
     return *d;
 }
+
+HWND TopOfSdlWindow(Uint32 id) {
+    for (auto& [hwnd, s] : TheDriver().shown)
+        if (SDL_GetWindowID(s.window) == id) return hwnd;
+    return nullptr;
+}
+
+}  // namespace platform::ui::sdl_display
+
+namespace platform {
+namespace {
+
+using namespace platform::ui;
+using namespace platform::ui::sdl_display;
 
 // SDL counts the parts it has started without a lock of its own, and the beeps and the media
 // graphs start and quit its audio on threads of their own: video starts and quits under the same
@@ -135,270 +69,6 @@ bool StartSdlVideo() {
 void QuitSdlVideo() {
     std::lock_guard setup(SdlAudioSetupLock());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-HWND TopOfSdlWindow(Uint32 id) {
-    for (auto& [hwnd, s] : TheDriver().shown)
-        if (SDL_GetWindowID(s.window) == id) return hwnd;
-    return nullptr;
-}
-
-// The MK_ flags of the modifiers held.
-WPARAM ModifierKeys() {
-    const SDL_Keymod mod = SDL_GetModState();
-    WPARAM flags = 0;
-    if (mod & KMOD_SHIFT) flags |= MK_SHIFT;
-    if (mod & KMOD_CTRL) flags |= MK_CONTROL;
-    return flags;
-}
-
-// The MK_ flags of a mouse message from the buttons held as of that event. SDL's current mouse
-// state is not used: it already counts events still waiting in SDL's queue.
-WPARAM MouseKeyFlags(Uint32 buttons) {
-    WPARAM flags = ModifierKeys();
-    if (buttons & SDL_BUTTON_LMASK) flags |= MK_LBUTTON;
-    if (buttons & SDL_BUTTON_RMASK) flags |= MK_RBUTTON;
-    return flags;
-}
-
-// The buttons taken as mouse input; the others (the middle button, the side buttons) are dropped.
-std::optional<MouseButton> ButtonOf(Uint8 button) {
-    if (button == SDL_BUTTON_LEFT) return MouseButton::Left;
-    if (button == SDL_BUTTON_RIGHT) return MouseButton::Right;
-    return std::nullopt;
-}
-
-// The modifiers as the last key press had them. A key's text follows its press in SDL's queue, but
-// SDL's own modifier state already counts every key event it has queued: an Alt let go right after
-// the letter, read in the same batch on a busy machine, would make the letter text.
-Uint16 g_modifiersOfLastPress = KMOD_NONE;
-
-// The point (x, y) of the real window of `top` on the screen. The point is taken against where
-// the real window is, not where the window is: while a drag moves it, the window is ahead of its
-// real window until the next picture puts it there.
-POINT ScreenPointOf(HWND top, int x, int y) {
-    auto& shown = TheDriver().shown;
-    if (auto it = shown.find(top); it != shown.end()) return POINT{it->second.x + x, it->second.y + y};
-    RECT wr;
-    GetWindowRect(top, &wr);
-    return POINT{wr.left + x, wr.top + y};
-}
-
-// The keyboard goes where the platform would send it, whether or not a window manager runs: a
-// click on a window with a caption activates it (a drop-down list or menu leaves the keyboard with
-// the window it belongs to), and when the real window holding the keyboard goes, the active window
-// takes it. Without a window manager nobody else does, and the keys would go nowhere.
-void GiveKeyboardTo(HWND top) {
-    auto& d = TheDriver();
-    auto it = d.shown.find(top);
-    if (it == d.shown.end() || it->second.minimized) return;
-    if (SDL_GetKeyboardFocus() != it->second.window) SDL_SetWindowInputFocus(it->second.window);
-}
-
-// The active window, whose real window is to hold the keyboard.
-HWND ActiveTop() {
-    HWND active = ForegroundActiveWindow();
-    return active ? GetAncestor(active, GA_ROOT) : nullptr;
-}
-
-// The window keys typed into the real window `id` are for. A window gone from the display (a
-// dialog ended, its real window not taken down yet) leaves them to the active window, as the
-// platform's one input queue does: keys typed right after a dialog closes are not lost.
-HWND KeyboardTopOf(Uint32 id) {
-    HWND top = TopOfSdlWindow(id);
-    if (top && IsWindowVisible(top)) return top;
-    HWND active = ActiveTop();
-    return active && IsWindowVisible(active) ? active : top;
-}
-
-// The top-level window its thread has active: the one a click on `hwnd` activates.
-HWND ThreadActiveTop(HWND hwnd) {
-    auto q = QueueOfThread(GetWindowThreadProcessId(hwnd, nullptr));
-    HWND active = q ? q->active.load() : nullptr;
-    return active ? GetAncestor(active, GA_ROOT) : nullptr;
-}
-
-// A click brings the window it activates to the top, as the platform does: without a window
-// manager nothing else raises it, and keys would go to a window the person cannot see. Nor does
-// anything then keep the windows it owns above it: they are raised after it. (A window manager
-// keeps them itself, and would take raising them for activating them.)
-void RaiseOnClick(HWND top) {
-    auto& d = TheDriver();
-    auto& shown = d.shown;
-    auto it = shown.find(top);
-    if (it == shown.end() || it->second.minimized) return;
-    SDL_RaiseWindow(it->second.window);
-    if (d.restoresMinimized) return;
-    for (auto& [hwnd, s] : shown) {
-        bool owned = false;
-        for (HWND owner = GetWindow(hwnd, GW_OWNER); owner && !owned; owner = GetWindow(owner, GW_OWNER)) owned = owner == top;
-        if (owned && !s.minimized) SDL_RaiseWindow(s.window);
-    }
-}
-
-// The window holding the keyboard comes to the top with the keys in it: a modal dialog the
-// person reached through its disabled owner (a click on it, or a window manager's Alt+Tab).
-void BringForward(HWND holder) {
-    RaiseOnClick(holder);
-    GiveKeyboardTo(holder);
-}
-
-// A window manager gave the keyboard to a window a modal dialog holds disabled: it goes on to the
-// active window, the one in front of it, as the platform never lets a disabled window have it.
-void KeepKeyboardOffHeldWindow(HWND top) {
-    if (IsWindowEnabled(top)) return;
-    const HWND active = ActiveTop();
-    if (active && active != top && TheDriver().shown.count(active)) BringForward(active);
-}
-
-// The window manager moved a real window (a drag by its frame or Alt, a placement of its own):
-// the window takes the place on its thread, so what is placed against it (a drop-down list, a
-// centred box) opens where it now is. A place this driver asked for itself, reported late, is
-// not a move. Only X says where a window is: a Wayland compositor keeps that to itself.
-void TakeMoveFromDisplay(HWND top, int x, int y) {
-    const char* display = SDL_GetCurrentVideoDriver();
-    if (!display || std::strcmp(display, "x11") != 0) return;
-    auto it = TheDriver().shown.find(top);
-    if (it == TheDriver().shown.end()) return;
-    Shown& s = it->second;
-    if (x == s.x && y == s.y) {
-        s.placed.clear();
-        return;
-    }
-    if (std::any_of(s.placed.begin(), s.placed.end(), [&](const POINT& p) { return p.x == x && p.y == y; })) return;
-    s.placed.clear();
-    s.x = x, s.y = y;
-    ++*s.movesToTake;
-    const bool handed = PostToWindowThread(top, [top, x, y, moves = s.movesToTake] {
-        SetWindowPos(top, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        --*moves;
-    });
-    if (!handed) --*s.movesToTake;
-}
-
-// A press on a window disabled by a modal dialog beeps and leaves the keyboard with the window in
-// front of it, the active one: a key typed next still answers that window. The beep is the
-// window's thread's (where its program hears of beeps), and this thread does not wait for it: that
-// thread may be in a long call.
-void TakeKeyboardOnClick(HWND top) {
-    if (!IsWindowEnabled(top)) {
-        PostToWindowThread(top, [] { MessageBeep(0xFFFFFFFF); });
-        if (HWND active = ActiveTop()) BringForward(active);
-        return;
-    }
-    if ((GetWindowLongW(top, GWL_STYLE) & WS_CAPTION) != WS_CAPTION) return;
-    // A window not active yet is asked first (WM_MOUSEACTIVATE) and may refuse.
-    if (ThreadActiveTop(top) == top)
-        RaiseOnClick(top);
-    else
-        TheDriver().raiseWhenActive = top;
-    GiveKeyboardTo(top);
-}
-
-void HandleEvent(const SDL_Event& e) {
-    switch (e.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        if (e.type == SDL_KEYDOWN) g_modifiersOfLastPress = e.key.keysym.mod;
-        HWND top = KeyboardTopOf(e.key.windowID);
-        const TranslatedKey key = TranslateKey(e.key.keysym);
-        const UINT vk = key.vk;
-        if (!top || !vk) return;
-        bool down = e.type == SDL_KEYDOWN;
-        bool alt = (e.key.keysym.mod & KMOD_ALT) != 0, ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
-        LPARAM data = 1 | (key.extended ? LPARAM(1) << 24 : 0) | (alt ? LPARAM(1) << 29 : 0) | (down ? 0 : (LPARAM(3) << 30));
-        if (key.typesText && !alt && !ctrl) data |= kTextPostedSeparately;
-        UINT message = (alt || vk == VK_MENU) ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-        PostKeyboardInput(top, message, vk, data, LockTogglesOf(e.key.keysym.mod));
-        return;
-    }
-    case SDL_TEXTINPUT: {
-        HWND top = KeyboardTopOf(e.text.windowID);
-        if (!top) return;
-        // With the left Alt held the key is a system key (a mnemonic, a menu's key): its character
-        // comes from the key as WM_SYSCHAR, never as text. AltGr's characters are text.
-        const Uint16 mod = g_modifiersOfLastPress;
-        if ((mod & KMOD_LALT) && !(mod & (KMOD_RALT | KMOD_MODE))) return;
-        // With Ctrl held the key is not posted as one whose text comes apart: its character, if
-        // any, comes from the key itself (TranslateMessage), and none when an accelerator takes it.
-        if ((mod & KMOD_CTRL) && !(mod & (KMOD_RALT | KMOD_MODE))) return;
-        // Marked as the text of the key before it, which goes with that key if a hook eats it.
-        for (char16_t c : Utf8ToUtf16(e.text.text)) PostKeyboardInput(top, WM_CHAR, c, 1 | kTextPostedSeparately);
-        return;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        HWND top = TopOfSdlWindow(e.button.windowID);
-        if (!top) return;
-        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        if (down) TakeKeyboardOnClick(top);
-        const auto button = ButtonOf(e.button.button);
-        if (!button) return;
-        TheDriver().mouse.Press(top, *button, down, e.button.clicks, ScreenPointOf(top, e.button.x, e.button.y),
-                                ModifierKeys());
-        return;
-    }
-    case SDL_MOUSEMOTION: {
-        HWND top = TopOfSdlWindow(e.motion.windowID);
-        if (!top) return;
-        TheDriver().mouse.Move(top, ScreenPointOf(top, e.motion.x, e.motion.y), MouseKeyFlags(e.motion.state));
-        return;
-    }
-    case SDL_MOUSEWHEEL: {
-        // The wheel goes to the focus window, with the pointer's screen position.
-        HWND top = TopOfSdlWindow(e.wheel.windowID);
-        if (!top || e.wheel.y == 0) return;
-        const int x = e.wheel.mouseX, y = e.wheel.mouseY;
-        RECT wr;
-        GetWindowRect(top, &wr);
-        const int delta = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * WHEEL_DELTA;
-        const WPARAM keys = TheDriver().mouse.HeldButtons() | ModifierKeys();
-        PostKeyboardInput(top, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(delta)),
-                          MAKELPARAM(wr.left + x, wr.top + y));
-        return;
-    }
-    case SDL_WINDOWEVENT: {
-        HWND top = TopOfSdlWindow(e.window.windowID);
-        if (!top) return;
-        // The real window follows once the window has taken the command (SyncMinimized).
-        // The window manager's close, minimise and restore are the system menu's commands.
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            // The close of a window a modal window holds never reaches it: the holder comes forward.
-            if (IsWindowEnabled(top))
-                PostMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
-            else
-                PostToWindowThread(top, [top] { BringHolderForward(top); });
-        } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !IsIconic(top)) {
-            PostMessageW(top, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && IsIconic(top)) {
-            PostMessageW(top, WM_SYSCOMMAND, SC_RESTORE, 0);
-        } else if (e.window.event == SDL_WINDOWEVENT_RESIZED) {
-            // Dragged by its sizing border: the window takes the size within its tracking limits
-            // when its thread comes to it, and the next picture puts the real window back to what
-            // it took. A picture asked before then still has the old size: it would undo the drag.
-            auto it = TheDriver().shown.find(top);
-            if (it == TheDriver().shown.end()) return;
-            Shown& s = it->second;
-            s.width = e.window.data1;
-            s.height = e.window.data2;
-            s.sizedFrom = s.mailbox->NextRequest();
-            PostToWindowThread(top, [top, width = s.width, height = s.height, mailbox = s.mailbox, sized = s.sizedFrom] {
-                ResizeWindow(top, width, height);
-                mailbox->Reached(sized);
-            });
-        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            // Uncovered: the last picture again, whether or not its thread can paint a new one.
-            if (auto it = TheDriver().shown.find(top); it != TheDriver().shown.end()) SDL_UpdateWindowSurface(it->second.window);
-        } else if (e.window.event == SDL_WINDOWEVENT_MOVED) {
-            TakeMoveFromDisplay(top, e.window.data1, e.window.data2);
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-            KeepKeyboardOffHeldWindow(top);
-        }
-        return;
-    }
-    default:
-        return;
-    }
 }
 
 // Puts a picture on the real window.
@@ -589,52 +259,6 @@ bool ShowReal(HWND h, Shown& s) {
     return true;
 }
 
-// The keyboard follows the active window, as the platform's does: it goes to the active window's
-// real window when the activation has moved while a real window of this program has the keyboard,
-// and before the real window holding it is taken down. Taken down first, that would leave the
-// keyboard with no window (without a window manager nothing gives it back) and lose the keys
-// typed meanwhile. While the activation has not settled (a dialog hides itself before its loop
-// activates the window behind it), the keyboard waits with the nearest owner still shown, whose
-// keys go to the focus its thread has then.
-void MoveKeyboard(const std::vector<HWND>& going) {
-    auto& d = TheDriver();
-    const auto canTake = [&](HWND h) {
-        auto it = h && std::find(going.begin(), going.end(), h) == going.end() ? d.shown.find(h) : d.shown.end();
-        return it != d.shown.end() && !it->second.minimized;
-    };
-    SDL_Window* const holder = SDL_GetKeyboardFocus();
-    HWND leaving = nullptr;
-    for (HWND h : going)
-        if (d.shown[h].window == holder) leaving = h;
-    if (leaving) d.keyboardHomeless = true;
-    HWND active = ActiveTop();
-    const bool refused = d.keyboardBack.exchange(false);
-    if (refused) d.raiseWhenActive = nullptr;
-    if (HWND clicked = d.raiseWhenActive; clicked && ThreadActiveTop(clicked) == clicked) {
-        RaiseOnClick(clicked);
-        d.raiseWhenActive = nullptr;
-    }
-    if (refused && canTake(active)) {
-        // Asked unconditionally: the clicked window's focus may not have reached SDL yet, and the
-        // display handles the requests in order.
-        SDL_SetWindowInputFocus(d.shown[active].window);
-        d.keyboardFollows = active;
-    }
-    if (canTake(active)) {
-        if (d.keyboardHomeless || (holder && active != d.keyboardFollows)) GiveKeyboardTo(active);
-        d.keyboardHomeless = false;
-        d.keyboardFollows = active;
-    } else if (leaving) {
-        for (HWND owner = d.shown[leaving].owner; owner; owner = GetWindow(owner, GW_OWNER))
-            if (canTake(owner)) {
-                GiveKeyboardTo(owner);
-                break;
-            }
-    }
-    // Keys already on their way to the real window that goes are read while SDL still knows it.
-    if (leaving) ReadEventsSentSoFar(holder);
-}
-
 // Keeps the X window of each real window for other threads (a test aims X's own tools at it),
 // read once, when the real window is new: SDL's window-manager information belongs to this
 // thread. Called under shownLock, with the ids, so a window that has one has the other.
@@ -701,12 +325,7 @@ void Run() {
         if (d.stop) AbandonSends(*d.driverQueue);
     }
     while (!d.stop) {
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, 40)) {
-            HandleEvent(e);
-            while (SDL_PollEvent(&e)) HandleEvent(e);
-        }
-        d.mouse.ReleaseIfLost(ModifierKeys());
+        PumpEvents();
         SyncWindows();
         if (SDL_Window* under = SDL_GetMouseFocus()) d.shape.Follow(TopOfSdlWindow(SDL_GetWindowID(under)));
         std::vector<HWND> flashes;

@@ -1,0 +1,46 @@
+#pragma once
+// Where the keyboard goes among the real windows and which of them comes to the top, as the
+// platform keeps them whether or not a window manager runs, and the moves a window manager makes.
+// Display thread only. (What the window manager is told of each window: x_window_hints.h.)
+#include <SDL2/SDL.h>
+
+#include <vector>
+
+#include "windows.h"
+
+namespace platform::ui::sdl_display {
+
+// The active window, whose real window is to hold the keyboard.
+HWND ActiveTop();
+
+// The window keys typed into the real window `id` are for. A window gone from the display (a
+// dialog ended, its real window not taken down yet) leaves them to the active window, as the
+// platform's one input queue does: keys typed right after a dialog closes are not lost.
+HWND KeyboardTopOf(Uint32 id);
+
+// A window manager gave the keyboard to a window a modal dialog holds disabled: it goes on to the
+// active window, the one in front of it, as the platform never lets a disabled window have it.
+void KeepKeyboardOffHeldWindow(HWND top);
+
+// The window manager moved a real window (a drag by its frame or Alt, a placement of its own):
+// the window takes the place on its thread, so what is placed against it (a drop-down list, a
+// centred box) opens where it now is. A place this driver asked for itself, reported late, is
+// not a move. Only X says where a window is: a Wayland compositor keeps that to itself.
+void TakeMoveFromDisplay(HWND top, int x, int y);
+
+// A press on a window disabled by a modal dialog beeps and leaves the keyboard with the window in
+// front of it, the active one: a key typed next still answers that window. The beep is the
+// window's thread's (where its program hears of beeps), and this thread does not wait for it: that
+// thread may be in a long call.
+void TakeKeyboardOnClick(HWND top);
+
+// The keyboard follows the active window, as the platform's does: it goes to the active window's
+// real window when the activation has moved while a real window of this program has the keyboard,
+// and before the real window holding it is taken down. Taken down first, that would leave the
+// keyboard with no window (without a window manager nothing gives it back) and lose the keys
+// typed meanwhile. While the activation has not settled (a dialog hides itself before its loop
+// activates the window behind it), the keyboard waits with the nearest owner still shown, whose
+// keys go to the focus its thread has then.
+void MoveKeyboard(const std::vector<HWND>& going);
+
+}  // namespace platform::ui::sdl_display
