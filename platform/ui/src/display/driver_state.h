@@ -27,7 +27,9 @@ struct Shown {
     int width = 0;
     int height = 0;
     HICON icon = nullptr;    // the icon last given to the real window
-    bool minimized = false;  // what the real window was last told
+    // Whether the real window is minimised: as this driver last told it, or as the display last
+    // said, whichever came later.
+    bool minimized = false;
     DWORD thread = 0;        // the window's thread, woken when the real window goes
     HWND owner = nullptr;    // the window's owner as it was shown
     // The pictures the window's thread paints for the real window; shared with the requests on
@@ -43,6 +45,11 @@ struct Shown {
     bool modal = false;
     std::vector<POINT> placed;
     std::shared_ptr<std::atomic<int>> movesToTake = std::make_shared<std::atomic<int>>(0);
+    // The display's minimise and restore (a window manager's, its owner's taken along) as the
+    // window's thread takes them: what the display last said, and how many it has not taken yet.
+    // The thread may come to one after the display has gone back on it.
+    std::shared_ptr<std::atomic<bool>> displayMinimized = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<int>> showStatesToTake = std::make_shared<std::atomic<int>>(0);
 };
 
 // The pointer as SDL has it on the screen, and the real windows shown: what the mouse's routing

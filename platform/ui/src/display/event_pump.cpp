@@ -130,10 +130,8 @@ void HandleEvent(const SDL_Event& e) {
                 PostMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
             else
                 PostToWindowThread(top, [top] { BringHolderForward(top); });
-        } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !IsIconic(top)) {
-            PostMessageW(top, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && IsIconic(top)) {
-            PostMessageW(top, WM_SYSCOMMAND, SC_RESTORE, 0);
+        } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+            TakeShowStateFromDisplay(top, e.window.event == SDL_WINDOWEVENT_MINIMIZED);
         } else if (e.window.event == SDL_WINDOWEVENT_RESIZED) {
             // Dragged by its sizing border: the window takes the size within its tracking limits
             // when its thread comes to it, and the next picture puts the real window back to what

@@ -96,6 +96,21 @@ void TakeMoveFromDisplay(HWND top, int x, int y) {
     if (!handed) --*s.movesToTake;
 }
 
+void TakeShowStateFromDisplay(HWND top, bool minimized) {
+    auto it = TheDriver().shown.find(top);
+    if (it == TheDriver().shown.end()) return;
+    Shown& s = it->second;
+    s.minimized = minimized;
+    *s.displayMinimized = minimized;
+    ++*s.showStatesToTake;
+    const bool handed = PostToWindowThread(top, [top, said = s.displayMinimized, toTake = s.showStatesToTake] {
+        const bool iconic = IsIconic(top) != FALSE;
+        if (*said != iconic) SendMessageW(top, WM_SYSCOMMAND, *said ? SC_MINIMIZE : SC_RESTORE, 0);
+        --*toTake;
+    });
+    if (!handed) --*s.showStatesToTake;
+}
+
 void TakeKeyboardOnClick(HWND top) {
     if (!IsWindowEnabled(top)) {
         PostToWindowThread(top, [] { MessageBeep(0xFFFFFFFF); });

@@ -28,6 +28,13 @@ void KeepKeyboardOffHeldWindow(HWND top);
 // not a move. Only X says where a window is: a Wayland compositor keeps that to itself.
 void TakeMoveFromDisplay(HWND top, int x, int y);
 
+// The display minimised or restored a real window: the real window already is so, and the window
+// takes it on its thread as the system menu's command, unless the display has gone back on it by
+// then (a restore right after a minimise, before the thread came to it). Told back to the display
+// while the thread has not taken it, or taken after the display went back on it, the window's
+// older state would undo the display's newer one, and the two would go on answering each other.
+void TakeShowStateFromDisplay(HWND top, bool minimized);
+
 // A press on a window disabled by a modal dialog beeps and leaves the keyboard with the window in
 // front of it, the active one: a key typed next still answers that window. The beep is the
 // window's thread's (where its program hears of beeps), and this thread does not wait for it: that

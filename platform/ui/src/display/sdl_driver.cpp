@@ -164,7 +164,10 @@ void SyncPosition(HWND hwnd, Shown& s) {
     SDL_SetWindowPosition(s.window, s.x, s.y);
 }
 
+// A window minimised or restored by its program takes its real window along; one the display
+// minimised or restored takes that first.
 void SyncMinimized(HWND hwnd, Shown& s) {
+    if (*s.showStatesToTake > 0) return;
     bool iconic = IsIconic(hwnd) != FALSE;
     if (iconic == s.minimized) return;
     s.minimized = iconic;

@@ -3,14 +3,17 @@
 // window manager does: a modal dialog stays over its disabled owner with the keys in it whatever
 // is clicked or Alt+Tabbed to; dialogs, the wait box and drop-down lists are no tasks of their
 // own and the lists and the wait box never take the keyboard; an owner minimised and restored
-// takes its dialog along, whole; and a window the window manager moved opens its drop-down list
-// under its box. Without xdotool the tests are skipped.
+// takes its dialog along, whole, and stays restored when restored before its busy program took
+// the minimise; and a window the window manager moved opens its drop-down list under its box.
+// Without xdotool the tests are skipped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialog_template.h"
@@ -113,6 +116,16 @@ protected:
         input_.Run(std::move(commands));
         return Serve([&] { return input_.Idle(); }) && input_.Status() == 0;
     }
+    // Runs xdotool's commands and waits until the X server shows `shown`, serving none of this
+    // thread's messages meanwhile: the program is at work while the window manager acts.
+    bool ActWhileBusy(std::vector<std::vector<std::string>> commands, const std::function<bool()>& shown) {
+        constexpr auto kLook = std::chrono::milliseconds(25);
+        input_.Run(std::move(commands));
+        const auto deadline = std::chrono::steady_clock::now() + kBound;
+        bool done = false;
+        while (!(done = input_.Idle() && shown()) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(kLook);
+        return done && input_.Status() == 0;
+    }
     // The dialog is in front of the main window, with the X keyboard.
     bool DialogInFront() {
         return screen_->StackedAbove(IdOf(dialogX_), IdOf(mainX_)) && xtools::FocusedXWindow() == dialogX_;
@@ -192,6 +205,18 @@ TEST_F(WindowManager, AnOwnerMinimisedAndRestoredTakesItsDialogAlongWhole) {
     GetWindowRect(dialog_, &after);
     EXPECT_EQ(after.right - after.left, before.right - before.left);
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+}
+
+TEST_F(WindowManager, AnOwnerMinimisedAndRestoredWhileItsProgramIsBusyStaysRestored) {
+    OpenDialog(true);
+    const auto main = IdOf(mainX_), dialog = IdOf(dialogX_);
+    ASSERT_TRUE(ActWhileBusy({{"windowminimize", mainX_}}, [&] { return !desktop_->Normal(main) && !desktop_->Normal(dialog); }))
+        << input_.Failure();
+    ASSERT_TRUE(ActWhileBusy({{"windowactivate", mainX_}}, [&] { return desktop_->Normal(main) && desktop_->Normal(dialog); }))
+        << input_.Failure();
+    EXPECT_TRUE(Serve([&] {
+        return !IsIconic(main_) && !IsIconic(dialog_) && desktop_->Normal(main) && desktop_->Normal(dialog) && DialogInFront();
+    })) << "the program minimised again what the window manager had restored";
 }
 
 TEST_F(WindowManager, AWindowTheWindowManagerMovedOpensItsDropDownListUnderItsBox) {
