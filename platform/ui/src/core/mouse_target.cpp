@@ -47,8 +47,7 @@ struct MouseAim {
     POINT screen{};
     POINT client{};
     LRESULT hit = HTCLIENT;
-    bool onFrame = false;     // aimed by the window's thread when it reads the input
-    bool overClient = false;  // that input is over the client area, not the frame
+    bool onFrame = false;
 };
 
 bool InClientArea(HWND top, POINT screen) {
@@ -59,10 +58,7 @@ bool InClientArea(HWND top, POINT screen) {
     return p.x >= 0 && p.y >= 0 && p.x < client.right && p.y < client.bottom;
 }
 
-// `whenRead`: a press or release is aimed by the window's thread when it reads it, as the
-// platform does, rather than now: a click that comes while the thread is still busy with the one
-// before (a list disabled while the row it opened is reviewed) goes where that click left things.
-std::optional<MouseAim> AimMouse(PointerSource& pointer, HWND top, POINT screen, bool whenRead = false) {
+std::optional<MouseAim> AimMouse(PointerSource& pointer, HWND top, POINT screen) {
     MouseAim aim;
     aim.screen = screen;
     auto q = QueueOfThread(GetWindowThreadProcessId(top, nullptr));
@@ -72,10 +68,9 @@ std::optional<MouseAim> AimMouse(PointerSource& pointer, HWND top, POINT screen,
     // The pointer's own place on the screen is right whatever the window did meanwhile.
     if (captured && captured == top) aim.screen = pointer.Now().screen;
     if (!captured && !IsWindowEnabled(top)) return std::nullopt;
-    if (!captured && (whenRead || !InClientArea(top, aim.screen))) {
+    if (!captured && !InClientArea(top, aim.screen)) {
         aim.target = top;
         aim.onFrame = true;
-        aim.overClient = InClientArea(top, aim.screen);
         return aim;
     }
     aim.target = captured ? captured : WindowUnderPoint(top, aim.screen);
@@ -130,15 +125,6 @@ std::optional<MSG> AimMouseOnFrame(const MSG& input, bool releasesFramePress) {
     if (!IsWindowEnabled(top) && !releasesFramePress) return std::nullopt;
     MouseAim aim;
     aim.screen = input.pt;
-    if (InClientArea(top, aim.screen) && !releasesFramePress) {
-        // Over the client area: the deepest window under the point now, as the display aims input
-        // it hands over at once.
-        aim.target = WindowUnderPoint(top, aim.screen);
-        if (aim.target != top) aim.hit = NonClientHitTest(aim.target, aim.screen);
-        aim.client = aim.screen;
-        ScreenToClient(aim.target, &aim.client);
-        return AimedMessage(aim, input.message, input.wParam, input.time);
-    }
     aim.hit = SendMessageW(top, WM_NCHITTEST, 0, MAKELPARAM(aim.screen.x, aim.screen.y));
     if (aim.hit == HTNOWHERE || aim.hit == HTERROR || aim.hit == HTTRANSPARENT) {
         if (!releasesFramePress) return std::nullopt;
@@ -170,12 +156,12 @@ void MouseRouter::Press(HWND top, MouseButton button, bool down, int clicks, POI
         held_ |= flag;
     else
         held_ &= ~flag;
-    auto aim = AimMouse(pointer_, top, screen, true);
+    auto aim = AimMouse(pointer_, top, screen);
     // A press on the frame starts a loop that takes the capture only once the window's thread reads
     // the press; a release that comes before it, off every window, still belongs to that loop, as
     // the pointer's implicit grab says: without it the loop would wait for a release already gone.
     if (left) leftPressTop_ = down ? top : nullptr;
-    if (left && down) framePress_ = aim && aim->onFrame && !aim->overClient ? top : nullptr;
+    if (left && down) framePress_ = aim && aim->onFrame ? top : nullptr;
     const bool releasesFramePress = left && !down && framePress_ == top && IsWindow(top);
     if (!aim && releasesFramePress) aim = MouseAim{top, screen, POINT{}, HTNOWHERE};
     if (left && !down) framePress_ = nullptr;
