@@ -27,12 +27,8 @@ std::uint32_t OnScreen(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c)
 
 // Waits, handling no messages, until the screen's pixel at `p` is `colour`.
 bool ScreenShows(const xtools::XScreen& screen, POINT p, COLORREF colour) {
-    const auto deadline = std::chrono::steady_clock::now() + kBound;
-    for (;;) {
-        if (screen.Grab(RECT{p.x, p.y, p.x + 1, p.y + 1}).At(0, 0) == OnScreen(colour)) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(kLook);
-    }
+    return xtools::PollUntil([&] { return screen.Grab(RECT{p.x, p.y, p.x + 1, p.y + 1}).At(0, 0) == OnScreen(colour); },
+                             std::chrono::steady_clock::now() + kBound, kLook);
 }
 
 class BusyProgress : public xtools::RealDisplayTest {

@@ -119,12 +119,9 @@ protected:
     // Runs xdotool's commands and waits until the X server shows `shown`, serving none of this
     // thread's messages meanwhile: the program is at work while the window manager acts.
     bool ActWhileBusy(std::vector<std::vector<std::string>> commands, const std::function<bool()>& shown) {
-        constexpr auto kLook = std::chrono::milliseconds(25);
         input_.Run(std::move(commands));
-        const auto deadline = std::chrono::steady_clock::now() + kBound;
-        bool done = false;
-        while (!(done = input_.Idle() && shown()) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(kLook);
-        return done && input_.Status() == 0;
+        return xtools::PollUntil([&] { return input_.Idle() && shown(); }, std::chrono::steady_clock::now() + kBound) &&
+               input_.Status() == 0;
     }
     // The dialog is in front of the main window, with the X keyboard.
     bool DialogInFront() {

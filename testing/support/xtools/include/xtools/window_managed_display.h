@@ -58,11 +58,7 @@ protected:
         // The window manager has taken the screen once it names its check window, and is at work
         // once it has shown a window mapped after that.
         const auto deadline = std::chrono::steady_clock::now() + kStartBound;
-        const auto waitFor = [&](const std::function<bool()>& done) {
-            bool now = false;
-            while (!(now = done()) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(kLook);
-            return now;
-        };
+        const auto waitFor = [&](const std::function<bool()>& done) { return PollUntil(done, deadline, kLook); };
         const XDesktop desktop;
         ASSERT_TRUE(waitFor([&] { return desktop.WindowManagerRuns(); }))
             << "openbox did not take the screen within " << kStartBound.count() << " s";
