@@ -70,16 +70,11 @@ struct LockToggles {
 BOOL PostKeyboardInput(HWND top, UINT message, WPARAM wParam, LPARAM lParam,
                        std::optional<LockToggles> toggles = std::nullopt);
 
-// Input (core): posts a mouse message whose pointer position (MSG::pt) is `screen`, as the
-// display saw it; PostMessage takes it from the client coordinates at the time of posting.
-BOOL PostMouseInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen);
-
-// Input (core): posts mouse input the display saw at `screen` over the frame of the top-level
-// window `top` (a client-area message and its MK_ keys): the window's thread asks the window's hit
-// test for the part it is on before the message is taken, and aims it there (see
-// AimMouseOnFrame). `releasesFramePress`: a left release after a press on the frame, which still
-// reaches the frame when the part is no place for input.
-BOOL PostFrameMouseInput(HWND top, UINT message, WPARAM keys, POINT screen, bool releasesFramePress);
+// Input (core): posts mouse input the display saw at `screen` over the real window of the
+// top-level window `top` (a client-area message and its MK_ keys), for the window's thread to aim
+// when it comes to take it (AimMouseWhenTaken). `releasesFramePress`: a left release after a press
+// on the frame, which still reaches the frame when the part is no place for input.
+BOOL PostMouseInputToAim(HWND top, UINT message, WPARAM keys, POINT screen, bool releasesFramePress);
 
 // Moves or sizes the window as the person drags (SC_MOVE, SC_SIZE; the low bits say the part of
 // the frame held, none for the keyboard) until the button goes up, Enter or Escape.

@@ -34,13 +34,21 @@ bool IsKeyMessage(UINT m) {
     return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP;
 }
 
+// The QS_ kind of a posted message: the keyboard's, the mouse's, or a posted message's.
+DWORD KindOf(const MSG& m) {
+    if (IsKeyMessage(m.message) || m.message == WM_CHAR || m.message == WM_SYSCHAR) return QS_KEY;
+    if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) return QS_MOUSEMOVE;
+    if (IsMouseMessage(m.message)) return QS_MOUSEBUTTON;
+    return QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+}
+
 bool PostTo(ThreadQueue& q, Posted posted) {
     {
         std::lock_guard lock(q.lock);
         if (!q.alive) return false;
         posted.serial = ++q.postedSerial;
         q.posted.push_back(posted);
-        q.postedArrived = true;
+        q.postedKinds |= KindOf(posted.msg);
         q.version++;
     }
     q.wake.notify_all();
@@ -134,19 +142,30 @@ bool TakePaint(ThreadQueue& q, HWND filter, MSG* out) {
     return false;
 }
 
-// Aims the mouse input the display left for the frame of this thread's windows, in the order it
-// came: the window's hit test runs outside the queue's lock (it is the window's procedure), and
-// the entry is found again by its serial, whatever was posted or taken meanwhile.
-void AimFrameInput(ThreadQueue& q) {
+// Input from the display or the keyboard, which is taken in the order it came.
+bool IsInput(const Posted& p) { return p.toAim || p.toFocus || IsMouseMessage(p.msg.message); }
+
+// The display's mouse input waiting to be aimed that is next in line: none when other input comes
+// before it, which must be taken first.
+std::deque<Posted>::iterator NextToAim(ThreadQueue& q) {
+    auto it = std::find_if(q.posted.begin(), q.posted.end(), IsInput);
+    return it != q.posted.end() && it->toAim ? it : q.posted.end();
+}
+
+// Aims the display's mouse input that is next in line, one message at a time: what the thread
+// does with one (takes the capture, enables a list) decides where the next goes. The aim runs
+// outside the queue's lock (a frame's hit test is the window's procedure), and the entry is found
+// again by its serial, whatever was posted or taken meanwhile.
+void AimNextMouseInput(ThreadQueue& q) {
     for (;;) {
         Posted pending;
         {
             std::lock_guard lock(q.lock);
-            auto it = std::find_if(q.posted.begin(), q.posted.end(), [](const Posted& p) { return p.onFrame; });
+            auto it = NextToAim(q);
             if (it == q.posted.end()) return;
             pending = *it;
         }
-        const std::optional<MSG> aimed = AimMouseOnFrame(pending.msg, pending.releasesFramePress);
+        const std::optional<MSG> aimed = AimMouseWhenTaken(pending.msg, pending.releasesFramePress);
         std::lock_guard lock(q.lock);
         auto it = std::find_if(q.posted.begin(), q.posted.end(), [&](const Posted& p) { return p.serial == pending.serial; });
         if (it == q.posted.end()) continue;
@@ -155,8 +174,15 @@ void AimFrameInput(ThreadQueue& q) {
             continue;
         }
         it->msg = *aimed;
-        it->onFrame = false;
+        it->toAim = false;
+        return;
     }
+}
+
+// Whether a look for messages in `low`..`high` can take mouse input.
+bool RangeTakesMouse(UINT low, UINT high) {
+    if (low == 0 && high == 0) return true;
+    return (low <= WM_MOUSELAST && high >= WM_MOUSEFIRST) || (low <= WM_NCRBUTTONUP && high >= WM_NCMOUSEMOVE);
 }
 
 // Marks the thread as waiting for input while it lives. The pointer over the thread's windows
@@ -184,19 +210,40 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
     const bool removing = (remove & PM_REMOVE) != 0;
     for (;;) {
         ServeSentMessages(q);
-        AimFrameInput(q);
+        AimNextMouseInput(q);
         if (q.queueLookHook) q.queueLookHook();
         std::uint64_t seen;
         bool found = false;
         MSG msg{};
         std::optional<LockToggles> toggles;
+        bool inputAhead = false;  // input comes before the first mouse input not aimed yet
+        bool aimNext = false;     // that mouse input is next in line: aim it, then look again
         std::vector<Posted> handedOn;  // keyboard input for another thread's window
         const HWND elsewhere = ActiveWindowOfAnotherThread(q);
         {
             std::lock_guard lock(q.lock);
             seen = q.version;
             bool pressAhead = false;  // a press not taken yet may still move the activation
+            // Mouse input not aimed yet holds back the input after it, for a look that could take
+            // it; other posted messages pass it, as they pass input on the platform.
+            bool inputHeld = false;
             for (auto it = q.posted.begin(); it != q.posted.end();) {
+                if (it->toAim) {
+                    // Aimed once it is next in line: on the next pass when it is now (posted since
+                    // the aiming step looked).
+                    aimNext = aimNext || (!inputAhead && RangeTakesMouse(low, high));
+                    inputHeld = inputHeld || RangeTakesMouse(low, high);
+                    inputAhead = pressAhead = true;
+                    ++it;
+                    continue;
+                }
+                if (IsInput(*it)) {
+                    inputAhead = true;
+                    if (inputHeld) {
+                        ++it;
+                        continue;
+                    }
+                }
                 if (it->toFocus && !pressAhead) {
                     if (HWND holder = KeyboardHolderElsewhere(q, elsewhere, it->msg.hwnd)) {
                         handedOn.push_back(*it);
@@ -208,7 +255,7 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
                 MSG candidate = it->msg;
                 if (it->toFocus) candidate.hwnd = FocusTarget(q, candidate.hwnd);
                 if (!InRange(candidate.message, low, high) || !MatchesWindow(candidate.hwnd, filter)) {
-                    pressAhead = pressAhead || it->onFrame || IsPress(candidate.message);
+                    pressAhead = pressAhead || IsPress(candidate.message);
                     ++it;
                     continue;
                 }
@@ -219,7 +266,11 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
                 break;
             }
         }
+        const bool handedSome = !handedOn.empty();
         HandOn(handedOn);
+        // Mouse input next in line waits to be aimed, or input before it went to another thread:
+        // look again rather than wait for something new.
+        if (!found && (aimNext || handedSome)) continue;
         if (found) {
             q.messageTime = msg.time;
             if (removing && IsKeyMessage(msg.message)) {
@@ -280,17 +331,7 @@ DWORD WaitingInput(ThreadQueue& q, std::uint64_t& seen) {
         seen = q.version;
         if (!q.sent.empty()) kinds |= QS_SENDMESSAGE;
         if (q.quit) kinds |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
-        for (const Posted& p : q.posted) {
-            const MSG& m = p.msg;
-            if (IsKeyMessage(m.message) || m.message == WM_CHAR || m.message == WM_SYSCHAR)
-                kinds |= QS_KEY;
-            else if (m.message == WM_MOUSEMOVE)
-                kinds |= QS_MOUSEMOVE;
-            else if (IsClientMouseMessage(m.message))
-                kinds |= QS_MOUSEBUTTON;
-            else
-                kinds |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
-        }
+        for (const Posted& p : q.posted) kinds |= KindOf(p.msg);
     }
     MSG msg;
     if (TakePaint(q, nullptr, &msg)) kinds |= QS_PAINT;
@@ -428,13 +469,9 @@ BOOL PostKeyboardInput(HWND top, UINT message, WPARAM wParam, LPARAM lParam, std
     return PostInput(top, posted);
 }
 
-BOOL PostMouseInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen) {
-    return PostInput(hwnd, Posted{MSG{hwnd, message, wParam, lParam, NowTicks(), screen}});
-}
-
-BOOL PostFrameMouseInput(HWND top, UINT message, WPARAM keys, POINT screen, bool releasesFramePress) {
+BOOL PostMouseInputToAim(HWND top, UINT message, WPARAM keys, POINT screen, bool releasesFramePress) {
     Posted posted{MSG{top, message, keys, MAKELPARAM(screen.x, screen.y), NowTicks(), screen}};
-    posted.onFrame = true;
+    posted.toAim = true;
     posted.releasesFramePress = releasesFramePress;
     return PostInput(top, posted);
 }
@@ -623,10 +660,11 @@ DWORD GetQueueStatus(UINT flags) {
     {
         std::lock_guard lock(q->lock);
         if (!q->sent.empty()) now |= QS_SENDMESSAGE;
-        if (!q->posted.empty()) now |= QS_POSTMESSAGE;
+        for (const Posted& p : q->posted) now |= KindOf(p.msg);
         if (q->sentArrived) arrived |= QS_SENDMESSAGE;
-        if (q->postedArrived) arrived |= QS_POSTMESSAGE;
-        q->sentArrived = q->postedArrived = false;
+        arrived |= q->postedKinds;
+        q->sentArrived = false;
+        q->postedKinds = 0;
     }
     now &= flags;
     arrived &= flags;

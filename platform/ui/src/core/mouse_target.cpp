@@ -37,17 +37,13 @@ HWND WindowUnderPoint(HWND hwnd, POINT screen) {
     return hwnd;
 }
 
-// Where a mouse event at `screen` over the real window of `top` goes: the window holding the
-// capture, else the frame of `top` when the point is outside its client area (`onFrame`: the part,
-// WM_NCHITTEST's answer, is asked on the window's thread, which this thread never waits for), else
-// the deepest window under the pointer. None for a disabled top-level window, such as the owner of
-// a modal dialog: it takes no mouse input, as on the platform.
+// A mouse message's aim: the window it goes to, its part (WM_NCHITTEST's answer; a part other
+// than the client area makes it a non-client message) and the point in both forms.
 struct MouseAim {
     HWND target = nullptr;
     POINT screen{};
     POINT client{};
     LRESULT hit = HTCLIENT;
-    bool onFrame = false;
 };
 
 bool InClientArea(HWND top, POINT screen) {
@@ -56,31 +52,6 @@ bool InClientArea(HWND top, POINT screen) {
     POINT p = screen;
     ScreenToClient(top, &p);
     return p.x >= 0 && p.y >= 0 && p.x < client.right && p.y < client.bottom;
-}
-
-std::optional<MouseAim> AimMouse(PointerSource& pointer, HWND top, POINT screen) {
-    MouseAim aim;
-    aim.screen = screen;
-    auto q = QueueOfThread(GetWindowThreadProcessId(top, nullptr));
-    HWND captured = q ? q->capture.load() : nullptr;
-    // A top-level window holding the mouse itself is being moved or sized: its real window moves
-    // under the pointer, so a point relative to it may be taken against where it no longer is.
-    // The pointer's own place on the screen is right whatever the window did meanwhile.
-    if (captured && captured == top) aim.screen = pointer.Now().screen;
-    if (!captured && !IsWindowEnabled(top)) return std::nullopt;
-    if (!captured && !InClientArea(top, aim.screen)) {
-        aim.target = top;
-        aim.onFrame = true;
-        return aim;
-    }
-    aim.target = captured ? captured : WindowUnderPoint(top, aim.screen);
-    // A child's scroll bar outside its client area is a part of its frame. The part is read from
-    // the child's record rather than asked for: this runs on the display's thread, which waits
-    // for no window's thread.
-    if (!captured && aim.target != top) aim.hit = NonClientHitTest(aim.target, aim.screen);
-    aim.client = aim.screen;
-    ScreenToClient(aim.target, &aim.client);
-    return aim;
 }
 
 bool WantsDoubleClicks(HWND hwnd) {
@@ -106,39 +77,56 @@ MSG AimedMessage(const MouseAim& aim, UINT message, WPARAM keys, DWORD time) {
     return MSG{aim.target, message, keys, MAKELPARAM(aim.client.x, aim.client.y), time, aim.screen};
 }
 
-// Posts a mouse message as `aim` says; on the frame, for the window's thread to aim.
-void PostAimed(const MouseAim& aim, UINT message, WPARAM keys, bool releasesFramePress = false) {
-    if (aim.onFrame) {
-        PostFrameMouseInput(aim.target, message, keys, aim.screen, releasesFramePress);
-        return;
-    }
-    const MSG m = AimedMessage(aim, message, keys, 0);
-    PostMouseInput(m.hwnd, m.message, m.wParam, m.lParam, m.pt);
+// What the display's thread settles as input arrives over the real window of `top`: where the
+// pointer is, and whether it is over the frame of a window that takes input (a press there starts
+// a loop its release belongs to, wherever that release comes).
+struct Arrival {
+    POINT screen{};
+    bool overFrame = false;
+};
+
+Arrival SeeArrival(PointerSource& pointer, HWND top, POINT screen) {
+    auto q = QueueOfThread(GetWindowThreadProcessId(top, nullptr));
+    HWND captured = q ? q->capture.load() : nullptr;
+    // A top-level window holding the mouse itself is being moved or sized: its real window moves
+    // under the pointer, so a point relative to it may be taken against where it no longer is.
+    // The pointer's own place on the screen is right whatever the window did meanwhile.
+    if (captured && captured == top) screen = pointer.Now().screen;
+    return {screen, !captured && IsWindowEnabled(top) && !InClientArea(top, screen)};
 }
 
 }  // namespace
 
-std::optional<MSG> AimMouseOnFrame(const MSG& input, bool releasesFramePress) {
+std::optional<MSG> AimMouseWhenTaken(const MSG& input, bool releasesFramePress) {
     const HWND top = input.hwnd;
     if (!IsWindow(top)) return std::nullopt;
-    // Held meanwhile by a modal window in front: it takes no mouse input.
-    if (!IsWindowEnabled(top) && !releasesFramePress) return std::nullopt;
     MouseAim aim;
     aim.screen = input.pt;
-    aim.hit = SendMessageW(top, WM_NCHITTEST, 0, MAKELPARAM(aim.screen.x, aim.screen.y));
-    if (aim.hit == HTNOWHERE || aim.hit == HTERROR || aim.hit == HTTRANSPARENT) {
-        if (!releasesFramePress) return std::nullopt;
-        aim.hit = HTNOWHERE;
+    if (HWND captured = GetCapture()) {
+        aim.target = captured;
+    } else {
+        // Held by a modal window in front: it takes no mouse input.
+        if (!IsWindowEnabled(top) && !releasesFramePress) return std::nullopt;
+        if (InClientArea(top, aim.screen) && !releasesFramePress) {
+            aim.target = WindowUnderPoint(top, aim.screen);
+        } else {
+            aim.hit = SendMessageW(top, WM_NCHITTEST, 0, MAKELPARAM(aim.screen.x, aim.screen.y));
+            if (aim.hit == HTNOWHERE || aim.hit == HTERROR || aim.hit == HTTRANSPARENT) {
+                if (!releasesFramePress) return std::nullopt;
+                aim.hit = HTNOWHERE;
+            }
+            aim.target = aim.hit == HTCLIENT ? WindowUnderPoint(top, aim.screen) : top;
+        }
+        // A child's scroll bar outside its client area is a part of its frame.
+        if (aim.target != top) aim.hit = NonClientHitTest(aim.target, aim.screen);
     }
-    aim.target = aim.hit == HTCLIENT ? WindowUnderPoint(top, aim.screen) : top;
-    if (aim.target != top) aim.hit = NonClientHitTest(aim.target, aim.screen);
     aim.client = aim.screen;
     ScreenToClient(aim.target, &aim.client);
     return AimedMessage(aim, input.message, input.wParam, input.time);
 }
 
 void MouseRouter::Move(HWND top, POINT screen, WPARAM keys) {
-    if (auto aim = AimMouse(pointer_, top, screen)) PostAimed(*aim, WM_MOUSEMOVE, keys);
+    PostMouseInputToAim(top, WM_MOUSEMOVE, keys, SeeArrival(pointer_, top, screen).screen, false);
 }
 
 // A press: the second press of a double click is a double-click message for windows whose class
@@ -156,19 +144,17 @@ void MouseRouter::Press(HWND top, MouseButton button, bool down, int clicks, POI
         held_ |= flag;
     else
         held_ &= ~flag;
-    auto aim = AimMouse(pointer_, top, screen);
+    const Arrival seen = SeeArrival(pointer_, top, screen);
     // A press on the frame starts a loop that takes the capture only once the window's thread reads
     // the press; a release that comes before it, off every window, still belongs to that loop, as
     // the pointer's implicit grab says: without it the loop would wait for a release already gone.
     if (left) leftPressTop_ = down ? top : nullptr;
-    if (left && down) framePress_ = aim && aim->onFrame ? top : nullptr;
+    if (left && down) framePress_ = seen.overFrame ? top : nullptr;
     const bool releasesFramePress = left && !down && framePress_ == top && IsWindow(top);
-    if (!aim && releasesFramePress) aim = MouseAim{top, screen, POINT{}, HTNOWHERE};
     if (left && !down) framePress_ = nullptr;
-    if (!aim) return;
     UINT message = left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
     if (down && clicks == 2) message = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
-    PostAimed(*aim, message, held_ | modifiers, releasesFramePress);
+    PostMouseInputToAim(top, message, held_ | modifiers, seen.screen, releasesFramePress);
 }
 
 // A release the display gave no window of ours (its real window gone meanwhile, the pointer off

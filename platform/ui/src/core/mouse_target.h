@@ -8,11 +8,14 @@
 
 namespace platform::ui {
 
-// On the window's thread: the message mouse input posted for the frame of a top-level window
-// becomes, as the window's hit test places the point now (the non-client form with the part, or
-// the client-area message of the deepest window under it); none where the part is no place for
-// input, unless it is a release ending a press on the frame.
-std::optional<MSG> AimMouseOnFrame(const MSG& input, bool releasesFramePress);
+// On the window's thread, as it comes to take mouse input the display posted for the top-level
+// window input.hwnd (a client-area message, MSG::pt its screen point): the message it becomes, as
+// the thread's capture and the window's hit test place the point now (the capture's client-area
+// message; the non-client form with the part; the client-area message of the deepest enabled window
+// under it). None where it is no place for input, unless it is a release ending a press on the frame.
+// Aimed then rather than when the display saw it, as the platform does: input that comes while the
+// thread is busy goes where the work before it left things (a list enabled again, a capture taken).
+std::optional<MSG> AimMouseWhenTaken(const MSG& input, bool releasesFramePress);
 
 // The buttons taken as input; the display drops the others.
 enum class MouseButton { Left, Right };

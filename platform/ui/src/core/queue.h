@@ -46,10 +46,11 @@ struct Timer {
 struct Posted {
     MSG msg;
     bool toFocus = false;  // msg.hwnd is then the top-level window the input was typed into
-    // Mouse input the display saw over the frame of the top-level window msg.hwnd (a client-area
-    // message, MSG::pt its screen point): the part it is on is the window's own hit test, asked on
-    // its thread before the message is taken, never by the display's thread.
-    bool onFrame = false;
+    // Mouse input the display saw over the top-level window msg.hwnd (a client-area message,
+    // MSG::pt its screen point), not aimed yet: its thread aims it once the input before it has
+    // been taken, so what that input did (a capture, a window enabled or disabled) decides where it
+    // goes; the part of a frame is the window's own hit test, never asked by the display's thread.
+    bool toAim = false;
     bool releasesFramePress = false;  // a left release that ends a press on the frame
     std::uint64_t serial = 0;         // tells the entry again once the hit test has run
     std::optional<LockToggles> toggles;  // a key from the display: the lock keys' toggles with it
@@ -79,7 +80,7 @@ struct ThreadQueue {
     bool abandonSends = false;
     // What arrived since the last GetQueueStatus.
     bool sentArrived = false;
-    bool postedArrived = false;
+    DWORD postedKinds = 0;  // the QS_ kinds of the messages posted
 
     // Owner thread only.
     std::vector<Timer> timers;

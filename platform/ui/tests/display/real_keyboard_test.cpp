@@ -421,6 +421,7 @@ TEST_F(RealMouseTarget, AReleaseReportedOnAnotherWindowEndsTheClickItsPressBegan
     ASSERT_TRUE(push);
     HWND other = Show(u"Keyboard probe", WS_OVERLAPPEDWINDOW, 400);
     ASSERT_TRUE(OnDisplay(main) && OnDisplay(other));
+    // Hands the driver one event and waits until it posted it, reading nothing of the queue.
     auto button = [&](Uint32 type, HWND top, POINT at) {
         RECT r;
         GetWindowRect(top, &r);
@@ -432,19 +433,15 @@ TEST_F(RealMouseTarget, AReleaseReportedOnAnotherWindowEndsTheClickItsPressBegan
         e.button.clicks = 1;
         e.button.x = at.x - r.left;
         e.button.y = at.y - r.top;
-        return SDL_PushEvent(&e) == 1;
+        GetQueueStatus(QS_MOUSEBUTTON);  // forgets what arrived before
+        return SDL_PushEvent(&e) == 1 &&
+               testsupport::PollUntil([] { return (GetQueueStatus(QS_MOUSEBUTTON) & QS_MOUSEBUTTON) != 0; }, kBound);
     };
-    // A click on the other window after it: once its press is here, the driver has handled the
-    // release before it, and the button has not taken the capture yet (this thread read nothing).
+    // A click on the other window after it, all here before this thread reads any: the button has
+    // not taken the capture when the release comes.
     const POINT onPush = MiddleOf(push), onOther = MiddleOf(other);
     ASSERT_TRUE(button(SDL_MOUSEBUTTONDOWN, main, onPush) && button(SDL_MOUSEBUTTONUP, other, onPush) &&
                 button(SDL_MOUSEBUTTONDOWN, other, onOther) && button(SDL_MOUSEBUTTONUP, other, onOther));
-    ASSERT_TRUE(testsupport::PollUntil(
-        [&] {
-            MSG press;
-            return PeekMessageW(&press, other, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE) != FALSE;
-        },
-        kBound));
     // Read in order: by the other window's press, the button has had the release.
     ASSERT_TRUE(uitest::PumpUntil([&] { return g_pressed[other] > 0; }, kBound));
     EXPECT_EQ(g_commands[main], std::vector<int>{kPushId})
