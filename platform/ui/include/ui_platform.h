@@ -40,6 +40,10 @@ PLATFORM_API std::size_t PendingIdleTasks();
 // nullptr removes it.
 PLATFORM_API void SetQueueLookHookForTesting(std::function<void()> hook);
 
+// The input (keys, their text, the mouse) waiting in the queue of the thread of `hwnd`, not taken
+// yet: lets a test know the display's input reached a thread it holds busy.
+PLATFORM_API std::size_t QueuedInputCount(HWND hwnd);
+
 // Input as a keyboard produces it, to this thread's focus window (else its active window):
 // a key press is WM_KEYDOWN then WM_KEYUP (TranslateMessage makes the WM_CHAR); text is WM_CHAR
 // per UTF-16 unit. Holding keys (VK_SHIFT, VK_CONTROL, VK_MENU) posts their downs and ups around.

@@ -710,4 +710,12 @@ void RunWhenIdle(std::function<void()> task) { ui::CurrentQueue()->idle.push_bac
 std::size_t PendingIdleTasks() { return ui::CurrentQueue()->idle.size(); }
 void SetQueueLookHookForTesting(std::function<void()> hook) { ui::CurrentQueue()->queueLookHook = std::move(hook); }
 
+std::size_t QueuedInputCount(HWND hwnd) {
+    auto w = ui::FindWindowRecord(hwnd);
+    auto q = w ? ui::QueueOfThread(w->thread) : nullptr;
+    if (!q) return 0;
+    std::lock_guard lock(q->lock);
+    return static_cast<std::size_t>(std::count_if(q->posted.begin(), q->posted.end(), ui::IsInput));
+}
+
 }  // namespace platform

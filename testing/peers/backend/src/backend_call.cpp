@@ -93,6 +93,7 @@ int Serve(struct soap* soap, const char* operation, const char* username, const 
     // read: the body is as long as the headers say.
     if (soap->length > 0 && sent.size() > soap->length) sent = sent.substr(0, static_cast<size_t>(soap->length));
     db.Execute("INSERT INTO requests(operation, body) VALUES(?, ?)", {Text(operation), Text(MaskedSecrets(sent))});
+    if (connection->holds) connection->holds->RunFor(operation);
     const Table planned = db.Query(
         "SELECT id, http_status, content_type, body FROM planned_faults WHERE operation = ? OR operation = '*' "
         "ORDER BY id LIMIT 1", {Text(operation)});

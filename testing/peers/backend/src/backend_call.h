@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database.h"
+#include "request_holds.h"
 #include "stdsoap2.h"
 
 class xsd__base64Binary;
@@ -23,6 +24,7 @@ struct ServiceFault : std::runtime_error {
 // Per-connection state, kept in the context's user pointer.
 struct Connection {
     Database* db = nullptr;
+    RequestHolds* holds = nullptr;  // none outside a test's own server
     std::string received;  // the raw bytes of the request read so far
 };
 

@@ -179,6 +179,7 @@ void BackendServer::Serve(Listener& listener) {
         if (!request) continue;
         Connection connection;
         connection.db = db_.get();
+        connection.holds = &holds_;
         request->user = &connection;
         request->fpreparerecv = KeepReceived;
         if (!listener.tls || soap_ssl_accept(request) == SOAP_OK) {

@@ -3,11 +3,13 @@
 // each serving one connection at a time on its own thread.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "database.h"
+#include "request_holds.h"
 
 namespace backend {
 
@@ -30,6 +32,11 @@ public:
     std::string LastServerName() const;
     int HttpsPort() const { return httpsPort_; }
     Database& Db() { return *db_; }
+    // The next request for `operation` waits for its answer, on the server's thread, until
+    // `whileHeld` returns: for a test that acts while a caller waits.
+    void HoldNext(const std::string& operation, std::function<void()> whileHeld) {
+        holds_.HoldNext(operation, std::move(whileHeld));
+    }
     void Stop();
 
     struct Listener;
@@ -38,6 +45,7 @@ private:
     void Serve(Listener& listener);
 
     std::unique_ptr<Database> db_;
+    RequestHolds holds_;
     std::unique_ptr<Listener> http_;
     std::unique_ptr<Listener> https_;
     std::atomic<bool> stopping_{false};
