@@ -56,6 +56,8 @@ public:
     ISonitrakPickList* spot = nullptr;
     // Run inside DoDayViewPickList / DoPickList, as a real titling would open its own dialog.
     std::function<void()> duringPickList;
+    // Run at each step of the wait box's progress (a test can fail a fetch there).
+    std::function<void()> duringProgressStep;
 
     std::vector<std::string> calls;
     int progressRange = -1, progressSteps = 0;
@@ -87,7 +89,10 @@ public:
         calls.push_back("SetProgressRange " + std::to_string(count));
     }
     void ResetProgress() override { progressSteps = 0; }
-    void StepProgress() override { ++progressSteps; }
+    void StepProgress() override {
+        ++progressSteps;
+        if (duringProgressStep) duringProgressStep();
+    }
     bool DoDayViewPickList(int stid, int stationId, const COleDateTime& start, const COleDateTime& end, bool dayViewFlag,
                            int* action, std::vector<int>& removedStids) override {
         calls.push_back("DoDayViewPickList " + std::to_string(stid) + " " + std::to_string(stationId) + " " +

@@ -6,6 +6,7 @@
 #include "commctrl.h"
 #include "logdesk/dialogs/AirPlayListDialog.h"
 #include "logdesk/resources/resource.h"
+#include "nfutil/com_error_text.h"
 #include "service_dialog_fixture.h"
 #include "uitest/test_window.h"
 #include "ui_platform.h"
@@ -335,6 +336,20 @@ TEST_F(AirPlayList, ServiceFailuresReachTheOpenerAndRetitleFailuresAreShown) {
     EXPECT_THROW(CAirPlayListDialog(main, 50, logdesk::kSegmentProgrammingTitled), std::runtime_error);
     backend.reset();  // the back-end is gone
     EXPECT_THROW(CAirPlayListDialog(main, 5000, 50, logdesk::kSegmentProgrammingTitled, true, true), std::runtime_error);
+}
+
+TEST_F(AirPlayList, AComErrorWhileFetchingIsShownOverTheWindowInFrontAndTheListStillOpens) {
+    // A window in front of the main window, as the review dialog the list is opened from.
+    uitest::RecordingWindow front(main.window->m_hWnd, WS_POPUP | WS_VISIBLE);
+    SetActiveWindow(front.hwnd);
+    main.duringProgressStep = [] { _com_issue_error(E_FAIL); };
+    CAirPlayListDialog dialog(main, 5000, 50, logdesk::kSegmentProgrammingTitled, false, false);
+    main.duringProgressStep = nullptr;
+    ASSERT_EQ(boxes.size(), 1u) << boxes.Described();
+    EXPECT_EQ(boxes[0].caption, u"AirPlay List Generation Error");
+    EXPECT_EQ(boxes[0].text, static_cast<const char16_t*>(nfutil::ComErrorText(_com_error(E_FAIL))));
+    EXPECT_EQ(boxes[0].owner, front.hwnd) << "the box belongs to the main window a dialog holds";
+    EXPECT_EQ(Run(dialog, {[&] { dialog.EndDialog(IDCANCEL); }}), IDCANCEL);
 }
 
 TEST_F(AirPlayList, SpaceOnTheListResumesThenPausesTheDayViewAndTheWindowKeepsItsFirstSizeAndItsLayoutWhenMinimised) {
