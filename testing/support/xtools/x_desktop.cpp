@@ -62,6 +62,15 @@ std::uint64_t XDesktop::TransientFor(std::uint64_t window) const {
     return display && XGetTransientForHint(display, window, &owner) ? owner : 0;
 }
 
+bool XDesktop::AsksForNoFrame(std::uint64_t window) const {
+    auto* display = static_cast<Display*>(display_);
+    if (!display) return false;
+    // The hint's items: flags, functions, decorations, input mode, status.
+    constexpr unsigned long kDecorationsGiven = 1UL << 1;
+    const auto items = Property(display, window, "_MOTIF_WM_HINTS", AnyPropertyType);
+    return items.size() >= 3 && (items[0] & kDecorationsGiven) && items[2] == 0;
+}
+
 bool XDesktop::OverrideRedirect(std::uint64_t window) const {
     auto* display = static_cast<Display*>(display_);
     XWindowAttributes a{};

@@ -61,6 +61,20 @@ void SetAtoms(Display* display, Window window, const char* property, const std::
                            reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
 }
 
+// The frame and caption are the window's own, drawn by the platform: the window manager is asked
+// for none (the Motif hint's items: flags, functions, decorations, input mode, status). SDL asks
+// for it on a borderless window only when the hint's atom already exists on the server, so a
+// window shown before any window manager ran would get a second frame from one started later.
+constexpr long kMotifDecorationsGiven = 1L << 1;
+constexpr int kMotifHintItems = 5;
+
+void AskForNoFrame(Display* display, Window window) {
+    const long hints[kMotifHintItems] = {kMotifDecorationsGiven, 0, 0, 0, 0};
+    const Atom motif = AtomOf(display, "_MOTIF_WM_HINTS");
+    Calls().changeProperty(display, window, motif, motif, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(hints),
+                           kMotifHintItems);
+}
+
 // The window manager changes a mapped window's state when asked through the root window.
 constexpr long kStateRemove = 0, kStateAdd = 1;
 constexpr long kSourceApplication = 1;
@@ -83,6 +97,7 @@ bool TellWindowManager(SDL_Window* window, const WindowManagerHints& hints) {
         state.push_back(AtomOf(display, "_NET_WM_STATE_SKIP_PAGER"));
     }
     SetAtoms(display, real, "_NET_WM_STATE", state);
+    AskForNoFrame(display, real);
     Calls().flush(display);
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the window manager is told of each real window: whose window it is, whether it holds its
-// owner (a modal dialog), its kind, and whether it is a task of its own. The calls do nothing and
-// say so (false) on a display that is not X.
+// owner (a modal dialog), its kind, whether it is a task of its own, and that it draws its frame
+// itself. The calls do nothing and say so (false) on a display that is not X.
 #include <cstdint>
 
 struct SDL_Window;

@@ -23,6 +23,9 @@ public:
     std::vector<std::string> Atoms(std::uint64_t window, const std::string& property) const;
     // The window the window is transient for (WM_TRANSIENT_FOR); 0 for none.
     std::uint64_t TransientFor(std::uint64_t window) const;
+    // Whether the window asks the window manager to draw no frame around it (_MOTIF_WM_HINTS with
+    // its decorations given, and none).
+    bool AsksForNoFrame(std::uint64_t window) const;
     // Whether the window is one the window manager leaves alone (override-redirect).
     bool OverrideRedirect(std::uint64_t window) const;
     // Whether the window's WM_HINTS say it never takes the keyboard.
