@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "commctrl.h"
+#include "testsupport/waits.h"
 #include "ui_platform.h"
 #include "windows.h"
 #include "wingdi.h"
@@ -20,15 +21,14 @@
 namespace {
 
 constexpr auto kBound = std::chrono::seconds(15);
-constexpr auto kLook = std::chrono::milliseconds(5);
 constexpr int kSteps = 4;
 
 std::uint32_t OnScreen(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 // Waits, handling no messages, until the screen's pixel at `p` is `colour`.
 bool ScreenShows(const xtools::XScreen& screen, POINT p, COLORREF colour) {
-    return xtools::PollUntil([&] { return screen.Grab(RECT{p.x, p.y, p.x + 1, p.y + 1}).At(0, 0) == OnScreen(colour); },
-                             std::chrono::steady_clock::now() + kBound, kLook);
+    return testsupport::PollUntil(
+        [&] { return screen.Grab(RECT{p.x, p.y, p.x + 1, p.y + 1}).At(0, 0) == OnScreen(colour); }, kBound);
 }
 
 class BusyProgress : public xtools::RealDisplayTest {

@@ -18,6 +18,7 @@
 
 #include "dialog_template.h"
 #include "real_clicks.h"
+#include "testsupport/waits.h"
 #include "ui_platform.h"
 #include "utf.h"
 #include "windows.h"
@@ -120,7 +121,7 @@ protected:
     // thread's messages meanwhile: the program is at work while the window manager acts.
     bool ActWhileBusy(std::vector<std::vector<std::string>> commands, const std::function<bool()>& shown) {
         input_.Run(std::move(commands));
-        return xtools::PollUntil([&] { return input_.Idle() && shown(); }, std::chrono::steady_clock::now() + kBound) &&
+        return testsupport::PollUntil([&] { return input_.Idle() && shown(); }, kBound) &&
                input_.Status() == 0;
     }
     // The dialog is in front of the main window, with the X keyboard.

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -22,6 +23,7 @@
 #include <thread>
 
 #include "testsupport/temp_root.h"
+#include "testsupport/waits.h"
 #include "ui_platform.h"
 #include "xtools/private_x_server.h"
 #include "xtools/x_desktop.h"
@@ -58,7 +60,10 @@ protected:
         // The window manager has taken the screen once it names its check window, and is at work
         // once it has shown a window mapped after that.
         const auto deadline = std::chrono::steady_clock::now() + kStartBound;
-        const auto waitFor = [&](const std::function<bool()>& done) { return PollUntil(done, deadline, kLook); };
+        const auto waitFor = [&](const std::function<bool()>& done) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            return testsupport::PollUntil(done, std::max(left, std::chrono::milliseconds(0)));
+        };
         const XDesktop desktop;
         ASSERT_TRUE(waitFor([&] { return desktop.WindowManagerRuns(); }))
             << "openbox did not take the screen within " << kStartBound.count() << " s";
@@ -96,7 +101,6 @@ protected:
 
 private:
     static constexpr std::chrono::seconds kStartBound{20};
-    static constexpr std::chrono::milliseconds kLook{25};
     static constexpr std::chrono::milliseconds kProbeLife{500};
     std::unique_ptr<PrivateXServer> server_;
     std::optional<std::string> runDisplay_;

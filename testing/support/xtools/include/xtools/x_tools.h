@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -23,18 +22,6 @@
 extern char** environ;
 
 namespace xtools {
-
-// Looks at `done` every `look` until it holds or `deadline` passes, handling none of this thread's
-// messages: for what another process (the X server, a window manager) does while the thread is
-// held busy or has no windows of its own.
-inline bool PollUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline,
-                      std::chrono::milliseconds look = std::chrono::milliseconds(25)) {
-    for (;;) {
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(look);
-    }
-}
 
 // The program's exit status, -1 when it could not be run.
 inline int RunProgram(std::vector<std::string> args) {
