@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <canberra.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -88,24 +89,43 @@ void PlayTone() {
 class DesktopSounds {
 public:
     ~DesktopSounds() {
+        // Ends the sounds still playing, and their calls of Finished, before the members go.
         if (context_) ca_context_destroy(context_);
     }
     // Returns once the sound has played (or after a bound): the sound server would otherwise
     // take every beep at once and play them over each other.
     bool Play(const char* eventId) {
         if (!context_ && ca_context_create(&context_) != CA_SUCCESS) return false;
-        if (ca_context_play(context_, kSoundId, CA_PROP_EVENT_ID, eventId, nullptr) != CA_SUCCESS) return false;
-        const auto limit = std::chrono::steady_clock::now() + kEventSoundLimit;
-        int playing = 1;
-        while (ca_context_playing(context_, kSoundId, &playing) == CA_SUCCESS && playing &&
-               std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(kTonePoll);
+        ca_proplist* properties = nullptr;
+        if (ca_proplist_create(&properties) != CA_SUCCESS) return false;
+        ca_proplist_sets(properties, CA_PROP_EVENT_ID, eventId);
+        std::unique_lock lock(mutex_);
+        const uint32_t id = ++lastPlayed_;
+        lock.unlock();
+        const bool started = ca_context_play_full(context_, id, properties, &DesktopSounds::Finished, this) == CA_SUCCESS;
+        ca_proplist_destroy(properties);
+        if (!started) return false;
+        lock.lock();
+        finishedWake_.wait_for(lock, kEventSoundLimit, [&] { return lastFinished_ >= id; });
         return true;
     }
 
 private:
-    static constexpr uint32_t kSoundId = 1;  // the beep's sound, asked whether it still plays
+    // On libcanberra's thread, when a sound has ended (played, failed or cancelled).
+    static void Finished(ca_context*, uint32_t id, int, void* self) {
+        auto* sounds = static_cast<DesktopSounds*>(self);
+        {
+            std::lock_guard lock(sounds->mutex_);
+            sounds->lastFinished_ = std::max(sounds->lastFinished_, id);
+        }
+        sounds->finishedWake_.notify_all();
+    }
+
     ca_context* context_ = nullptr;
+    std::mutex mutex_;
+    std::condition_variable finishedWake_;
+    uint32_t lastPlayed_ = 0;    // the id of the last sound asked for
+    uint32_t lastFinished_ = 0;  // the highest id of a sound that has ended
 };
 
 class BeepThread {
