@@ -3,6 +3,7 @@
 // as a review of a segment type lists them, what the list shows of them, and the list's and the
 // meta-title dialog's notifications as clicks send them.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,35 @@ public:
         const int item = SelectMetaItem(meta, stid);
         if (item >= 0) NotifyMetaItem(meta, item, NM_DBLCLK);
         return item;
+    }
+
+    // What a test does around a titling from the meta-title dialog: in the dialog before it, while
+    // its pick list is open (the pick list then ends), and in the dialog once it is over.
+    struct MetaTitlingSteps {
+        std::function<void(HWND meta)> before;
+        std::function<void(HWND meta, HWND pickList)> whilePickList;
+        std::function<void(HWND meta)> after;
+    };
+    // Meta-Audit of the selected row opens the meta-title dialog; a double click there titles item
+    // 9004 with the song it has again (of format 1), and the dialog is then cancelled.
+    void TitleItem9004AgainFromTheMetaTitleDialog(CLogdeskDlg& window, MetaTitlingSteps steps) {
+        picklistpeer::DialogEnd same = End(7, 2);
+        same.formatId = 1;
+        music->QueueDialogEnd(same);
+        platform::RunWhenIdle([this, steps] {
+            HWND meta = GetActiveWindow();
+            if (steps.before) steps.before(meta);
+            if (steps.whilePickList)
+                music->WhenDialogOpens([this, meta, steps](HWND pickList) {
+                    steps.whilePickList(meta, pickList);
+                    music->EndOpenDialog();
+                });
+            ClearRequests();
+            ASSERT_GE(DoubleClickMetaItem(meta, u"9004"), 0);
+            if (steps.after) steps.after(meta);
+            ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
+        });
+        Command(window, IDC_META_AUDIT);
     }
 
     // One column of the meta-title dialog's list, in list order.

@@ -506,30 +506,21 @@ TEST_F(RowReview, WhileATitlingFromTheMetaTitleDialogRunsAClickCtrlUAndCtrlROnly
     CLogdeskDlg window;
     Run(window, {[&] {
         ListAndSelectTheMetaTitledRow(window);
-        DialogEnd same = End(7, 2);
-        same.formatId = 1;
-        music->QueueDialogEnd(same);
         std::vector<std::u16string> listed, after;
         int beepsDuring = -1, currentDuring = 0;
-        platform::RunWhenIdle([&] {
-            HWND meta = GetActiveWindow();
-            listed = MetaColumn(meta, 2);
-            music->WhenDialogOpens([&](HWND) {
-                const int before = beeps;
-                NotifyMetaItem(meta, SelectMetaItem(meta, u"9001"), NM_CLICK);
-                ::SendMessageW(meta, WM_COMMAND, ID_UNTITLE, 0);
-                platform::RunWhenIdle(CancelRetitlePrompt);  // should a prompt open after all
-                ::SendMessageW(meta, WM_COMMAND, ID_NOTHING, 0);
-                beepsDuring = beeps - before;
-                currentDuring = window.CurrentAirplay().sonitrak_id;
-                music->EndOpenDialog();
-            });
-            ClearRequests();
-            ASSERT_GE(DoubleClickMetaItem(meta, u"9004"), 0);
-            after = MetaColumn(meta, 2);
-            ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
-        });
-        Command(window, IDC_META_AUDIT);
+        TitleItem9004AgainFromTheMetaTitleDialog(
+            window, {.before = [&](HWND meta) { listed = MetaColumn(meta, 2); },
+                     .whilePickList =
+                         [&](HWND meta, HWND) {
+                             const int before = beeps;
+                             NotifyMetaItem(meta, SelectMetaItem(meta, u"9001"), NM_CLICK);
+                             ::SendMessageW(meta, WM_COMMAND, ID_UNTITLE, 0);
+                             platform::RunWhenIdle(CancelRetitlePrompt);  // should a prompt open after all
+                             ::SendMessageW(meta, WM_COMMAND, ID_NOTHING, 0);
+                             beepsDuring = beeps - before;
+                             currentDuring = window.CurrentAirplay().sonitrak_id;
+                         },
+                     .after = [&](HWND meta) { after = MetaColumn(meta, 2); }});
         EXPECT_EQ(beepsDuring, 3);
         EXPECT_EQ(currentDuring, 9004);
         EXPECT_EQ(Sent({"UntitleSonitrakIDAndDescendants2", "RetitleSonitrakIDAndDescendants", "GetSonitrakIDsForMetaTitle"}), "");
@@ -604,23 +595,12 @@ TEST_F(RowReview, TheExitAskedUnderATitlingFromTheMetaTitleDialogEndsNothing) {
     bool shownUnderTitling = false;
     Run(window, {[&] {
         ListAndSelectTheMetaTitledRow(window);
-        DialogEnd same = End(7, 2);
-        same.formatId = 1;
-        music->QueueDialogEnd(same);
-        platform::RunWhenIdle([&] {
-            HWND meta = GetActiveWindow();
-            music->WhenDialogOpens([&](HWND) {
-                boxes.clear();
-                window.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
-                window.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
-                shownUnderTitling = window.IsWindowVisible() != FALSE;
-                music->EndOpenDialog();
-            });
-            ClearRequests();
-            ASSERT_GE(DoubleClickMetaItem(meta, u"9004"), 0);
-            ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
-        });
-        Command(window, IDC_META_AUDIT);
+        TitleItem9004AgainFromTheMetaTitleDialog(window, {.whilePickList = [&](HWND, HWND) {
+                                                              boxes.clear();
+                                                              window.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+                                                              window.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+                                                              shownUnderTitling = window.IsWindowVisible() != FALSE;
+                                                          }});
         Close(window);
     }});
     EXPECT_TRUE(shownUnderTitling);
@@ -736,28 +716,18 @@ TEST_F(RowReview, WhileATitlingFromTheMetaTitleDialogRunsTheMainWindowsKeysTyped
     Run(window, {[&] {
         ListAndSelectTheMetaTitledRow(window);
         rowsBefore = Rows(window);
-        DialogEnd same = End(7, 2);
-        same.formatId = 1;
-        music->QueueDialogEnd(same);
-        platform::RunWhenIdle([&] {
-            HWND meta = GetActiveWindow();
-            music->WhenDialogOpens([&](HWND pickList) {
-                const int before = beeps;
-                // Typed in the dialog, and reaching the main window itself: one busy mark holds both.
-                for (HWND typedInto : {meta, window.m_hWnd})
-                    for (UINT command : kOwnWorkKeys) {
-                        CloseWhatOpens({pickList, meta, window.m_hWnd}, opened);
-                        ::SendMessageW(typedInto, WM_COMMAND, AsAccelerator(command), 0);
-                    }
-                beepsDuring = beeps - before;
-                rowsDuring = Rows(window);
-                music->EndOpenDialog();
-            });
-            ClearRequests();
-            ASSERT_GE(DoubleClickMetaItem(meta, u"9004"), 0);
-            ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
-        });
-        Command(window, IDC_META_AUDIT);
+        TitleItem9004AgainFromTheMetaTitleDialog(window, {.whilePickList = [&](HWND meta, HWND pickList) {
+                                                              const int before = beeps;
+                                                              // Typed in the dialog, and reaching the main window itself: one
+                                                              // busy mark holds both.
+                                                              for (HWND typedInto : {meta, window.m_hWnd})
+                                                                  for (UINT command : kOwnWorkKeys) {
+                                                                      CloseWhatOpens({pickList, meta, window.m_hWnd}, opened);
+                                                                      ::SendMessageW(typedInto, WM_COMMAND, AsAccelerator(command), 0);
+                                                                  }
+                                                              beepsDuring = beeps - before;
+                                                              rowsDuring = Rows(window);
+                                                          }});
         Close(window);
     }});
     EXPECT_EQ(opened, std::vector<std::u16string>{});
@@ -777,18 +747,18 @@ TEST_F(RowReview, TheNoSoundOutputWarningOfATitlingFromTheMetaTitleDialogBelongs
     std::vector<HWND> warningOwners;
     Run(window, {[&] {
         ListAndSelectTheMetaTitledRow(window);
-        DialogEnd same = End(7, 2);
-        same.formatId = 1;
-        music->QueueDialogEnd(same);
-        platform::RunWhenIdle([&] {
-            meta = GetActiveWindow();
-            boxes.clear();
-            ASSERT_GE(DoubleClickMetaItem(meta, u"9004"), 0);
-            for (std::size_t i = 0; i < boxes.size(); ++i)
-                if (boxes[i].text.find(u"No sound output could be opened") != std::u16string::npos) warningOwners.push_back(boxes[i].owner);
-            ::SendMessageW(meta, WM_COMMAND, IDCANCEL, 0);
-        });
-        Command(window, IDC_META_AUDIT);
+        TitleItem9004AgainFromTheMetaTitleDialog(
+            window, {.before =
+                         [&](HWND dialog) {
+                             meta = dialog;
+                             boxes.clear();
+                         },
+                     .after =
+                         [&](HWND) {
+                             for (std::size_t i = 0; i < boxes.size(); ++i)
+                                 if (boxes[i].text.find(u"No sound output could be opened") != std::u16string::npos)
+                                     warningOwners.push_back(boxes[i].owner);
+                         }});
         Close(window);
     }});
     EXPECT_EQ(warningOwners, std::vector<HWND>{meta});
