@@ -1,5 +1,6 @@
 // Loading documents whose shape made a reader superlinear, each at two sizes four times apart:
-// N namespace declarations in scope with 10 N prefixed elements; qualified names that the name
+// N namespace declarations in scope with 10 N prefixed elements; namespace declarations nested
+// level in level, all in scope at the innermost; qualified names that the name
 // table's element index would file in one bucket; one long attribute value, which expat keeps
 // re-reading while it arrives in pieces; a flood of distinct element names; and one start tag of
 // distinct attribute names, which expat would make a record for each of, also stored as UTF-16
@@ -35,6 +36,9 @@ namespace {
 constexpr int kSizeStep = 4;
 constexpr int kElementsPerDeclaration = 10;
 constexpr int kDeclarationsSmall = 2000;
+// Nested declarations: at the larger size 12,000 in scope at once, which the reader still takes.
+constexpr int kDeclarationsPerLevel = 50;
+constexpr int kNestedLevelsSmall = 60;
 // Colliding names: enough that a quadratic index takes seconds at the larger size.
 constexpr int kCollisionsSmall = 2500;
 constexpr std::int64_t kMebibyte = std::int64_t{1} << 20;
@@ -53,6 +57,20 @@ std::string NamespaceFlood(std::int64_t declarations) {
     for (std::int64_t i = 0; i < declarations * kElementsPerDeclaration; ++i)
         text += "<p" + std::to_string(i % declarations) + ":e/>";
     return text + "</r>";
+}
+
+// `levels` elements nested in each other, each declaring the same prefixes afresh: every
+// declaration stays in scope down to the innermost element.
+std::string NestedNamespaces(std::int64_t levels) {
+    std::string text;
+    for (std::int64_t level = 0; level < levels; ++level) {
+        text += "<e";
+        for (int i = 0; i < kDeclarationsPerLevel; ++i)
+            text += " xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(level) + ":" + std::to_string(i) + "'";
+        text += "><p0:x/>";
+    }
+    for (std::int64_t level = 0; level < levels; ++level) text += "</e>";
+    return text;
 }
 
 // The document numbers its names and namespaces in the order they first appear: the root "r"
@@ -157,6 +175,7 @@ void Measure(benchmark::State& state, std::string (*make)(std::int64_t)) {
 }
 
 void NamespaceDeclarationsInScope(benchmark::State& state) { Measure(state, NamespaceFlood); }
+void NestedNamespaceDeclarations(benchmark::State& state) { Measure(state, NestedNamespaces); }
 void CollidingElementNames(benchmark::State& state) { Measure(state, CollidingNames); }
 void OneLongAttributeValue(benchmark::State& state) { Measure(state, LongAttributeValue); }
 void DistinctNames(benchmark::State& state) { Measure(state, NameFlood); }
@@ -173,6 +192,7 @@ void EachLoadAlone(benchmark::internal::Benchmark* benchmark, std::int64_t small
     benchsupport::EachRunAlone(benchmark, small, kSizeStep, loads);
 }
 BENCHMARK(NamespaceDeclarationsInScope)->Apply([](auto* b) { EachLoadAlone(b, kDeclarationsSmall, kLoads); });
+BENCHMARK(NestedNamespaceDeclarations)->Apply([](auto* b) { EachLoadAlone(b, kNestedLevelsSmall, kLoads); });
 BENCHMARK(CollidingElementNames)->Apply([](auto* b) { EachLoadAlone(b, kCollisionsSmall, kLongLoads); });
 BENCHMARK(OneLongAttributeValue)->Apply([](auto* b) { EachLoadAlone(b, kLongValueSmall, kLongLoads); });
 BENCHMARK(DistinctNames)->Apply([](auto* b) { EachLoadAlone(b, kFloodSmall, kLongLoads); });
