@@ -1,5 +1,6 @@
 // Up-down controls and progress bars.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "../core/internal.h"
@@ -62,8 +63,8 @@ LONG FilledWidth(HWND hwnd, const ProgressData& d) {
 // Its thread is usually busy between steps (reading rows), so a change that shows is painted
 // and put on the screen at once, as the platform's bar does; a step too small to fill another
 // pixel paints nothing.
-void ShowFilled(HWND hwnd, LONG before) {
-    if (FilledWidth(hwnd, *EnsureControl<ProgressData>(hwnd)) == before) return;
+void ShowFilled(HWND hwnd, const ProgressData& d, LONG before) {
+    if (FilledWidth(hwnd, d) == before) return;
     InvalidateRect(hwnd, nullptr, TRUE);
     UpdateWindow(hwnd);
 }
@@ -75,8 +76,8 @@ int SetProgress(HWND hwnd, int position) {
     return old;
 }
 
-// The messages that change what the bar shows.
-LRESULT ChangeProgress(HWND hwnd, ProgressData* d, UINT message, WPARAM wParam, LPARAM lParam) {
+// The messages that change what the bar shows, and their answers; none for the others.
+std::optional<LRESULT> ChangeProgress(HWND hwnd, ProgressData* d, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case PBM_SETRANGE: {
         LRESULT old = MAKELRESULT(d->low, d->high);
@@ -110,7 +111,7 @@ LRESULT ChangeProgress(HWND hwnd, ProgressData* d, UINT message, WPARAM wParam, 
         return old;
     }
     default:
-        return 0;
+        return std::nullopt;
     }
 }
 
@@ -205,12 +206,10 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 LRESULT CALLBACK ProgressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* d = EnsureControl<ProgressData>(hwnd);
-    if (message == PBM_SETRANGE || message == PBM_SETRANGE32 || message == PBM_SETPOS || message == PBM_DELTAPOS ||
-        message == PBM_SETSTEP || message == PBM_STEPIT) {
-        const LONG before = FilledWidth(hwnd, *d);
-        const LRESULT result = ChangeProgress(hwnd, d, message, wParam, lParam);
-        ShowFilled(hwnd, before);
-        return result;
+    const LONG before = FilledWidth(hwnd, *d);
+    if (const std::optional<LRESULT> changed = ChangeProgress(hwnd, d, message, wParam, lParam)) {
+        ShowFilled(hwnd, *d, before);
+        return *changed;
     }
     switch (message) {
     case PBM_GETRANGE:
