@@ -297,27 +297,25 @@ TEST_F(ImportPlayback, APlayerFailingInATickStopsTheTimerSaysSoOnceAndLeavesOkUs
 // as a broken one is, and the item is taken as one without audio, so that OK (after an edit the
 // only way out) ends the dialog.
 TEST_F(ImportPlayback, APlayerRefusingToPlayOrPauseIsLetGoAndLeavesOkUsable) {
-    {
-        for (UINT message : {UINT{WM_PICKLIST_PLAYAUDIO}, UINT{WM_PICKLIST_PAUSEAUDIO}}) {
-            SCOPED_TRACE(message == WM_PICKLIST_PLAYAUDIO ? "play" : "pause");
-            boxes.clear();
-            PlanAudio(-1, 10.1);
-            CImportPlayback dialog(7000, Song(), false, 1, u"LogdeskSoap", true, false, main.window);
-            bool okBefore = true;
-            const INT_PTR end = Run(dialog, {[&] {
-                                                 okBefore = OkEnabled(dialog);
-                                                 player->FailNext("put_Paused", E_FAIL);
-                                                 SendMessageW(dialog.m_hWnd, message, 0, 0);
-                                             },
-                                             [&] {
-                                                 EXPECT_TRUE(OkEnabled(dialog));
-                                                 EXPECT_EQ(player->ObjectsAlive(), 0) << "the refusing player is let go";
-                                                 SendMessageW(GetDlgItem(dialog.m_hWnd, IDOK), BM_CLICK, 0, 0);
-                                             }});
-            EXPECT_EQ(end, IDOK);
-            EXPECT_FALSE(okBefore);
-            EXPECT_EQ(boxes.size(), 1u);
-        }
+    for (UINT message : {UINT{WM_PICKLIST_PLAYAUDIO}, UINT{WM_PICKLIST_PAUSEAUDIO}}) {
+        SCOPED_TRACE(message == WM_PICKLIST_PLAYAUDIO ? "play" : "pause");
+        boxes.clear();
+        PlanAudio(-1, 10.1);
+        CImportPlayback dialog(7000, Song(), false, 1, u"LogdeskSoap", true, false, main.window);
+        bool okBefore = true;
+        const INT_PTR end = Run(dialog, {[&] {
+                                             okBefore = OkEnabled(dialog);
+                                             player->FailNext("put_Paused", E_FAIL);
+                                             SendMessageW(dialog.m_hWnd, message, 0, 0);
+                                         },
+                                         [&] {
+                                             EXPECT_TRUE(OkEnabled(dialog));
+                                             EXPECT_EQ(player->ObjectsAlive(), 0) << "the refusing player is let go";
+                                             SendMessageW(GetDlgItem(dialog.m_hWnd, IDOK), BM_CLICK, 0, 0);
+                                         }});
+        EXPECT_EQ(end, IDOK);
+        EXPECT_FALSE(okBefore);
+        EXPECT_EQ(boxes.size(), 1u);
     }
 }
 
