@@ -313,7 +313,7 @@ HRESULT CStreamtapAudioPin::EndCutShort(HRESULT failure) {
     if (connection_.Stopping()) return S_FALSE;
     connection_.Release();
     asked_ = 0;
-    filter_->NotifyEvent(EC_ERRORABORT, failure, 0);
+    filter_->NotifyEvent(EC_ERRORABORT, AbortCodeOf(failure), 0);
     return S_FALSE;
 }
 

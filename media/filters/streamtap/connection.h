@@ -127,8 +127,17 @@ private:
 
 // How long Stop or a seek waits for a read on its way before it ends the connection anyway.
 inline constexpr std::chrono::milliseconds kReplyGrace{250};
-// A new rate let a stalled server go with data owed: the stream ends cut short with this.
+// A stalled server: the stream ends cut short with this, whether a new rate let the server go
+// with data owed or a read outwaited its bound first.
 inline constexpr HRESULT kServerStalled = VFW_E_TIMEOUT;
+
+// The code an abort carries for a failed read or request. The socket reports a read or write that
+// outwaited its bound as pending; for a stream that is the server stalling, one failure however it
+// was noticed.
+inline HRESULT AbortCodeOf(HRESULT failure) {
+    if (failure == E_PENDING) return kServerStalled;
+    return FAILED(failure) ? failure : E_FAIL;
+}
 
 // A seek or rate change on a pin that streams: flush downstream, stop the streaming thread
 // (ending its connection first, within `bound`, when one is given), run whileStopped, and let

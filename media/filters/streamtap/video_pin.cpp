@@ -202,7 +202,7 @@ HRESULT CStreamtapVideoPin::FillBuffer(IMediaSample* pSample) {
             cut_ = true;
             return S_FALSE;
         }
-        filter_->NotifyEvent(EC_ERRORABORT, FAILED(error.Error()) ? error.Error() : E_FAIL, 0);
+        filter_->NotifyEvent(EC_ERRORABORT, AbortCodeOf(error.Error()), 0);
         return S_FALSE;
     }
     LONGLONG mediaEnd = streamtap::Add(mediaStart, 1);

@@ -342,9 +342,34 @@ bool AbortPosted(IMediaEventEx* events) {
     return aborted;
 }
 
-// Far below the read bound these tests give a silent server, which is what waiting it out takes.
-constexpr auto kAtOnce = std::chrono::seconds(1);
-constexpr char kTestReadBoundMs[] = "5000";
+// The read bound these tests give a silent server, long enough that a stop or a seek always comes
+// before it however late the test's thread runs; "at once" is far below it.
+constexpr char kTestReadBoundMs[] = "15000";
+constexpr auto kAtOnce = std::chrono::seconds(5);
+
+// A server that goes silent mid-stream is a stalled server, and the abort says so, for the sound
+// and the stills alike, when nothing but the read's bound ends the wait.
+TEST_F(StreamtapTest, AServerSilentPastTheReadBoundAbortsAsStalled) {
+    struct Case {
+        const char* what;
+        const char16_t* pin;
+        const char* stallAfter;  // audio bytes or still blocks
+    } cases[] = {{"audio", u"1", "1848"}, {"stills", u"2", "1"}};
+    for (const auto& c : cases) {
+        StartPeer({"--stall-after", c.stallAfter});
+        WriteProfileStringA("Streamtap", "serverTimeoutMs", "300");
+        MakeFilter();
+        ASSERT_EQ(tap_->SetEnableVideo(TRUE), S_OK);
+        ASSERT_EQ(tap_->SetPlaySource(Host(), 42, kStart, 10 * kSecond, nullptr), S_OK) << c.what;
+        RecordFrom(Pin(c.pin));
+        ASSERT_EQ(control_->Run(), S_OK);
+        LONG_PTR code = 0;
+        EXPECT_EQ(WaitForEnd(&code), EC_ERRORABORT) << c.what;
+        EXPECT_EQ(static_cast<HRESULT>(code), VFW_E_TIMEOUT) << c.what;
+        control_->Stop();
+        EXPECT_TRUE(ReleaseAndWaitAllClosed()) << c.what;
+    }
+}
 
 TEST_F(StreamtapTest, ASeekOrANewRateReturnsAtOnceWhileThePinWaitsOnAStalledServer) {
     struct Case {
