@@ -1,6 +1,6 @@
 // The audio renderer on SDL's sound output, its disk driver writing what would be heard to a file:
-// one output from the connection on, silent at once when the graph stops (the stop returning within
-// 50 ms, one device buffer of old audio at most after it).
+// one output from the connection on, silent at once when the graph stops (the stop not waiting for
+// SDL, one device buffer of old audio at most after it).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -27,7 +27,6 @@ using namespace dshowtest;
 constexpr size_t kSamplesPerSecond = 8000;  // the test source's rate
 constexpr size_t kDeviceBufferSamples = 1024;
 constexpr auto kLimit = std::chrono::seconds(20);
-constexpr auto kStopBound = std::chrono::milliseconds(50);
 
 // Samples that are not silence: the test source never sends a zero sample.
 size_t Audible(const std::vector<int16_t>& samples) {
@@ -74,6 +73,44 @@ protected:
         ASSERT_TRUE(WaitForWritten([&](const auto& pcm) { return pcm.size() >= atReturn + allowed + 2 * kSamplesPerSecond; }));
         EXPECT_LE(Audible(Written()) - heardBefore, allowed) << "the old audio went on after the " << what;
     }
+    // Runs `action` while another thread holds SDL's audio set-up, which closing or opening an
+    // output needs: true when it ended without it. An action that waited for SDL ends only once
+    // the holder lets go, which it does at half the limit.
+    bool EndsWhileSdlAudioIsSetUp(const char* what, const std::function<void()>& action) {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool held = false, done = false, endedWhileHeld = false;
+        std::thread setUp([&] {
+            std::lock_guard setup(platform::SdlAudioSetupLock());
+            std::unique_lock lock(mutex);
+            held = true;
+            changed.notify_all();
+            changed.wait_for(lock, kLimit / 2, [&] { return done; });
+            held = false;
+        });
+        bool tookHold = false;
+        {
+            std::unique_lock lock(mutex);
+            tookHold = changed.wait_for(lock, kLimit, [&] { return held; });
+        }
+        if (tookHold) {
+            testsupport::RunWithin(kLimit, what, [&] {
+                action();
+                std::lock_guard lock(mutex);
+                endedWhileHeld = held;
+                done = true;
+                changed.notify_all();
+            });
+        }
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+            changed.notify_all();
+        }
+        setUp.join();
+        EXPECT_TRUE(tookHold) << "the test could not hold SDL's audio set-up";
+        return endedWhileHeld;
+    }
     // The samples the C library holds back from SDL's file: its buffer is the file's block size.
     size_t FileBufferSamples() const {
         struct stat status {};
@@ -106,12 +143,11 @@ TEST_F(SoundOutput, OneOutputPlaysFromTheConnectionOnAndAStopSilencesItAtOnce) {
     const auto firstAudible = std::find_if(played.begin(), played.end(), [](int16_t s) { return s != 0; });
     EXPECT_GE(static_cast<size_t>(firstAudible - played.begin()), 4 * kDeviceBufferSamples)
         << "the start opened the output again, so the file began anew";
-    // The stopped output, kept for the next play, goes on writing silence. The stop itself is
-    // quick: the call is timed, not the threads around it.
+    // The stopped output, kept for the next play, goes on writing silence. The stop lets it go
+    // without closing it, which would wait for SDL.
     ExpectSilentAtOnce("stop", [&] {
-        const auto called = std::chrono::steady_clock::now();
-        EXPECT_EQ(control_->Stop(), S_OK);
-        EXPECT_LE(std::chrono::steady_clock::now() - called, kStopBound) << "the stop waited for the output";
+        const bool ended = EndsWhileSdlAudioIsSetUp("stop", [&] { EXPECT_EQ(control_->Stop(), S_OK); });
+        EXPECT_TRUE(ended) << "the stop waited for the output";
     });
 }
 
@@ -137,33 +173,12 @@ TEST_F(SoundOutput, ANextPlayTakesTheKeptOutputWhileSdlsAudioIsBeingSetUp) {
     mediaFilter_.Release();
     graph_.Release();
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool held = false, done = false;
-    std::thread setUp([&] {
-        std::lock_guard setup(platform::SdlAudioSetupLock());
-        std::unique_lock lock(mutex);
-        held = true;
-        changed.notify_all();
-        changed.wait_for(lock, kLimit / 2, [&] { return done; });
-        held = false;
-    });
-    {
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, kLimit, [&] { return held; }));
-    }
-    bool builtWhileHeld = false;
-    testsupport::RunWithin(kLimit, "building the next graph", [&] {
+    const bool built = EndsWhileSdlAudioIsSetUp("building the next graph", [&] {
         ASSERT_EQ(graph_.CoCreateInstance(CLSID_FilterGraph), S_OK);
         ASSERT_EQ(graph_->AddFilter(source_, u"Source"), S_OK);
         ASSERT_NO_FATAL_FAILURE(Build());
-        std::lock_guard lock(mutex);
-        builtWhileHeld = held;
-        done = true;
-        changed.notify_all();
     });
-    setUp.join();
-    EXPECT_TRUE(builtWhileHeld) << "the next play waited for SDL's audio set-up";
+    EXPECT_TRUE(built) << "the next play waited for SDL's audio set-up";
 }
 
 }  // namespace
