@@ -122,9 +122,20 @@ void CVoxdecoder::Reset() {
     samplesOut_ = 0;
 }
 
+// The decoder predicts each frame from the audio it decoded before. Audio from elsewhere in the
+// recording (a seek back to the start above all) decoded on that history comes out as a loud
+// burst clipped at full scale, so a new stream starts with the state of a new decoder.
+HRESULT CVoxdecoder::StartDecoderAfresh() {
+    gsm fresh = gsm_create();
+    if (!fresh) return E_OUTOFMEMORY;  // the old decoder stays, usable
+    gsm_destroy(decoder_);
+    decoder_ = fresh;
+    return S_OK;
+}
+
 HRESULT CVoxdecoder::InternalFlush() {
     Reset();
-    return S_OK;
+    return StartDecoderAfresh();
 }
 
 HRESULT CVoxdecoder::InternalDiscontinuity(DWORD) {

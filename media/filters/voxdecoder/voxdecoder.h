@@ -64,6 +64,7 @@ private:
     using Block = std::array<int16_t, kBlockSamples>;
 
     void Reset();
+    HRESULT StartDecoderAfresh();
     void DecodeFrame(const BYTE* frame);
     DWORD OutputRate() const;
 

@@ -9,6 +9,7 @@
 
 #include "dshow_platform.h"
 #include "media/framestrip.h"
+#include "media/gsm8820monoformat.h"
 #include "mediatest/gsm_material.h"
 #include "mediatest/sound_output.h"
 #include "netlisten_fixture.h"
@@ -170,6 +171,33 @@ TEST_F(NetlistenPlayerTest, MemoryPlaybackPlaysTheDecodedAudioAndPausesAtTheEnd)
     // Seeking to the start runs the graph again.
     EXPECT_EQ(Put(player_, u"PlayedFraction", CComVariant(0.0)).hr, S_OK);
     EXPECT_TRUE(Get(player_, u"Paused").value == CComVariant(false));
+}
+
+// Going to the start in the middle of a play (the import playback dialog's Ctrl+Home) plays the
+// audio as the first play did: decoded on the history of where it was, its first frames were a
+// burst clipped at full scale.
+TEST_F(NetlistenPlayerTest, ASeekToTheStartPlaysTheAudioAsTheFirstPlayDid) {
+    platform::dshow::SetSystemClockRateForTesting(50.0);
+    player_ = NewPlayer();
+    const std::string audio = Sweep(551);
+    const std::vector<int16_t> expected = media::testing::DecodeGsm(audio);
+    ASSERT_EQ(Call(player_, u"SetArrayPlaySource", {Array(audio)}).hr, S_OK);
+    // A second of it heard and let go: the whole of it can then be heard only after the seek.
+    size_t heard = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (heard += TakePcm().size()) >= Gsm8820MonoFormat::kSamplesPerSec; }));
+
+    ASSERT_EQ(Put(player_, u"PlayedFraction", CComVariant(0.0)).hr, S_OK);
+    std::vector<int16_t> played;
+    ASSERT_TRUE(WaitUntil([&] {
+        auto more = TakePcm();
+        played.insert(played.end(), more.begin(), more.end());
+        return played.size() >= expected.size() && Get(player_, u"Paused").value == CComVariant(true);
+    })) << played.size() << " samples after the seek";
+    EXPECT_TRUE(media::testing::HoldsRun(played, expected)) << "the audio from its start was not played as decoded afresh";
+    // libgsm's samples are 13 bits shifted up by 3: full scale is 32760 and -32768.
+    constexpr int kFullScale = 32760;
+    EXPECT_EQ(std::count_if(played.begin(), played.end(), [](int16_t s) { return std::abs(s) >= kFullScale; }), 0)
+        << "samples clipped at full scale";
 }
 
 TEST_F(NetlistenPlayerTest, ServerPlaybackPlaysThePeersAudioFromWhenAndFromAToken) {

@@ -347,6 +347,19 @@ TEST_F(Voxdecoder, FlushResetsOnceUntilTheNextInput) {
     EXPECT_EQ(TakeOutput(640).samples.size(), 320u);
 }
 
+// A seek flushes: what follows is decoded as by a new decoder, not on the history of the audio
+// before it. A tone's start decoded after its middle came out clipped at full scale.
+TEST_F(Voxdecoder, AfterAFlushTheStartOfTheAudioDecodesAsTheFirstTime) {
+    SetTypes();
+    const std::string frames = EncodeGsm(ToneSweep(200));
+    const std::vector<int16_t> expected = DecodeGsm(frames);
+    ASSERT_EQ(Input(frames), S_OK);
+    EXPECT_EQ(Drain(), expected);
+    ASSERT_EQ(dmo_->Flush(), S_OK);
+    ASSERT_EQ(Input(frames), S_OK);
+    EXPECT_EQ(Drain(), expected);
+}
+
 TEST_F(Voxdecoder, RefusesBadOutputCalls) {
     SetTypes();
     ASSERT_EQ(Input(EncodeGsm(ToneSweep(1))), S_OK);
