@@ -244,4 +244,10 @@ PLATFORM_API LONG RegistryWriteString(HKEY root, std::u16string_view subKey, std
 // 30 s. Tests shorten it.
 PLATFORM_API void SetRegistryLockWaitForTesting(int milliseconds);
 
+// Told, on the waiting thread, each time a registry call finds a hive locked by another process
+// and starts to wait for it (up to waitMs); null tells nobody. A command-line tool says with it
+// that it is waiting, rather than seeming to hang.
+using RegistryWaitNotice = void (*)(const char* hiveFile, int waitMs);
+PLATFORM_API void SetRegistryWaitNotice(RegistryWaitNotice notice);
+
 }  // namespace platform

@@ -9,10 +9,18 @@
 #include "reg_arguments.h"
 #include "reg_operations.h"
 #include "reg_root.h"
+#include "winreg.h"
 
 namespace {
 
 constexpr int kBadCommandLine = 1;
+constexpr int kMillisecondsPerSecond = 1000;
+
+// Said at once when another program holds the registry, so the pause is not taken for a hang.
+void SayWaiting(const char* hiveFile, int waitMs) {
+    std::fprintf(stderr, "The registry file %s is in use by another program; waiting up to %d s for it to be free...\n",
+                 hiveFile, waitMs / kMillisecondsPerSecond);
+}
 
 int Run(int argc, const char* const* argv) {
     regtool::Request request;
@@ -29,6 +37,7 @@ int Run(int argc, const char* const* argv) {
             return kBadCommandLine;
         }
     }
+    platform::SetRegistryWaitNotice(SayWaiting);
     switch (request.operation) {
         case regtool::Operation::Query: return regtool::Query(request);
         case regtool::Operation::Add: return regtool::Add(request);

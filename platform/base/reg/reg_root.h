@@ -7,7 +7,8 @@
 namespace regtool {
 
 // Why the tool cannot work on the root, naming the root it resolved to and how it got there;
-// nothing when the root is an existing folder. The tool never makes a root of its own.
+// nothing when the root is an existing platform root (or an empty folder, one being made). The tool
+// never makes a root of its own.
 std::optional<std::string> MissingRootReason();
 
 }  // namespace regtool

@@ -122,21 +122,59 @@ run 1 add 'HKCU\Software\Made\For\It' /v "$long_name" /d x /f
 echo "$err" | grep -qF 'ERROR: The parameter is incorrect.' || fail "the refused value said: $err"
 [ "$(hives)" = "$with_ca" ] || fail "the refused value left: $(diff <(echo "$with_ca") <(hives))"
 
-# A root that is not there, mistyped or relative to another folder, is named and not made.
+# A root that is not there, mistyped or relative to another folder, is named and not made; so is
+# a folder of other things (a build folder given for the root inside it). The message on a missing
+# root says how one is made.
 elsewhere=$root/elsewhere
 mkdir "$elsewhere"
+others=$root/build
+mkdir -p "$others/bin" "$others/demo-root/registry"
 while IFS='|' read -r given named; do
   (cd "$elsewhere" && SONITRAK_PLATFORM_ROOT=$given "$reg" add "$web" /v TrustedCAFile /d "$ca" /f) >"$root/out" 2>"$root/err"
   status=$?
   err=$(cat "$root/err")
   [ "$status" = 1 ] || fail "root $given: status $status"
   echo "$err" | grep -qF "ERROR: The platform root $named" || fail "root $given said: $err"
-  [ -z "$(ls -A "$elsewhere")" ] && [ ! -e "$root/platfrom" ] || fail "root $given was made: $(ls -RA "$elsewhere" "$root")"
+  [ -z "$(ls -A "$elsewhere")" ] && [ ! -e "$root/platfrom" ] && [ "$(ls -A "$others")" = "$(printf 'bin\ndemo-root')" ] ||
+    fail "root $given was made: $(ls -RA "$elsewhere" "$root")"
 done <<EOF_ROOTS
-$root/platfrom|$root/platfrom does not exist
+$root/platfrom|$root/platfrom does not exist; nothing was changed. Set SONITRAK_PLATFORM_ROOT to the root the programs run with (an absolute path, or one relative to the current folder). A new root is made by the first program run with it (scripts/workstation makes it and registers the built modules into it), or by hand as an empty folder: mkdir -p -m 700 $root/platfrom
 platform|$elsewhere/platform (SONITRAK_PLATFORM_ROOT is "platform", taken from the current folder $elsewhere) does not exist
+$others|$others is not a platform root: it holds none of the folders the platform keeps in one (registry, eventlog, windows, Users) and is not empty; nothing was changed.
 EOF_ROOTS
 [ "$(hives)" = "$with_ca" ] || fail "a missing root changed the hive"
+
+# A registry another program holds: the tool says at once that it waits, and goes on when it is
+# free. The holder takes the hive's write lock and says so before the tool starts.
+coproc holder { sqlite3 "$SONITRAK_PLATFORM_ROOT/registry/user.db"; }
+# Kept here: the shell forgets a coprocess's pid and descriptors once it has ended.
+holder_pid=$holder_PID
+holder_in=${holder[1]}
+echo "BEGIN IMMEDIATE; SELECT 'held';" >&"$holder_in"
+read -r -t 20 held <&"${holder[0]}" || held=""
+if [ "$held" != held ]; then
+  fail "the test could not hold the registry's lock"
+else
+  "$reg" add "$web" /v Waited /d yes /f >"$root/out" 2>"$root/err" &
+  waiting=$!
+  # Well within the tool's 30-s wait: the notice comes at the start of it.
+  for _ in $(seq 200); do
+    grep -q 'waiting up to 30 s for it to be free' "$root/err" && break
+    sleep 0.1
+  done
+  grep -qF "The registry file $SONITRAK_PLATFORM_ROOT/registry/user.db is in use by another program; waiting up to 30 s" \
+    "$root/err" || fail "the waiting tool said nothing: $(cat "$root/err")"
+  echo "COMMIT;" >&"$holder_in"
+fi
+exec {holder_in}>&-
+wait "$holder_pid" 2>/dev/null
+if [ "$held" = held ]; then
+  wait "$waiting"
+  status=$?
+  [ "$status" = 0 ] || fail "the tool did not go on once the registry was free: status $status, $(cat "$root/err")"
+  run 0 delete "$web" /v Waited /f
+fi
+[ "$(hives)" = "$with_ca" ] || fail "the wait changed the hive: $(diff <(echo "$with_ca") <(hives))"
 
 # Without /f the tool asks; anything but yes leaves the value as it was.
 answer=no

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +23,10 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 30000;
 std::atomic<int> g_lockWaitMs{kBusyTimeoutMs};
+std::atomic<RegistryWaitNotice> g_waitNotice{nullptr};
+// The longest single sleep while another process holds a hive's lock: short enough that its
+// release is taken up at once, long enough not to spin.
+constexpr int kLongestLockPollMs = 50;
 constexpr int kSchemaVersion = 1;
 
 const char* const kCreateSchema =
@@ -73,6 +78,28 @@ int ReadSchemaState(sqlite3* db, SchemaState& state) {
     return SQLITE_OK;
 }
 
+// Waits out another process's lock on a hive, up to the lock wait from the first refusal on,
+// telling the wait notice (when one is set) at once, so a person knows what the pause is.
+struct LockWait {
+    const std::filesystem::path* file = nullptr;
+    std::chrono::steady_clock::time_point started;
+};
+
+int WaitForLock(void* context, int attempt) {
+    auto* wait = static_cast<LockWait*>(context);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0) {
+        wait->started = now;
+        if (const RegistryWaitNotice notice = g_waitNotice.load()) notice(wait->file->c_str(), g_lockWaitMs.load());
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - wait->started).count();
+    const long long left = g_lockWaitMs.load() - waited;
+    if (left <= 0) return 0;
+    const int step = static_cast<int>(std::min<long long>({left, kLongestLockPollMs, 1LL << std::min(attempt, 6)}));
+    sqlite3_sleep(step);
+    return 1;
+}
+
 class HiveConnection {
 public:
     explicit HiveConnection(HiveId id) : id_(id) {}
@@ -92,7 +119,6 @@ public:
 
 private:
     LONG Transaction(bool write, const std::function<LONG(sqlite3*)>& body) {
-        sqlite3_busy_timeout(db_, g_lockWaitMs.load());
         int rc = Exec(db_, write ? "BEGIN IMMEDIATE" : "BEGIN");
         if (rc != SQLITE_OK) return ErrorFromSqlite(rc);
         LONG result;
@@ -140,7 +166,8 @@ private:
         int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) return Fail(rc);
         owner_ = getpid();
-        sqlite3_busy_timeout(db_, g_lockWaitMs.load());
+        lockWait_.file = &file_;
+        sqlite3_busy_handler(db_, WaitForLock, &lockWait_);
         sqlite3_extended_result_codes(db_, 0);
 
         // Reads before any write, so a file that is not a database is never touched.
@@ -196,6 +223,7 @@ private:
     sqlite3* db_ = nullptr;
     pid_t owner_ = 0;
     std::filesystem::path file_;
+    LockWait lockWait_;
 };
 
 HiveConnection& ConnectionFor(HiveId hive) {
@@ -244,5 +272,7 @@ namespace platform {
 void SetRegistryLockWaitForTesting(int milliseconds) {
     reg::g_lockWaitMs = milliseconds > 0 ? milliseconds : reg::kBusyTimeoutMs;
 }
+
+void SetRegistryWaitNotice(RegistryWaitNotice notice) { reg::g_waitNotice = notice; }
 
 }  // namespace platform
