@@ -1,4 +1,4 @@
-// regsvr [/u] [/s] <module path>
+// regsvr [/u] [/s] <module path>, or regsvr /? for how it is used
 //
 // Loads an in-process COM server module and calls its DllRegisterServer (or, with /u,
 // DllUnregisterServer), which writes into (or removes from) the registry of the current platform
@@ -22,12 +22,31 @@ namespace {
 enum ExitCode { kSuccess = 0, kBadArguments = 1, kInitFailed = 2, kLoadFailed = 3, kNoEntryPoint = 4, kCallFailed = 5 };
 
 struct Options {
+    bool help = false;
     bool unregister = false;
     bool silent = false;
     std::string module;
 };
 
-void PrintUsage() { std::fprintf(stderr, "usage: regsvr [/u] [/s] <module path>\n"); }
+constexpr char kUsageLine[] = "usage: regsvr [/u] [/s] <module path>\n";
+
+void PrintUsage() { std::fputs(kUsageLine, stderr); }
+
+// What /? shows: the usage line and what the tool does, on standard output.
+void PrintHelp() {
+    std::fputs(kUsageLine, stdout);
+    std::fputs(
+        "Registers an in-process COM server module (a built lib*.so) in the registry of the platform root\n"
+        "SONITRAK_PLATFORM_ROOT names (by default ~/.local/share/sonitrak), so that programs run with that\n"
+        "root can create its classes; the root is made when it is not there.\n"
+        "  /u  unregisters the module instead\n"
+        "  /s  says nothing on success (failures are always said, on standard error)\n"
+        "Exit status: 0 done, 1 bad arguments, 2 COM could not start, 3 the module could not be loaded,\n"
+        "4 it has no registration entry point, 5 its registration failed.\n",
+        stdout);
+}
+
+bool IsHelp(const std::string& arg) { return arg == "/?" || arg == "-?" || arg == "-h" || arg == "--help"; }
 
 bool IsSwitch(const std::string& arg, char letter) {
     return arg.size() == 2 && (arg[0] == '/' || arg[0] == '-') && (arg[1] == letter || arg[1] == letter - 'a' + 'A');
@@ -36,6 +55,10 @@ bool IsSwitch(const std::string& arg, char letter) {
 bool ParseArguments(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (IsHelp(arg)) {
+            options.help = true;
+            return true;
+        }
         if (IsSwitch(arg, 'u')) {
             options.unregister = true;
         } else if (IsSwitch(arg, 's')) {
@@ -129,6 +152,10 @@ int main(int argc, char** argv) {
     if (!ParseArguments(argc, argv, options)) {
         PrintUsage();
         return kBadArguments;
+    }
+    if (options.help) {
+        PrintHelp();
+        return kSuccess;
     }
     try {
         return Run(options);

@@ -158,6 +158,17 @@ TEST_F(Activation, RegsvrReportsEachFailure) {
               std::nullopt);
 }
 
+// Asked how it is used, it says so and what it does, and registers nothing.
+TEST_F(Activation, RegsvrSaysHowItIsUsed) {
+    for (const char* ask : {"/?", "--help"}) {
+        const auto result = Regsvr({ask});
+        EXPECT_EQ(result.exitCode, 0) << ask << ": " << result.output;
+        EXPECT_EQ(result.output.rfind("usage: regsvr [/u] [/s] <module path>\nRegisters an in-process COM server", 0), 0u)
+            << ask << ": " << result.output;
+        EXPECT_TRUE(Contains(result.output, "SONITRAK_PLATFORM_ROOT")) << result.output;
+    }
+}
+
 TEST_F(Activation, CreatesInProcessByClassIdAndProgId) {
     RegisterSample();
     CComPtr<ISampleThing> thing;
