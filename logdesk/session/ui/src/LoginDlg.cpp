@@ -1,5 +1,7 @@
 #include "logdesk/session/LoginDlg.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "comdef.h"
@@ -9,6 +11,7 @@
 #include "objbase.h"
 #include "oleauto.h"
 #include "shlobj.h"
+#include "utf.h"
 #include "xml_dom.h"
 
 namespace {
@@ -98,6 +101,69 @@ std::u16string WhereTheListWasLookedFor(IXMLDOMDocument* document, const std::u1
     for (const std::u16string& candidate : logdesk::ConnectionsFileCandidates())
         text += candidate.substr(0, candidate.find_last_of(u'/') + 1) + u"\r\n";
     return text;
+}
+
+constexpr char16_t kEntryElement[] = u"OneConnection";
+constexpr char16_t kNameAttribute[] = u"name";
+constexpr char16_t kSiteAttribute[] = u"serviceSite";
+
+// A node's text, or nothing when it cannot be read.
+std::optional<std::u16string> NodeText(IXMLDOMNode* node) {
+    BSTR text = nullptr;
+    if (!node || FAILED(node->get_text(&text))) return std::nullopt;
+    std::u16string value = text ? std::u16string(text, SysStringLen(text)) : std::u16string();
+    SysFreeString(text);
+    return value;
+}
+
+// An attribute's value as `name="value"`, or nothing when the element does not carry it.
+std::u16string ShownAttribute(IXMLDOMNamedNodeMap* attributes, const char16_t* name) {
+    Ref<IXMLDOMNode> attribute;
+    if (FAILED(attributes->getNamedItem(_bstr_t(name), &attribute)) || !attribute) return {};
+    return u" " + std::u16string(name) + u"=\"" + NodeText(attribute.p).value_or(u"") + u"\"";
+}
+
+// An element as its start tag with the two attributes that make a site, so a person can find it.
+std::u16string ShownElement(IXMLDOMNode* element) {
+    BSTR tag = nullptr;
+    std::u16string shown = u"<";
+    if (SUCCEEDED(element->get_nodeName(&tag)) && tag) shown += std::u16string(tag, SysStringLen(tag));
+    SysFreeString(tag);
+    Ref<IXMLDOMNamedNodeMap> attributes;
+    if (SUCCEEDED(element->get_attributes(&attributes)) && attributes)
+        shown += ShownAttribute(attributes.p, kNameAttribute) + ShownAttribute(attributes.p, kSiteAttribute);
+    return shown + u">";
+}
+
+// Which site entry lacks which attribute: its place among the entries and the attribute it has.
+std::u16string LackingEntry(long index, IXMLDOMNode* element, bool hasName, bool hasSite) {
+    const std::u16string which = u"OneConnection element " + platform::Utf8ToUtf16(std::to_string(index + 1)) + u" " +
+                                 ShownElement(element);
+    if (!hasName && !hasSite) return which + u" has neither a name nor a serviceSite attribute.\r\n";
+    return which + u" has no " + (hasName ? kSiteAttribute : kNameAttribute) + u" attribute.\r\n";
+}
+
+// Elements that look like a site but are not read as one: another name that carries a
+// serviceSite attribute, or the entry's name in other letter case.
+std::u16string StrayEntries(IXMLDOMDocument* document) {
+    Ref<IXMLDOMNodeList> all;
+    long count = 0;
+    if (FAILED(document->selectNodes(_bstr_t(u"//*"), &all)) || !all || FAILED(all->get_length(&count))) return {};
+    std::u16string strays;
+    for (long i = 0; i < count; ++i) {
+        Ref<IXMLDOMNode> element;
+        BSTR tag = nullptr;
+        if (FAILED(all->get_item(i, &element)) || !element || FAILED(element->get_nodeName(&tag)) || !tag) continue;
+        const std::u16string name(tag, SysStringLen(tag));
+        SysFreeString(tag);
+        if (name == kEntryElement) continue;
+        Ref<IXMLDOMNamedNodeMap> attributes;
+        Ref<IXMLDOMNode> site;
+        const bool carriesSite = SUCCEEDED(element->get_attributes(&attributes)) && attributes &&
+                                 SUCCEEDED(attributes->getNamedItem(_bstr_t(kSiteAttribute), &site)) && site;
+        if (carriesSite || lstrcmpiW(name.c_str(), kEntryElement) == 0) strays += ShownElement(element.p) + u"\r\n";
+    }
+    return strays;
 }
 
 }  // namespace
@@ -211,25 +277,41 @@ void CLoginDlg::LoadConnections() {
         Ref<IXMLDOMNodeList> list;
         long count = 0;
         if (FAILED(document->selectNodes(_bstr_t(u"//OneConnection"), &list)) || !list || FAILED(list->get_length(&count))) return;
+        const std::u16string file(path.bstrVal, SysStringLen(path.bstrVal));
+        std::u16string lacking;  // every entry without its name or site, said together
         for (long i = 0; i < count; ++i) {
             Ref<IXMLDOMNode> element;
             Ref<IXMLDOMNamedNodeMap> attributes;
             if (FAILED(list->get_item(i, &element)) || !element || FAILED(element->get_attributes(&attributes)) || !attributes)
                 continue;
             Ref<IXMLDOMNode> name, site;
-            if (FAILED(attributes->getNamedItem(_bstr_t(u"name"), &name))) continue;
-            if (!name) throw _com_error(E_POINTER);  // an entry without its name
-            BSTR nameText = nullptr;
-            if (FAILED(name->get_text(&nameText))) continue;
-            _bstr_t nameValue(nameText, false);
-            if (FAILED(attributes->getNamedItem(_bstr_t(u"serviceSite"), &site))) continue;
-            if (!site) throw _com_error(E_POINTER);
-            BSTR siteText = nullptr;
-            if (FAILED(site->get_text(&siteText))) continue;
-            _bstr_t siteValue(siteText, false);
-            m_connections.emplace_back(std::u16string(static_cast<const char16_t*>(nameValue) ? static_cast<const char16_t*>(nameValue) : u""),
-                                       std::u16string(static_cast<const char16_t*>(siteValue) ? static_cast<const char16_t*>(siteValue) : u""));
+            if (FAILED(attributes->getNamedItem(_bstr_t(kNameAttribute), &name)) ||
+                FAILED(attributes->getNamedItem(_bstr_t(kSiteAttribute), &site)))
+                continue;
+            if (!name || !site) {
+                lacking += LackingEntry(i, element.p, static_cast<bool>(name), static_cast<bool>(site));
+                continue;
+            }
+            std::optional<std::u16string> nameValue = NodeText(name.p);
+            std::optional<std::u16string> siteValue = NodeText(site.p);
+            if (!nameValue || !siteValue) continue;
+            m_connections.emplace_back(std::move(*nameValue), std::move(*siteValue));
         }
+        // An incomplete entry fails the whole list, as before; the login stays up to say which
+        // entry of which file to mend, and can only be cancelled.
+        if (!lacking.empty()) {
+            m_connections.clear();
+            logdesk::ShowErrorBox((u"Could not get the list of connections from the xml file.\r\nIn " + file + u":\r\n" + lacking).c_str());
+            return;
+        }
+        const std::u16string strays = StrayEntries(document.p);
+        std::u16string unread;
+        if (m_connections.empty())
+            unread = u"The site list " + file + u" offers no site: each site is a OneConnection element with a name "
+                     u"and a serviceSite attribute.\r\n";
+        if (!strays.empty())
+            unread += u"In " + file + u", these elements are not read as sites, as only OneConnection elements are:\r\n" + strays;
+        if (!unread.empty()) logdesk::ShowErrorBox(unread.c_str());
     } catch (...) {
         logdesk::ShowErrorBox(u"Could not get the list of connections from the xml file.\r\n");
         throw;

@@ -261,12 +261,50 @@ TEST_F(LoginDialogTest, AFileThatIsNotXmlIsNamedWithWhatIsWrong) {
     EXPECT_EQ(boxes[0].substr(0, read.size()), read);
 }
 
-TEST_F(LoginDialogTest, AnEntryWithoutANameFailsTheWholeListAndTheDialogDoesNotOpen) {
-    WriteConnections("<r><OneConnection name=\"A\" serviceSite=\"s\"/><OneConnection serviceSite=\"t\"/></r>");
-    CLoginDlg dialog;
-    EXPECT_THROW(dialog.DoModal(), _com_error);
-    EXPECT_EQ(boxes, (std::vector<std::u16string>{u"Could not get the list of connections from the xml file.\r\n"}));
-    EXPECT_EQ(GetActiveWindow(), nullptr);
+// A site list with a wrong entry names the file and the entry; the login stays up. An entry that
+// lacks an attribute fails the whole list; an element that is not an entry is said and passed over.
+TEST_F(LoginDialogTest, AWrongEntryIsNamedWithItsFileAndTheLoginStaysUp) {
+    const std::u16string file = platform::Utf8ToUtf16(UserConnections().string());
+    const std::u16string failed = u"Could not get the list of connections from the xml file.\r\nIn " + file + u":\r\n";
+    const std::u16string noSite = u"The site list " + file +
+                                  u" offers no site: each site is a OneConnection element with a name and a serviceSite "
+                                  u"attribute.\r\n";
+    const std::u16string notRead = u"In " + file + u", these elements are not read as sites, as only OneConnection "
+                                                  u"elements are:\r\n";
+    const struct {
+        const char* what;
+        const char* xml;
+        std::u16string box;
+        int offered;  // entries in the combo box, the placeholder included
+    } cases[] = {
+        {"no name", "<r><OneConnection name=\"A\" serviceSite=\"s\"/><OneConnection serviceSite=\"t\"/></r>",
+         failed + u"OneConnection element 2 <OneConnection serviceSite=\"t\"> has no name attribute.\r\n", 1},
+        {"no site, and neither",
+         "<r><OneConnection name=\"A\"/><g><OneConnection name=\"B\" serviceSite=\"s\"/><OneConnection/></g></r>",
+         failed + u"OneConnection element 1 <OneConnection name=\"A\"> has no serviceSite attribute.\r\n"
+                  u"OneConnection element 3 <OneConnection> has neither a name nor a serviceSite attribute.\r\n",
+         1},
+        {"a misspelled element beside a site",
+         "<r><OneConection name=\"North\" serviceSite=\"n\"/><OneConnection name=\"South\" serviceSite=\"s\"/></r>",
+         notRead + u"<OneConection name=\"North\" serviceSite=\"n\">\r\n", 2},
+        {"the entry in other letter case", "<r><oneconnection name=\"A\" serviceSite=\"s\"/></r>",
+         noSite + notRead + u"<oneconnection name=\"A\" serviceSite=\"s\">\r\n", 1},
+        {"no entry at all", "<Connections><Site name=\"A\" address=\"s\"/></Connections>", noSite, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        WriteConnections(c.xml);
+        int offered = 0;
+        Then([&] {
+            offered = static_cast<int>(SendMessageW(Item(IDC_SERVICE_SITE), CB_GETCOUNT, 0, 0));
+            platform::PressKey(VK_ESCAPE);
+        });
+        CLoginDlg dialog;
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(boxes, (std::vector<std::u16string>{c.box}));
+        EXPECT_EQ(offered, c.offered);
+    }
 }
 
 TEST_F(LoginDialogTest, SnapshotHasTheTemplatesSize) {
