@@ -30,6 +30,8 @@ struct ContextState {
     // Set when the context could not be made a TLS client: every https connection then fails
     // with these words instead of connecting.
     std::string tlsRefusal;
+    // The authority's certificate file trusted besides the system's, once TLS was set up with it.
+    std::string trustedCaFile;
 };
 
 // The context's state, made on first use; null only when the runtime cannot register it.

@@ -28,7 +28,13 @@ int ConfigureTlsClient(struct soap* soap, const char* extraCaFile) {
     if (SSL_CTX_set_min_proto_version(soap->ctx, TLS1_2_VERSION) != 1) return SOAP_SSL_ERROR;
     // A CA file is trusted in addition to the system's store, not instead of it.
     if (SSL_CTX_set_default_verify_paths(soap->ctx) != 1) return SOAP_SSL_ERROR;
+    if (detail::ContextState* state = detail::StateOf(soap)) state->trustedCaFile = caFile ? caFile : "";
     return SOAP_OK;
+}
+
+std::string TrustedCaFileOf(struct soap* soap) {
+    const detail::ContextState* state = soap ? detail::FindState(soap) : nullptr;
+    return state ? state->trustedCaFile : std::string();
 }
 
 std::string TlsSetUpFailureText(struct soap* soap) {

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "logdesk/service/TlsClient.h"
 #include "logdesk/session/ServiceSession.h"
 
 namespace logdesk {
@@ -28,8 +29,15 @@ constexpr char kTlsChecks[] =
 std::string VerifyFailedText(struct soap* soap, int code, const std::string& endpoint) {
     std::ostringstream fault;
     if (soap) soap_stream_fault(soap, fault);
-    return "Verify failed\r\ngsoap error " + std::to_string(code) + "\r\n" + fault.str() +
-           (code == SOAP_SSL_ERROR ? kTlsChecks : "") + "\r\nEndpoint:\r\n" + endpoint;
+    std::string checks;
+    if (code == SOAP_SSL_ERROR) {
+        checks = kTlsChecks;
+        // The authority file it names now, so a wrong one is seen at once.
+        if (const std::string caFile = service::TrustedCaFileOf(soap); !caFile.empty())
+            checks += "That value names " + caFile + ".\n";
+    }
+    return "Verify failed\r\ngsoap error " + std::to_string(code) + "\r\n" + fault.str() + checks + "\r\nEndpoint:\r\n" +
+           endpoint;
 }
 
 void ThrowServiceCallError(const std::string& words, int code) {

@@ -23,7 +23,9 @@
 #include "sockettest/peers.h"
 #include "testsupport/temp_root.h"
 #include "testsupport/test_authority.h"
+#include "utf.h"
 #include "winprocess.h"
+#include "winreg.h"
 
 namespace backendtest {
 namespace {
@@ -218,6 +220,35 @@ TEST_F(Https, TheTrustedCaValueLetsTheLoginInAndTls10IsRefusedSayingWhy) {
     EXPECT_NE(refusal.find("protocol"), std::string::npos) << refusal;
     EXPECT_NE(refusal.find("TLS only at version 1.2 or later"), std::string::npos) << refusal;
     logdesk::DetachServiceContext();
+}
+
+// A TrustedCAFile that names a readable file of another authority: the login's refusal names the
+// file, so the operator sees which one is wrong.
+TEST_F(Https, ACaFileOfAnotherAuthorityIsNamedInTheLoginsRefusal) {
+    testsupport::TempDir other;
+    ASSERT_TRUE(testsupport::MakeTestAuthority(other.path().string(), "Another Test CA"));
+    const std::string otherCa = other.path().string() + "/ca.pem";
+    ASSERT_EQ(platform::RegistryWriteString(HKEY_CURRENT_USER, logdesk::kWebServiceKey, logdesk::kTrustedCaFileValue,
+                                            platform::Utf8ToUtf16(otherCa)),
+              0);
+    logdesk::SoapContextOwner context = logdesk::CreateServiceContext();
+    ASSERT_TRUE(context);
+    _ns1__Verify request;
+    request.username = const_cast<char*>("reviewer");
+    request.password = const_cast<char*>("demo-password");
+    _ns1__VerifyResponse response;
+    const std::string endpoint = backend_->HttpsEndpoint("localhost");
+    const int code = soap_call___ns1__Verify(context.get(), endpoint.c_str(), nullptr, &request, response);
+    ASSERT_EQ(code, SOAP_SSL_ERROR);
+    const std::string text = logdesk::VerifyFailedText(context.get(), code, endpoint);
+    EXPECT_NE(text.find("certificate verify failed"), std::string::npos) << text;
+    EXPECT_NE(text.find("Zodezoviz\\WebService names.\nThat value names " + otherCa + ".\n\r\nEndpoint:"), std::string::npos)
+        << text;
+    logdesk::DetachServiceContext();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, logdesk::kWebServiceKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+    RegDeleteValueW(key, logdesk::kTrustedCaFileValue);  // the other tests of this process trust no file
+    RegCloseKey(key);
 }
 
 }  // namespace

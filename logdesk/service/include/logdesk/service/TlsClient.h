@@ -13,6 +13,10 @@ namespace logdesk::service {
 // runtime's error code (an unreadable CA file fails here rather than at the first call).
 int ConfigureTlsClient(struct soap* soap, const char* extraCaFile);
 
+// The CA file the context trusts besides the system's store; empty when none (or when setting
+// TLS up with it failed).
+std::string TrustedCaFileOf(struct soap* soap);
+
 // The words of the runtime for a failed TLS set-up on the context; empty when it has none.
 std::string TlsSetUpFailureText(struct soap* soap);
 
