@@ -187,15 +187,20 @@ ServiceAccount CDayViewControl::Account() const {
                           settings.replyTimeoutSeconds * 1000};
 }
 
-std::optional<std::string> CDayViewControl::StationName() {
+std::optional<std::string> CDayViewControl::StationName(LONG station) {
     if (namesSite_ != site_) {
         stationNames_.clear();
         namesSite_ = site_;
     }
-    if (const auto known = stationNames_.find(station_); known != stationNames_.end()) return known->second;
-    std::optional<std::string> name = FetchStationName(Account(), station_);
-    if (name) stationNames_[station_] = *name;
+    if (const auto known = stationNames_.find(station); known != stationNames_.end()) return known->second;
+    std::optional<std::string> name = FetchStationName(Account(), station);
+    if (name) stationNames_[station] = *name;
     return name;
+}
+
+std::string CDayViewControl::StationCalled(LONG station, bool askTheService) {
+    const std::optional<std::string> name = askTheService ? StationName(station) : std::nullopt;
+    return name ? *name : "station " + std::to_string(station);
 }
 
 STDMETHODIMP CDayViewControl::Reload() {
@@ -206,7 +211,7 @@ STDMETHODIMP CDayViewControl::Reload() {
         dayLoaded_ = true;
         Redraw();
         // A service that gave no answer is not asked again for the station's name.
-        const std::optional<std::string> name = reply.answered ? StationName() : std::nullopt;
+        const std::optional<std::string> name = reply.answered ? StationName(station_) : std::nullopt;
         return Fail((name ? "The day of " + *name : std::string("The day")) + " could not be loaded. " + reply.error);
     }
     day_.Set(dayStart_, std::move(reply.items));
@@ -266,7 +271,7 @@ STDMETHODIMP CDayViewControl::Play(LONG station, DATE start, DATE end, LONG play
     const DATE oldest = OldestMedia(station);
     const DATE now = LocalNow();
     if (start < oldest || end > now)
-        return Fail("No audio is recorded for station " + std::to_string(station) + " from " + DateText(start) +
+        return Fail("No audio is recorded for " + StationCalled(station) + " from " + DateText(start) +
                     " to " + DateText(end) + ": the recording runs from " + DateText(oldest) + " to now.");
     if (from != 0 && (from < start || from > end))
         return Fail("The starting point " + DateText(from) + " lies outside the range to play.", E_INVALIDARG);
@@ -277,7 +282,7 @@ STDMETHODIMP CDayViewControl::Play(LONG station, DATE start, DATE end, LONG play
         const DATE stretchStart = start - kLeadIn;
         AirplayReply reply = FetchAirplays(Account(), station, stretchStart, stretchStart + 1.0);
         if (!reply.ok)
-            return Fail("The audio of station " + std::to_string(station) + " from " + DateText(start) +
+            return Fail("The audio of " + StationCalled(station, reply.answered) + " from " + DateText(start) +
                         " could not be loaded. " + reply.error);
         elsewhere_.Set(stretchStart, std::move(reply.items));
     }

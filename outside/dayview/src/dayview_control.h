@@ -105,9 +105,12 @@ private:
     std::string WithoutCredentials(std::string text) const;
     DATE OldestMedia(LONG station) const;
     ServiceAccount Account() const;
-    // How an error names the station shown: by its name in the service's station list, asked
-    // for once per site; nothing when the service cannot say.
-    std::optional<std::string> StationName();
+    // How an error names a station: by its name in the service's station list, asked for once
+    // per site; nothing when the service cannot say.
+    std::optional<std::string> StationName(LONG station);
+    // A station as a playback error names it: "station N" when its name cannot be had, or when
+    // the service is not to be asked (it gave no answer just now).
+    std::string StationCalled(LONG station, bool askTheService = true);
     // The day whose sound the playback range takes: the day shown, or the stretch of another
     // day or station that Play loaded for a range outside it.
     const DayModel& HeardDay() const { return playingElsewhere_ ? elsewhere_ : day_; }

@@ -651,6 +651,39 @@ TEST_F(DayViewControl, ADayTheServiceRefusesNamesTheStationByItsName) {
     EXPECT_EQ(*asked.rows.at(0).at(0), "1");
 }
 
+// Playback errors name the station as its reviewer knows it: outside the recorded span, and a
+// stretch of another station whose airplays the service refuses.
+TEST_F(DayViewControl, PlaybackErrorsNameTheStationByItsName) {
+    auto& db = backend_->Db();
+    db.Execute("INSERT INTO stations(station_id, station) VALUES(?, 'WAAA-FM'), (102, 'WBBB-AM')", {backend::Int(kStation)});
+    const std::string fault =
+        "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body><e:Fault>"
+        "<e:Code><e:Value>e:Receiver</e:Value></e:Code><e:Reason><e:Text xml:lang=\"en\">The archive is offline"
+        "</e:Text></e:Reason></e:Fault></e:Body></e:Envelope>";
+    CDayHostDlg dialog;
+    RunWith(dialog, [&] {
+        CComPtr<IDispatch> c = Dispatch(dialog);
+        ShowDay(c);
+        const DATE oldest = day_ + 6 * 3600 * kSecond;
+        ASSERT_EQ(Testing(dialog)->SetOldestMedia(kStation, oldest), S_OK);
+        const auto unrecorded = Call(c, kDispPlay, DISPATCH_METHOD,
+                                     std::move(Args().I4(kStation).Date(oldest - kSecond).Date(oldest + kSecond).I4(1).Date(0)));
+        EXPECT_EQ(unrecorded.hr, DISP_E_EXCEPTION);
+        EXPECT_EQ(platform::Utf16ToUtf8(unrecorded.description).rfind("No audio is recorded for WAAA-FM from ", 0), 0u)
+            << platform::Utf16ToUtf8(unrecorded.description);
+        db.Execute("INSERT INTO planned_faults(operation, http_status, content_type, body) VALUES("
+                   "'get_airplay_with_titles2', 500, 'application/soap+xml; charset=utf-8', ?)",
+                   {backend::Text(fault)});
+        const DATE elsewhere = day_ + 12 * 3600 * kSecond;
+        const auto refused = Call(c, kDispPlay, DISPATCH_METHOD,
+                                  std::move(Args().I4(102).Date(elsewhere).Date(elsewhere + 3 * kSecond).I4(1).Date(0)));
+        EXPECT_EQ(refused.hr, DISP_E_EXCEPTION);
+        const std::string said = platform::Utf16ToUtf8(refused.description);
+        EXPECT_EQ(said.rfind("The audio of WBBB-AM from ", 0), 0u) << said;
+        EXPECT_NE(said.find("could not be loaded. The service answered: The archive is offline"), std::string::npos) << said;
+    });
+}
+
 TEST_F(DayViewControl, TestingInterfaceFailsACallOnceAndFiresEvents) {
     CDayHostDlg dialog;
     RunWith(dialog, [&] {
