@@ -1,5 +1,7 @@
 #include "open_token.h"
 
+#include <algorithm>
+
 namespace platform::xml {
 
 namespace {
@@ -57,24 +59,63 @@ private:
     std::string_view bytes_;
 };
 
+bool IsBlank(char32_t c) { return c == Ascii(' ') || c == Ascii('\t') || c == Ascii('\n') || c == Ascii('\r'); }
+
+// Whether the name of `length` units at `start` is xmlns or xmlns:prefix.
+template <CodeUnits Form>
+bool IsDeclaration(const Units<Form>& text, std::size_t start, std::size_t length) {
+    constexpr std::string_view kXmlns = "xmlns";
+    if (length < kXmlns.size() || (length > kXmlns.size() && text[start + kXmlns.size()] != Ascii(':'))) return false;
+    for (std::size_t i = 0; i < kXmlns.size(); ++i)
+        if (text[start + i] != Ascii(kXmlns[i])) return false;
+    return true;
+}
+
 // A start tag's attributes are its '=' signs outside quoted values; it ends at the first '>'
 // outside them. Quotes pair exactly in any tag expat would accept, so this never counts fewer
-// attributes than expat would make records for.
+// attributes than expat would make records for. A declaration's value read as UTF-8 has at least
+// a byte for each unit outside references and one for each reference; a CR may end a line with
+// the LF after it, and counts for none.
 template <CodeUnits Form>
 OpenToken StartTag(const Units<Form>& text) {
     OpenToken token;
     char32_t quote = 0;
+    std::size_t nameStart = 0;
+    std::size_t nameLength = 0;
+    bool afterBlank = true;  // the element's name starts after the '<'
+    bool declaration = false;      // the attribute whose value comes next, or is being read
+    bool inReference = false;
+    std::size_t bytes = 0;         // at least, of the declaration's value being read
     for (std::size_t i = 1; i < text.size(); ++i) {
         const char32_t c = text[i];
         if (quote) {
-            if (c == quote) quote = 0;
+            if (c == quote) {
+                quote = 0;
+            } else if (declaration && inReference) {
+                inReference = c != Ascii(';');
+            } else if (declaration && c != Ascii('\r')) {
+                inReference = c == Ascii('&');
+                token.longestDeclaration = std::max(token.longestDeclaration, ++bytes);
+            }
         } else if (c == Ascii('"') || c == Ascii('\'')) {
             quote = c;
+            bytes = 0;
+            inReference = false;
         } else if (c == Ascii('=')) {
             ++token.attributes;
+            declaration = IsDeclaration(text, nameStart, nameLength);
         } else if (c == Ascii('>')) {
             token.length = text.Bytes(i + 1);
             break;
+        } else if (IsBlank(c)) {
+            afterBlank = true;
+        } else {
+            if (afterBlank) {
+                nameStart = i;
+                nameLength = 0;
+            }
+            ++nameLength;
+            afterBlank = false;
         }
     }
     return token;

@@ -1,6 +1,7 @@
 #pragma once
 // A look at the token expat holds unfinished between two pieces of input, before the next piece
-// is given to it: how many attributes a start tag has so far and where the token ends.
+// is given to it: how many attributes a start tag has so far, how long its namespace names are
+// and where the token ends.
 #include <cstddef>
 #include <string_view>
 
@@ -23,6 +24,9 @@ struct OpenToken {
     // Bytes from the token's start to just past its end; npos when it does not end in what was
     // looked at, or its kind is not one whose end is known here.
     std::size_t length = std::string_view::npos;
+    // Bytes that the longest namespace declaration's value (xmlns or xmlns:prefix) in a start tag
+    // has at least once read as UTF-8, up to the end of what was looked at; 0 for any other token.
+    std::size_t longestDeclaration = 0;
 };
 
 // `text` starts where the unfinished token starts and runs to the end of the next piece; it is

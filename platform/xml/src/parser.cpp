@@ -8,7 +8,9 @@
 #include <new>
 #include <vector>
 
+#include "expat_memory.h"
 #include "open_token.h"
+#include "prefix_bindings.h"
 #include "tree_builder.h"
 #include "winerror.h"
 
@@ -23,6 +25,7 @@ constexpr char kNoMemory[] = "There is not enough memory to read the document.";
 // Between a name's namespace, local part and prefix in what expat reports: a character XML
 // allows in no name and no attribute value.
 constexpr char kNameSeparator = '\x1F';
+constexpr char kNameSeparators[] = {kNameSeparator, '\0'};
 // Elements open at once. Replies and settings files nest a few levels; a stream of start tags
 // that never close would otherwise cost many times its size before it ends.
 constexpr std::size_t kMaxDepth = 1000;
@@ -38,6 +41,14 @@ constexpr std::size_t kMaxDistinctNames = std::size_t{1} << 16;
 // same many prefixes would otherwise cost many times the document. Sixteen for each level of
 // the deepest nesting accepted; real documents have a handful.
 constexpr std::size_t kMaxDeclarationsInScope = 16 * kMaxDepth;
+// Bytes of one namespace name. expat writes a prefixed attribute's namespace name out in full for
+// every use, all the attributes of a tag before the layer sees any: a long name used by many
+// would cost names times its length. Real ones are URIs of some dozens of bytes.
+constexpr std::size_t kMaxNamespaceNameBytes = 1024;
+// Namespace-name bytes written out for prefixed attribute names, over the document's bytes: names
+// within the length above, used often enough, would still cost many times the document. Real
+// documents come to a few (a type or a row's annotations on each element).
+constexpr std::size_t kMaxWrittenOutPerDocumentByte = 16;
 
 // expat from 2.6 on, and distributions' backports of it, may leave a piece unread until the
 // input it holds has doubled, which defeats the look-ahead between pieces: it would look at a
@@ -105,7 +116,7 @@ public:
         : input_(input),
           units_(CodeUnitsOf(input)),
           builder_(owner),
-          parser_(XML_ParserCreateNS(encoding, kNameSeparator)) {}
+          parser_(XML_ParserCreate_MM(encoding, &ExpatMemory(), kNameSeparators)) {}
 
     TreeRef Run(ParseFailure& failure);
 
@@ -154,9 +165,10 @@ private:
     static void XMLCALL OnNamespace(void* data, const XML_Char* prefix, const XML_Char* uri) {
         Guarded(data, [&](Reader& reader) { reader.Declare(prefix, uri); });
     }
-    static void XMLCALL OnNamespaceEnd(void* data, const XML_Char*) {
-        std::size_t& inScope = static_cast<Reader*>(data)->declarationsInScope_;
-        if (inScope > 0) --inScope;
+    static void XMLCALL OnNamespaceEnd(void* data, const XML_Char* prefix) {
+        Reader& reader = *static_cast<Reader*>(data);
+        if (reader.declarationsInScope_ > 0) --reader.declarationsInScope_;
+        reader.bindings_.Unbind(prefix ? prefix : "");
     }
     static void XMLCALL OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
         Guarded(data, [](Reader& reader) {
@@ -179,13 +191,20 @@ private:
 
     NodeIndex Parent() const { return open_.empty() ? 0 : open_.back().node; }
     std::uint32_t Qualified(const ExpandedName& name);
+    // The number of an element's namespace: its prefix's binding's, looked up once per declaration.
+    std::uint32_t NamespaceOf(const ExpandedName& element);
     // Between two pieces: refuses the unfinished token if expat would make too many records for
-    // it once it is whole, and narrows the next piece to end a usual piece past the token's end.
+    // it once it is whole or it declares too long a namespace name, and narrows the next piece to end a usual piece past the token's end.
     // The token starts at `start`; the next piece at `at`.
     bool LookAhead(std::size_t start, std::size_t at, std::size_t& piece);
     // Stops the parse with this failure at the current place.
     void Refuse(std::string reason, HRESULT code);
     void TooBig() { Refuse("The document has more nodes or text than this platform can hold.", E_OUTOFMEMORY); }
+    void RefuseNamespaceName() {
+        Refuse("The document has a namespace name longer than " + std::to_string(kMaxNamespaceNameBytes) +
+                   " bytes, which this platform does not accept.",
+               kParseErrorCode);
+    }
     // The failure for an error expat found.
     void Malformed();
 
@@ -205,6 +224,9 @@ private:
     // expat's records of declarations: made as each declaration is read, given back at its
     // element's end.
     std::size_t declarationsInScope_ = 0;
+    PrefixBindings bindings_;
+    // Namespace-name bytes expat wrote out for the prefixed attribute names so far.
+    std::size_t writtenOut_ = 0;
     std::vector<PendingAttribute> attributes_;
     std::string values_;
     std::string text_;
@@ -237,6 +259,8 @@ TreeRef Reader::Run(ParseFailure& failure) {
         failure = {E_OUTOFMEMORY, kNoMemory};
         return {};
     }
+    // A refusal stops expat in the middle of a tag, where it would otherwise go on.
+    const StopScope stopScope(refused_);
     XML_SetUserData(parser, this);
     ReadEachPieceWhenGiven(parser);
     XML_SetReturnNSTriplet(parser, XML_TRUE);
@@ -294,6 +318,11 @@ bool Reader::LookAhead(std::size_t start, std::size_t at, std::size_t& piece) {
                kParseErrorCode);
         return false;
     }
+    // A long namespace name is refused once seen, not once expat has read it whole.
+    if (open.longestDeclaration > kMaxNamespaceNameBytes) {
+        RefuseNamespaceName();
+        return false;
+    }
     // Past the token's end the next piece is of the usual size: a long comment, value or
     // reference must not carry a whole start tag of many megabytes into expat unlooked at behind
     // it. A tag that ends within a usual piece has fewer attributes than the budget. The tokens
@@ -310,14 +339,27 @@ std::uint32_t Reader::Qualified(const ExpandedName& name) {
     return builder_.Names().InternQualified(qualified_);
 }
 
+std::uint32_t Reader::NamespaceOf(const ExpandedName& element) {
+    NameTable& names = builder_.Names();
+    std::uint32_t* bound = bindings_.Innermost(element.prefix);
+    // Compared rather than trusted: a comparison of bytes costs far less than hashing them.
+    if (bound && *bound != PrefixBindings::kUnknown && names.Namespace(*bound) == element.uri) return *bound;
+    const std::uint32_t id = names.InternNamespace(element.uri);
+    if (bound) *bound = id;
+    return id;
+}
+
 void Reader::Declare(const XML_Char* prefix, const XML_Char* uri) {
     // Counted even once refused: expat still ends the tag it is in, giving each back.
     if (++declarationsInScope_ > kMaxDeclarationsInScope)
         Refuse("The document has more than " + std::to_string(kMaxDeclarationsInScope) +
                    " namespace declarations in scope at once, which this platform does not accept.",
                kParseErrorCode);
+    const std::string_view name = uri ? uri : "";
+    if (name.size() > kMaxNamespaceNameBytes) RefuseNamespaceName();
     if (refused_) return;
-    declarations_.emplace_back(prefix ? prefix : "", uri ? uri : "");
+    declarations_.emplace_back(prefix ? prefix : "", name);
+    bindings_.Bind(declarations_.back().first);
 }
 
 void Reader::Start(const XML_Char* name, const XML_Char** attributes) {
@@ -351,12 +393,21 @@ void Reader::Start(const XML_Char* name, const XML_Char** attributes) {
     }
     declarations_.clear();
     for (const XML_Char** attribute = attributes; *attribute; attribute += 2) {
-        add(Qualified(Expand(attribute[0])), attribute[1]);
+        const ExpandedName expanded = Expand(attribute[0]);
+        writtenOut_ += expanded.uri.size();
+        if (writtenOut_ > kMaxWrittenOutPerDocumentByte * input_.size()) {
+            Refuse("The document's prefixed attribute names, with their namespace names written out, come to "
+                   "more than " + std::to_string(kMaxWrittenOutPerDocumentByte) +
+                       " times the document's size, which this platform does not accept.",
+                   kParseErrorCode);
+            return;
+        }
+        add(Qualified(expanded), attribute[1]);
         if (overBudget()) return;
     }
 
     const ExpandedName element = Expand(name);
-    const std::uint32_t namespaceId = element.hasNamespace ? names.InternNamespace(element.uri) : kNoNamespace;
+    const std::uint32_t namespaceId = element.hasNamespace ? NamespaceOf(element) : kNoNamespace;
     const std::uint32_t qualified = Qualified(element);
     if (overBudget()) return;
     NodeIndex node = 0;

@@ -343,6 +343,65 @@ TEST(ParsedTree, DeclarationsInScopeReadToTheCeilingAndNoFurther) {
     SysFreeString(reason);
 }
 
+// A namespace name of the longest length taken reads, and one byte longer is refused at its
+// declaration with its own text, for a prefix and for the default namespace; so does one written
+// far longer (references with many leading zeros, line ends of CR LF) than the input expat is
+// given at once, which the look ahead of expat sees first. Names of real length used on every
+// element of a data set read.
+TEST(ParsedTree, NamespaceNamesReadToTheLongestLengthAndNoFurther) {
+    constexpr std::size_t kLongest = 1024;
+    const struct {
+        const char* declaration;
+        const char* use;
+    } cases[] = {
+        {"xmlns:p", "<p:e p:a='1'/>"},
+        {"xmlns", "<e/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        const auto document = [&](std::size_t length) {
+            return "<r>\n <d " + std::string(c.declaration) + "='" + std::string(length, 'n') + "'>" + c.use +
+                   "</d></r>";
+        };
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        LoadBytes(document(kLongest), ok);
+        EXPECT_EQ(VARIANT_TRUE, ok);
+        IXMLDOMDocument2Ptr doc = LoadBytes(document(kLongest + 1), ok);
+        EXPECT_EQ(VARIANT_FALSE, ok);
+        IXMLDOMParseErrorPtr error;
+        ASSERT_EQ(S_OK, doc->get_parseError(&error));
+        long line = 0, column = 0;
+        error->get_line(&line);
+        error->get_linepos(&column);
+        EXPECT_EQ(2, line);
+        EXPECT_EQ(2, column);
+        BSTR reason = nullptr;
+        error->get_reason(&reason);
+        EXPECT_EQ(u"The document has a namespace name longer than 1024 bytes, which this platform does not accept.",
+                  std::u16string(reason, SysStringLen(reason)));
+        SysFreeString(reason);
+    }
+
+    // Leading zeros of each reference: the value runs past the first input expat is given.
+    constexpr std::size_t kLeadingZeros = 600;
+    std::string written = "<r xmlns:p='";
+    for (std::size_t i = 0; i < kLongest / 2; ++i) written += "&#" + std::string(kLeadingZeros, '0') + "65;\r\n";
+    VARIANT_BOOL writtenOk = VARIANT_FALSE;
+    LoadBytes(written + "'><p:e/></r>", writtenOk);
+    EXPECT_EQ(VARIANT_TRUE, writtenOk);
+
+    std::string dataSet = "<NewDataSet xmlns:diffgr='urn:schemas-microsoft-com:xml-diffgram-v1' "
+                          "xmlns:msdata='urn:schemas-microsoft-com:xml-msdata' "
+                          "xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'>";
+    for (int row = 0; row < 10000; ++row) {
+        const std::string number = std::to_string(row);
+        dataSet += "<T diffgr:id='T" + number + "' msdata:rowOrder='" + number + "'><v xsi:nil='true'/></T>";
+    }
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    LoadBytes(dataSet + "</NewDataSet>", ok);
+    EXPECT_EQ(VARIANT_TRUE, ok);
+}
+
 // One name met in several namespaces in turns (by the default namespace and by a prefix bound
 // again): each element keeps the namespace it was in where it started.
 TEST(ParsedTree, ANameInNamespacesInTurnsKeepsEachElementsNamespace) {

@@ -2,7 +2,11 @@
 // records, in each encoding a document comes in and behind a long token of any kind, and so are
 // nested elements that each declare the same many prefixes, whose records expat keeps while they
 // are open: the load's peak memory stays within what expat alone needs to read the same
-// document, and within a ceiling of the layer's own.
+// document, and within a ceiling of the layer's own. A long namespace name is refused before
+// expat writes it out for each prefixed attribute that uses it (also in the tag that declares it)
+// and before the layer reads it for each name, and so are namespace names within the length the
+// layer takes that prefixed attributes use too often: within the layer's ceiling, where expat
+// alone would take many times the document.
 // Each document is read in a child process of its own, so what one read leaves to the allocator
 // does not hide the next one's.
 #include <expat.h>
@@ -27,8 +31,18 @@ namespace {
 constexpr std::size_t kMebibyte = std::size_t{1} << 20;
 constexpr char kRefusal[] = "The document has an element with more than 65536 attributes";
 constexpr char kDeclarationsRefusal[] = "The document has more than 16000 namespace declarations in scope";
+constexpr char kNamespaceNameRefusal[] = "The document has a namespace name longer than 1024 bytes";
+constexpr char kWrittenOutRefusal[] =
+    "The document's prefixed attribute names, with their namespace names written out, come to more than 16 times";
 // Prefixes each nested element declares: each tag and the distinct names stay small.
 constexpr int kPrefixesPerElement = 5000;
+// Uses of a long namespace name: enough that expat (attributes) or the layer (elements) would take
+// some hundred times the document, or a second, in each.
+constexpr int kAttributeUses = 100;
+constexpr int kElementUses = 1000;
+// The longest namespace name the layer takes.
+constexpr std::size_t kLongestNamespaceName = 1024;
+constexpr int kAttributesPerElement = 500;
 // The goal: the load within 1.5 times expat's own reading.
 constexpr double kOfExpatAlone = 1.5;
 // The layer's own ceiling, over the document it is given: a long token ahead of the tag may cost
@@ -56,6 +70,43 @@ std::string NestedDeclarations(std::size_t bytes) {
     std::size_t depth = 0;
     for (; text.size() < bytes; ++depth) text += tag;
     for (; depth > 0; --depth) text += "</e>";
+    return text + "</r>";
+}
+
+std::string Attributes(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += " p:a" + std::to_string(i) + "=''";
+    return text;
+}
+
+// A namespace name of `bytes`, declared on the top-level element, then used by prefixed
+// attributes of one element.
+std::string NamespaceNameOnAttributes(std::size_t bytes) {
+    return "<r xmlns:p='" + std::string(bytes, 'n') + "'><e" + Attributes(kAttributeUses) + "/></r>";
+}
+
+// A namespace name declared in the tag whose attributes use it, the whole tag within the first
+// input expat is given (where no look ahead of expat sees it), then a comment until the text is
+// `bytes` long.
+std::string NamespaceNameWithItsAttributes(std::size_t bytes) {
+    constexpr std::size_t kWithinTheFirstInput = std::size_t{192} << 10;
+    std::string text = "<r><e xmlns:p='" + std::string(kWithinTheFirstInput, 'n') + "'" + Attributes(kAttributeUses) +
+                       "/><!--";
+    return text + std::string(bytes - std::min(bytes, text.size()), 'c') + "--></r>";
+}
+
+// A namespace name of `bytes`, then used by prefixed elements.
+std::string NamespaceNameOnElements(std::size_t bytes) {
+    std::string text = "<r xmlns:p='" + std::string(bytes, 'n') + "'>";
+    for (int i = 0; i < kElementUses; ++i) text += "<p:e/>";
+    return text + "</r>";
+}
+
+// A namespace name of the longest length taken, used by prefixed attributes until the text is
+// `bytes` long.
+std::string LongestNamespaceNameOnAttributes(std::size_t bytes) {
+    std::string text = "<r xmlns:p='" + std::string(kLongestNamespaceName, 'n') + "'>";
+    while (text.size() < bytes) text += "<e" + Attributes(kAttributesPerElement) + "/>";
     return text + "</r>";
 }
 
@@ -112,8 +163,11 @@ TEST(AttributeFlood, IsRefusedWithinWhatExpatAloneNeeds) {
         Encoding encoding = Encoding::Utf8;
         bool byteOrderMark = true;
         double ofTheDocument = kOfTheDocument;
-        bool nestedDeclarations = false;
+        std::string (*make)(std::size_t bytes) = nullptr;  // the document, when not a flood of attributes
         const char* refusal = kRefusal;
+        // Whether expat alone reading the document is the measure; where it would write a long
+        // name out for each use, it is the cost the layer refuses.
+        bool besideExpatAlone = true;
     } cases[] = {
         {"plain", 16, "", ""},
         {"prefixed", 16, "", "p"},
@@ -132,19 +186,35 @@ TEST(AttributeFlood, IsRefusedWithinWhatExpatAloneNeeds) {
         {"UTF-16BE without a byte-order mark", 2, "", "", "a", Encoding::Utf16BigEndian, false},
         {"UTF-16LE without a byte-order mark", 3, "", "", nameWithTheByteOfAnEnd, Encoding::Utf16LittleEndian, false},
         // Refused once the declarations in scope pass the layer's ceiling, near the start.
-        {"nested declarations", 19, "", "", "a", Encoding::Utf8, false, kOfTheDocument, true, kDeclarationsRefusal},
+        {"nested declarations", 19, "", "", "a", Encoding::Utf8, false, kOfTheDocument, NestedDeclarations,
+         kDeclarationsRefusal},
+        // Refused at the declaration, before any use costs a copy of it or a read of it.
+        {"a long namespace name on attributes", 1, "", "", "a", Encoding::Utf8, false, kOfTheDocument,
+         NamespaceNameOnAttributes, kNamespaceNameRefusal, false},
+        // In the tag whose attributes use it, expat goes on with the tag once stopped; it is given
+        // no memory to write the name out for each of them.
+        {"a long namespace name with its attributes", 2, "", "", "a", Encoding::Utf8, false, kOfTheDocument,
+         NamespaceNameWithItsAttributes, kNamespaceNameRefusal, false},
+        {"a long namespace name on elements", 1, "", "", "a", Encoding::Utf8, false, kOfTheDocument,
+         NamespaceNameOnElements, kNamespaceNameRefusal},
+        // A name of the longest length taken, used until expat has written it out more than the
+        // layer takes.
+        {"the longest namespace name on attributes", 2, "", "", "a", Encoding::Utf8, false, kOfTheDocument,
+         LongestNamespaceNameOnAttributes, kWrittenOutRefusal},
     };
     // Every read in a child of its own, all side by side: expat alone takes its time on these.
     std::vector<std::string> documents;
     for (const Case& c : cases)
-        documents.push_back(c.nestedDeclarations ? NestedDeclarations(c.mebibytes * kMebibyte)
-                                                 : Encoded(Flood(c.mebibytes * kMebibyte, c.before, c.prefix, c.name),
-                                                           c.encoding, c.byteOrderMark));
+        documents.push_back(c.make ? c.make(c.mebibytes * kMebibyte)
+                                    : Encoded(Flood(c.mebibytes * kMebibyte, c.before, c.prefix, c.name), c.encoding,
+                                              c.byteOrderMark));
     std::vector<std::unique_ptr<testsupport::MeasuredChild>> expatAlone, loads;
     for (std::size_t i = 0; i < documents.size(); ++i) {
         const std::string& document = documents[i];
         const char* refusal = cases[i].refusal;
-        expatAlone.push_back(std::make_unique<testsupport::MeasuredChild>([&] { ExpatAlone(document); }));
+        expatAlone.push_back(cases[i].besideExpatAlone
+                                 ? std::make_unique<testsupport::MeasuredChild>([&] { ExpatAlone(document); })
+                                 : nullptr);
         loads.push_back(
             std::make_unique<testsupport::MeasuredChild>([&] { return RefusedByTheLayer(document, refusal); }));
     }
@@ -152,12 +222,14 @@ TEST(AttributeFlood, IsRefusedWithinWhatExpatAloneNeeds) {
         const Case& c = cases[i];
         const long documentKb = static_cast<long>(documents[i].size() >> 10);
         SCOPED_TRACE(std::string(c.shape) + ", " + std::to_string(documentKb) + " kB");
-        const long expatKb = expatAlone[i]->Wait().peakKb;
+        const long expatKb = c.besideExpatAlone ? expatAlone[i]->Wait().peakKb : 0;
         const testsupport::ChildMeasurement load = loads[i]->Wait();
-        ASSERT_GT(expatKb, 0);
         ASSERT_GE(load.peakKb, 0);
         EXPECT_EQ(1, load.answer) << "refused with its own text";
-        EXPECT_LE(load.peakKb, kOfExpatAlone * expatKb) << "expat alone " << expatKb << " kB";
+        if (c.besideExpatAlone) {
+            ASSERT_GT(expatKb, 0);
+            EXPECT_LE(load.peakKb, kOfExpatAlone * expatKb) << "expat alone " << expatKb << " kB";
+        }
         // The layer's ceiling is over the document's size, which a sanitizer's allocator does not keep to.
         if (testsupport::kPeaksMeasureTheWorkAlone) {
             EXPECT_LE(load.peakKb, c.ofTheDocument * documentKb);
