@@ -4,8 +4,12 @@
 // table's element index would file in one bucket; one long attribute value, which expat keeps
 // re-reading while it arrives in pieces; a flood of distinct element names; and one start tag of
 // distinct attribute names, which expat would make a record for each of, also stored as UTF-16
-// in either byte order and behind a long character reference. Printed at the end, each with its
-// goal: the time per input byte at the larger size over that at the smaller (at most 1.5:
+// in either byte order and behind a long character reference. Namespace names used by many
+// prefixed names, which expat writes out for each prefixed attribute and the layer would read for
+// each name, are loaded at two sizes sixteen times apart, 1 and 16 MiB: one name of half the
+// document, and one of the longest length the layer takes, on attributes and on elements.
+// Printed at the end, each with its goal: the time per input byte at the larger size over that at
+// the smaller (at most 1.5:
 // linear), the peak memory per input byte likewise, and the peak memory at the larger size over
 // its input.
 //
@@ -48,6 +52,12 @@ constexpr std::int64_t kFloodSmall = 1 * kMebibyte;
 // The attribute flood in UTF-16 or behind a reference: at the smaller size as well, more
 // attributes than the layer takes.
 constexpr std::int64_t kLongFloodSmall = 2 * kMebibyte;
+// Namespace names used by many names: 1 MiB and sixteen times that.
+constexpr std::int64_t kNamespaceUseSizeStep = 16;
+constexpr std::int64_t kNamespaceUseSmall = 1 * kMebibyte;
+// The longest namespace name the layer takes.
+constexpr std::size_t kLongestNamespaceName = 1024;
+constexpr int kAttributesPerElement = 500;
 
 std::string NamespaceFlood(std::int64_t declarations) {
     std::string text = "<r";
@@ -149,6 +159,39 @@ std::string AttributeFloodAfterALongReference(std::int64_t bytes) {
     return text + "/></r>";
 }
 
+// The prefix p bound to a namespace name of `nameBytes`, then prefixed attributes on elements of
+// kAttributesPerElement each until the document is `bytes` long.
+std::string NamespaceOnAttributes(std::int64_t bytes, std::size_t nameBytes) {
+    std::string text = "<r xmlns:p='" + std::string(nameBytes, 'n') + "'>";
+    while (static_cast<std::int64_t>(text.size()) < bytes) {
+        text += "<e";
+        for (int i = 0; i < kAttributesPerElement; ++i) text += " p:a" + std::to_string(i) + "=''";
+        text += "/>";
+    }
+    return text + "</r>";
+}
+
+// The prefix p bound to a namespace name of `nameBytes`, then prefixed elements until the
+// document is `bytes` long.
+std::string NamespaceOnElements(std::int64_t bytes, std::size_t nameBytes) {
+    std::string text = "<r xmlns:p='" + std::string(nameBytes, 'n') + "'>";
+    while (static_cast<std::int64_t>(text.size()) < bytes) text += "<p:e/>";
+    return text + "</r>";
+}
+
+std::string HalfNamespaceNameOnAttributes(std::int64_t bytes) {
+    return NamespaceOnAttributes(bytes, static_cast<std::size_t>(bytes / 2));
+}
+std::string HalfNamespaceNameOnElements(std::int64_t bytes) {
+    return NamespaceOnElements(bytes, static_cast<std::size_t>(bytes / 2));
+}
+std::string LongestNamespaceNameOnAttributes(std::int64_t bytes) {
+    return NamespaceOnAttributes(bytes, kLongestNamespaceName);
+}
+std::string LongestNamespaceNameOnElements(std::int64_t bytes) {
+    return NamespaceOnElements(bytes, kLongestNamespaceName);
+}
+
 // Whether the document loaded; a budget may refuse a hostile one, which is the point of it.
 bool Load(const std::string& bytes) {
     IXMLDOMDocument* document = nullptr;
@@ -185,6 +228,12 @@ void DistinctAttributesInUtf16LittleEndian(benchmark::State& state) { Measure(st
 void DistinctAttributesAfterALongReference(benchmark::State& state) {
     Measure(state, AttributeFloodAfterALongReference);
 }
+void LongNamespaceNameOnAttributes(benchmark::State& state) { Measure(state, HalfNamespaceNameOnAttributes); }
+void LongNamespaceNameOnElements(benchmark::State& state) { Measure(state, HalfNamespaceNameOnElements); }
+void NamespaceNameAtTheLimitOnAttributes(benchmark::State& state) {
+    Measure(state, LongestNamespaceNameOnAttributes);
+}
+void NamespaceNameAtTheLimitOnElements(benchmark::State& state) { Measure(state, LongestNamespaceNameOnElements); }
 
 constexpr int kLoads = 30;
 constexpr int kLongLoads = 10;  // the documents of MiB
@@ -200,6 +249,13 @@ BENCHMARK(DistinctAttributesOfOneElement)->Apply([](auto* b) { EachLoadAlone(b, 
 BENCHMARK(DistinctAttributesInUtf16BigEndian)->Apply([](auto* b) { EachLoadAlone(b, kLongFloodSmall, kLongLoads); });
 BENCHMARK(DistinctAttributesInUtf16LittleEndian)->Apply([](auto* b) { EachLoadAlone(b, kLongFloodSmall, kLongLoads); });
 BENCHMARK(DistinctAttributesAfterALongReference)->Apply([](auto* b) { EachLoadAlone(b, kLongFloodSmall, kLongLoads); });
+void EachNamespaceUseAlone(benchmark::internal::Benchmark* benchmark) {
+    benchsupport::EachRunAlone(benchmark, kNamespaceUseSmall, kNamespaceUseSizeStep, kLongLoads);
+}
+BENCHMARK(LongNamespaceNameOnAttributes)->Apply(EachNamespaceUseAlone);
+BENCHMARK(LongNamespaceNameOnElements)->Apply(EachNamespaceUseAlone);
+BENCHMARK(NamespaceNameAtTheLimitOnAttributes)->Apply(EachNamespaceUseAlone);
+BENCHMARK(NamespaceNameAtTheLimitOnElements)->Apply(EachNamespaceUseAlone);
 
 bool Loaded(const benchsupport::PerByteFigures& figures) { return figures.counters.at("loaded") > 0; }
 
