@@ -302,6 +302,50 @@ int FreePort() {
     return port;
 }
 
+// An operator's own site, as the README walks through it: a site list written into a platform root
+// that is not there yet, then scripts/workstation, which makes the root, registers the built modules
+// into it and starts Logdesk on that list, with no demo service. SIGTERM ends it as it ends Logdesk.
+TEST(Workstation, RegistersIntoAFreshRootAndStartsLogdeskOnTheOperatorsSites) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    testsupport::TempDir folder;
+    const fs::path output = folder.path() / "output";
+    const fs::path root = folder.path() / "own-root";
+    const fs::path siteList = root / "Users" / UserName() / "AppData" / "Roaming" / "Orvix" / "Sonitrak" / "Connections.xml";
+    fs::create_directories(siteList.parent_path());
+    std::ofstream(siteList) << "<Connections><OneConnection name=\"North\" serviceSite=\"http://127.0.0.1:1\"/></Connections>";
+    const std::string script = std::string(SONITRAK_SOURCE_DIR) + "/scripts/workstation";
+    const pid_t workstation =
+        Start({"/bin/bash", script},
+              EnvironmentWith({{"SONITRAK_BUILD_DIR", testsupport::BuildBinDir().parent_path().string()},
+                               {"SONITRAK_PLATFORM_ROOT", root.string()},
+                               {"SONITRAK_HEADLESS", std::nullopt}}),
+              output, true);
+    ASSERT_GT(workstation, 0);
+    std::optional<pid_t> logdesk;
+    testsupport::PollUntil([&] { return (logdesk = MemberNamed(workstation, "Logdesk")).has_value(); }, 60s);
+    const bool shown = logdesk && !xtools::FindXWindow(kLogdesk.caption, *logdesk).empty();
+    const auto started = GroupMembers(workstation);
+    kill(workstation, SIGTERM);
+    const auto status = EndOf(workstation, kEndLimit);
+    if (!GroupMembers(workstation).empty()) kill(-workstation, SIGKILL);
+
+    ASSERT_TRUE(shown) << "Logdesk's login never appeared:\n" << Read(output);
+    EXPECT_TRUE(status && WIFEXITED(*status)) << Describe(status) << "\n" << Read(output);
+    for (const auto& p : started) EXPECT_EQ(p.name.rfind("sonitrak-", 0), std::string::npos) << "a demo peer ran: " << p.name;
+    const std::string said = Read(output);
+    EXPECT_NE(said.find("Platform root: " + root.string() + " (COM modules registered)"), std::string::npos) << said;
+    EXPECT_NE(said.find("Service sites: " + siteList.string()), std::string::npos) << said;
+    // The day-view control, which Logdesk creates by class, is registered in that root.
+    const fs::path query = folder.path() / "query";
+    const pid_t reg = Start({Program("reg"), "query",
+                             "HKLM\\Software\\Classes\\CLSID\\{050B79ED-0E02-466D-909E-4996E7EDC25A}\\InprocServer32", "/ve"},
+                            EnvironmentWith({{"SONITRAK_PLATFORM_ROOT", root.string()}}), query);
+    ASSERT_GT(reg, 0);
+    const auto queried = EndOf(reg, kEndLimit);
+    EXPECT_TRUE(queried && WIFEXITED(*queried) && WEXITSTATUS(*queried) == 0) << Describe(queried) << "\n" << Read(query);
+    EXPECT_NE(Read(query).find("libdayview.so"), std::string::npos) << Read(query);
+}
+
 // How a running demo is told to stop.
 struct Interruption {
     const char* name;
