@@ -624,17 +624,26 @@ TEST_F(DayViewControl, HttpsServiceIsVerifiedAgainstTheSystemStoreAndTheTrustedC
 
 // A day the service refuses is said with the station's name from the service's station list, not
 // its number.
-TEST_F(DayViewControl, ADayTheServiceRefusesNamesTheStationByItsName) {
-    auto& db = backend_->Db();
+// The service's station list names the stations 101 and 102.
+void NameStations(backend::Database& db) {
     db.Execute("INSERT INTO stations(station_id, station) VALUES(?, 'WAAA-FM'), (102, 'WBBB-AM')", {backend::Int(kStation)});
+}
+
+// The service's next answer for airplays is a fault: "The archive is offline".
+void RefuseNextAirplays(backend::Database& db) {
     const std::string fault =
         "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body><e:Fault>"
         "<e:Code><e:Value>e:Receiver</e:Value></e:Code><e:Reason><e:Text xml:lang=\"en\">The archive is offline"
         "</e:Text></e:Reason></e:Fault></e:Body></e:Envelope>";
-    for (int i = 0; i < 2; ++i)
-        db.Execute("INSERT INTO planned_faults(operation, http_status, content_type, body) VALUES("
-                   "'get_airplay_with_titles2', 500, 'application/soap+xml; charset=utf-8', ?)",
-                   {backend::Text(fault)});
+    db.Execute("INSERT INTO planned_faults(operation, http_status, content_type, body) VALUES("
+               "'get_airplay_with_titles2', 500, 'application/soap+xml; charset=utf-8', ?)",
+               {backend::Text(fault)});
+}
+
+TEST_F(DayViewControl, ADayTheServiceRefusesNamesTheStationByItsName) {
+    auto& db = backend_->Db();
+    NameStations(db);
+    for (int i = 0; i < 2; ++i) RefuseNextAirplays(db);
     CDayHostDlg dialog;
     RunWith(dialog, [&] {
         CComPtr<IDispatch> c = Dispatch(dialog);
@@ -655,11 +664,7 @@ TEST_F(DayViewControl, ADayTheServiceRefusesNamesTheStationByItsName) {
 // stretch of another station whose airplays the service refuses.
 TEST_F(DayViewControl, PlaybackErrorsNameTheStationByItsName) {
     auto& db = backend_->Db();
-    db.Execute("INSERT INTO stations(station_id, station) VALUES(?, 'WAAA-FM'), (102, 'WBBB-AM')", {backend::Int(kStation)});
-    const std::string fault =
-        "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body><e:Fault>"
-        "<e:Code><e:Value>e:Receiver</e:Value></e:Code><e:Reason><e:Text xml:lang=\"en\">The archive is offline"
-        "</e:Text></e:Reason></e:Fault></e:Body></e:Envelope>";
+    NameStations(db);
     CDayHostDlg dialog;
     RunWith(dialog, [&] {
         CComPtr<IDispatch> c = Dispatch(dialog);
@@ -671,9 +676,7 @@ TEST_F(DayViewControl, PlaybackErrorsNameTheStationByItsName) {
         EXPECT_EQ(unrecorded.hr, DISP_E_EXCEPTION);
         EXPECT_EQ(platform::Utf16ToUtf8(unrecorded.description).rfind("No audio is recorded for WAAA-FM from ", 0), 0u)
             << platform::Utf16ToUtf8(unrecorded.description);
-        db.Execute("INSERT INTO planned_faults(operation, http_status, content_type, body) VALUES("
-                   "'get_airplay_with_titles2', 500, 'application/soap+xml; charset=utf-8', ?)",
-                   {backend::Text(fault)});
+        RefuseNextAirplays(db);
         const DATE elsewhere = day_ + 12 * 3600 * kSecond;
         const auto refused = Call(c, kDispPlay, DISPATCH_METHOD,
                                   std::move(Args().I4(102).Date(elsewhere).Date(elsewhere + 3 * kSecond).I4(1).Date(0)));
