@@ -321,8 +321,14 @@ TEST(Workstation, RegistersIntoAFreshRootAndStartsLogdeskOnTheOperatorsSites) {
                                {"SONITRAK_HEADLESS", std::nullopt}}),
               output, true);
     ASSERT_GT(workstation, 0);
+    // Logdesk, or the script's end without it (a failure said at once).
+    const auto scriptRuns = [&] {
+        for (const auto& p : GroupMembers(workstation))
+            if (p.pid == workstation && !p.zombie) return true;
+        return false;
+    };
     std::optional<pid_t> logdesk;
-    testsupport::PollUntil([&] { return (logdesk = MemberNamed(workstation, "Logdesk")).has_value(); }, 60s);
+    testsupport::PollUntil([&] { return (logdesk = MemberNamed(workstation, "Logdesk")).has_value() || !scriptRuns(); }, 60s);
     const bool shown = logdesk && !xtools::FindXWindow(kLogdesk.caption, *logdesk).empty();
     const auto started = GroupMembers(workstation);
     kill(workstation, SIGTERM);
