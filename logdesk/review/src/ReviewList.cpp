@@ -80,6 +80,8 @@ bool ReviewList::BuildEntries(const PickList& pickList, const std::vector<Review
         ids.reserve(rows.size());
         for (const auto& row : rows) ids.push_back(row.title_id);
         PickList held = pickList;  // one reference for the call, released on every path
+        // The bar the rows' query filled would stand full while the fields are fetched.
+        m_progress.ResetProgress();
         LONG fieldCount = 0;
         FieldList captions;
         FieldList values;

@@ -28,8 +28,11 @@ public:
         triples = answer;
     }
     void SetProgressRange(int count) override { range = count; }
-    void ResetProgress() override {}
-    void StepProgress() override { ++steps; }
+    void ResetProgress() override { position = 0; }
+    void StepProgress() override {
+        ++steps;
+        ++position;
+    }
 
     int viewMode = logdesk::kViewModeReviewList;
     logdesk::AirplayRow current;
@@ -37,6 +40,7 @@ public:
     std::vector<logdesk::StatusTriple> answer;
     int range = -1;
     int steps = 0;
+    int position = 0;  // where the bar stands
 };
 
 class ReviewListTest : public ::testing::Test {
@@ -97,6 +101,19 @@ protected:
     CListCtrl list;
     std::unique_ptr<logdesk::ReviewList> review;
 };
+
+// The rows' query filled the wait box's bar; while the fields are fetched from the music service
+// the bar starts again from empty.
+TEST_F(ReviewListTest, TheBarStandsEmptyWhileTheFieldsAreFetched) {
+    host.range = 3;
+    host.position = 3;
+    int atFetch = -1;
+    music->WhenCalled("GetFieldsOfMultipleElements", [&] { atFetch = host.position; });
+    ASSERT_TRUE(review->BuildEntries(titling.Current(), {Row(7001, 1, 5), Row(7002, 2, 9), Row(7003, 3, 5)}));
+    EXPECT_EQ(atFetch, 0);
+    EXPECT_EQ(host.range, 3);
+    EXPECT_EQ(host.position, 3);  // then steps once per entry
+}
 
 TEST_F(ReviewListTest, EntriesCarryTheirFieldsAndTheRowsFollowTheClickedColumnAndTheRemovals) {
     ShowThree();

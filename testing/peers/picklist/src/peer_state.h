@@ -22,6 +22,7 @@ struct PeerState {
     std::optional<std::u16string> searchReply;
     std::optional<std::size_t> fieldArrayLength;
     std::map<std::string, std::pair<HRESULT, std::u16string>> failures;
+    std::map<std::string, std::function<void()>> onCall;
     bool refuseInterface = false;
     HWND openDialog = nullptr;
     std::deque<std::function<void(HWND)>> onOpen;

@@ -138,6 +138,7 @@ void PickListPeer::ClearScript() {
     state_->ends.clear();
     state_->onOpen.clear();
     state_->failures.clear();
+    state_->onCall.clear();
     state_->calls.clear();
     state_->searchReply.reset();
     state_->fieldArrayLength.reset();
@@ -149,6 +150,9 @@ bool PickListPeer::EndOpenDialog() {
     if (!state_->openDialog) return false;
     SendMessageW(state_->openDialog, WM_COMMAND, kEndButton, 0);
     return true;
+}
+void PickListPeer::WhenCalled(const std::string& member, std::function<void()> action) {
+    state_->onCall[member] = std::move(action);
 }
 void PickListPeer::WhenDialogOpens(std::function<void(HWND)> action) { state_->onOpen.push_back(std::move(action)); }
 

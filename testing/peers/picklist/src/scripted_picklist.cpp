@@ -29,6 +29,11 @@ std::string TimeText(DATE time) {
 
 HRESULT Enter(PeerState& state, const std::string& member, const std::string& arguments) {
     state.calls.push_back(member + "(" + arguments + ")");
+    if (const auto watched = state.onCall.find(member); watched != state.onCall.end()) {
+        const auto action = std::move(watched->second);
+        state.onCall.erase(watched);
+        action();
+    }
     const auto planned = state.failures.find(member);
     if (planned == state.failures.end()) return S_OK;
     const auto [failure, description] = planned->second;

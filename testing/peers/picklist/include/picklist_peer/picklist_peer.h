@@ -72,7 +72,11 @@ public:
     // The next call of `member` (its name in the interface, "put_EnableTitling" for a put)
     // returns `failure` with `description` as error info.
     void FailNext(const std::string& member, HRESULT failure, const std::u16string& description);
-    // Forgets the scripted ends, open actions, planned failures, a scripted search reply and the log.
+    // The next call of `member` runs `action` before it answers: what its caller shows while it
+    // waits for the plug-in.
+    void WhenCalled(const std::string& member, std::function<void()> action);
+    // Forgets the scripted ends, open and call actions, planned failures, a scripted search reply
+    // and the log.
     void ClearScript();
     // The objects answer E_NOINTERFACE when asked for ISonitrakPickList.
     void RefuseInterface(bool refuse);
