@@ -44,6 +44,13 @@ void CLogdeskDlg::MoveItemSideOnce(bool atEnd) {
 
         const int station = m_currentAirplay.station_id;
         bool split = false;
+        // A cut refused for its minimum duration says so in its box, which is the one signal.
+        bool toldWhy = false;
+        const auto longEnough = [&](const COleDateTime& from, const COleDateTime& to) {
+            const bool enough = CheckMinimumDuration(from, to, station);
+            toldWhy = toldWhy || !enough;
+            return enough;
+        };
         const bool alreadyMoved = atEnd ? m_currentAirplay.endMoved : m_currentAirplay.startMoved;
         // The cleanup panel moves no item sides.
         if (!m_isImport && m_viewMode != logdesk::kViewModeCleanup && !alreadyMoved) {
@@ -52,8 +59,7 @@ void CLogdeskDlg::MoveItemSideOnce(bool atEnd) {
             const bool inside = !(point < start) && !(end < point);
             bool allowed = false;
             if (m_playback->IsAtItemOrInside() || inside) {
-                allowed = start < point && point < end &&
-                          (atEnd ? CheckMinimumDuration(start, point, station) : CheckMinimumDuration(point, end, station));
+                allowed = start < point && point < end && (atEnd ? longEnough(start, point) : longEnough(point, end));
             } else if (m_dayList) {
                 // The control's point comes in its own steps: a point within half a second of a
                 // row's start is at that start.
@@ -71,7 +77,7 @@ void CLogdeskDlg::MoveItemSideOnce(bool atEnd) {
                     m_dayList->RowsInRange(point, end, covered);
                 if (m_viewMode == logdesk::kViewModeDay && m_rights.EnableAltFingerprinting && m_currentAirplay.sonitrak_id == 0 && classified &&
                     afterUnknown &&
-                    (atEnd ? CheckMinimumDuration(start, point, station) : CheckMinimumDuration(point, end, station))) {
+                    (atEnd ? longEnough(start, point) : longEnough(point, end))) {
                     CStringW text;
                     text.Format(logdesk::window::LoadText(IDS_REMOVE_AIRPLAYS).GetString(), static_cast<int>(covered.size()));
                     allowed = MessageBox(text.GetString(), nullptr, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;
@@ -93,7 +99,7 @@ void CLogdeskDlg::MoveItemSideOnce(bool atEnd) {
                 split = true;
             }
         }
-        if (!split) MessageBeep(static_cast<UINT>(-1));
+        if (!split && !toldWhy) MessageBeep(static_cast<UINT>(-1));
     } catch (CException* e) {
         e->Delete();
     } catch (...) {

@@ -470,6 +470,32 @@ TEST_F(Titling, TheSplitQuestionHoldsThePickListItIsAskedOver) {
     EXPECT_FALSE(pickListEnabled);
 }
 
+// A cut refused for its minimum duration is told by its box alone, without a beep after it.
+TEST_F(Titling, ACutShorterThanTheMinimumShowsItsBoxWithoutABeep) {
+    SetParameter("min_split_duration", 7, "1000");
+    int refusalBeeps = 0;
+    platform::SetBeepHook([&](UINT type) { refusalBeeps += type == static_cast<UINT>(-1) ? 1 : 0; });
+    COleDateTime endAfterCut;
+    CLogdeskDlg window;
+    Run(window, {[&] {
+        ShowDay(window);
+        music->WhenDialogOpens([&](HWND) {
+            Control(window)->SetPlaybackPoint(At(360).m_dt);
+            AnswerListenOrSplit(IDC_SPLIT);
+            window.SendMessage(WM_APP + 10);
+            endAfterCut = window.CurrentAirplay().end;
+            music->EndOpenDialog();
+        });
+        RightClick(window, 400);
+        Close(window);
+    }});
+    platform::SetBeepHook(nullptr);
+    EXPECT_EQ(endAfterCut, At(480));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"The duration of this item would be less than the minimum value.\r\n");
+    EXPECT_EQ(refusalBeeps, 0);
+}
+
 TEST_F(Titling, MinimumDurationOfACut) {
     SetParameter("min_split_duration", 7, "10");
     SetParameter("min_spot_duration", 7, "20");
