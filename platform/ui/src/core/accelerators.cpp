@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "dialog_template.h"
-#include "internal.h"
-#include "queue.h"
 #include "resource_lookup.h"
 #include "window.h"
 
@@ -91,9 +89,6 @@ int TranslateAcceleratorW(HWND hwnd, HACCEL table, LPMSG msg) {
         bool virtualKey = (a.fVirt & FVIRTKEY) != 0;
         if (virtualKey != key || a.key != static_cast<WORD>(msg->wParam)) continue;
         if (virtualKey && (a.fVirt & (FSHIFT | FCONTROL | FALT)) != held) continue;
-        // No character comes of a translated key: the text the display posts apart from it goes
-        // too, also when the command reads the next messages itself (a dialog it opens).
-        if (key && (msg->lParam & platform::ui::kTextPostedSeparately)) platform::ui::CurrentQueue()->dropTextOfEatenKey = true;
         SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
         return TRUE;
     }

@@ -20,7 +20,7 @@ bool PostToWindowThread(HWND hwnd, std::function<void()> fn);
 constexpr UINT kShowAsync = 0x0061;
 // A key-data bit the platform leaves reserved: set by the display driver on keys whose text it
 // posts as WM_CHAR itself, so TranslateMessage makes no second character, and on those WM_CHARs,
-// so the text of a key a keyboard hook ate is dropped with it.
+// so the text of a key nobody translated (a hook ate it, a dialog consumed it) is dropped with it.
 constexpr LPARAM kTextPostedSeparately = LPARAM(1) << 25;
 
 // Painting (gdi): the backing surface of a top-level window goes with it.

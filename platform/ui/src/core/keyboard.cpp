@@ -127,9 +127,13 @@ SHORT GetAsyncKeyState(int vk) { return GetKeyState(vk); }
 
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-    // The display driver posts the text of such keys itself (WM_CHAR from the keyboard layout).
-    if (msg->lParam & kTextPostedSeparately) return FALSE;
     auto q = CurrentQueue();
+    // The display driver posts the text of such keys itself (WM_CHAR from the keyboard layout):
+    // translating the key lets that text through.
+    if (msg->lParam & kTextPostedSeparately) {
+        q->lastKeyText = ThreadQueue::KeyText::Translated;
+        return TRUE;
+    }
     char16_t c = CharForKey(q->keys, static_cast<UINT>(msg->wParam));
     if (!c) return FALSE;
     UINT charMessage = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;

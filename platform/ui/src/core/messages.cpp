@@ -275,15 +275,14 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
             q.messageTime = msg.time;
             if (removing && IsKeyMessage(msg.message)) {
                 UpdateKeyState(q, msg, toggles);
-                const bool eaten = RunKeyboardHooks(q, msg);
-                if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && (msg.lParam & kTextPostedSeparately))
-                    q.dropTextOfEatenKey = eaten;
-                if (eaten) continue;
+                const bool textApart = (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) &&
+                                       (msg.lParam & kTextPostedSeparately);
+                q.lastKeyText = textApart ? ThreadQueue::KeyText::Untranslated : ThreadQueue::KeyText::None;
+                if (RunKeyboardHooks(q, msg)) continue;
             }
-            if (removing && msg.message == WM_CHAR && (msg.lParam & kTextPostedSeparately) && q.dropTextOfEatenKey) {
-                q.dropTextOfEatenKey = false;
+            if (removing && msg.message == WM_CHAR && (msg.lParam & kTextPostedSeparately) &&
+                q.lastKeyText == ThreadQueue::KeyText::Untranslated)
                 continue;
-            }
             if (removing) UpdateButtonState(q, msg);
             if (removing && MouseActivationEatsPress(msg)) continue;
             *out = msg;

@@ -89,9 +89,13 @@ struct ThreadQueue {
     // handle its caller passes, so a hook is never called again from further down its own chain.
     std::vector<HHOOK> runningHooks;
     BYTE keys[256] = {};
-    // A hook ate the display's last key that carries its text apart: that text is dropped too,
-    // as no character comes of a key a hook ate.
-    bool dropTextOfEatenKey = false;
+    // The display's last key as this thread took it, when its text comes apart from it: the text
+    // reaches a window only once the key was translated (TranslateMessage), as a character comes
+    // only of translating its key. A key a hook ate, an accelerator took or a window consumed
+    // before translation (a dialog's pre-translation) types nothing. Any other key, or the key's
+    // release, ends it: text that comes with no key (an input method's) is never dropped.
+    enum class KeyText { None, Untranslated, Translated };
+    KeyText lastKeyText = KeyText::None;
     // Read by the display driver's thread as well.
     std::atomic<HWND> focus{nullptr};
     std::atomic<HWND> active{nullptr};

@@ -84,7 +84,7 @@ void HandleEvent(const SDL_Event& e) {
         // With Ctrl held the key is not posted as one whose text comes apart: its character, if
         // any, comes from the key itself (TranslateMessage), and none when an accelerator takes it.
         if ((mod & KMOD_CTRL) && !(mod & (KMOD_RALT | KMOD_MODE))) return;
-        // Marked as the text of the key before it, which goes with that key if a hook eats it.
+        // Marked as the text of the key before it: it reaches a window only if that key is translated.
         for (char16_t c : Utf8ToUtf16(e.text.text)) PostKeyboardInput(top, WM_CHAR, c, 1 | kTextPostedSeparately);
         return;
     }

@@ -110,9 +110,10 @@ TEST_F(RealKeyNames, EveryKeyArrivesAsItsVirtualKey) {
         EXPECT_EQ(g_pressed[i].vk, keys[i].vk) << keys[i].name;
         EXPECT_EQ(g_pressed[i].extended, keys[i].extended) << keys[i].name;
     }
-    // The marks and the keypad's signs still type their characters, once each; the keypad's 0 and
-    // point theirs when Num Lock is on (another program's keys may have left it so).
-    const std::u16string marks = u"*/+-,./;['";
+    // The marks and the keypad's signs still type their characters, once each, and both Enter
+    // keys a carriage return; the keypad's 0 and point theirs when Num Lock is on (another
+    // program's keys may have left it so).
+    const std::u16string marks = u"*/+-\r\r,./;['";
     EXPECT_TRUE(g_typed == marks || g_typed == marks + u"0.") << std::string(g_typed.begin(), g_typed.end());
 }
 

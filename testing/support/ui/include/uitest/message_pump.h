@@ -13,7 +13,11 @@ inline bool PumpUntil(const std::function<bool()>& done, std::chrono::millisecon
     const auto deadline = std::chrono::steady_clock::now() + limit;
     MSG msg;
     for (;;) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        // Keys are translated, as a program's loop does: a key's text comes only of that.
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
         if (done()) return true;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
