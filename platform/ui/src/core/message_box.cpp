@@ -1,6 +1,6 @@
-// Message boxes and beeps: a box is answered by the installed hook (tests) without a window, or
-// shown as this layer's own modal dialog, on a display or headless alike; a beep is heard
-// (beep_sound.h) and seen by the installed hook.
+// Message boxes and beeps: a box sounds for its kind (beep_sound.h) and is answered by the
+// installed hook (tests) without a window, or shown as this layer's own modal dialog, on a display
+// or headless alike; a beep is heard and seen by the installed hook.
 #include <mutex>
 
 #include "beep_sound.h"
@@ -78,6 +78,9 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     if (focus) SetFocus(nullptr);
     std::u16string_view body = text ? std::u16string_view(text) : std::u16string_view();
     std::u16string_view title = caption ? std::u16string_view(caption) : std::u16string_view(u"Error");
+    // The box sounds for its icon's kind as it opens, whoever answers it. Its sound is no
+    // MessageBeep of the program's, so the beep hook does not see it.
+    platform::ui::PlayBeep(type);
     int answer = hook ? hook(owner, body, title, type) : platform::ui::RunMessageBoxDialog(owner, body, title, type);
     if (focus && IsWindow(focus)) SetFocus(focus);
     return answer;

@@ -1,5 +1,6 @@
 // MessageBeep is heard: the desktop's event sound for its type, else a tone on SDL's sound output,
-// played on a thread of its own while the caller goes on.
+// played on a thread of its own while the caller goes on. A message box sounds so for its icon as
+// it opens.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -138,6 +139,45 @@ TEST(Beep, TheNullOutputKeepsBeepsSilent) {
     const Environment sdl({{"SONITRAK_AUDIO_BACKEND", nullptr}, {"SDL_AUDIODRIVER", nullptr}});
     MessageBeep(MB_ICONQUESTION);
     EXPECT_EQ(sounds.WaitFor(1), std::vector<std::string>{"dialog-question"});
+}
+
+// Answered by the box hook or shown as a dialog, a box asks for its icon's event sound once as it
+// opens; no MessageBeep of the program's is seen.
+TEST(Beep, AMessageBoxSoundsForItsIconAsItOpens) {
+    const Environment environment({{"SONITRAK_AUDIO_BACKEND", nullptr}, {"SDL_AUDIODRIVER", nullptr}});
+    HeldEventSounds sounds;
+    sounds.Release();
+    int beeps = 0;
+    platform::SetBeepHook([&](UINT) { ++beeps; });
+    struct Box {
+        UINT type;
+        const char* sound;
+        bool hooked;  // else the box is this layer's dialog, ended once it is open
+    } const boxes[] = {
+        {MB_OK, "bell", true},
+        {MB_YESNO | MB_ICONERROR, "dialog-error", true},
+        {MB_OKCANCEL | MB_ICONWARNING, "dialog-warning", true},
+        {MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION, "dialog-question", true},
+        {MB_OK | MB_ICONINFORMATION, "dialog-information", true},
+        {MB_OK | MB_ICONERROR | MB_TASKMODAL, "dialog-error", false},
+    };
+    std::vector<std::string> expected;
+    for (const Box& box : boxes) {
+        if (box.hooked)
+            platform::SetMessageBoxHook([](HWND, std::u16string_view, std::u16string_view, UINT) { return IDOK; });
+        else
+            platform::RunWhenIdle([] { EndDialog(GetActiveWindow(), IDOK); });
+        EXPECT_EQ(MessageBoxW(nullptr, u"Text", u"Caption", box.type), IDOK);
+        platform::SetMessageBoxHook(nullptr);
+        expected.emplace_back(box.sound);
+        const auto heard = sounds.WaitFor(expected.size());
+        if (heard != expected) {
+            ADD_FAILURE() << "a box of type 0x" << std::hex << box.type << " asked for " << ::testing::PrintToString(heard);
+            break;
+        }
+    }
+    EXPECT_EQ(beeps, 0);
+    platform::SetBeepHook(nullptr);
 }
 
 // With SDL_AUDIODRIVER naming SDL's driver, the beep goes where the graphs play: its disk driver's
