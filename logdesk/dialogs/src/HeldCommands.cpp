@@ -8,7 +8,7 @@
 
 namespace logdesk {
 
-bool RefusedWhileBusy(bool busy, WPARAM wParam, LPARAM lParam) {
+bool RefusedWhileBusy(const BusyMark& busy, WPARAM wParam, LPARAM lParam) {
     static constexpr UINT kHeld[] = {ID_SEARCH_STID, ID_META_TITLE_PROMPT, ID_UNTITLE,      ID_NOTHING,
                                      ID_GO_PLUS,     ID_GO_MINUS,          ID_GO_CTRL_PLUS, ID_GO_CTRL_MINUS};
     if (!busy || lParam != 0 || std::find(std::begin(kHeld), std::end(kHeld), LOWORD(wParam)) == std::end(kHeld)) return false;

@@ -70,8 +70,8 @@ public:
     logdesk::AirplayRow& CurrentAirplay() override { return current; }
     logdesk::AirplayRow& SavedAirplay() override { return saved; }
     int ViewMode() const override { return viewMode; }
-    bool busy = false;
-    bool& BusyMark() override { return busy; }
+    logdesk::BusyMark busy;
+    logdesk::BusyMark& BusyMark() override { return busy; }
     bool FindStationByID(int id, logdesk::StationRecord& station) const override {
         for (const auto& s : stations) {
             if (id != 0 && s.station_id == id) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the cleanup-titles panel's two window files share: its warning text, the merge-kind radios
 // and the frame of one panel operation.
+#include "logdesk/dialogs/HeldCommands.h"
 #include "logdesk/review/WindowHelpers.h"
 #include "logdesk/resources/resource.h"
 
@@ -17,18 +18,12 @@ inline void CheckMergeKind(CWnd& window, int kind) {
     window.CheckDlgButton(IDC_TITLE_MERGE, kind == 2 ? BST_CHECKED : BST_UNCHECKED);
 }
 
-// One operation of the panel: refused with a beep while another runs, `busy` set meanwhile and
-// cleared on every path, failures shown under the window's usual guard.
+// One operation of the panel: refused with a beep while another runs, `busy` held meanwhile,
+// failures shown under the window's usual guard.
 template <class Body>
-void RunOperation(CWnd* window, bool& busy, const char16_t* caption, const char16_t* otherText,
+void RunOperation(CWnd* window, BusyMark& busy, const char16_t* caption, const char16_t* otherText,
                   const char16_t* otherCaption, Body&& body) {
-    if (busy) {
-        Beep();
-        return;
-    }
-    busy = true;
-    logdesk::window::Guarded(window, caption, otherText, otherCaption, body);
-    busy = false;
+    OneAtATime(busy, [&] { logdesk::window::Guarded(window, caption, otherText, otherCaption, body); });
 }
 
 }  // namespace logdesk::cleanup

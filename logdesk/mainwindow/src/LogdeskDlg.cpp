@@ -33,7 +33,7 @@ CLogdeskDlg::CLogdeskDlg(CWnd* parent) : CDialog(IDD_LOGDESK_DIALOG, parent) {
     m_hAccel = ::LoadAcceleratorsW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_ACCELERATOR));
     m_dayList = std::make_unique<logdesk::DayListBuilder>(&m_dayView);
     m_waitDlg = std::make_unique<CWaitDlg>(this);
-    m_reviewTitles = std::make_unique<CReviewTitles>(*this);
+    m_reviewTitles = std::make_unique<CReviewTitles>(*this, m_titlingWrites);
 }
 
 CLogdeskDlg::~CLogdeskDlg() {
@@ -373,7 +373,7 @@ void CLogdeskDlg::RecordSessionEvent(bool starting, bool verifierSession) {
     record.change_info = starting ? logdesk::kChangeStarted : logdesk::kChangeClosing;
     if (verifierSession) record.change_info |= logdesk::kChangeVerifyVerifier;
     record.start_time = record.end_time = COleDateTime::GetCurrentTime();
-    InsertProductivityItem4(record);
+    m_titlingWrites.InsertProductivityItem4(record);
 }
 
 void CLogdeskDlg::OnSysCommand(UINT id, LPARAM lParam) {

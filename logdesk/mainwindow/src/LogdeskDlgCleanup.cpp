@@ -197,15 +197,11 @@ void CLogdeskDlg::ClearCleanupMarks() {
 
 void CLogdeskDlg::OnLvnColumnclickListCleanuptitles(NMHDR* header, LRESULT* result) {
     *result = 0;
-    if (m_busy) {
-        Beep();
-        return;
-    }
-    m_busy = true;
-    const int column = reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem;
-    m_cleanup.ClickColumn(column);
-    logdesk::SwallowExceptions([&] { SortCleanupList(column); });
-    m_busy = false;
+    logdesk::OneAtATime(m_busy, [&] {
+        const int column = reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem;
+        m_cleanup.ClickColumn(column);
+        logdesk::SwallowExceptions([&] { SortCleanupList(column); });
+    });
 }
 
 void CLogdeskDlg::SortCleanupList(int column) { m_cleanup.Sort(column); }

@@ -58,7 +58,8 @@ void CLogdeskDlg::OnGothere() {
         e->Delete();
     } catch (...) {
     }
-    m_busy = false;
+    // View Day holds no busy mark of its own and leaves the mark as it found it, free: an action
+    // started from a dialog while one of its prompts was open has given the mark back by now.
     ::SetCursor(previous);
 }
 

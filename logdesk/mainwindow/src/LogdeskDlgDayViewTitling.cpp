@@ -206,7 +206,7 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
             if (write && stid == 0) {
                 std::vector<logdesk::AirplayRow> covered;
                 if (m_dayList) m_dayList->RowsInRange(m_currentAirplay.start, m_currentAirplay.end, covered);
-                RemoveAirplays(covered);
+                m_titlingWrites.RemoveAirplays(covered);
                 const int newStid =
                     InsertAirplay(stationId, newSegmentType, newTitleId, m_currentAirplay.start, m_currentAirplay.end);
                 if (createFingerprint)
@@ -222,7 +222,7 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
                 record.end_time = endTime;
                 record.new_audio_start = m_currentAirplay.start;
                 record.new_audio_end = m_currentAirplay.end;
-                InsertProductivityItem4(record);
+                m_titlingWrites.InsertProductivityItem4(record);
                 target = newStid;
             } else if (write) {
                 const bool committed = m_splitWrites.CommitMovedSplit(removedStids);
@@ -240,7 +240,7 @@ bool CLogdeskDlg::DoDayViewPickList(int stid, int stationId, const COleDateTime&
                 if (written || committed) {
                     const SegmentType recordedType = written ? newSegmentType : segmentType;
                     const int recordedTitle = written ? newTitleId : titleId;
-                    const int previous = SendSetReviewed4(m_currentAirplay.sonitrak_id, false, 0.0, 0.0);
+                    const int previous = m_titlingWrites.SendSetReviewed4(m_currentAirplay.sonitrak_id, false, 0.0, 0.0);
                     ProductivityRecord record;
                     record.sonitrak_id = m_savedAirplay.sonitrak_id;
                     record.new_segment_type_id = recordedType;

@@ -4,6 +4,7 @@
 
 #include "logdesk/review/ReviewTitles.h"
 #include "logdesk/review/WindowHelpers.h"
+#include "logdesk/dialogs/HeldCommands.h"
 #include "logdesk/dialogs/ListText.h"
 #include "logdesk/dialogs/ReviewWhatDlg.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
@@ -20,11 +21,10 @@ std::u16string Number(int value) { return Wide(std::to_string(value)); }
 }  // namespace
 
 void CLogdeskDlg::OnReview() {
-    if (m_busy) {
-        ::MessageBeep(static_cast<UINT>(-1));
-        return;
-    }
-    m_busy = true;
+    logdesk::OneAtATime(m_busy, [&] { RunReviewSetup(); });
+}
+
+void CLogdeskDlg::RunReviewSetup() {
     CWnd* verifyButton = GetDlgItem(IDC_VERIFY_FINGERPRINTS);
     if (verifyButton) verifyButton->EnableWindow(FALSE);
     std::optional<CWaitCursor> wait;
@@ -106,7 +106,6 @@ void CLogdeskDlg::OnReview() {
     wait.reset();
     EnableAuditButton();
     if (verifyButton) verifyButton->EnableWindow(TRUE);
-    m_busy = false;
 }
 
 void CLogdeskDlg::ClearReviewList() {
@@ -139,14 +138,10 @@ void CLogdeskDlg::RefreshReviewList() { m_review.Refresh(); }
 
 void CLogdeskDlg::OnLvnColumnclickReviewing(NMHDR* header, LRESULT* result) {
     *result = 0;
-    if (m_busy) {
-        ::MessageBeep(static_cast<UINT>(-1));
-        return;
-    }
-    m_busy = true;
-    m_review.ClickColumn(reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem);
-    logdesk::SwallowExceptions([&] { m_review.Sort(); });
-    m_busy = false;
+    logdesk::OneAtATime(m_busy, [&] {
+        m_review.ClickColumn(reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem);
+        logdesk::SwallowExceptions([&] { m_review.Sort(); });
+    });
 }
 
 void CLogdeskDlg::OnGetdispinfoReviewing(NMHDR* header, LRESULT* result) {

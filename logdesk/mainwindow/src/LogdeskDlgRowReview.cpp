@@ -4,6 +4,7 @@
 #include "logdesk/review/WindowHelpers.h"
 #include "logdesk/backend/TitleWrites.h"
 #include "logdesk/dialogs/AirPlayListDialog.h"
+#include "logdesk/dialogs/HeldCommands.h"
 #include "logdesk/mainwindow/LogdeskDlg.h"
 
 using logdesk::window::Wide;
@@ -34,12 +35,17 @@ struct RowUnderReview {
 // `body` gets the row with its item loaded and answers whether the entry counts as visited.
 template <class Body>
 void CLogdeskDlg::RunRowReview(int row, const char16_t* caption, Body&& body) {
-    if (m_busy) {
-        // Another review runs (its dialog is open): its mark and its list stay as they are.
-        Beep();
-        return;
-    }
-    m_busy = true;
+    // While another review runs (its dialog is open) this only beeps: that review's mark and its
+    // list stay as they are.
+    const bool ran = logdesk::OneAtATime(m_busy, [&] { ReviewRowHeld(row, caption, body); });
+    if (!ran) return;
+    m_reviewList.EnableWindow(TRUE);
+    m_reviewList.SetFocus();
+}
+
+// The review of the row under the busy mark, the list disabled meanwhile.
+template <class Body>
+void CLogdeskDlg::ReviewRowHeld(int row, const char16_t* caption, Body&& body) {
     m_reviewList.EnableWindow(FALSE);
     int entryIndex = -1;
     bool visited = false;
@@ -63,9 +69,6 @@ void CLogdeskDlg::RunRowReview(int row, const char16_t* caption, Body&& body) {
     if (visited) {
         if (logdesk::ReviewListEntry* entry = m_review.Entry(entryIndex)) entry->visited = true;
     }
-    m_busy = false;
-    m_reviewList.EnableWindow(TRUE);
-    m_reviewList.SetFocus();
 }
 
 void CLogdeskDlg::Review(int row) {

@@ -31,8 +31,9 @@ int CALLBACK CompareReviewItems(LPARAM first, LPARAM second, LPARAM context) {
 
 }  // namespace
 
-ReviewList::ReviewList(CListCtrl& list, ReviewListHost& host, Titling& titling, backend::RowProgress& progress)
-    : m_list(list), m_host(host), m_titling(titling), m_progress(progress) {
+ReviewList::ReviewList(CListCtrl& list, ReviewListHost& host, Titling& titling, TitlingWrites& writes,
+                       backend::RowProgress& progress)
+    : m_list(list), m_host(host), m_titling(titling), m_writes(writes), m_progress(progress) {
     m_titling.ShowFieldsIn(this);
 }
 
@@ -249,7 +250,7 @@ void ReviewList::RemoveRow(int row, int entryIndex) {
 
 void ReviewList::SetReviewedAndUpdateList(int stid, int state, DATE start, DATE end,
                                           std::vector<StatusTriple>& triples) {
-    m_host.SendSetReviewed3(stid, state, true, triples, start, end);
+    m_writes.SendSetReviewed3(stid, state, true, triples, start, end);
     if (m_host.ViewMode() != kViewModeReviewList) return;
     int row = -1;
     int entryIndex = -1;

@@ -2,12 +2,14 @@
 
 #include "afxwin.h"
 #include "logdesk/backend/ReviewBatches.h"
+#include "logdesk/dialogs/HeldCommands.h"
 
 namespace backend = logdesk::backend;
 using logdesk::kSegmentJunkReview;
 using logdesk::kSegmentUnknown;
 
-CReviewTitles::CReviewTitles(logdesk::ReviewSessionView& view) : m_view(view) {
+CReviewTitles::CReviewTitles(logdesk::ReviewSessionView& view, logdesk::TitlingWrites& writes)
+    : m_view(view), m_writes(writes) {
     m_choice.segmentType = kSegmentUnknown;
 }
 
@@ -39,24 +41,18 @@ int CReviewTitles::Next() {
     MSG typed;
     while (::PeekMessageW(&typed, nullptr, WM_KEYDOWN, WM_UNICHAR, PM_REMOVE)) {
     }
-    if (m_busy) {
-        ::MessageBeep(static_cast<UINT>(-1));
-        return 0;
-    }
-    m_busy = true;
-    struct BusyUntilDone {
-        bool& busy;
-        ~BusyUntilDone() { busy = false; }
-    } busy{m_busy};
-    if (m_choice.verifyVerifier) {
-        NextVerifier();
-        return m_sequence;
-    }
-    if (m_choice.segmentType == kSegmentJunkReview)
-        NextJunk();
-    else
-        NextTitle();
-    return 0;
+    int sequence = 0;
+    logdesk::OneAtATime(m_busy, [&] {
+        if (m_choice.verifyVerifier) {
+            NextVerifier();
+            sequence = m_sequence;
+        } else if (m_choice.segmentType == kSegmentJunkReview) {
+            NextJunk();
+        } else {
+            NextTitle();
+        }
+    });
+    return sequence;
 }
 
 void CReviewTitles::NextTitle() {
@@ -259,7 +255,7 @@ void CReviewTitles::RecordSessionStart() {
     record.new_title_id = record.old_title_id = m_currentTitle;
     record.change_info = logdesk::kChangeSessionStarted;
     record.start_time = record.end_time = COleDateTime::GetCurrentTime();
-    m_view.InsertProductivityItem4(record);
+    m_writes.InsertProductivityItem4(record);
 }
 
 int CReviewTitles::Inform(const char16_t* text, UINT type) { return m_view.ShowSessionMessage(text, type); }

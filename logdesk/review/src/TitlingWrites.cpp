@@ -1,4 +1,4 @@
-// The writes a titling ends in: the back-end layer makes the calls; a failure the window shows at
+// A review's title writes: the back-end layer makes the calls; a failure the window shows at
 // once is shown here in its words.
 #include "logdesk/review/TitlingWrites.h"
 

@@ -4,6 +4,8 @@
 // audio, an import), a reply the plug-in got wrong, and a picture of each mode.
 #include <cairo.h>
 
+#include <optional>
+
 #include "list_cells.h"
 #include "logdesk/dialogs/MergeDialogs.h"
 #include "logdesk/dialogs/SmallPrompts.h"
@@ -437,12 +439,13 @@ TEST_F(Cleanup, AReplyThePlugInGotWrongListsWhatItCanAndAFailureIsShown) {
         EXPECT_FALSE(window.IsBusy());
 
         // A second action while one runs beeps and does nothing.
-        window.SetBusy(true);
+        // Another action holds the mark.
+        std::optional<logdesk::BusyMark::Hold> running(std::in_place, window.BusyMark());
         const int before = beeps;
         Press(window, IDC_CLEANUP_DISPLAY);
         Press(window, IDC_CLEANUP_TITLES);
         EXPECT_EQ(beeps, before + 2);
-        window.SetBusy(false);
+        running.reset();
         Close(window);
     }});
 }

@@ -1,6 +1,7 @@
 // View Day, the record box, the mouse events and the playback keys, against the back-end and
 // the day-view control.
 #include <cstdio>
+#include <optional>
 
 #include "dayview/dayview.h"
 #include "ui_platform.h"
@@ -107,20 +108,21 @@ TEST_F(DayView, EarliestAirplayIsExactlyTheFirstAirplay) {
 
 TEST_F(DayView, BusyMarkBeepsAndCancelLeavesTheDayAlone) {
     CLogdeskDlg window;
+    std::optional<logdesk::BusyMark::Hold> running;  // another action's hold
     int beeps = 0;
     platform::SetBeepHook([&](UINT) { ++beeps; });
     Run(window, {[&] {
                      OldMedia(window);
                      ControlCalls(window);
                      ClearRequests();
-                     window.SetBusy(true);
+                     running.emplace(window.BusyMark());
                      ViewDay(window, Today() - COleDateTimeSpan(1.0));
                  },
                  [&] {
                      EXPECT_EQ(beeps, 1);
                      EXPECT_TRUE(Operations().empty());
                      EXPECT_TRUE(window.IsBusy());
-                     window.SetBusy(false);
+                     running.reset();
                      answers = {IDCANCEL};
                      ViewDay(window, Today() - COleDateTimeSpan(5.0));  // asks about the earliest airplay
                  },

@@ -2,6 +2,7 @@
 // choice recorded and the query it picks, the list's columns and rows, the sort by header
 // clicks, the copy by Ctrl+C, an empty result and a plug-in that fails; a missing plug-in, a
 // busy window, rows the service got wrong, and the shading as painted.
+#include <optional>
 #include <cstdint>
 #include <filesystem>
 
@@ -294,11 +295,12 @@ TEST_F(ReviewList, MetaAuditFollowsTheSelectionAndABusyWindowDoesNotSort) {
         window.UpdateReviewRow(row, entry, true, 0, 0, {}, {}, {});
         EXPECT_FALSE(metaAudit->IsWindowEnabled());  // now 7003, without one
 
-        window.SetBusy(true);
+        // Another action holds the mark.
+        std::optional<logdesk::BusyMark::Hold> running(std::in_place, window.BusyMark());
         ClickHeader(window, ReviewColumn::kStid);
         EXPECT_EQ(window.SortColumn(), ReviewColumn::kHits);
         EXPECT_EQ(Rows(window).substr(0, 6), "5|7002");
-        window.SetBusy(false);
+        running.reset();
         ClickHeader(window, ReviewColumn::kStid);
         EXPECT_EQ(window.SortColumn(), ReviewColumn::kStid);
         EXPECT_EQ(Rows(window).substr(0, 6), "5|7002");
@@ -382,7 +384,8 @@ TEST_F(ReviewList, ABusyWindowOnlyBeeps) {
     Run(window, {[&] {
         Review(window, Music);
         ClearRequests();
-        window.SetBusy(true);
+        // Another action holds the mark.
+        std::optional<logdesk::BusyMark::Hold> running(std::in_place, window.BusyMark());
         // Were the setup to open after all, this ends it (and the test fails on what follows).
         platform::RunWhenIdle([&] {
             HWND active = GetActiveWindow();
@@ -397,7 +400,7 @@ TEST_F(ReviewList, ABusyWindowOnlyBeeps) {
         EXPECT_TRUE(window.IsBusy());  // still the running action's
         EXPECT_EQ(window.ReviewList().GetItemCount(), 3);
         EXPECT_EQ(window.SortColumn(), ReviewColumn::kHits);
-        window.SetBusy(false);
+        running.reset();
         Close(window);
     }});
     platform::SetBeepHook(nullptr);

@@ -285,7 +285,7 @@ TEST_F(VerifyTheVerifier, VerifiersAreTriedInOrderAndAnUnfinishedCheckEndsOnlyWh
         // Later writes carry the check's sequence; the session's records carry its flag.
         std::vector<logdesk::StatusTriple> triples;
         const DATE now = COleDateTime::GetCurrentTime().m_dt;
-        window.SendSetReviewed3(7101, 1, true, triples, now, now);
+        window.TitlingWriter().SendSetReviewed3(7101, 1, true, triples, now, now);
         EXPECT_EQ(Member("SetReviewed3", "verifyVerifierSequence"), sequence);
         EXPECT_EQ(Member("SetReviewed3", "verifyVerifier"), "1");
         window.RecordSessionEvent(true);
@@ -302,7 +302,7 @@ TEST_F(VerifyTheVerifier, VerifiersAreTriedInOrderAndAnUnfinishedCheckEndsOnlyWh
         EXPECT_EQ(Sent({"upd_VerifyVerifier_endTime"}), "");
         EXPECT_EQ(window.ViewMode(), 2);
         EXPECT_EQ(Stids(window), "7101 7102");
-        window.SendSetReviewed3(7102, 1, true, triples, now, now);
+        window.TitlingWriter().SendSetReviewed3(7102, 1, true, triples, now, now);
         EXPECT_EQ(Member("SetReviewed3", "verifyVerifierSequence"), sequence);
 
         // Yes on Next: the check ends not completed and the next verifier's check starts; an
@@ -374,7 +374,7 @@ TEST_F(VerifyTheVerifier, ACheckKeptAtANewReviewOrAtExitKeepsItsSequenceAndTheWi
         EXPECT_FALSE(window.IsBusy());
         std::vector<logdesk::StatusTriple> triples;
         const DATE now = COleDateTime::GetCurrentTime().m_dt;
-        window.SendSetReviewed3(7101, 1, true, triples, now, now);
+        window.TitlingWriter().SendSetReviewed3(7101, 1, true, triples, now, now);
         EXPECT_EQ(Member("SetReviewed3", "verifyVerifierSequence"), sequence);
 
         // Exit asks too: No keeps the window open; Yes ends the check, then the window.
@@ -425,7 +425,7 @@ TEST_F(VerifyTheVerifier, ViewDayEndsTheCheckAndWhatMarksTheWorkAsPartOfIt) {
         // Titling in the day view is no verifier's check any more.
         std::vector<logdesk::StatusTriple> triples;
         const DATE now = COleDateTime::GetCurrentTime().m_dt;
-        window.SendSetReviewed3(7101, 1, true, triples, now, now);
+        window.TitlingWriter().SendSetReviewed3(7101, 1, true, triples, now, now);
         EXPECT_EQ(Member("SetReviewed3", "verifyVerifier"), "0");
         EXPECT_EQ(Member("SetReviewed3", "verifyVerifierSequence"), "0");
         Close(window);

@@ -2,6 +2,8 @@
 // run the pick list, take a review back or mark a row without a dialog; Enter on an item without
 // audio; an import's own playback dialog; the DR flag across a meta title; a change that was not
 // written; untitling a row with Ctrl+U; Audit and Meta-Audit of a row.
+#include <optional>
+
 #include "dayview/dayview.h"
 #include "list_cells.h"
 #include "mediatest/sound_output.h"
@@ -92,14 +94,15 @@ TEST_F(RowReview, NothingIsSentForARowThatDoesNotExist) {
         EXPECT_EQ(music->CallsNamed({"Edit"}), "");
         ExpectFreed(window);
         // Another action runs: a review only beeps and leaves that action's mark.
-        window.SetBusy(true);
+        // Another action holds the mark.
+        std::optional<logdesk::BusyMark::Hold> running(std::in_place, window.BusyMark());
         Select(window, 9001);
         Notify(window, NM_CLICK);
         Notify(window, NM_DBLCLK);
         EXPECT_EQ(beeps, 2);
         EXPECT_TRUE(window.IsBusy());
         EXPECT_TRUE(Operations().empty());
-        window.SetBusy(false);
+        running.reset();
         beeps = 0;
         // Without a selection a click only beeps.
         window.ReviewList().SetItemState(-1, 0, LVIS_SELECTED);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "backend_calls_fixture.h"
 #include "commctrl.h"
 #include "picklist_peer/picklist_peer.h"
 #include "recording_titling_host.h"
@@ -23,10 +24,6 @@ class FakeHost : public logdesk::ReviewListHost, public logdesk::backend::RowPro
 public:
     int ViewMode() const override { return viewMode; }
     logdesk::AirplayRow& CurrentAirplay() override { return current; }
-    void SendSetReviewed3(int stid, int reviewed, bool, std::vector<logdesk::StatusTriple>& triples, DATE, DATE) override {
-        sent.push_back(stid * 10 + reviewed);
-        triples = answer;
-    }
     void SetProgressRange(int count) override { range = count; }
     void ResetProgress() override { position = 0; }
     void StepProgress() override {
@@ -36,16 +33,16 @@ public:
 
     int viewMode = logdesk::kViewModeReviewList;
     logdesk::AirplayRow current;
-    std::vector<int> sent;
-    std::vector<logdesk::StatusTriple> answer;
     int range = -1;
     int steps = 0;
     int position = 0;  // where the bar stands
 };
 
-class ReviewListTest : public ::testing::Test {
+// The reviewed states the list writes reach the back-end peer through titling's writer.
+class ReviewListTest : public backendcalls::BackendCallsTest {
 protected:
     void SetUp() override {
+        BackendCallsTest::SetUp();
         ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
         music = std::make_unique<picklistpeer::PickListPeer>(picklistpeer::Side::Music);
         music->SetCaptions({u"Artist", u"Title"});
@@ -58,7 +55,7 @@ protected:
         parent = std::make_unique<uitest::RecordingWindow>();
         list.Attach(CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 600, 200, parent->hwnd,
                                     nullptr, nullptr, nullptr));
-        review = std::make_unique<logdesk::ReviewList>(list, host, titling, host);
+        review = std::make_unique<logdesk::ReviewList>(list, host, titling, writes, host);
         review->InsertColumns();
     }
     void TearDown() override {
@@ -68,6 +65,7 @@ protected:
         titling.Release();
         music.reset();
         CoUninitialize();
+        BackendCallsTest::TearDown();
     }
     static logdesk::ReviewRow Row(int stid, int titleId, int hits) {
         logdesk::ReviewRow row;
@@ -96,6 +94,7 @@ protected:
     FakeHost host;
     RecordingHost titlingHost;
     logdesk::Titling titling{titlingHost};
+    logdesk::TitlingWrites writes{titlingHost};
     std::unique_ptr<picklistpeer::PickListPeer> music;
     std::unique_ptr<uitest::RecordingWindow> parent;
     CListCtrl list;
@@ -168,7 +167,10 @@ TEST_F(ReviewListTest, ATitlingsResultGoesIntoItsRowAndTheItemsTheServiceChanged
     host.viewMode = logdesk::kViewModeDay;
     std::vector<logdesk::StatusTriple> triples;
     review->SetReviewedAndUpdateList(7003, logdesk::kReviewed, 0, 0, triples);
-    EXPECT_EQ(host.sent, std::vector<int>{70031});
+    const std::vector<std::string> sent = backend->Requests("SetReviewed3");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(backend->Member(sent[0], "sonitrak_id"), "7003");
+    EXPECT_EQ(backend->Member(sent[0], "reviewed"), std::to_string(logdesk::kReviewed));
     EXPECT_EQ(review->Entries()[2].reviewed, logdesk::kReviewedHeard);
     host.viewMode = logdesk::kViewModeReviewList;
     review->SetReviewedAndUpdateList(7003, logdesk::kReviewed, 0, 0, triples);

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "backend_calls_fixture.h"
+#include "recording_titling_host.h"
 #include "utf.h"
 
 namespace objecttest {
 namespace {
 
-// Records what the session shows, in order, and answers its questions from a script.
+// Records what the session shows, in order, and answers its questions from a script. The
+// records of a batch's start go to the back end through the writer.
 class RecordingView : public logdesk::ReviewSessionView {
 public:
     CWnd* Window() override { return nullptr; }
@@ -30,9 +32,6 @@ public:
         events.push_back(text);
     }
     bool AllReviewRowsVisited() const override { return allVisited; }
-    void InsertProductivityItem4(const logdesk::ProductivityRecord& record) override {
-        events.push_back("started " + std::to_string(record.new_title_id));
-    }
     void ShowVerifierName(const std::u16string& name) override { verifierName = name; }
     int ShowSessionMessage(const char16_t* text, UINT) override {
         events.push_back("box " + platform::Utf16ToUtf8(text));
@@ -61,6 +60,19 @@ protected:
                               {backend::Int(stid), backend::Int(segmentType), backend::Int(titleId)});
     }
     std::string Scalar(const std::string& sql) { return backend->Db().Query(sql).rows.at(0).at(0).value_or("NULL"); }
+    // What the view showed since the last Forget, then "started" and the title of each batch's
+    // start the back end recorded meanwhile.
+    std::vector<std::string> Seen() {
+        std::vector<std::string> seen = view.events;
+        const std::vector<std::string> started = backend->Requests("insert_productivity_item4");
+        for (std::size_t i = startedBefore; i < started.size(); ++i)
+            seen.push_back("started " + backend->Member(started[i], "new_title_id"));
+        return seen;
+    }
+    void Forget() {
+        view.events.clear();
+        startedBefore = backend->Requests("insert_productivity_item4").size();
+    }
     static logdesk::ReviewChoice Choice(int segmentType, bool verifyVerifier = false) {
         logdesk::ReviewChoice choice;
         choice.segmentType = logdesk::SegmentTypeOf(segmentType);
@@ -73,6 +85,9 @@ protected:
     }
 
     RecordingView view;
+    RecordingHost writerHost;
+    logdesk::TitlingWrites writes{writerHost};
+    std::size_t startedBefore = 0;
 };
 
 TEST_F(ReviewTitlesTest, TitlesComeOneBatchAtATimeUnderTheReviewersLockSkippingTitlesLockedByOthers) {
@@ -81,20 +96,20 @@ TEST_F(ReviewTitlesTest, TitlesComeOneBatchAtATimeUnderTheReviewersLockSkippingT
     AddItem(8003, 1, 13);
     AddItem(8004, 1, 13);
     backend->Db().Execute("INSERT INTO title_locks VALUES(12, 1, 99)");
-    CReviewTitles session(view);
+    CReviewTitles session(view, writes);
     EXPECT_EQ(session.Initialize(Choice(logdesk::kSegmentProgrammingTitled), 1, 0, 0), 0);
-    EXPECT_EQ(view.events, (std::vector<std::string>{"clear", "rows 8001", "started 11"}));
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"clear", "rows 8001", "started 11"}));
     EXPECT_TRUE(session.IsBatchSession());
     EXPECT_EQ(session.CurrentTitle(), 11);
 
-    view.events.clear();
+    Forget();
     session.Next();
-    EXPECT_EQ(view.events, (std::vector<std::string>{"clear", "rows 8003 8004", "started 13"}));
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"clear", "rows 8003 8004", "started 13"}));
     EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(title_id || ':' || user_id, ' ') FROM title_locks"), "12:99 13:1");
 
-    view.events.clear();
+    Forget();
     session.Next();
-    EXPECT_EQ(view.events, (std::vector<std::string>{"clear", "box There are no more titles to review.\r\n"}));
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"clear", "box There are no more titles to review.\r\n"}));
     EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(title_id, ' ') FROM title_locks"), "12");
     EXPECT_TRUE(session.End());
     EXPECT_FALSE(session.IsActive());
@@ -107,7 +122,7 @@ TEST_F(ReviewTitlesTest, AnUnfinishedVerifierCheckEndsOnlyWhenTheReviewerSaysSoA
     backend->Db().Execute("INSERT INTO airplays VALUES(101, '2024-03-04 09:00:00', '2024-03-04 09:03:00', 8001, 1, 11, 1)");
     backend->Db().Execute("UPDATE sonitrak_ids SET reviewed = 1");
     backend->Db().Execute("INSERT INTO verified_by VALUES(8001, 4)");
-    CReviewTitles session(view);
+    CReviewTitles session(view, writes);
     const int sequence = session.Initialize(Choice(logdesk::kSegmentProgrammingTitled, true), 1, 7, 25);
     EXPECT_GT(sequence, 0);
     EXPECT_EQ(session.VerifyVerifierSequence(), sequence);
@@ -116,10 +131,10 @@ TEST_F(ReviewTitlesTest, AnUnfinishedVerifierCheckEndsOnlyWhenTheReviewerSaysSoA
     EXPECT_EQ(view.shown, std::vector<int>{8001});
     EXPECT_TRUE(session.IsVerifierSession());
 
-    view.events.clear();
+    Forget();
     view.answers = {IDNO};
     EXPECT_FALSE(session.End());
-    EXPECT_EQ(view.events,
+    EXPECT_EQ(Seen(),
               std::vector<std::string>{"box The Verify Verifier session for ben is not completed. Do you wish to end it?"});
     EXPECT_TRUE(session.IsVerifierSession());
     EXPECT_EQ(session.VerifyVerifierSequence(), sequence);
@@ -135,7 +150,7 @@ TEST_F(ReviewTitlesTest, AnUnfinishedVerifierCheckEndsOnlyWhenTheReviewerSaysSoA
 }
 
 TEST_F(ReviewTitlesTest, AFailedFetchNamesItsRequestAndAFailedEndLeavesNothingRunning) {
-    CReviewTitles session(view);
+    CReviewTitles session(view, writes);
     logdesk::ReviewChoice junk = Choice(logdesk::kSegmentJunkReview);
     junk.onlyWithAudio = true;
     junk.maxRows = 2;

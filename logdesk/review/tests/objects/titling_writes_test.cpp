@@ -54,6 +54,12 @@ TEST_F(TitlingWritesTest, EachWriteCarriesTheReviewerAndTheVerifierReview) {
           {"user_id", "42"},
           {"verifyVerifier", "1"},
           {"verifyVerifierSequence", "7"}}},
+        {"SetReviewed4", [&] { writes.SendSetReviewed4(9004, true, start, start); },
+         {{"sonitrak_id", "9004"}, {"productivity", "1"}, {"user_id", "42"}, {"verifyVerifier", "1"},
+          {"verifyVerifierSequence", "7"}}},
+        {"insert_productivity_item4", [&] { writes.InsertProductivityItem4(record); },
+         {{"sonitrak_id", "9004"}, {"set_reviewed", "0"}, {"user_id", "42"}, {"VerifyVerifierSequence", "7"}}},
+        {"DeleteAirplays", [&] { EXPECT_TRUE(writes.RemoveAirplays({host.current})); }, {{"user_id", "42"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);

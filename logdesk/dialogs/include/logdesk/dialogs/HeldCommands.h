@@ -1,43 +1,47 @@
 #pragma once
-// The main window's accelerator commands that start work of their own there: the search by item
-// (Ctrl+S), the meta-title prompt (Ctrl+T), untitle (Ctrl+U), retitle (Ctrl+R) and the day view's
-// playback past the item's ends (keypad + and -, with or without Ctrl). The dialogs that
-// translate the main window's table pass them on to it; while a titling or a row review runs they
-// would open another item or play over the one under way, so then they only beep.
-#include <utility>
-
+// What is held back while an action runs. The main window's accelerator commands that start work
+// of their own there: the search by item (Ctrl+S), the meta-title prompt (Ctrl+T), untitle
+// (Ctrl+U), retitle (Ctrl+R) and the day view's playback past the item's ends (keypad + and -,
+// with or without Ctrl). The dialogs that translate the main window's table pass them on to it;
+// while a titling or a row review runs they would open another item or play over the one under
+// way, so then they only beep. Beside them: one action at a time under the workstation's busy
+// mark, and a dialog's close refused while its own action runs.
+#include "logdesk/dialogs/BusyMark.h"
 #include "windows.h"
 #include "winuser.h"
 
 namespace logdesk {
 
 // Whether the command (a WM_COMMAND's wParam and lParam) is one of those, from a key or a menu
-// rather than a control: then, when `busy`, it beeps and answers true, and the caller drops it.
-bool RefusedWhileBusy(bool busy, WPARAM wParam, LPARAM lParam);
+// rather than a control: then, while `busy` is held, it beeps and answers true, and the caller
+// drops it.
+bool RefusedWhileBusy(const BusyMark& busy, WPARAM wParam, LPARAM lParam);
 
-// Runs `work` as the one titling, review or query under way on the workstation: while `busy` (the
-// workstation's mark) is set it only beeps; otherwise both `busy` and `acting` (the dialog's own
-// mark: its action runs) are set until `work` ends, also by an exception.
+// Runs `work` holding `busy` for its length, also when it ends by an exception: while another
+// action holds it, it only beeps. False when it beeped.
 template <class Work>
-void OneAtATime(bool& busy, bool& acting, Work&& work) {
-    if (busy) {
+bool OneAtATime(BusyMark& busy, Work&& work) {
+    const BusyMark::Hold hold(busy);
+    if (!hold) {
         ::MessageBeep(static_cast<UINT>(-1));
-        return;
+        return false;
     }
-    busy = acting = true;
-    struct Done {
-        bool& busy;
-        bool& acting;
-        ~Done() { busy = acting = false; }
-    } done{busy, acting};
     work();
+    return true;
 }
 
-// The same for work of one window alone: while `running` is set, a further call only beeps.
+// The same for a dialog's action: `acting` (the dialog's own mark: its action runs) is set with
+// the workstation's mark `busy` for as long.
 template <class Work>
-void OneAtATime(bool& running, Work&& work) {
-    bool alone = false;
-    OneAtATime(running, alone, std::forward<Work>(work));
+void OneAtATime(BusyMark& busy, bool& acting, Work&& work) {
+    OneAtATime(busy, [&] {
+        acting = true;
+        struct Done {
+            bool& acting;
+            ~Done() { acting = false; }
+        } done{acting};
+        work();
+    });
 }
 
 // Whether a dialog's close (Escape, the close box, a window manager's close) is refused because

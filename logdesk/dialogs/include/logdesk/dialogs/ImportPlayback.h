@@ -8,6 +8,7 @@
 
 #include "afxwin.h"
 #include "comip.h"
+#include "logdesk/dialogs/BusyMark.h"
 #include "logdesk/model/Records.h"
 #include "media/netlisten.h"
 #include "picklist/picklist.h"
@@ -101,7 +102,7 @@ private:
     // A direct-response flag reached the back end: like an applied change, it holds Cancel.
     bool m_drWritten = false;
     bool m_playerFailureShown = false;
-    bool m_editing = false;  // an edit runs inside the plug-in: the dialog neither closes nor edits again
+    logdesk::BusyMark m_editing;  // an edit runs inside the plug-in: the dialog neither closes nor edits again
     HACCEL m_accelerators = nullptr;
     std::exception_ptr m_initFailure;
 };

@@ -2,6 +2,8 @@
 // The main window as the dialogs see it: the owner they are opened over (and raise while they
 // are busy), the view it shows and the workstation's one busy mark.
 
+#include "logdesk/dialogs/BusyMark.h"
+
 class CWnd;
 
 namespace logdesk {
@@ -14,7 +16,7 @@ public:
     virtual int ViewMode() const = 0;
     // Set while a titling, a row review or a query of a list runs anywhere on the workstation
     // (the main window or any of its dialogs): a further one, wherever asked, only beeps.
-    virtual bool& BusyMark() = 0;
+    virtual logdesk::BusyMark& BusyMark() = 0;
 };
 
 }  // namespace logdesk

@@ -71,10 +71,6 @@ public:
     // The working-time record of the start (true) or the exit; flagged while a verify-the-verifier
     // session runs.
     void RecordSessionEvent(bool starting);
-    // The record form without reviewed states: set_reviewed goes as 0.
-    void InsertProductivityItem4(const logdesk::ProductivityRecord& record) override {
-        m_titlingWrites.InsertProductivityItem4(record);
-    }
 
     bool FindStationByID(int id, logdesk::StationRecord& station) const override {
         return m_stations.FindByID(id, station);
@@ -98,8 +94,7 @@ public:
     const logdesk::AirplayRow& CurrentAirplay() const { return m_currentAirplay; }
     const logdesk::AirplayRow& SavedAirplay() const { return m_savedAirplay; }
     bool IsRecordFrozen() const { return m_recordFrozen; }
-    bool IsBusy() const { return m_busy; }
-    void SetBusy(bool busy) { m_busy = busy; }
+    bool IsBusy() const { return static_cast<bool>(m_busy); }
     int ViewMode() const override { return m_viewMode; }
     const logdesk::DayListBuilder* DayList() const { return m_dayList.get(); }
     logdesk::CDayViewPlayback* Playback() const { return m_playback.get(); }
@@ -111,10 +106,12 @@ public:
     bool LastTitleWriteSucceeded() const { return m_titling.LastTitleWriteSucceeded(); }
     // The plug-ins and the one titled with now, as the links and the tests reach them.
     logdesk::Titling& TitlingState() { return m_titling; }
+    // The writer of a review's title writes, for whoever reviews in this window now.
+    logdesk::TitlingWrites& TitlingWriter() { return m_titlingWrites; }
 
     // ---- The main-window link of the review dialogs ----
     CWnd* Window() override { return this; }
-    bool& BusyMark() override { return m_busy; }
+    logdesk::BusyMark& BusyMark() override { return m_busy; }
     void StopPlayback() override;
     void PausePlayback() override;
     void ResumePlayback() override;
@@ -207,12 +204,9 @@ public:
     // ---- Moving an item's sides (LogdeskDlgSplit.cpp; the split's writes are m_splitWrites') ----
     bool CheckMinimumDuration(const COleDateTime& start, const COleDateTime& end, int stationId);
 
-    // ---- Title writes: titling's writer makes those of a review; the cleanup panel's merges are
-    // the window's own (LogdeskDlgCleanupWrites.cpp) ----
-    void SendSetReviewed3(int stid, int reviewed, bool productivity, std::vector<logdesk::StatusTriple>& triples,
-                          DATE start, DATE end) override {
-        m_titlingWrites.SendSetReviewed3(stid, reviewed, productivity, triples, start, end);
-    }
+    // ---- Title writes: titling's writer makes those of a review (the window's own parts call it,
+    // the dialogs through these two); the cleanup panel's merges are the window's own
+    // (LogdeskDlgCleanupWrites.cpp) ----
     int SendSetReviewed4(int stid, bool productivity, DATE start, DATE end) override {
         return m_titlingWrites.SendSetReviewed4(stid, productivity, start, end);
     }
@@ -333,6 +327,8 @@ private:
     // list's own.
     logdesk::AirPlayListLinks AirPlayLinks();
     logdesk::MetaTitleLinks MetaTitleDialogLinks();
+    // The review setup and the list it chose, under the busy mark.
+    void RunReviewSetup();
     bool VerifyLogin();
     void ReadProgramVersion();
     void GetApplicationVersionRange(logdesk::VersionNumber& minimum, logdesk::VersionNumber& maximum);
@@ -383,6 +379,8 @@ private:
     // Row review: the shared frame of a click and of Review, the import branch, the DR step.
     template <class Body>
     void RunRowReview(int row, const char16_t* caption, Body&& body);
+    template <class Body>
+    void ReviewRowHeld(int row, const char16_t* caption, Body&& body);
     void ReviewImport(int row, int entryIndex, const logdesk::ImportInfo& info, bool readFieldsFirst, DATE start, DATE end);
     void ApplyDRStep(int entryIndex, int metaTitleId, int flagBefore);
     void ShowCurrentRecord();
@@ -419,8 +417,9 @@ private:
     COleDateTime m_viewDate;
     COleDateTime m_viewTime;
 
-    bool m_busy = false;
-    bool m_movingItemSide = false;  // the split's question or one of its boxes is open
+    // The workstation's one busy mark: each long action holds it for its length.
+    logdesk::BusyMark m_busy;
+    logdesk::BusyMark m_movingItemSide;  // the split's question or one of its boxes is open
     bool m_recordFrozen = false;
     logdesk::WindowView m_viewMode = logdesk::kViewModeNone;
     bool m_displayMarketWithStation = false;
@@ -429,8 +428,8 @@ private:
     // Titling state: the pick-list plug-ins, the current one and the last write's outcome.
     logdesk::Titling m_titling{*this};
     // The writer of the title writes made outside a titling of its own: the day view's titling,
-    // a row's review, the review list's reviewed states, the airplay list's removals and the
-    // working-time records.
+    // a row's review, the review list's reviewed states, the airplay list's removals, the review
+    // session's batch records and the working-time records.
     logdesk::TitlingWrites m_titlingWrites{*this};
     // The split the day view's titling commits before its write.
     logdesk::SplitWrites m_splitWrites{*this};
@@ -467,7 +466,7 @@ private:
     CStringW m_sourceTitlerText;
 
     // The review list: its entries and sort state, on the list control above.
-    logdesk::ReviewList m_review{m_reviewList, *this, m_titling, *this};
+    logdesk::ReviewList m_review{m_reviewList, *this, m_titling, m_titlingWrites, *this};
     // The cleanup panel: its titles and their marks on the list control above, sorted with the
     // review list's direction flag.
     logdesk::CleanupPanel m_cleanup{m_cleanupList, m_review.SortAscendingFlag()};

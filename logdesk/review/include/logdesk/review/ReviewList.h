@@ -11,6 +11,7 @@
 #include "logdesk/review/PickList.h"
 #include "logdesk/review/ReviewListSort.h"
 #include "logdesk/review/Titling.h"
+#include "logdesk/review/TitlingWrites.h"
 #include "logdesk/model/Records.h"
 
 namespace logdesk {
@@ -23,8 +24,6 @@ public:
     virtual int ViewMode() const = 0;
     // The record a titling left: its item and DR flag go into the row.
     virtual AirplayRow& CurrentAirplay() = 0;
-    virtual void SendSetReviewed3(int stid, int reviewed, bool productivity, std::vector<StatusTriple>& triples, DATE start,
-                                  DATE end) = 0;
 };
 
 // The review list is what the dialogs keep in step when they title an item. Its columns and
@@ -32,8 +31,10 @@ public:
 // that keeps its title shows the title's new fields in the list's rows.
 class ReviewList : public ReviewListLink, public TitleFieldsView {
 public:
-    // The list control is the window's; `progress` counts the rows of a fill.
-    ReviewList(CListCtrl& list, ReviewListHost& host, Titling& titling, backend::RowProgress& progress);
+    // The list control is the window's; `writes` makes the reviewed states the list shows;
+    // `progress` counts the rows of a fill.
+    ReviewList(CListCtrl& list, ReviewListHost& host, Titling& titling, TitlingWrites& writes,
+               backend::RowProgress& progress);
     ~ReviewList() override;
     ReviewList(const ReviewList&) = delete;
     ReviewList& operator=(const ReviewList&) = delete;
@@ -99,6 +100,7 @@ private:
     CListCtrl& m_list;
     ReviewListHost& m_host;
     Titling& m_titling;
+    TitlingWrites& m_writes;
     backend::RowProgress& m_progress;
     ReviewChoice m_choice;
     std::vector<ReviewListEntry> m_entries;

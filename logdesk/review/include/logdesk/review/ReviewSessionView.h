@@ -21,8 +21,6 @@ public:
     virtual void ShowReviewRows(const std::vector<ReviewRow>& rows) = 0;
     // Whether every row of the batch shown was reviewed.
     virtual bool AllReviewRowsVisited() const = 0;
-    // The working-time record of a batch's start.
-    virtual void InsertProductivityItem4(const ProductivityRecord& record) = 0;
     // The name of the verifier whose work is shown ("" for none).
     virtual void ShowVerifierName(const std::u16string& name) = 0;
     // A message box over the window; its answer.

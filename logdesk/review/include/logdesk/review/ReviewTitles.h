@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "logdesk/dialogs/BusyMark.h"
 #include "logdesk/dialogs/SmallPrompts.h"
 #include "logdesk/review/ReviewSessionView.h"
+#include "logdesk/review/TitlingWrites.h"
 #include "logdesk/model/Records.h"
 
 class CReviewTitles {
 public:
-    explicit CReviewTitles(logdesk::ReviewSessionView& view);
+    // `writes` makes the working-time record of each batch's start.
+    CReviewTitles(logdesk::ReviewSessionView& view, logdesk::TitlingWrites& writes);
     CReviewTitles(const CReviewTitles&) = delete;
     CReviewTitles& operator=(const CReviewTitles&) = delete;
 
@@ -57,6 +60,7 @@ private:
     void Abandon();
 
     logdesk::ReviewSessionView& m_view;
+    logdesk::TitlingWrites& m_writes;
     // The reviewer's setup; its segment type is forgotten when a failed end abandons the session.
     logdesk::ReviewChoice m_choice;
     int m_userId = 0;
@@ -75,5 +79,5 @@ private:
     bool m_verifierFound = false;
     int m_junkPacketId = 0;
     std::vector<int> m_junkPacketIds;
-    bool m_busy = false;
+    logdesk::BusyMark m_busy;  // Next runs
 };

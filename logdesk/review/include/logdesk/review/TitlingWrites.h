@@ -1,7 +1,9 @@
 #pragma once
-// The writes a titling ends in, made on the back end for whoever reviews now and carrying the
+// The title writes of a review, made on the back end for whoever reviews now and carrying the
 // item's airplays as the window holds them: the item's audio track map and DR flag, its reviewed
-// state, its new type and title, and the productivity records.
+// state (in both forms), its new type and title, the removal of airplays, and the productivity
+// records (with and without reviewed states). Titling's runs, the day view's titling, a row's
+// review, the review list, the review session and the airplay list (through the window) make them.
 #include <vector>
 
 #include "logdesk/backend/TitleWrites.h"
