@@ -152,15 +152,17 @@ void Titling::RunPickListDialog(PickListRun& run, SegmentType pickListType, Airp
     m_host.StopPlayback();
     run.startTime = m_host.Inactivity().StartTime();
     run.endTime = m_host.Inactivity().ActiveEnd();
-    logdesk::FieldTexts captions;
-    GetElementFields(m_current.Get(), run.newTitleId, run.newValues, captions);
-    if (run.newTitleId != run.titleId)
-        run.titleInfoChanged = true;
-    else if (run.titleId > 0)
-        run.titleInfoChanged =
-            !logdesk::SameFieldValues(run.oldValues, run.newValues, ComparedFieldCount(pickListType));
-    else
-        run.titleInfoChanged = false;
+    run.titleInfoChanged =
+        ReadChangedFields(m_current.Get(), pickListType, run.titleId, run.newTitleId, run.oldValues, run.newValues);
+}
+
+bool Titling::ReadChangedFields(ISonitrakPickList* pickList, SegmentType segmentType, int titleId, int newTitleId,
+                                const FieldTexts& oldValues, FieldTexts& newValues) {
+    FieldTexts captions;
+    GetElementFields(pickList, newTitleId, newValues, captions);
+    if (newTitleId != titleId) return true;
+    if (titleId > 0) return !SameFieldValues(oldValues, newValues, ComparedFieldCount(segmentType));
+    return false;
 }
 
 int Titling::DoPickList(PickListRun& run) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "afxwin.h"
+#include "logdesk/backend/DayViewTitling.h"
 #include "logdesk/backend/PickListWrites.h"
 #include "logdesk/backend/ProductivityRecords.h"
 #include "logdesk/backend/TitleWrites.h"
@@ -54,6 +55,28 @@ int TitlingWrites::SendChangeSTIDTypeTitle(SegmentType newSegmentType, int newTi
                                            int changedStid, bool titleInfoChanged, DATE start, DATE end) {
     return backend::ChangeStidTypeTitle(m_host.ReviewWriter(), Times(m_host, start, end),
                                         {newSegmentType, newTitleId, newFormatId, changedStid, titleInfoChanged});
+}
+
+bool TitlingWrites::RetitleItem(int stid, int titleId, SegmentType segmentType) {
+    bool retitled = false;
+    const int userId = m_host.ReviewWriter().userId;
+    window::ShowingFailure(m_host.Window(),
+                           [&] { retitled = backend::RetitleSonitrakId5(stid, titleId, segmentType, userId); });
+    return retitled;
+}
+
+int TitlingWrites::InsertAirplay(int stationId, SegmentType segmentType, int titleId, const COleDateTime& start,
+                                 const COleDateTime& end) {
+    return backend::InsertAirplayEntry2(stationId, segmentType, titleId, start, end);
+}
+
+int TitlingWrites::AddFingerprint(int stationId, int stid, int titleId, SegmentType segmentType, int sourceId,
+                                  const COleDateTime& start, const COleDateTime& end) {
+    int added = 0;
+    window::ShowingFailure(m_host.Window(), [&] {
+        added = backend::AddFingerprint2(stationId, stid, titleId, segmentType, sourceId, start, end);
+    });
+    return added;
 }
 
 namespace {

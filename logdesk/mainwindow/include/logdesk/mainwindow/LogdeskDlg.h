@@ -13,6 +13,7 @@
 #include "logdesk/backend/TitleWrites.h"
 #include "logdesk/review/CleanupPanel.h"
 #include "logdesk/review/CleanupRows.h"
+#include "logdesk/review/DayViewTitling.h"
 #include "logdesk/mainwindow/DayListBuilder.h"
 #include "logdesk/mainwindow/DayViewPlayback.h"
 #include "logdesk/dialogs/ImportPlaybackOpener.h"
@@ -59,7 +60,7 @@ class CLogdeskDlg : public CDialog,
                     public logdesk::WindowTitlingLink,
                     public logdesk::ReviewSessionView,
                     public logdesk::ReviewListHost,
-                    public logdesk::TitlingHost {
+                    public logdesk::DayViewTitlingHost {
 public:
     explicit CLogdeskDlg(CWnd* parent = nullptr);
     ~CLogdeskDlg() override;
@@ -192,17 +193,20 @@ public:
                           logdesk::FieldTexts& captions);
     int DoPickList(logdesk::PickListRun& run);
 
-    // ---- Day-view titling (LogdeskDlgDayViewTitling.cpp) ----
+    // ---- Day-view titling (m_dayViewTitling's) and what the window answers it
+    // (LogdeskDlgDayViewTitling.cpp) ----
     bool DoDayViewPickList(int stid, int stationId, const COleDateTime& start, const COleDateTime& end, bool dayViewFlag,
-                           int* action, std::vector<int>& removedStids) override;
-    bool RetitleStid(int stid, int titleId, logdesk::SegmentType segmentType);
-    int InsertAirplay(int stationId, logdesk::SegmentType segmentType, int titleId, const COleDateTime& start, const COleDateTime& end);
-    int AddFingerprint(int stationId, int stid, int titleId, logdesk::SegmentType segmentType, int sourceId, const COleDateTime& start,
-                       const COleDateTime& end);
+                           int* action, std::vector<int>& removedStids) override {
+        return m_dayViewTitling.Run(stid, stationId, start, end, dayViewFlag, action, removedStids);
+    }
+    void MarkDayViewItem(const COleDateTime& start, const COleDateTime& end) override;
+    COleDateTime DayViewStart() override;
+    bool ItemIsImport() const override { return m_isImport; }
+    void RowsInRange(const COleDateTime& from, const COleDateTime& to, std::vector<logdesk::AirplayRow>& rows) override;
     int GetNumNewspaperSpots(int titleId);
 
-    // ---- Moving an item's sides (LogdeskDlgSplit.cpp; the split's writes are m_splitWrites') ----
-    bool CheckMinimumDuration(const COleDateTime& start, const COleDateTime& end, int stationId);
+    // ---- Moving an item's sides (LogdeskDlgSplit.cpp; the split's writes are the day view's titling's) ----
+    bool CheckMinimumDuration(const COleDateTime& start, const COleDateTime& end, int stationId) override;
 
     // ---- Title writes: titling's writer makes those of a review (the window's own parts call it,
     // the dialogs through these two); the cleanup panel's merges are the window's own
@@ -427,12 +431,12 @@ private:
 
     // Titling state: the pick-list plug-ins, the current one and the last write's outcome.
     logdesk::Titling m_titling{*this};
+    // The day view's titling of one item, with titling's plug-ins.
+    logdesk::DayViewTitling m_dayViewTitling{*this, m_titling};
     // The writer of the title writes made outside a titling of its own: the day view's titling,
     // a row's review, the review list's reviewed states, the airplay list's removals, the review
     // session's batch records and the working-time records.
     logdesk::TitlingWrites m_titlingWrites{*this};
-    // The split the day view's titling commits before its write.
-    logdesk::SplitWrites m_splitWrites{*this};
     bool m_isImport = false;
     // Set by the review setup (review mode); false outside it.
     bool m_verifyVerifier = false;

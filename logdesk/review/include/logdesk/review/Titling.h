@@ -101,6 +101,11 @@ public:
     // A title's values and captions from the plug-in; when it cannot give them together, as many
     // placeholders as it has fields, with the captions it gives one by one. False then.
     bool GetElementFields(ISonitrakPickList* pickList, int titleId, FieldTexts& values, FieldTexts& captions) override;
+    // A run's new fields: the values of `newTitleId` read from the plug-in that ran into
+    // `newValues`; whether the title changed or, for the same titled item, the fields compared for
+    // its type did.
+    bool ReadChangedFields(ISonitrakPickList* pickList, SegmentType segmentType, int titleId, int newTitleId,
+                           const FieldTexts& oldValues, FieldTexts& newValues);
     // A title's values and captions from the plug-in that titles its (titled) segment type.
     bool GetTitleFields(SegmentType segmentType, int titleId, FieldTexts& values, FieldTexts& captions);
     // Runs the current pick list over the current record and writes what its end asks for;

@@ -1,13 +1,15 @@
 #pragma once
 // The title writes of a review, made on the back end for whoever reviews now and carrying the
 // item's airplays as the window holds them: the item's audio track map and DR flag, its reviewed
-// state (in both forms), its new type and title, the removal of airplays, and the productivity
-// records (with and without reviewed states). Titling's runs, the day view's titling, a row's
+// state (in both forms), its new type and title (a review's and the day view's), a new airplay
+// over a gap with its fingerprint, the removal of airplays, and the productivity records (with and
+// without reviewed states). Titling's runs, the day view's titling, a row's
 // review, the review list, the review session and the airplay list (through the window) make them.
 #include <vector>
 
 #include "logdesk/backend/TitleWrites.h"
 #include "logdesk/model/Records.h"
+#include "oledatetime.h"
 
 class CWnd;
 
@@ -51,6 +53,15 @@ public:
     // the call went through), which its caller words.
     [[nodiscard]] int SendChangeSTIDTypeTitle(SegmentType newSegmentType, int newTitleId, int newFormatId,
                                               int changedStid, bool titleInfoChanged, DATE start, DATE end);
+    // The day view's writes. The item becomes the title under the type; false when that failed,
+    // shown in a box over the window.
+    bool RetitleItem(int stid, int titleId, SegmentType segmentType);
+    // A new airplay over a gap: its item's identifier. A failure throws std::runtime_error (passed on).
+    int InsertAirplay(int stationId, SegmentType segmentType, int titleId, const COleDateTime& start,
+                      const COleDateTime& end);
+    // The new airplay's fingerprint; 0 when that failed, shown in a box over the window.
+    int AddFingerprint(int stationId, int stid, int titleId, SegmentType segmentType, int sourceId,
+                       const COleDateTime& start, const COleDateTime& end);
     // A failure of these two shows in the program's error box; the first is the form without
     // reviewed states.
     void InsertProductivityItem4(const ProductivityRecord& record);
