@@ -81,6 +81,12 @@ void TitlingTest::AnswerListenOrSplit(int button) {
     });
 }
 
+void TitlingTest::CutEndAt(CLogdeskDlg& window, double seconds) {
+    Control(window)->SetPlaybackPoint(At(seconds).m_dt);
+    AnswerListenOrSplit(IDC_SPLIT);
+    window.SendMessage(WM_APP + 10);
+}
+
 void TitlingTest::AnswerPrompt(int edit, const char16_t* text, int button) {
     platform::RunWhenIdle([edit, text, button] {
         HWND prompt = GetActiveWindow();

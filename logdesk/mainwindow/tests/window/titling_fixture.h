@@ -39,6 +39,8 @@ public:
     void RightClick(CLogdeskDlg& window, double seconds);
     // Presses the listen-or-split prompt's button once it is open (queued before the message).
     static void AnswerListenOrSplit(int button);
+    // Alt+End with the playback point at `seconds`, answered Split: a cut of the item's end there.
+    void CutEndAt(CLogdeskDlg& window, double seconds);
     // Types `text` into the `edit` box of the prompt that opens next and presses `button`.
     static void AnswerPrompt(int edit, const char16_t* text, int button = IDOK);
 

@@ -391,22 +391,16 @@ TEST_F(Titling, SplitOfAKnownItemWhileItsDialogIsOpen) {
         Run(window, {[&] {
             ShowDay(window);
             music->WhenDialogOpens([&](HWND) {
-                Control(window)->SetPlaybackPoint(At(360).m_dt);
-                AnswerListenOrSplit(IDC_SPLIT);
-                window.SendMessage(WM_APP + 10);
+                CutEndAt(window, 360);
                 endAfterSplit = window.CurrentAirplay().end;
                 afterSplit = ControlCalls(window);
                 // A side moves once until undone: a second cut only beeps.
-                Control(window)->SetPlaybackPoint(At(340).m_dt);
-                AnswerListenOrSplit(IDC_SPLIT);
-                window.SendMessage(WM_APP + 10);
+                CutEndAt(window, 340);
                 secondCutEnd = window.CurrentAirplay().end;
                 window.SendMessage(WM_APP + 11);
                 endAfterUndo = window.CurrentAirplay().end;
                 afterUndo = ControlCalls(window);
-                Control(window)->SetPlaybackPoint(At(360).m_dt);
-                AnswerListenOrSplit(IDC_SPLIT);
-                window.SendMessage(WM_APP + 10);
+                CutEndAt(window, 360);
                 music->EndOpenDialog();
             });
             ClearRequests();
@@ -480,9 +474,7 @@ TEST_F(Titling, ACutShorterThanTheMinimumShowsItsBoxWithoutABeep) {
     Run(window, {[&] {
         ShowDay(window);
         music->WhenDialogOpens([&](HWND) {
-            Control(window)->SetPlaybackPoint(At(360).m_dt);
-            AnswerListenOrSplit(IDC_SPLIT);
-            window.SendMessage(WM_APP + 10);
+            CutEndAt(window, 360);
             endAfterCut = window.CurrentAirplay().end;
             music->EndOpenDialog();
         });
