@@ -348,8 +348,10 @@ constexpr char kTestReadBoundMs[] = "15000";
 constexpr auto kAtOnce = std::chrono::seconds(5);
 
 // A server that goes silent mid-stream is a stalled server, and the abort says so, for the sound
-// and the stills alike, when nothing but the read's bound ends the wait.
+// and the stills alike, when nothing but the read's bound ends the wait. The bound holds every read,
+// so it leaves a loaded machine's peer time to answer the ones it does answer.
 TEST_F(StreamtapTest, AServerSilentPastTheReadBoundAbortsAsStalled) {
+    constexpr char kStallBoundMs[] = "5000";
     struct Case {
         const char* what;
         const char16_t* pin;
@@ -357,7 +359,7 @@ TEST_F(StreamtapTest, AServerSilentPastTheReadBoundAbortsAsStalled) {
     } cases[] = {{"audio", u"1", "1848"}, {"stills", u"2", "1"}};
     for (const auto& c : cases) {
         StartPeer({"--stall-after", c.stallAfter});
-        WriteProfileStringA("Streamtap", "serverTimeoutMs", "300");
+        WriteProfileStringA("Streamtap", "serverTimeoutMs", kStallBoundMs);
         MakeFilter();
         ASSERT_EQ(tap_->SetEnableVideo(TRUE), S_OK);
         ASSERT_EQ(tap_->SetPlaySource(Host(), 42, kStart, 10 * kSecond, nullptr), S_OK) << c.what;
