@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "input_order.h"
 #include "internal.h"
 #include "message_kinds.h"
 #include "mouse_target.h"
@@ -18,17 +19,6 @@
 
 namespace platform::ui {
 namespace {
-
-bool InRange(UINT message, UINT low, UINT high) {
-    if (low == 0 && high == 0) return true;
-    return message >= low && message <= high;
-}
-
-bool MatchesWindow(HWND msgWindow, HWND filter) {
-    if (!filter) return true;
-    if (filter == reinterpret_cast<HWND>(-1)) return msgWindow == nullptr;
-    return msgWindow == filter || IsChild(filter, msgWindow);
-}
 
 bool IsKeyMessage(UINT m) {
     return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP;
@@ -128,9 +118,26 @@ bool QueueSend(ThreadQueue& target, const std::shared_ptr<SentMessage>& s) {
     return true;
 }
 
+// The order's questions answered from this thread's windows and focus; `elsewhere` is the
+// foreground's active window when another thread holds it.
+class QueueWindows final : public InputOrderWindows {
+public:
+    QueueWindows(ThreadQueue& q, HWND elsewhere) : q_(q), elsewhere_(elsewhere) {}
+    bool IsChildOf(HWND parent, HWND child) override { return IsChild(parent, child); }
+    HWND FocusTarget(HWND top) override { return platform::ui::FocusTarget(q_, top); }
+    HWND KeyboardHolderElsewhere(HWND top) override {
+        return platform::ui::KeyboardHolderElsewhere(q_, elsewhere_, top);
+    }
+
+private:
+    ThreadQueue& q_;
+    HWND elsewhere_;
+};
+
 bool TakePaint(ThreadQueue& q, HWND filter, MSG* out) {
+    QueueWindows windows(q, nullptr);
     for (HWND h : WindowsOfThread(q.thread)) {
-        if (!MatchesWindow(h, filter)) continue;
+        if (!MatchesWindow(h, filter, windows)) continue;
         auto w = FindWindowRecord(h);
         if (!w) continue;
         std::lock_guard lock(WindowLock());
@@ -142,16 +149,6 @@ bool TakePaint(ThreadQueue& q, HWND filter, MSG* out) {
     return false;
 }
 
-// Input from the display or the keyboard, which is taken in the order it came.
-bool IsInput(const Posted& p) { return p.toAim || p.toFocus || IsMouseMessage(p.msg.message); }
-
-// The display's mouse input waiting to be aimed that is next in line: none when other input comes
-// before it, which must be taken first.
-std::deque<Posted>::iterator NextToAim(ThreadQueue& q) {
-    auto it = std::find_if(q.posted.begin(), q.posted.end(), IsInput);
-    return it != q.posted.end() && it->toAim ? it : q.posted.end();
-}
-
 // Aims the display's mouse input that is next in line, one message at a time: what the thread
 // does with one (takes the capture, enables a list) decides where the next goes. The aim runs
 // outside the queue's lock (a frame's hit test is the window's procedure), and the entry is found
@@ -161,7 +158,7 @@ void AimNextMouseInput(ThreadQueue& q) {
         Posted pending;
         {
             std::lock_guard lock(q.lock);
-            auto it = NextToAim(q);
+            auto it = NextToAim(q.posted);
             if (it == q.posted.end()) return;
             pending = *it;
         }
@@ -177,12 +174,6 @@ void AimNextMouseInput(ThreadQueue& q) {
         it->toAim = false;
         return;
     }
-}
-
-// Whether a look for messages in `low`..`high` can take mouse input.
-bool RangeTakesMouse(UINT low, UINT high) {
-    if (low == 0 && high == 0) return true;
-    return (low <= WM_MOUSELAST && high >= WM_MOUSEFIRST) || (low <= WM_NCRBUTTONUP && high >= WM_NCMOUSEMOVE);
 }
 
 // Marks the thread as waiting for input while it lives. The pointer over the thread's windows
@@ -213,76 +204,27 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT remove, bool wait
         AimNextMouseInput(q);
         if (q.queueLookHook) q.queueLookHook();
         std::uint64_t seen;
-        bool found = false;
-        MSG msg{};
-        std::optional<LockToggles> toggles;
-        bool inputAhead = false;  // input comes before the first mouse input not aimed yet
-        bool aimNext = false;     // that mouse input is next in line: aim it, then look again
-        std::vector<Posted> handedOn;  // keyboard input for another thread's window
-        const HWND elsewhere = ActiveWindowOfAnotherThread(q);
+        PostedScan scan;
+        QueueWindows windows(q, ActiveWindowOfAnotherThread(q));
         {
             std::lock_guard lock(q.lock);
             seen = q.version;
-            bool pressAhead = false;  // a press not taken yet may still move the activation
-            // Mouse input not aimed yet holds back the input after it, for a look that could take
-            // it; other posted messages pass it, as they pass input on the platform.
-            bool inputHeld = false;
-            for (auto it = q.posted.begin(); it != q.posted.end();) {
-                if (it->toAim) {
-                    // Aimed once it is next in line: on the next pass when it is now (posted since
-                    // the aiming step looked).
-                    aimNext = aimNext || (!inputAhead && RangeTakesMouse(low, high));
-                    inputHeld = inputHeld || RangeTakesMouse(low, high);
-                    inputAhead = pressAhead = true;
-                    ++it;
-                    continue;
-                }
-                if (IsInput(*it)) {
-                    inputAhead = true;
-                    if (inputHeld) {
-                        ++it;
-                        continue;
-                    }
-                }
-                if (it->toFocus && !pressAhead) {
-                    if (HWND holder = KeyboardHolderElsewhere(q, elsewhere, it->msg.hwnd)) {
-                        handedOn.push_back(*it);
-                        handedOn.back().msg.hwnd = holder;
-                        it = q.posted.erase(it);
-                        continue;
-                    }
-                }
-                MSG candidate = it->msg;
-                if (it->toFocus) candidate.hwnd = FocusTarget(q, candidate.hwnd);
-                if (!InRange(candidate.message, low, high) || !MatchesWindow(candidate.hwnd, filter)) {
-                    pressAhead = pressAhead || IsPress(candidate.message);
-                    ++it;
-                    continue;
-                }
-                msg = candidate;
-                toggles = it->toggles;
-                if (removing) q.posted.erase(it);
-                found = true;
-                break;
-            }
+            scan = ScanPosted(q.posted, MessageLook{filter, low, high, removing}, windows);
         }
-        const bool handedSome = !handedOn.empty();
-        HandOn(handedOn);
+        const bool handedSome = !scan.handedOn.empty();
+        HandOn(scan.handedOn);
         // Mouse input next in line waits to be aimed, or input before it went to another thread:
         // look again rather than wait for something new.
-        if (!found && (aimNext || handedSome)) continue;
-        if (found) {
+        if (!scan.found && (scan.aimNext || handedSome)) continue;
+        if (scan.found) {
+            const MSG& msg = scan.msg;
             q.messageTime = msg.time;
             if (removing && IsKeyMessage(msg.message)) {
-                UpdateKeyState(q, msg, toggles);
-                const bool textApart = (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) &&
-                                       (msg.lParam & kTextPostedSeparately);
-                q.lastKeyText = textApart ? ThreadQueue::KeyText::Untranslated : ThreadQueue::KeyText::None;
+                UpdateKeyState(q, msg, scan.toggles);
+                q.lastKeyText = KeyTextAfterTaking(msg);
                 if (RunKeyboardHooks(q, msg)) continue;
             }
-            if (removing && msg.message == WM_CHAR && (msg.lParam & kTextPostedSeparately) &&
-                q.lastKeyText == ThreadQueue::KeyText::Untranslated)
-                continue;
+            if (removing && DropsKeyText(msg, q.lastKeyText)) continue;
             if (removing) UpdateButtonState(q, msg);
             if (removing && MouseActivationEatsPress(msg)) continue;
             *out = msg;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "../non_client/non_client.h"
+#include "input_order.h"
 #include "internal.h"
 #include "queue.h"
 #include "window.h"
@@ -77,6 +78,19 @@ MSG AimedMessage(const MouseAim& aim, UINT message, WPARAM keys, DWORD time) {
     return MSG{aim.target, message, keys, MAKELPARAM(aim.client.x, aim.client.y), time, aim.screen};
 }
 
+// Aiming's questions answered by the calling thread's windows as they are now.
+class ThreadWindows final : public MouseAimWindows {
+public:
+    HWND Capture() override { return GetCapture(); }
+    bool IsEnabled(HWND hwnd) override { return IsWindowEnabled(hwnd); }
+    bool InClientArea(HWND top, POINT screen) override { return platform::ui::InClientArea(top, screen); }
+    HWND WindowUnder(HWND top, POINT screen) override { return WindowUnderPoint(top, screen); }
+    LRESULT FrameHitTest(HWND top, POINT screen) override {
+        return SendMessageW(top, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    }
+    LRESULT ChildHitTest(HWND child, POINT screen) override { return NonClientHitTest(child, screen); }
+};
+
 // What the display's thread settles as input arrives over the real window of `top`: where the
 // pointer is, and whether it is over the frame of a window that takes input (a press there starts
 // a loop its release belongs to, wherever that release comes).
@@ -100,26 +114,13 @@ Arrival SeeArrival(PointerSource& pointer, HWND top, POINT screen) {
 std::optional<MSG> AimMouseWhenTaken(const MSG& input, bool releasesFramePress) {
     const HWND top = input.hwnd;
     if (!IsWindow(top)) return std::nullopt;
+    ThreadWindows windows;
+    const std::optional<MousePlace> place = PlaceMouseInput(top, input.pt, releasesFramePress, windows);
+    if (!place) return std::nullopt;
     MouseAim aim;
+    aim.target = place->target;
+    aim.hit = place->hit;
     aim.screen = input.pt;
-    if (HWND captured = GetCapture()) {
-        aim.target = captured;
-    } else {
-        // Held by a modal window in front: it takes no mouse input.
-        if (!IsWindowEnabled(top) && !releasesFramePress) return std::nullopt;
-        if (InClientArea(top, aim.screen) && !releasesFramePress) {
-            aim.target = WindowUnderPoint(top, aim.screen);
-        } else {
-            aim.hit = SendMessageW(top, WM_NCHITTEST, 0, MAKELPARAM(aim.screen.x, aim.screen.y));
-            if (aim.hit == HTNOWHERE || aim.hit == HTERROR || aim.hit == HTTRANSPARENT) {
-                if (!releasesFramePress) return std::nullopt;
-                aim.hit = HTNOWHERE;
-            }
-            aim.target = aim.hit == HTCLIENT ? WindowUnderPoint(top, aim.screen) : top;
-        }
-        // A child's scroll bar outside its client area is a part of its frame.
-        if (aim.target != top) aim.hit = NonClientHitTest(aim.target, aim.screen);
-    }
     aim.client = aim.screen;
     ScreenToClient(aim.target, &aim.client);
     return AimedMessage(aim, input.message, input.wParam, input.time);
