@@ -19,7 +19,7 @@
 #include "winsync.h"
 #include "winuser.h"
 
-namespace platform {
+namespace platform::ui {
 namespace {
 
 constexpr int kEndSignals[] = {SIGTERM, SIGINT};
@@ -96,4 +96,4 @@ void EndProgramOnSignals() {
     });
 }
 
-}  // namespace platform
+}  // namespace platform::ui

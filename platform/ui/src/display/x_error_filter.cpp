@@ -2,13 +2,12 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
-#include <dlfcn.h>
 
 #include <atomic>
 
 #include "x_library.h"
 
-namespace platform {
+namespace platform::ui {
 namespace {
 
 // SDL wakes its own event wait by sending a client message to one of its windows over a second X
@@ -38,14 +37,12 @@ int FilterErrors(Display* display, XErrorEvent* error) {
 
 void IgnoreSendsToVanishedWindows() {
     // SDL loads this same library.
-    void* const xlib = XlibLibrary();
-    if (!xlib) return;
-    auto setHandler = reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(xlib, "XSetErrorHandler"));
-    if (!setHandler) return;
+    ErrorHandler (*setHandler)(ErrorHandler) = nullptr;
+    if (!FindXlibCall(setHandler, "XSetErrorHandler")) return;
     ErrorHandler previous = setHandler(FilterErrors);
     // Started again in one process: SDL has put the filter back; keep the first chain rather than
     // a loop onto ourselves.
     if (previous != FilterErrors) g_previous = previous;
 }
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -2,13 +2,10 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
-#include <dlfcn.h>
-
-#include <type_traits>
 
 #include "x_library.h"
 
-namespace platform {
+namespace platform::ui {
 namespace {
 
 // The calls made here, found in Xlib as SDL loads it; null where it is not.
@@ -17,13 +14,8 @@ struct Xlib {
     int (*mapRaised)(Display*, Window) = nullptr;
 
     Xlib() {
-        void* const library = XlibLibrary();
-        if (!library) return;
-        auto find = [library](auto& slot, const char* name) {
-            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(library, name));
-        };
-        find(sync, "XSync");
-        find(mapRaised, "XMapRaised");
+        FindXlibCall(sync, "XSync");
+        FindXlibCall(mapRaised, "XMapRaised");
     }
 };
 const Xlib& Calls() {
@@ -60,4 +52,4 @@ std::uint64_t XWindowIdOf(SDL_Window* window) {
     return XOf(window, info) ? info.info.x11.window : 0;
 }
 
-}  // namespace platform
+}  // namespace platform::ui

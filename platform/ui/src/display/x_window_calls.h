@@ -4,7 +4,7 @@
 
 struct SDL_Window;
 
-namespace platform {
+namespace platform::ui {
 
 // What the display driver asks of the X server beside SDL. Each does nothing and says so (false)
 // on a display that is not X.
@@ -23,4 +23,4 @@ bool ShowWithoutKeyboard(SDL_Window* window);
 // read on the thread that owns the window.
 std::uint64_t XWindowIdOf(SDL_Window* window);
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -5,14 +5,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <dlfcn.h>
 
-#include <type_traits>
 #include <vector>
 
 #include "x_library.h"
 
-namespace platform {
+namespace platform::ui {
 namespace {
 
 // The calls made here, found in Xlib as SDL loads it; null where it is not.
@@ -31,17 +29,12 @@ struct Xlib {
     bool loaded = false;
 
     Xlib() {
-        void* const library = XlibLibrary();
-        if (!library) return;
-        auto find = [library](auto& slot, const char* name) {
-            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(library, name));
-            return slot != nullptr;
-        };
-        loaded = find(internAtom, "XInternAtom") && find(changeProperty, "XChangeProperty") &&
-                 find(setTransientForHint, "XSetTransientForHint") && find(sendEvent, "XSendEvent") &&
-                 find(defaultRootWindow, "XDefaultRootWindow") && find(getWMHints, "XGetWMHints") &&
-                 find(allocWMHints, "XAllocWMHints") && find(setWMHints, "XSetWMHints") &&
-                 find(setWMProtocols, "XSetWMProtocols") && find(flush, "XFlush") && find(free, "XFree");
+        loaded = FindXlibCall(internAtom, "XInternAtom") && FindXlibCall(changeProperty, "XChangeProperty") &&
+                 FindXlibCall(setTransientForHint, "XSetTransientForHint") && FindXlibCall(sendEvent, "XSendEvent") &&
+                 FindXlibCall(defaultRootWindow, "XDefaultRootWindow") && FindXlibCall(getWMHints, "XGetWMHints") &&
+                 FindXlibCall(allocWMHints, "XAllocWMHints") && FindXlibCall(setWMHints, "XSetWMHints") &&
+                 FindXlibCall(setWMProtocols, "XSetWMProtocols") && FindXlibCall(flush, "XFlush") &&
+                 FindXlibCall(free, "XFree");
     }
 };
 const Xlib& Calls() {
@@ -138,4 +131,4 @@ bool TellWindowManagerNoKeyboard(SDL_Window* window) {
     return true;
 }
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -6,7 +6,7 @@
 
 struct SDL_Window;
 
-namespace platform {
+namespace platform::ui {
 
 struct WindowManagerHints {
     SDL_Window* owner = nullptr;  // the owner's real window (WM_TRANSIENT_FOR), null for none
@@ -26,4 +26,4 @@ bool TellWindowManagerModal(SDL_Window* window, bool modal);
 // WM_TAKE_FOCUS): a drop-down list, a menu, a box that only shows work going on.
 bool TellWindowManagerNoKeyboard(SDL_Window* window);
 
-}  // namespace platform
+}  // namespace platform::ui

@@ -2,14 +2,12 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <dlfcn.h>
 
 #include <string>
-#include <type_traits>
 
 #include "x_library.h"
 
-namespace platform {
+namespace platform::ui {
 namespace {
 
 // The calls this file makes, found in Xlib as SDL loads it.
@@ -25,15 +23,10 @@ struct Xlib {
     int (*free)(void*) = nullptr;
 
     bool Load() {
-        void* const library = XlibLibrary();
-        if (!library) return false;
-        auto find = [library](auto& slot, const char* name) {
-            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(library, name));
-            return slot != nullptr;
-        };
-        return find(openDisplay, "XOpenDisplay") && find(closeDisplay, "XCloseDisplay") && find(internAtom, "XInternAtom") &&
-               find(getSelectionOwner, "XGetSelectionOwner") && find(defaultScreen, "XDefaultScreen") &&
-               find(rootWindow, "XRootWindow") && find(getWindowProperty, "XGetWindowProperty") && find(free, "XFree");
+        return FindXlibCall(openDisplay, "XOpenDisplay") && FindXlibCall(closeDisplay, "XCloseDisplay") &&
+               FindXlibCall(internAtom, "XInternAtom") && FindXlibCall(getSelectionOwner, "XGetSelectionOwner") &&
+               FindXlibCall(defaultScreen, "XDefaultScreen") && FindXlibCall(rootWindow, "XRootWindow") &&
+               FindXlibCall(getWindowProperty, "XGetWindowProperty") && FindXlibCall(free, "XFree");
     }
 };
 
@@ -67,4 +60,4 @@ bool XWindowManagerRuns(const std::string& name) {
     return runs;
 }
 
-}  // namespace platform
+}  // namespace platform::ui
