@@ -1,6 +1,7 @@
 #pragma once
-// The SDL display driver's state, shared by the files of the driver: the real windows shown, what
-// other threads read of them, and where the keyboard was last put. One Driver, for the process.
+// The SDL display driver's state, shared by the files of the driver: the real windows shown and
+// what other threads read of them. One Driver, for the process. (Where the keyboard was last put
+// is keyboard_placement.cpp's.)
 #include <SDL2/SDL.h>
 
 #include <atomic>
@@ -18,7 +19,7 @@
 #include "picture_mailbox.h"
 #include "pointer_shape.h"
 
-namespace platform::ui::sdl_display {
+namespace platform::ui {
 
 struct Shown {
     SDL_Window* window = nullptr;
@@ -88,16 +89,6 @@ struct Driver {
     std::map<HWND, std::uint64_t> xWindows;  // for other threads: each real window's X window, 0 off X
     std::map<HWND, std::uint64_t> pictures;  // pictures put on each real window so far
     std::vector<HWND> flashes;          // asked by any thread (under shownLock), shown by the driver
-    // The real window holding the keyboard went and the active window's has not taken it yet:
-    // the window a closing dialog activates may show (or be activated) only on a later pass.
-    bool keyboardHomeless = false;  // driver thread only
-    HWND keyboardFollows = nullptr;  // the active window the keyboard was last given to; driver thread only
-    // A press the display gave the keyboard for was refused the activation: the keyboard goes back
-    // to the active window on the next pass.
-    std::atomic<bool> keyboardBack{false};
-    // A clicked window that was not active comes to the top once its thread has activated it; a
-    // refused activation leaves the windows as they were. Driver thread only.
-    HWND raiseWhenActive = nullptr;
     // Whether SDL's events may be pushed from other threads: from the start of SDL's video until
     // the driver quits it.
     std::mutex wakeLock;
@@ -112,4 +103,4 @@ Driver& TheDriver();
 // The window whose real window SDL numbers `id`; none when it shows no window of ours.
 HWND TopOfSdlWindow(Uint32 id);
 
-}  // namespace platform::ui::sdl_display
+}  // namespace platform::ui

@@ -13,7 +13,7 @@
 #include "ui_platform.h"
 #include "utf.h"
 
-namespace platform::ui::sdl_display {
+namespace platform::ui {
 namespace {
 
 // The MK_ flags of the modifiers held.
@@ -173,4 +173,4 @@ void PumpEvents() {
     d.mouse.ReleaseIfLost(ModifierKeys());
 }
 
-}  // namespace platform::ui::sdl_display
+}  // namespace platform::ui

@@ -1,6 +1,7 @@
 #include "keyboard_placement.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "../core/internal.h"
@@ -9,7 +10,7 @@
 #include "driver_state.h"
 #include "x_window_calls.h"
 
-namespace platform::ui::sdl_display {
+namespace platform::ui {
 namespace {
 
 // The keyboard goes where the platform would send it, whether or not a window manager runs: a
@@ -28,6 +29,26 @@ HWND ThreadActiveTop(HWND hwnd) {
     auto q = QueueOfThread(GetWindowThreadProcessId(hwnd, nullptr));
     HWND active = q ? q->active.load() : nullptr;
     return active ? GetAncestor(active, GA_ROOT) : nullptr;
+}
+
+// Where the keyboard was last put and what is still to follow from a click. Driver thread only,
+// but for `back`.
+struct KeyboardPlace {
+    // The real window holding the keyboard went and the active window's has not taken it yet:
+    // the window a closing dialog activates may show (or be activated) only on a later pass.
+    bool homeless = false;
+    HWND follows = nullptr;  // the active window the keyboard was last given to
+    // A press the display gave the keyboard for was refused the activation: the keyboard goes back
+    // to the active window on the next pass. Set by any thread.
+    std::atomic<bool> back{false};
+    // A clicked window that was not active comes to the top once its thread has activated it; a
+    // refused activation leaves the windows as they were.
+    HWND raiseWhenActive = nullptr;
+};
+
+KeyboardPlace& Place() {
+    static KeyboardPlace place;
+    return place;
 }
 
 // A click brings the window it activates to the top, as the platform does: without a window
@@ -122,12 +143,13 @@ void TakeKeyboardOnClick(HWND top) {
     if (ThreadActiveTop(top) == top)
         RaiseOnClick(top);
     else
-        TheDriver().raiseWhenActive = top;
+        Place().raiseWhenActive = top;
     GiveKeyboardTo(top);
 }
 
 void MoveKeyboard(const std::vector<HWND>& going) {
     auto& d = TheDriver();
+    KeyboardPlace& place = Place();
     const auto canTake = [&](HWND h) {
         auto it = h && std::find(going.begin(), going.end(), h) == going.end() ? d.shown.find(h) : d.shown.end();
         return it != d.shown.end() && !it->second.minimized;
@@ -136,24 +158,24 @@ void MoveKeyboard(const std::vector<HWND>& going) {
     HWND leaving = nullptr;
     for (HWND h : going)
         if (d.shown[h].window == holder) leaving = h;
-    if (leaving) d.keyboardHomeless = true;
+    if (leaving) place.homeless = true;
     HWND active = ActiveTop();
-    const bool refused = d.keyboardBack.exchange(false);
-    if (refused) d.raiseWhenActive = nullptr;
-    if (HWND clicked = d.raiseWhenActive; clicked && ThreadActiveTop(clicked) == clicked) {
+    const bool refused = place.back.exchange(false);
+    if (refused) place.raiseWhenActive = nullptr;
+    if (HWND clicked = place.raiseWhenActive; clicked && ThreadActiveTop(clicked) == clicked) {
         RaiseOnClick(clicked);
-        d.raiseWhenActive = nullptr;
+        place.raiseWhenActive = nullptr;
     }
     if (refused && canTake(active)) {
         // Asked unconditionally: the clicked window's focus may not have reached SDL yet, and the
         // display handles the requests in order.
         SDL_SetWindowInputFocus(d.shown[active].window);
-        d.keyboardFollows = active;
+        place.follows = active;
     }
     if (canTake(active)) {
-        if (d.keyboardHomeless || (holder && active != d.keyboardFollows)) GiveKeyboardTo(active);
-        d.keyboardHomeless = false;
-        d.keyboardFollows = active;
+        if (place.homeless || (holder && active != place.follows)) GiveKeyboardTo(active);
+        place.homeless = false;
+        place.follows = active;
     } else if (leaving) {
         for (HWND owner = d.shown[leaving].owner; owner; owner = GetWindow(owner, GW_OWNER))
             if (canTake(owner)) {
@@ -165,4 +187,11 @@ void MoveKeyboard(const std::vector<HWND>& going) {
     if (leaving) ReadEventsSentSoFar(holder);
 }
 
-}  // namespace platform::ui::sdl_display
+void ForgetKeyboardPlace() {
+    Place().homeless = false;
+    Place().follows = nullptr;
+}
+
+void KeyboardBackToActive() { Place().back = true; }
+
+}  // namespace platform::ui

@@ -8,7 +8,7 @@
 
 #include "windows.h"
 
-namespace platform::ui::sdl_display {
+namespace platform::ui {
 
 // The active window, whose real window is to hold the keyboard.
 HWND ActiveTop();
@@ -50,4 +50,11 @@ void TakeKeyboardOnClick(HWND top);
 // keys go to the focus its thread has then.
 void MoveKeyboard(const std::vector<HWND>& going);
 
-}  // namespace platform::ui::sdl_display
+// The driver starts again: where the keyboard was put before is forgotten.
+void ForgetKeyboardPlace();
+
+// A press the display gave the keyboard for was refused the activation: the keyboard goes back to
+// the active window on the driver's next pass. Any thread.
+void KeyboardBackToActive();
+
+}  // namespace platform::ui

@@ -19,8 +19,6 @@
 #include "../core/internal.h"
 #include "../core/queue.h"
 #include "../core/window.h"
-#include "../gdi/gdi.h"
-#include "../non_client/non_client.h"
 #include "driver_state.h"
 #include "end_signals.h"
 #include "event_pump.h"
@@ -38,7 +36,7 @@
 #include "x_window_hints.h"
 #include "x_window_manager.h"
 
-namespace platform::ui::sdl_display {
+namespace platform::ui {
 
 Driver& TheDriver() {
     static auto* d = new Driver;
@@ -51,13 +49,7 @@ HWND TopOfSdlWindow(Uint32 id) {
     return nullptr;
 }
 
-}  // namespace platform::ui::sdl_display
-
-namespace platform {
 namespace {
-
-using namespace platform::ui;
-using namespace platform::ui::sdl_display;
 
 // SDL counts the parts it has started without a lock of its own, and the beeps and the media
 // graphs start and quit its audio on threads of their own: video starts and quits under the same
@@ -418,6 +410,12 @@ void ReportUnopenedDisplay(const Display& display, const std::string& why) {
 }
 
 }  // namespace
+}  // namespace platform::ui
+
+// The display's entry points the program calls (ui_platform.h).
+namespace platform {
+
+using namespace platform::ui;
 
 bool StartDisplayDriver() {
     auto& d = TheDriver();
@@ -448,8 +446,7 @@ bool StartDisplayDriver() {
     d.restoresMinimized = !x11 || XWindowManagerRuns(display->name);
     if (d.thread.joinable()) d.thread.join();
     d.stop = false;
-    d.keyboardHomeless = false;
-    d.keyboardFollows = nullptr;
+    ForgetKeyboardPlace();
     d.finished = false;
     d.running = true;
     TakePictures(true);
@@ -526,7 +523,7 @@ void WakeDisplay() { WakeDriver(); }
 void CursorChangedOnDisplay() { WakeDriver(); }
 
 void ActivationRefusedOnDisplay() {
-    TheDriver().keyboardBack = true;
+    KeyboardBackToActive();
     WakeDriver();
 }
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace platform {
+namespace platform::ui {
 
 WindowRole WindowRoleOf(HWND top) {
     const LONG style = GetWindowLongW(top, GWL_STYLE);
@@ -18,4 +18,4 @@ bool HoldsOwner(HWND top) {
     return owner && !IsWindowEnabled(GetAncestor(owner, GA_ROOT));
 }
 
-}  // namespace platform
+}  // namespace platform::ui

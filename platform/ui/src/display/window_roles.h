@@ -4,7 +4,7 @@
 // leaves alone (a drop-down list, a menu), or a box that only shows work going on.
 #include "winuser.h"
 
-namespace platform {
+namespace platform::ui {
 
 enum class WindowRole {
     Main,    // no owner, a caption: the program's entry in the task list
@@ -18,4 +18,4 @@ WindowRole WindowRoleOf(HWND top);
 // Whether the window holds its owner disabled, as a modal dialog or message box does.
 bool HoldsOwner(HWND top);
 
-}  // namespace platform
+}  // namespace platform::ui
