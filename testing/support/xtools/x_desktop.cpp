@@ -111,4 +111,28 @@ void XDesktop::TakeDown(std::uint64_t probe) const {
     XSync(display, False);
 }
 
+bool XDesktop::KeyboardFree() const {
+    auto* display = static_cast<Display*>(display_);
+    if (!display) return false;
+    const int grabbed = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (grabbed == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
+    XSync(display, False);
+    return grabbed == GrabSuccess;
+}
+
+void XDesktop::AskToClose(std::uint64_t window) const {
+    auto* display = static_cast<Display*>(display_);
+    if (!display || !window) return;
+    constexpr long kSourcePager = 2;  // asked by a task list, not by the program
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = kSourcePager;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+    XSync(display, False);
+}
+
 }  // namespace xtools

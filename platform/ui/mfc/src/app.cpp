@@ -1,5 +1,6 @@
 // The application object, its message loop and the framework's message boxes.
 #include "afxwin.h"
+#include "internal.h"
 #include "ui_platform.h"
 #include "utf.h"
 #include "winprocess.h"
@@ -22,7 +23,7 @@ std::u16string AppName() {
 // working in over the main window (a modal dialog), else the main window.
 HWND BoxOwner() {
     CWnd* main = AfxGetMainWnd();
-    return main && IsWindow(main->m_hWnd) ? GetLastActivePopup(main->m_hWnd) : nullptr;
+    return main && IsWindow(main->m_hWnd) ? platform::mfc::InFrontOfMain(main->m_hWnd) : nullptr;
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ INT_PTR CDialog::DoModal() {
         // A dialog opened with no parent belongs to the window in front over the main window (a
         // dialog the person works in), which it then holds, as a message box does.
         CWnd* main = AfxGetMainWnd();
-        if (main && main != this && IsWindow(main->m_hWnd)) owner = GetLastActivePopup(main->m_hWnd);
+        if (main && main != this && IsWindow(main->m_hWnd)) owner = platform::mfc::InFrontOfMain(main->m_hWnd);
     } else {
         owner = platform::mfc::OwnerInFront(owner);
     }

@@ -20,5 +20,8 @@ private:
 // the window in front, so that what opens holds every window under it rather than leaving the
 // one in front live beside it.
 HWND OwnerInFront(HWND window);
+// The window in front over the main window `main` (of this thread), which a window opened without
+// an owner of its own belongs to: `main` itself when nothing holds it.
+HWND InFrontOfMain(HWND main);
 
 }  // namespace platform::mfc

@@ -190,6 +190,12 @@ HWND OwnerInFront(HWND window) {
     return holder ? holder : window;
 }
 
+HWND InFrontOfMain(HWND main) {
+    const HWND front = GetLastActivePopup(main);
+    // None it owns is active: a dialog held by its own work is in front all the same.
+    return front == main ? OwnerInFront(main) : front;
+}
+
 }  // namespace platform::mfc
 
 int CWnd::ShowMessageBox(const char16_t* text, const char16_t* caption, UINT type) {

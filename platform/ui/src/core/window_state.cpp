@@ -180,8 +180,13 @@ HWND WindowToActivateAfter(HWND owner) {
 }
 
 void BringHolderForward(HWND held) {
+    const HWND top = GetAncestor(held, GA_ROOT);
     HWND holder = platform::WindowHolding(held);
-    if (holder && holder != GetAncestor(held, GA_ROOT)) platform::BringForward(holder);
+    if (!holder || holder == top) return;
+    // Reached while minimised (a close from the task list), it comes back with the window holding
+    // it, so the person sees why nothing closed.
+    if (IsIconic(top)) ShowWindow(top, SW_RESTORE);
+    platform::BringForward(holder);
 }
 
 }  // namespace platform::ui
@@ -190,7 +195,10 @@ namespace platform {
 
 void BringForward(HWND window) {
     if (!IsWindow(window)) return;
-    SetActiveWindow(GetAncestor(window, GA_ROOT));
+    const HWND top = GetAncestor(window, GA_ROOT);
+    // A window minimised alone comes back: nothing else would show it again.
+    if (IsIconic(top)) ShowWindow(top, SW_RESTORE);
+    SetActiveWindow(top);
     // Already the active window as far as the thread knows, the display may still have given the
     // keyboard to another real window (the one a window manager's close was aimed at).
     ui::ActivationRefusedOnDisplay();
@@ -202,7 +210,18 @@ HWND WindowHolding(HWND window) {
     if (IsWindowEnabled(top)) return top;
     // The window in front among those it owns: the active one, else the last shown one enabled.
     if (HWND front = GetLastActivePopup(top); front && front != top) return front;
-    return ui::WindowToActivateAfter(top);
+    // Else the active window when it was opened over it, owned by one of its owners (a pick list
+    // over the main window, which holds the dialog it was opened from): a dialog the held window
+    // owns would otherwise take the keys from it.
+    if (HWND active = GetActiveWindow(); active && active != top && IsWindowVisible(active) && IsWindowEnabled(active))
+        for (HWND owner = GetWindow(top, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
+            if (ui::OwnedBy(active, owner)) return active;
+    if (HWND next = ui::WindowToActivateAfter(top)) return next;
+    // Else the window in front is a dialog of its own that its work holds (disabled while it runs).
+    HWND front = nullptr;
+    for (HWND h : ui::WindowsOfThread(GetCurrentThreadId()))
+        if (!(GetWindowLongW(h, GWL_STYLE) & WS_CHILD) && IsWindowVisible(h) && ui::OwnedBy(h, top)) front = h;
+    return front;
 }
 
 }  // namespace platform

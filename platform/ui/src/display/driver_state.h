@@ -33,6 +33,7 @@ struct Shown {
     bool minimized = false;
     DWORD thread = 0;        // the window's thread, woken when the real window goes
     HWND owner = nullptr;    // the window's owner as it was shown
+    std::uint64_t shownOrder = 0;  // the real windows' order of coming
     // The pictures the window's thread paints for the real window; shared with the requests on
     // their way to that thread, which may answer after the real window went, and with the thread
     // itself, which may have painted one before the real window came (see MailboxOf).
@@ -81,6 +82,7 @@ struct Driver {
     std::atomic<bool> finished{false};
     std::atomic<std::size_t> shownCount{0};
     std::map<HWND, Shown> shown;  // driver thread only
+    std::uint64_t shownSoFar = 0;  // real windows made so far; driver thread only
     SdlPointer pointer{shown};  // driver thread only
     MouseRouter mouse{pointer};  // driver thread only
     PointerShape shape;          // driver thread only

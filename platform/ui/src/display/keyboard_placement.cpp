@@ -8,10 +8,18 @@
 #include "../core/queue.h"
 #include "../core/window.h"
 #include "driver_state.h"
+#include "window_roles.h"
 #include "x_window_calls.h"
 
 namespace platform::ui {
 namespace {
+
+// Whether the window's real window may hold the keyboard: the wait box never does, though its
+// program shows it as the active window, nor does a drop-down list or menu.
+bool TakesKeyboard(HWND top) {
+    const WindowRole role = WindowRoleOf(top);
+    return role == WindowRole::Main || role == WindowRole::Dialog;
+}
 
 // The keyboard goes where the platform would send it, whether or not a window manager runs: a
 // click on a window with a caption activates it (a drop-down list or menu leaves the keyboard with
@@ -20,7 +28,7 @@ namespace {
 void GiveKeyboardTo(HWND top) {
     auto& d = TheDriver();
     auto it = d.shown.find(top);
-    if (it == d.shown.end() || it->second.minimized) return;
+    if (it == d.shown.end() || it->second.minimized || !TakesKeyboard(top)) return;
     if (SDL_GetKeyboardFocus() != it->second.window) SDL_SetWindowInputFocus(it->second.window);
 }
 
@@ -122,11 +130,16 @@ void TakeShowStateFromDisplay(HWND top, bool minimized) {
     if (it == TheDriver().shown.end()) return;
     Shown& s = it->second;
     s.minimized = minimized;
+    // The active window restored (the one holding a clicked window among them) takes the keys
+    // back: nothing else moves them once the activation has not.
+    if (!minimized && top == ActiveTop()) GiveKeyboardTo(top);
     *s.displayMinimized = minimized;
     ++*s.showStatesToTake;
     const bool handed = PostToWindowThread(top, [top, said = s.displayMinimized, toTake = s.showStatesToTake] {
         const bool iconic = IsIconic(top) != FALSE;
-        if (*said != iconic) SendMessageW(top, WM_SYSCOMMAND, *said ? SC_MINIMIZE : SC_RESTORE, 0);
+        // A window its program hid meanwhile (the wait box, its work done) stays hidden: minimised,
+        // it would be shown again.
+        if (*said != iconic && IsWindowVisible(top)) SendMessageW(top, WM_SYSCOMMAND, *said ? SC_MINIMIZE : SC_RESTORE, 0);
         --*toTake;
     });
     if (!handed) --*s.showStatesToTake;
@@ -134,11 +147,16 @@ void TakeShowStateFromDisplay(HWND top, bool minimized) {
 
 void TakeKeyboardOnClick(HWND top) {
     if (!IsWindowEnabled(top)) {
-        PostToWindowThread(top, [] { MessageBeep(0xFFFFFFFF); });
+        // The window holding it comes forward on its thread too, which brings it back when it
+        // was minimised alone (no window manager need restore it with its owner).
+        PostToWindowThread(top, [top] {
+            MessageBeep(0xFFFFFFFF);
+            BringHolderForward(top);
+        });
         if (HWND active = ActiveTop()) BringForward(active);
         return;
     }
-    if ((GetWindowLongW(top, GWL_STYLE) & WS_CAPTION) != WS_CAPTION) return;
+    if (!TakesKeyboard(top)) return;
     // A window not active yet is asked first (WM_MOUSEACTIVATE) and may refuse.
     if (ThreadActiveTop(top) == top)
         RaiseOnClick(top);
@@ -152,7 +170,7 @@ void MoveKeyboard(const std::vector<HWND>& going) {
     KeyboardPlace& place = Place();
     const auto canTake = [&](HWND h) {
         auto it = h && std::find(going.begin(), going.end(), h) == going.end() ? d.shown.find(h) : d.shown.end();
-        return it != d.shown.end() && !it->second.minimized;
+        return it != d.shown.end() && !it->second.minimized && TakesKeyboard(h);
     };
     SDL_Window* const holder = SDL_GetKeyboardFocus();
     HWND leaving = nullptr;

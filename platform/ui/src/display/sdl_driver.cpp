@@ -192,11 +192,33 @@ void WakeToLook(DWORD thread) { PostThreadMessageW(thread, WM_NULL, 0, 0); }
 // manager keeps (override-redirect), so it neither takes the keyboard nor moves nor lists it.
 Uint32 CreationFlagsOf(WindowRole role) { return role == WindowRole::Popup ? SDL_WINDOW_POPUP_MENU : 0; }
 
-// The real window of the window's nearest owner that the display shows.
+// The window standing over the held window `owner` as `h` comes: the one shown last among the
+// other captioned windows `owner` owns. A window owned by a held window (a pick list a titling
+// opens over the main window while the dialog the titling runs from holds it) belongs in front of
+// that one, not beside it: the window manager would otherwise raise that dialog over it on a click.
+HWND StandingOver(HWND owner, HWND h) {
+    const Shown* front = nullptr;
+    HWND standing = nullptr;
+    for (const auto& [hwnd, s] : TheDriver().shown) {
+        if (hwnd == h || !s.window || !OwnedBy(hwnd, owner) || OwnedBy(hwnd, h) || WindowRoleOf(hwnd) != WindowRole::Dialog) continue;
+        if (!front || s.shownOrder > front->shownOrder) front = &s, standing = hwnd;
+    }
+    return standing;
+}
+
+// The real window shown to the window manager as the window's owner: that of its nearest owner
+// the display shows, or of the window standing over that owner when a modal dialog or work holds
+// it (disabled).
 SDL_Window* ShownOwnerOf(HWND h) {
     const auto& shown = TheDriver().shown;
-    for (HWND owner = GetWindow(h, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
-        if (auto it = shown.find(GetAncestor(owner, GA_ROOT)); it != shown.end() && it->second.window) return it->second.window;
+    for (HWND owner = GetWindow(h, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER)) {
+        const HWND top = GetAncestor(owner, GA_ROOT);
+        auto it = shown.find(top);
+        if (it == shown.end() || !it->second.window) continue;
+        if (!IsWindowEnabled(top))
+            if (HWND standing = StandingOver(top, h)) return shown.at(standing).window;
+        return it->second.window;
+    }
     return nullptr;
 }
 
@@ -206,7 +228,9 @@ SDL_Window* ShownOwnerOf(HWND h) {
 void TellWindowManagerOf(HWND h, Shown& s, WindowRole role) {
     if (role == WindowRole::Popup) return;
     s.modal = role == WindowRole::Dialog && HoldsOwner(h);
-    TellWindowManager(s.window, WindowManagerHints{ShownOwnerOf(h), role != WindowRole::Main, s.modal, role == WindowRole::Main});
+    // A window with no owner on the display (a box whose owner went) is the program's task then.
+    SDL_Window* const owner = ShownOwnerOf(h);
+    TellWindowManager(s.window, WindowManagerHints{owner, role != WindowRole::Main, s.modal, role == WindowRole::Main || !owner});
     if (role == WindowRole::Notice) TellWindowManagerNoKeyboard(s.window);
 }
 
@@ -231,6 +255,7 @@ bool ShowReal(HWND h, Shown& s) {
     s.x = r.left, s.y = r.top;
     s.thread = GetWindowThreadProcessId(h, nullptr);
     s.owner = GetWindow(h, GW_OWNER);
+    s.shownOrder = ++TheDriver().shownSoFar;
     s.width = r.right - r.left;
     s.height = r.bottom - r.top;
     if (auto mailbox = MailboxOf(h)) s.mailbox = std::move(mailbox);

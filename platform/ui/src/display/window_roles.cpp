@@ -10,7 +10,9 @@ WindowRole WindowRoleOf(HWND top) {
     if ((style & WS_CAPTION) == WS_CAPTION) return owned ? WindowRole::Dialog : WindowRole::Main;
     char16_t name[16] = {};
     GetClassNameW(top, name, 16);
-    return std::u16string_view(name) == WC_DIALOGW ? WindowRole::Notice : WindowRole::Popup;
+    if (std::u16string_view(name) != WC_DIALOGW) return WindowRole::Popup;
+    // A captionless question (buttons to answer it, run modal) is a dialog all the same.
+    return (style & DS_MODALFRAME) && owned ? WindowRole::Dialog : WindowRole::Notice;
 }
 
 bool HoldsOwner(HWND top) {

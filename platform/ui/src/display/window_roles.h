@@ -8,9 +8,10 @@ namespace platform::ui {
 
 enum class WindowRole {
     Main,    // no owner, a caption: the program's entry in the task list
-    Dialog,  // owned, with a caption: kept over its owner, no task of its own
+    Dialog,  // owned, with a caption or a modal frame: kept over its owner, no task of its own
     Popup,   // no caption, placed by the program beside what it belongs to: never managed
-    Notice,  // a captionless dialog (the wait box): kept over its owner, never takes the keyboard
+    Notice,  // a captionless dialog without a modal frame (the wait box): kept over its owner,
+             // never takes the keyboard
 };
 
 WindowRole WindowRoleOf(HWND top);

@@ -1,5 +1,5 @@
-// Under a window manager (openbox on an X server of the test's own, as a reviewer's desktop has
-// one), the real windows say which window belongs to which, and the program follows what the
+// Under a window manager (openbox, and xfwm4, on an X server of the test's own, as a reviewer's
+// desktop has one), the real windows say which window belongs to which, and the program follows what the
 // window manager does: a modal dialog stays over its disabled owner with the keys in it whatever
 // is clicked or Alt+Tabbed to; dialogs, the wait box and drop-down lists are no tasks of their
 // own and the lists and the wait box never take the keyboard; an owner minimised and restored
@@ -92,7 +92,7 @@ protected:
         ASSERT_FALSE(mainX_.empty()) << "the main window never reached the display";
     }
     void TearDown() override {
-        for (HWND w : {notice_, dialog_, main_})
+        for (HWND w : {pick_, notice_, dialog_, main_})
             if (w) DestroyWindow(w);
         // Their connections go before the server does.
         desktop_.reset();
@@ -124,19 +124,22 @@ protected:
         return testsupport::PollUntil([&] { return input_.Idle() && shown(); }, kBound) &&
                input_.Status() == 0;
     }
+    // Alt+Tab, taken whole by the window manager: keys typed before it has let go of the keyboard
+    // would be its own.
+    bool AltTab() { return Act({{"key", "alt+Tab"}}) && Serve([&] { return desktop_->KeyboardFree(); }); }
     // The dialog is in front of the main window, with the X keyboard.
     bool DialogInFront() {
         return screen_->StackedAbove(IdOf(dialogX_), IdOf(mainX_)) && xtools::FocusedXWindow() == dialogX_;
     }
 
-    HWND main_ = nullptr, dialog_ = nullptr, notice_ = nullptr;
+    HWND main_ = nullptr, dialog_ = nullptr, notice_ = nullptr, pick_ = nullptr;
     std::string mainX_, dialogX_;
     std::optional<xtools::XDesktop> desktop_;
     std::optional<xtools::XScreen> screen_;
     xtools::RealInput input_;
 };
 
-TEST_F(WindowManager, RealWindowsSayWhoseTheyAreAndTheProgramIsOneTask) {
+TEST_P(WindowManager, RealWindowsSayWhoseTheyAreAndTheProgramIsOneTask) {
     OpenDialog(true);
     HWND list = DropTheList(dialog_);
     ASSERT_NE(list, nullptr);
@@ -153,7 +156,8 @@ TEST_F(WindowManager, RealWindowsSayWhoseTheyAreAndTheProgramIsOneTask) {
     EXPECT_TRUE(Has(state, "_NET_WM_STATE_MODAL")) << "the modal dialog is not marked modal";
     EXPECT_TRUE(Has(state, "_NET_WM_STATE_SKIP_TASKBAR"));
     EXPECT_EQ(desktop_->Atoms(dialog, "_NET_WM_WINDOW_TYPE"), std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"});
-    EXPECT_EQ(desktop_->TransientFor(notice), main);
+    // Owned by the held main window, it stands over the dialog holding it.
+    EXPECT_EQ(desktop_->TransientFor(notice), dialog);
     EXPECT_TRUE(desktop_->RefusesKeyboard(notice)) << "the wait box would take the keyboard";
     EXPECT_TRUE(desktop_->OverrideRedirect(IdOf(listX))) << "the drop-down list is a window the window manager manages";
     // The task list: the windows managed that do not skip it.
@@ -170,7 +174,7 @@ TEST_F(WindowManager, RealWindowsSayWhoseTheyAreAndTheProgramIsOneTask) {
     EXPECT_NE(xtools::FocusedXWindow(), listX) << "the drop-down list took the keyboard";
 }
 
-TEST_F(WindowManager, AClickOnTheDisabledOwnerOrAltTabLeavesTheModalDialogInFrontWithTheKeys) {
+TEST_P(WindowManager, AClickOnTheDisabledOwnerOrAltTabLeavesTheModalDialogInFrontWithTheKeys) {
     OpenDialog(true);
     SetFocus(GetDlgItem(dialog_, kEdit));
     ASSERT_TRUE(Serve([&] { return DialogInFront(); })) << "the dialog never came in front with the keys";
@@ -180,15 +184,180 @@ TEST_F(WindowManager, AClickOnTheDisabledOwnerOrAltTabLeavesTheModalDialogInFron
     EXPECT_TRUE(Serve([&] { return EditText(dialog_) == u"z" && DialogInFront(); }))
         << "after a click on the main window: the dialog is " << (screen_->StackedAbove(IdOf(dialogX_), IdOf(mainX_)) ? "above" : "below")
         << " it and holds \"" << platform::Utf16ToUtf8(EditText(dialog_)) << "\"";
-    ASSERT_TRUE(Act({{"key", "alt+Tab"}})) << input_.Failure();
+    ASSERT_TRUE(AltTab()) << input_.Failure();
     ASSERT_TRUE(Act({{"key", "y"}})) << input_.Failure();
     EXPECT_TRUE(Serve([&] { return EditText(dialog_) == u"zy" && DialogInFront(); }))
         << "after Alt+Tab: the dialog is " << (screen_->StackedAbove(IdOf(dialogX_), IdOf(mainX_)) ? "above" : "below")
-        << " the main window and holds \"" << platform::Utf16ToUtf8(EditText(dialog_)) << "\"";
+        << " the main window and holds \"" << platform::Utf16ToUtf8(EditText(dialog_)) << "\"; the keyboard is with "
+        << xtools::FocusedXWindow() << " (dialog " << dialogX_ << ", main window " << mainX_ << ")";
     EXPECT_EQ(EditText(main_), u"") << "keys reached the disabled main window";
 }
 
-TEST_F(WindowManager, AnOwnerMinimisedAndRestoredTakesItsDialogAlongWhole) {
+// A dialog busy with work that opens windows of the main window's own (a titling opens the pick
+// list over the main window, which the dialog holds) is held itself while it works, and the window
+// the work opens is told to the window manager as standing over that dialog. Whatever offers the
+// busy dialog (a click on it, Alt+Tab, the task list, the keyboard given to it, a restore after a
+// minimise), the window in front stays in front with the keys.
+TEST_P(WindowManager, AWindowOpenedOverAHeldOwnerStaysInFrontOfTheBusyDialogWithTheKeys) {
+    OpenDialog(true);
+    EnableWindow(dialog_, FALSE);
+    const auto form = Form(u"Pick", 0, 0, 100, 50);
+    pick_ = CreateDialogIndirectParamW(nullptr, &form, main_, FormProc, 0);
+    ASSERT_NE(pick_, nullptr);
+    ShowWindow(pick_, SW_SHOW);
+    SetFocus(GetDlgItem(pick_, kEdit));
+    const std::string pickX = xtools::ShownXWindow(pick_, kBound);
+    ASSERT_FALSE(pickX.empty()) << "the pick list never reached the display";
+    const auto pick = IdOf(pickX), dialog = IdOf(dialogX_), main = IdOf(mainX_);
+    const auto pickInFront = [&] { return screen_->StackedAbove(pick, dialog) && xtools::FocusedXWindow() == pickX; };
+    const auto where = [&] {
+        return std::string("the pick list is ") + (screen_->StackedAbove(pick, dialog) ? "above" : "below") +
+               " the busy dialog, the keyboard is with " + xtools::FocusedXWindow() + " (pick list " + pickX + ", dialog " +
+               dialogX_ + "), and the pick list holds \"" + platform::Utf16ToUtf8(EditText(pick_)) + "\"";
+    };
+    ASSERT_TRUE(Serve([&] { return desktop_->Normal(pick) && pickInFront(); })) << where();
+    EXPECT_EQ(desktop_->TransientFor(pick), dialog) << "the pick list is not told to stand over the busy dialog";
+    ASSERT_TRUE(xtools::WaitUntilInPlace(dialog_, dialogX_, kBound));
+
+    std::u16string typed;
+    const auto offer = [&](const char* how, std::vector<std::vector<std::string>> commands, const char* key) {
+        ASSERT_TRUE(Act(std::move(commands)) && Serve([&] { return desktop_->KeyboardFree(); })) << how << ": " << input_.Failure();
+        ASSERT_TRUE(Act({{"key", key}})) << how << ": " << input_.Failure();
+        typed += platform::Utf8ToUtf16(key);
+        EXPECT_TRUE(Serve([&] { return EditText(pick_) == typed && pickInFront(); })) << "after " << how << ": " << where();
+    };
+    offer("a click on the busy dialog", {realclicks::ClickAt(dialog_, dialogX_, realclicks::LowerRight(dialog_))}, "z");
+    offer("Alt+Tab", {{"key", "alt+Tab"}}, "y");
+    offer("the task list's activation of the busy dialog", {{"windowactivate", dialogX_}}, "x");
+    offer("the X keyboard given to the busy dialog", {{"windowfocus", dialogX_}}, "v");
+    ASSERT_TRUE(Act({{"windowminimize", mainX_}})) << input_.Failure();
+    ASSERT_TRUE(Serve([&] { return !desktop_->Normal(main) && !desktop_->Normal(pick); })) << "the pick list was not minimised along";
+    offer("a restore from the task list", {{"windowactivate", mainX_}}, "w");
+    EXPECT_EQ(EditText(dialog_), u"") << "keys reached the busy dialog";
+    EXPECT_NE(GetActiveWindow(), dialog_) << "the busy dialog was activated";
+}
+
+// The wait box is shown as its program shows it, as the active window (SW_SHOW), and still never
+// takes the keyboard, however the activation comes back to it. Hidden when its work is done while
+// a minimise of the window manager's waits to be taken, it stays hidden through that minimise and
+// the restore after it.
+TEST_P(WindowManager, TheWaitBoxNeverTakesTheKeyboardNorComesBackOnceHidden) {
+    SetFocus(GetDlgItem(main_, kEdit));
+    ASSERT_TRUE(Serve([&] { return xtools::FocusedXWindow() == mainX_; })) << "the main window never took the keyboard";
+    notice_ = CreateDialogIndirectParamW(nullptr, &kNotice, main_, FormProc, 0);
+    ASSERT_NE(notice_, nullptr);
+    ShowWindow(notice_, SW_SHOW);
+    const std::string noticeX = xtools::ShownXWindow(notice_, kBound);
+    ASSERT_FALSE(noticeX.empty()) << "the wait box never reached the display";
+    const auto notice = IdOf(noticeX), main = IdOf(mainX_);
+    ASSERT_TRUE(Serve([&] { return desktop_->Normal(notice); })) << "the window manager never showed the wait box";
+    // The activation leaves the box and comes back to it, as when a click on the main window is
+    // taken between two steps of the work. Two pictures after each move the display has placed
+    // the keyboard for it.
+    const auto settled = [&] {
+        const auto pictures = platform::DisplayedPictureCount(main_);
+        return Serve([&] { return platform::DisplayedPictureCount(main_) >= pictures + 2; });
+    };
+    SetActiveWindow(main_);
+    ASSERT_TRUE(settled());
+    SetActiveWindow(notice_);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(xtools::FocusedXWindow(), mainX_) << "the wait box took the keyboard";
+
+    ASSERT_TRUE(ActWhileBusy({{"windowminimize", mainX_}}, [&] { return !desktop_->Normal(main) && !desktop_->Normal(notice); }))
+        << input_.Failure();
+    ShowWindow(notice_, SW_HIDE);  // the work done, before the thread comes to the minimise
+    ASSERT_TRUE(Serve([&] { return IsIconic(main_) != FALSE; })) << "the main window did not take the minimise";
+    ASSERT_TRUE(Act({{"windowactivate", mainX_}})) << input_.Failure();
+    ASSERT_TRUE(Serve([&] { return !IsIconic(main_) && desktop_->Normal(main) && xtools::FocusedXWindow() == mainX_; }))
+        << "the main window did not come back with the keyboard";
+    EXPECT_FALSE(IsWindowVisible(notice_)) << "the hidden wait box came back";
+}
+
+// A captionless question (Listen, Split or Cancel) runs modal over its owner: the window manager
+// is told so, and it has the keyboard.
+TEST_P(WindowManager, ACaptionlessQuestionIsAModalDialogWithTheKeys) {
+    const platform::DialogTemplate question{u"", DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_BORDER, 0, 20, 20, 150, 40, u"MS Sans Serif", 8,
+                                            {{kEdit, u"Edit", u"", WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 10, 10, 100, 13}}};
+    dialog_ = CreateDialogIndirectParamW(nullptr, &question, main_, FormProc, 0);
+    ASSERT_NE(dialog_, nullptr);
+    EnableWindow(main_, FALSE);
+    ShowWindow(dialog_, SW_SHOW);
+    SetFocus(GetDlgItem(dialog_, kEdit));
+    dialogX_ = xtools::ShownXWindow(dialog_, kBound);
+    ASSERT_FALSE(dialogX_.empty()) << "the question never reached the display";
+    ASSERT_TRUE(Serve([&] { return desktop_->Normal(IdOf(dialogX_)) && DialogInFront(); }))
+        << "the question never came in front with the keys";
+    EXPECT_TRUE(Has(desktop_->Atoms(IdOf(dialogX_), "_NET_WM_STATE"), "_NET_WM_STATE_MODAL")) << "the question is not marked modal";
+    EXPECT_FALSE(desktop_->RefusesKeyboard(IdOf(dialogX_))) << "the question refuses the keyboard";
+    ASSERT_TRUE(Act({{"key", "q"}})) << input_.Failure();
+    EXPECT_TRUE(Serve([&] { return EditText(dialog_) == u"q"; })) << "the key did not reach the question";
+}
+
+// A box whose owner is not on the display (a login ended before its box) is the program's one
+// entry in the task list while it shows.
+TEST_P(WindowManager, ABoxWhoseOwnerIsNotShownIsTheProgramsTask) {
+    ShowWindow(main_, SW_HIDE);
+    ASSERT_TRUE(Serve([&] { return platform::DisplayXWindow(main_) == 0; }));
+    OpenDialog(true);
+    EXPECT_EQ(desktop_->TransientFor(IdOf(dialogX_)), 0u);
+    EXPECT_FALSE(Has(desktop_->Atoms(IdOf(dialogX_), "_NET_WM_STATE"), "_NET_WM_STATE_SKIP_TASKBAR"))
+        << "the program has no entry in the task list";
+}
+
+// A click on a held window brings back the window that holds it, also when that one was
+// minimised alone; so does a window manager's close of a held window, which is refused.
+TEST_P(WindowManager, AHeldWindowClickedOrClosedBringsBackTheMinimisedWindowHoldingIt) {
+    OpenDialog(true);
+    SetFocus(GetDlgItem(dialog_, kEdit));
+    ASSERT_TRUE(Serve([&] { return DialogInFront(); })) << "the dialog never came in front with the keys";
+    const auto main = IdOf(mainX_), dialog = IdOf(dialogX_);
+    ASSERT_TRUE(Act({{"windowminimize", dialogX_}})) << input_.Failure();
+    ASSERT_TRUE(Serve([&] { return IsIconic(dialog_) && !desktop_->Normal(dialog); })) << "the dialog was not minimised";
+    // openbox minimises the main window along; then it is reached from the task list, and closed there.
+    if (desktop_->Normal(main)) {
+        ASSERT_TRUE(xtools::WaitUntilInPlace(main_, mainX_, kBound));
+        ASSERT_TRUE(Act({realclicks::ClickAt(main_, mainX_, realclicks::LowerRight(main_))})) << input_.Failure();
+    } else {
+        desktop_->AskToClose(main);
+    }
+    ASSERT_TRUE(Serve([&] { return !IsIconic(dialog_) && desktop_->Normal(dialog) && DialogInFront(); }))
+        << "the dialog holding the main window did not come back in front with the keys";
+    ASSERT_TRUE(Act({{"key", "k"}})) << input_.Failure();
+    EXPECT_TRUE(Serve([&] { return EditText(dialog_) == u"k"; })) << "the key did not reach the dialog";
+    EXPECT_TRUE(IsWindow(main_) && !IsIconic(main_)) << "the main window was closed or left minimised";
+}
+
+// With a second dialog over the first (each holding the window under it) and a window of the main
+// window's in front of both, a window manager's close of the first dialog is refused and leaves
+// the keys with the window in front.
+TEST_P(WindowManager, AClosedHeldDialogLeavesTheKeysWithTheWindowInFront) {
+    OpenDialog(true);
+    const auto second = Form(u"Second", 0, 0, 140, 80);
+    HWND over = CreateDialogIndirectParamW(nullptr, &second, dialog_, FormProc, 0);
+    ASSERT_NE(over, nullptr);
+    EnableWindow(dialog_, FALSE);
+    ShowWindow(over, SW_SHOW);
+    const auto form = Form(u"Pick", 0, 0, 100, 50);
+    pick_ = CreateDialogIndirectParamW(nullptr, &form, main_, FormProc, 0);
+    ASSERT_NE(pick_, nullptr);
+    ShowWindow(pick_, SW_SHOW);
+    SetFocus(GetDlgItem(pick_, kEdit));
+    const std::string pickX = xtools::ShownXWindow(pick_, kBound);
+    ASSERT_FALSE(pickX.empty() || xtools::ShownXWindow(over, kBound).empty()) << "the windows never reached the display";
+    ASSERT_TRUE(Serve([&] { return desktop_->Normal(IdOf(pickX)) && xtools::FocusedXWindow() == pickX; }))
+        << "the window in front never took the keyboard";
+    desktop_->AskToClose(IdOf(dialogX_));
+    ASSERT_TRUE(Act({{"key", "c"}})) << input_.Failure();
+    EXPECT_TRUE(Serve([&] { return EditText(pick_) == u"c" && xtools::FocusedXWindow() == pickX; }))
+        << "after the close: the keyboard is with " << xtools::FocusedXWindow() << " (the window in front: " << pickX
+        << "), which holds \"" << platform::Utf16ToUtf8(EditText(pick_)) << "\"";
+    EXPECT_EQ(GetActiveWindow(), pick_);
+    EXPECT_TRUE(IsWindow(dialog_) && IsWindowVisible(dialog_)) << "the held dialog was closed";
+    DestroyWindow(over);
+}
+
+TEST_P(WindowManager, AnOwnerMinimisedAndRestoredTakesItsDialogAlongWhole) {
     OpenDialog(true);
     RECT before;
     GetWindowRect(dialog_, &before);
@@ -205,7 +374,7 @@ TEST_F(WindowManager, AnOwnerMinimisedAndRestoredTakesItsDialogAlongWhole) {
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
 }
 
-TEST_F(WindowManager, AnOwnerMinimisedAndRestoredWhileItsProgramIsBusyStaysRestored) {
+TEST_P(WindowManager, AnOwnerMinimisedAndRestoredWhileItsProgramIsBusyStaysRestored) {
     OpenDialog(true);
     const auto main = IdOf(mainX_), dialog = IdOf(dialogX_);
     ASSERT_TRUE(ActWhileBusy({{"windowminimize", mainX_}}, [&] { return !desktop_->Normal(main) && !desktop_->Normal(dialog); }))
@@ -217,7 +386,7 @@ TEST_F(WindowManager, AnOwnerMinimisedAndRestoredWhileItsProgramIsBusyStaysResto
     })) << "the program minimised again what the window manager had restored";
 }
 
-TEST_F(WindowManager, AWindowTheWindowManagerMovedOpensItsDropDownListUnderItsBox) {
+TEST_P(WindowManager, AWindowTheWindowManagerMovedOpensItsDropDownListUnderItsBox) {
     OpenDialog(false);
     ASSERT_TRUE(xtools::WaitUntilInPlace(dialog_, dialogX_, kBound));
     constexpr int kLeft = 700, kTop = 450;
@@ -242,5 +411,9 @@ TEST_F(WindowManager, AWindowTheWindowManagerMovedOpensItsDropDownListUnderItsBo
     EXPECT_EQ(dropped->y, kTop + (box.bottom - moved.top));
     SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(UnderEach, WindowManager,
+                         ::testing::Values(xtools::WindowManagerKind::Openbox, xtools::WindowManagerKind::Xfwm4),
+                         xtools::WindowManagerName);
 
 }  // namespace

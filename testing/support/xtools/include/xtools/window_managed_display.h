@@ -1,11 +1,12 @@
 #pragma once
 // The fixture of the display tests that run under a window manager, as a reviewer's desktop has
-// one: an X server of the test's own (1600×1000) with openbox on it, named by DISPLAY while the
-// test runs, and the display driver on it. The server and the window manager go with the test,
-// so nothing they do reaches the run's shared server. Skipped without xdotool, as the other real
-// display tests are; openbox is a program the tests need (scripts/test refuses to run without it).
-// A derived fixture goes on with its own set-up only when Ready(), and destroys its windows before
-// calling TearDown() here.
+// one: an X server of the test's own (1600×1000) with the window manager the test's parameter
+// names on it (openbox, or xfwm4 as an Xfce desktop runs it: on a session bus of its own, without
+// compositing), named by DISPLAY while the test runs, and the display driver on it. The server
+// and the window manager go with the test, so nothing they do reaches the run's shared server.
+// Skipped without xdotool, as the other real display tests are; the window managers are programs
+// the tests need (scripts/test refuses to run without them). A derived fixture goes on with its
+// own set-up only when Ready(), and destroys its windows before calling TearDown() here.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "testsupport/temp_root.h"
 #include "testsupport/waits.h"
@@ -30,33 +32,56 @@
 
 namespace xtools {
 
-class WindowManagedDisplayTest : public ::testing::Test {
+// The window managers the tests run under.
+enum class WindowManagerKind { Openbox, Xfwm4 };
+
+inline const char* NameOf(WindowManagerKind kind) { return kind == WindowManagerKind::Openbox ? "openbox" : "xfwm4"; }
+
+// For the names of the tests' instances.
+inline std::string WindowManagerName(const ::testing::TestParamInfo<WindowManagerKind>& info) { return NameOf(info.param); }
+
+class WindowManagedDisplayTest : public ::testing::TestWithParam<WindowManagerKind> {
 protected:
     void SetUp() override {
         if (testsupport::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-        const auto openbox = testsupport::FindProgram("openbox");
-        ASSERT_FALSE(openbox.empty()) << "openbox is not installed (scripts/packages.txt names it)";
+        const char* const name = NameOf(GetParam());
+        std::vector<std::string> command;
+        if (GetParam() == WindowManagerKind::Openbox) {
+            command = {testsupport::FindProgram("openbox").string(), "--sm-disable"};
+        } else {
+            // As a desktop session starts it: xfwm4 reads its settings over the session's bus.
+            const auto bus = testsupport::FindProgram("dbus-run-session");
+            ASSERT_FALSE(bus.empty()) << "dbus-run-session is not installed (scripts/packages.txt names dbus)";
+            command = {bus.string(), "--", testsupport::FindProgram("xfwm4").string(), "--compositor=off"};
+        }
+        ASSERT_FALSE(command.front().empty() || command.back().empty())
+            << name << " is not installed (scripts/packages.txt names it)";
         server_ = std::make_unique<PrivateXServer>(std::vector<std::string>{"-screen", "0", "1600x1000x24"});
         ASSERT_TRUE(server_->Ready()) << "Xvfb did not start";
         if (const char* display = std::getenv("DISPLAY")) runDisplay_ = display;
         setenv("DISPLAY", server_->Display().c_str(), 1);
-        std::string program = openbox.string(), session = "--sm-disable";
-        char* argv[] = {program.data(), session.data(), nullptr};
+        std::vector<char*> argv;
+        for (auto& part : command) argv.push_back(part.data());
+        argv.push_back(nullptr);
         // Ended with this process however it ends (a watchdog's kill included); the server, left
-        // without a client, then resets, cannot name its display again and ends too.
+        // without a client, then resets, cannot name its display again and ends too, and takes
+        // along a window manager started under a session bus. A group of its own, so the bus and
+        // the window manager end together at the test's end.
         const pid_t test = getpid();
         windowManager_ = fork();
         if (windowManager_ == 0) {
+            setpgid(0, 0);
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (getppid() != test) _exit(1);
             const int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, STDOUT_FILENO);
             dup2(quiet, STDERR_FILENO);
-            execv(argv[0], argv);
+            execv(argv[0], argv.data());
             _exit(127);
         }
+        if (windowManager_ > 0) setpgid(windowManager_, windowManager_);
         if (windowManager_ < 0) windowManager_ = 0;
-        ASSERT_NE(windowManager_, 0) << "openbox could not be started";
+        ASSERT_NE(windowManager_, 0) << name << " could not be started";
         // The window manager has taken the screen once it names its check window, and is at work
         // once it has shown a window mapped after that.
         const auto deadline = std::chrono::steady_clock::now() + kStartBound;
@@ -66,7 +91,7 @@ protected:
         };
         const XDesktop desktop;
         ASSERT_TRUE(waitFor([&] { return desktop.WindowManagerRuns(); }))
-            << "openbox did not take the screen within " << kStartBound.count() << " s";
+            << name << " did not take the screen within " << kStartBound.count() << " s";
         // A window mapped while it is still starting may be mapped past it, never to be shown by
         // it: a probe not shown within a moment is replaced by a new one.
         std::uint64_t probe = 0;
@@ -81,14 +106,14 @@ protected:
             return false;
         });
         desktop.TakeDown(probe);
-        ASSERT_TRUE(shows) << "openbox did not show a window within " << kStartBound.count() << " s";
+        ASSERT_TRUE(shows) << name << " did not show a window within " << kStartBound.count() << " s";
         ASSERT_TRUE(platform::StartDisplayDriver());
         started_ = true;
     }
     void TearDown() override {
         if (started_) platform::StopDisplayDriver();
         if (windowManager_) {
-            kill(windowManager_, SIGTERM);
+            kill(-windowManager_, SIGTERM);
             waitpid(windowManager_, nullptr, 0);
         }
         if (runDisplay_)

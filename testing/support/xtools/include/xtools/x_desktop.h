@@ -36,6 +36,11 @@ public:
     // take it (Normal) before a test relies on it; TakeDown destroys it.
     std::uint64_t ShowProbe() const;
     void TakeDown(std::uint64_t probe) const;
+    // Whether no client holds the keyboard grabbed: a window manager cycling windows on Alt+Tab
+    // holds it until it has taken the Alt's release, and eats what is typed before then.
+    bool KeyboardFree() const;
+    // Asks the window manager to close the window, as a task list's Close does (_NET_CLOSE_WINDOW).
+    void AskToClose(std::uint64_t window) const;
 
 private:
     void* display_;
