@@ -264,7 +264,7 @@ void CAirPlayListDialog::OnClickList(NMHDR* header, LRESULT*) {
 void CAirPlayListDialog::OnReturnList(NMHDR*, LRESULT*) { DoPicklist(-1); }
 
 void CAirPlayListDialog::DoPicklist(int item) {
-    logdesk::OneAtATime(m_links.window.BusyMark(), m_acting, [&] { DoPicklistOnce(item); });
+    logdesk::OneAtATimeHeld(m_hWnd, m_links.window.BusyMark(), m_acting, [&] { DoPicklistOnce(item); });
 }
 
 void CAirPlayListDialog::DoPicklistOnce(int item) {
@@ -363,7 +363,7 @@ void CAirPlayListDialog::OnWithAudioOnly() {
 // ---- Remove and re-title ----------------------------------------------------------------------------
 
 void CAirPlayListDialog::OnRemoveAirplay() {
-    logdesk::OneAtATime(m_links.window.BusyMark(), m_acting, [&] { Quietly([&] { RemoveAirplay(); }); });
+    logdesk::OneAtATimeHeld(m_hWnd, m_links.window.BusyMark(), m_acting, [&] { Quietly([&] { RemoveAirplay(); }); });
 }
 
 void CAirPlayListDialog::RemoveAirplay() {
@@ -392,7 +392,7 @@ void CAirPlayListDialog::RemoveAirplay() {
 }
 
 void CAirPlayListDialog::OnRetitle() {
-    logdesk::OneAtATime(m_links.window.BusyMark(), m_acting, [&] { Quietly([&] { Retitle(); }); });
+    logdesk::OneAtATimeHeld(m_hWnd, m_links.window.BusyMark(), m_acting, [&] { Quietly([&] { Retitle(); }); });
 }
 
 void CAirPlayListDialog::Retitle() {

@@ -16,6 +16,20 @@ bool RefusedWhileBusy(const BusyMark& busy, WPARAM wParam, LPARAM lParam) {
     return true;
 }
 
+HeldWhileActing::HeldWhileActing(HWND dialog) : dialog_(dialog), held_(::IsWindow(dialog) && ::IsWindowEnabled(dialog)) {
+    if (held_) ::EnableWindow(dialog_, FALSE);
+}
+
+HeldWhileActing::~HeldWhileActing() {
+    if (!held_ || !::IsWindow(dialog_)) return;
+    ::EnableWindow(dialog_, TRUE);
+    // The windows the action opened have gone: none of them could hand the activation back to a
+    // disabled dialog, so none holds it now (or its owner, held by this dialog, was given it).
+    const HWND active = ::GetActiveWindow();
+    const bool taken = active && active != dialog_ && ::IsWindowVisible(active) && ::IsWindowEnabled(active);
+    if (::IsWindowVisible(dialog_) && !taken) ::SetActiveWindow(dialog_);
+}
+
 bool RefusedCloseWhileActing(bool acting, HWND main) {
     if (!acting) return false;
     ::MessageBeep(static_cast<UINT>(-1));

@@ -34,6 +34,8 @@ int Ask(const char16_t* format, int value) {
 void CImportPlayback::OnEdit() {
     // One edit at a time: the dialog's plug-in is inside the first until it returns.
     logdesk::OneAtATime(m_editing, [&] {
+        // The plug-in's dialogs stand in front of this one while it edits.
+        const logdesk::HeldWhileActing held(m_hWnd);
         // A failure leaves the edit where it was and says why.
         try {
             if (m_titleStringsMode)

@@ -223,7 +223,7 @@ void CMetaTitleDlg::ShowItem(const logdesk::MetaTitleRow& row) {
 }
 
 void CMetaTitleDlg::OnClickSonitrakIDList(NMHDR*, LRESULT*) {
-    logdesk::OneAtATime(m_links.window.BusyMark(), m_acting, [&] {
+    logdesk::OneAtATimeHeld(m_hWnd, m_links.window.BusyMark(), m_acting, [&] {
         Guarded(m_hWnd, u"CMetaTitleDlg::OnClickSonitrakIDList() error", [&] {
             const std::optional<logdesk::MetaTitleRow> row = PointedRow();
             if (!row) return;
@@ -240,7 +240,7 @@ void CMetaTitleDlg::OnRclickSonitrakIDList(NMHDR*, LRESULT*) { OpenForTitling("C
 void CMetaTitleDlg::OnReturnSonitrakIDList(NMHDR*, LRESULT*) { OpenForTitling("CMetaTitleDlg::OnReturnSonitrakIDList() error", true); }
 
 void CMetaTitleDlg::OpenForTitling(const char* handler, bool byKey) {
-    logdesk::OneAtATime(m_links.window.BusyMark(), m_acting, [&] {
+    logdesk::OneAtATimeHeld(m_hWnd, m_links.window.BusyMark(), m_acting, [&] {
         Guarded(m_hWnd, Wide(handler), [&] {
             if (const std::optional<logdesk::MetaTitleRow> row = byKey ? SelectedRowOrBeep() : PointedRow()) TitleItem(*row);
         });
@@ -336,7 +336,7 @@ void CMetaTitleDlg::UpdateRow(int stid, int state, int titleId, int isDR) {
 ISonitrakPickList* CMetaTitleDlg::PickListFor(logdesk::SegmentType segmentType) const { return logdesk::IsProgrammingType(segmentType) ? m_music : m_spot; }
 
 void CMetaTitleDlg::OnBnClickedBtnVerifier() {
-    logdesk::OneAtATime(m_links.window.BusyMark(), m_acting, [&] {
+    logdesk::OneAtATimeHeld(m_hWnd, m_links.window.BusyMark(), m_acting, [&] {
         Guarded(m_hWnd, u"CMetaTitleDlg::OnBnClickedBtnVerifier() error", [&] {
             m_verifier = true;
             Query();
@@ -350,7 +350,7 @@ void CMetaTitleDlg::OnBnClickedBtnVerifier() {
 // ---- Untitle and retitle ----------------------------------------------------------------------------
 
 void CMetaTitleDlg::OnUntitle() {
-    logdesk::OneAtATime(m_links.window.BusyMark(), m_acting, [&] {
+    logdesk::OneAtATimeHeld(m_hWnd, m_links.window.BusyMark(), m_acting, [&] {
         const std::optional<logdesk::MetaTitleRow> row = SelectedRowOrBeep();
         const logdesk::SegmentType type = row ? row->segment_type_id : logdesk::kSegmentNone;
         if (!row || !m_untitleRight || !(logdesk::IsTitledProgramming(type) || logdesk::IsTitledSpot(type))) return;
@@ -375,7 +375,7 @@ void CMetaTitleDlg::Untitle(const logdesk::MetaTitleRow& row) {
 }
 
 void CMetaTitleDlg::OnRetitle() {
-    logdesk::OneAtATime(m_links.window.BusyMark(), m_acting, [&] {
+    logdesk::OneAtATimeHeld(m_hWnd, m_links.window.BusyMark(), m_acting, [&] {
         if (const std::optional<logdesk::MetaTitleRow> row = SelectedRowOrBeep())
             Guarded(m_hWnd, kRetitleCaption, [&] { Retitle(*row); });
     });

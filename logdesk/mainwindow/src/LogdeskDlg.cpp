@@ -111,7 +111,7 @@ BOOL CLogdeskDlg::OnInitDialog() {
             hearEndpoint);
         // Playback starts also under a titling's dialog: the box holds the window in front.
         m_playback->OnNoSoundOutput(
-            [this](const CStringW& text) { logdesk::TellNoSoundOutputOnce(::GetLastActivePopup(m_hWnd), text.GetString()); });
+            [this](const CStringW& text) { logdesk::TellNoSoundOutputOnce(platform::WindowHolding(m_hWnd), text.GetString()); });
         m_positionTimer.Attach(m_hWnd, m_playback.get(),
                                [this](int region, const COleDateTime& point, const COleDateTimeSpan& elementTime) {
                                    m_titling.FeedPosition(region, point, elementTime);

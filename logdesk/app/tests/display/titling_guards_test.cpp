@@ -1,7 +1,9 @@
 // With a display (the tests run under xvfb-run), a titling opened from the Meta-Title dialog owns
 // the reviewer's input: a real click on another row of the dialog's list while the pick list is
 // open only beeps, the opened row stays the one selected and the keyboard stays with the pick
-// list. The clicks come from xdotool (XTEST); without a display or xdotool the test is skipped.
+// list; the dialog restored after a minimise (as a window manager restores it) does not take the
+// keyboard either, and a close of the dialog is refused. The clicks come from xdotool (XTEST);
+// without a display or xdotool the test is skipped.
 #include <chrono>
 #include <string>
 #include <vector>
@@ -36,10 +38,12 @@ struct Script {
     int beeps = 0, beepsBeforeClick = 0;
     std::vector<int> selectedAfterClick;
     HWND activeAfterClick = nullptr;
+    HWND activeAfterRestore = nullptr;
+    bool shownAfterClose = false;
 };
 Script* g_script = nullptr;
 
-enum Stage { kLogin, kMainWindow, kPrompt, kDialogShown, kPickListShown, kClicked, kKeyboardBack, kTitled, kDone = -1 };
+enum Stage { kLogin, kMainWindow, kPrompt, kDialogShown, kPickListShown, kClicked, kKeyboardBack, kRestored, kTitled, kDone = -1 };
 
 void Enter(int stage, const char* name) {
     g_script->stage = stage;
@@ -140,6 +144,16 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD) {
     case kKeyboardBack:
         // The display may hand the clicked window the keyboard before it has refused the click.
         if (!HoldsXKeyboard(s.pickList)) return;
+        // As the display takes a window manager's minimise and restore of the dialog.
+        SendMessageW(s.dialog, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        SendMessageW(s.dialog, WM_SYSCOMMAND, SC_RESTORE, 0);
+        s.activeAfterRestore = GetActiveWindow();
+        // A close that reaches the dialog mid-titling (its Cancel) leaves it open.
+        SendMessageW(s.dialog, WM_COMMAND, IDCANCEL, 0);
+        s.shownAfterClose = IsWindowVisible(s.dialog) != FALSE;
+        return Enter(kRestored, "the keyboard with the pick list after the dialog's restore");
+    case kRestored:
+        if (!HoldsXKeyboard(s.pickList)) return;
         s.music->EndOpenDialog();
         return Enter(kTitled, "the titling over");
     case kTitled:
@@ -173,6 +187,8 @@ TEST_F(TitlingGuards, AClickOnTheMetaTitleListDuringATitlingLeavesTheOpenedRowAn
     EXPECT_EQ(script.failure, "") << "message boxes:" << boxes.Described();
     EXPECT_EQ(script.selectedAfterClick, std::vector<int>{0});
     EXPECT_EQ(script.activeAfterClick, script.pickList);
+    EXPECT_EQ(script.activeAfterRestore, script.pickList) << "the dialog restored mid-titling took the keyboard";
+    EXPECT_TRUE(script.shownAfterClose) << "the dialog closed while its titling ran";
 }
 
 }  // namespace

@@ -292,9 +292,10 @@ TEST_F(AirPlayList, AClickWhileARowActionRunsIsEatenAndLeavesTheKeysWithThePickL
     EXPECT_EQ(opened, 1);
 }
 
-// While a row's titling runs, the dialog stays as it is: its close (a window manager's, the close
-// box, Escape) is refused and brings the pick list forward, and the main window's keys it would
-// pass on only beep; once the titling is over, the close ends the list with what it wrote counted.
+// While a row's titling runs, the dialog stays as it is: held like a window a modal dialog holds,
+// its close (a window manager's, the close box, Escape) is refused and brings the pick list
+// forward, and the main window's keys it would pass on only beep; once the titling is over, the
+// close ends the list with what it wrote counted.
 TEST_F(AirPlayList, WhileARowsTitlingRunsTheCloseAndTheMainWindowsKeysAreRefusedAndTheWriteCounts) {
     CAirPlayListDialog dialog(main, 5000, 50, logdesk::kSegmentProgrammingTitled, false, true);
     main.dayViewPickListResult = true;
@@ -317,7 +318,7 @@ TEST_F(AirPlayList, WhileARowsTitlingRunsTheCloseAndTheMainWindowsKeysAreRefused
     platform::SetBeepHook(nullptr);
     EXPECT_TRUE(shownUnderTitling);
     EXPECT_EQ(activeUnderTitling, pickListWindow);
-    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(beeps, 1);  // Ctrl+T's: the close of a held window only brings its holder forward
     EXPECT_EQ(OwnerCommands(), std::vector<UINT>{});
     EXPECT_EQ(end, IDOK);
 }

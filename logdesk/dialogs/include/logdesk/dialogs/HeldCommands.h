@@ -44,6 +44,32 @@ void OneAtATime(BusyMark& busy, bool& acting, Work&& work) {
     });
 }
 
+// Holds a dialog while its action runs, as a modal dialog holds its owner: disabled, it takes
+// neither the keyboard nor the mouse however it is offered (a click, Alt+Tab, the task list, a
+// restore after a minimise), so the keys go to the window the action opened in front of it and no
+// click moves its list off the item being worked on. When the action ends, the dialog is enabled
+// again and, unless another window took the activation meanwhile, active again.
+class HeldWhileActing {
+public:
+    explicit HeldWhileActing(HWND dialog);
+    ~HeldWhileActing();
+    HeldWhileActing(const HeldWhileActing&) = delete;
+    HeldWhileActing& operator=(const HeldWhileActing&) = delete;
+
+private:
+    HWND dialog_;
+    bool held_;
+};
+
+// OneAtATime for an action of `dialog`, which is held while it runs.
+template <class Work>
+void OneAtATimeHeld(HWND dialog, BusyMark& busy, bool& acting, Work&& work) {
+    OneAtATime(busy, acting, [&] {
+        HeldWhileActing held(dialog);
+        work();
+    });
+}
+
 // Whether a dialog's close (Escape, the close box, a window manager's close) is refused because
 // its own action runs: the action still writes through the dialog. Then it beeps and the window
 // in front over `main` (the action's pick list or prompt) comes forward.
