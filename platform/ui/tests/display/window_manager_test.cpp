@@ -111,6 +111,16 @@ protected:
         ASSERT_FALSE(dialogX_.empty()) << "the dialog never reached the display";
         ASSERT_TRUE(Serve([&] { return desktop_->Normal(IdOf(dialogX_)); })) << "the window manager never showed the dialog";
     }
+    // Opens the pick list over the main window, as a titling does, with the keys in its field: its
+    // X window, or empty when it was not made or never reached the display.
+    std::string OpenPickOverMain() {
+        const auto form = Form(u"Pick", 0, 0, 100, 50);
+        pick_ = CreateDialogIndirectParamW(nullptr, &form, main_, FormProc, 0);
+        if (!pick_) return {};
+        ShowWindow(pick_, SW_SHOW);
+        SetFocus(GetDlgItem(pick_, kEdit));
+        return xtools::ShownXWindow(pick_, kBound);
+    }
     bool Serve(const std::function<bool()>& done) { return xtools::ServeUntil(done, kBound); }
     // Runs xdotool's commands and serves the windows until they have run.
     bool Act(std::vector<std::vector<std::string>> commands) {
@@ -201,12 +211,8 @@ TEST_P(WindowManager, AClickOnTheDisabledOwnerOrAltTabLeavesTheModalDialogInFron
 TEST_P(WindowManager, AWindowOpenedOverAHeldOwnerStaysInFrontOfTheBusyDialogWithTheKeys) {
     OpenDialog(true);
     EnableWindow(dialog_, FALSE);
-    const auto form = Form(u"Pick", 0, 0, 100, 50);
-    pick_ = CreateDialogIndirectParamW(nullptr, &form, main_, FormProc, 0);
+    const std::string pickX = OpenPickOverMain();
     ASSERT_NE(pick_, nullptr);
-    ShowWindow(pick_, SW_SHOW);
-    SetFocus(GetDlgItem(pick_, kEdit));
-    const std::string pickX = xtools::ShownXWindow(pick_, kBound);
     ASSERT_FALSE(pickX.empty()) << "the pick list never reached the display";
     const auto pick = IdOf(pickX), dialog = IdOf(dialogX_), main = IdOf(mainX_);
     const auto pickInFront = [&] { return screen_->StackedAbove(pick, dialog) && xtools::FocusedXWindow() == pickX; };
@@ -338,12 +344,8 @@ TEST_P(WindowManager, AClosedHeldDialogLeavesTheKeysWithTheWindowInFront) {
     ASSERT_NE(over, nullptr);
     EnableWindow(dialog_, FALSE);
     ShowWindow(over, SW_SHOW);
-    const auto form = Form(u"Pick", 0, 0, 100, 50);
-    pick_ = CreateDialogIndirectParamW(nullptr, &form, main_, FormProc, 0);
+    const std::string pickX = OpenPickOverMain();
     ASSERT_NE(pick_, nullptr);
-    ShowWindow(pick_, SW_SHOW);
-    SetFocus(GetDlgItem(pick_, kEdit));
-    const std::string pickX = xtools::ShownXWindow(pick_, kBound);
     ASSERT_FALSE(pickX.empty() || xtools::ShownXWindow(over, kBound).empty()) << "the windows never reached the display";
     ASSERT_TRUE(Serve([&] { return desktop_->Normal(IdOf(pickX)) && xtools::FocusedXWindow() == pickX; }))
         << "the window in front never took the keyboard";
