@@ -35,6 +35,8 @@ namespace {
 constexpr auto kBound = std::chrono::seconds(20);
 constexpr int kEdit = 401;
 constexpr int kCombo = 402;
+constexpr UINT kLookMs = 25;  // how often a walk inside a modal loop looks again
+constexpr INT_PTR kLeftOpen = -1;
 
 platform::DialogTemplate Form(const std::u16string& caption, short x, short y, short width, short height) {
     return platform::DialogTemplate{
@@ -75,6 +77,10 @@ HWND DropTheList(HWND dialog) {
     }
     return nullptr;
 }
+
+// What RunningInside does inside the modal loop, and when it gives up on the loop's end.
+std::function<void()> g_inside;
+std::optional<std::chrono::steady_clock::time_point> g_insideDeadline;
 
 class WindowManager : public xtools::WindowManagedDisplayTest {
 protected:
@@ -122,6 +128,26 @@ protected:
         return xtools::ShownXWindow(pick_, kBound);
     }
     bool Serve(const std::function<bool()>& done) { return xtools::ServeUntil(done, kBound); }
+    // Runs `modal` (a box's modal run) and, once inside its loop, `inside`; the window in front is
+    // ended with kLeftOpen when the run is still on past the bound after that, so a key that went
+    // astray fails the test at once.
+    INT_PTR RunningInside(const std::function<INT_PTR()>& modal, std::function<void()> inside) {
+        g_inside = std::move(inside);
+        g_insideDeadline.reset();
+        const UINT_PTR timer = SetTimer(nullptr, 0, kLookMs, [](HWND, UINT, UINT_PTR, DWORD) {
+            if (g_insideDeadline) {
+                if (std::chrono::steady_clock::now() > *g_insideDeadline) EndDialog(GetActiveWindow(), kLeftOpen);
+                return;
+            }
+            g_insideDeadline = std::chrono::steady_clock::time_point::max();  // the ticks while it runs wait
+            g_inside();
+            g_insideDeadline = std::chrono::steady_clock::now() + kBound;
+        });
+        const INT_PTR result = modal();
+        KillTimer(nullptr, timer);
+        g_inside = nullptr;
+        return result;
+    }
     // Runs xdotool's commands and serves the windows until they have run.
     bool Act(std::vector<std::vector<std::string>> commands) {
         input_.Run(std::move(commands));
@@ -357,6 +383,51 @@ TEST_P(WindowManager, AClosedHeldDialogLeavesTheKeysWithTheWindowInFront) {
     EXPECT_EQ(GetActiveWindow(), pick_);
     EXPECT_TRUE(IsWindow(dialog_) && IsWindowVisible(dialog_)) << "the held dialog was closed";
     DestroyWindow(over);
+}
+
+// The program's error box is task-modal and owned by the main window, also while a dialog's work
+// holds that window (a split that fails in a titling from the Meta-Title dialog): it stands over
+// the busy dialog to the window manager, and whatever is clicked or Alt+Tabbed to, it stays in
+// front with the keys, so Return answers it.
+TEST_P(WindowManager, AnErrorBoxOfTheHeldMainWindowStaysInFrontOfTheBusyDialogWithTheKeys) {
+    OpenDialog(true);
+    EnableWindow(dialog_, FALSE);
+    ASSERT_TRUE(xtools::WaitUntilInPlace(dialog_, dialogX_, kBound) && xtools::WaitUntilInPlace(main_, mainX_, kBound));
+    const auto main = IdOf(mainX_), dialog = IdOf(dialogX_);
+    std::uint64_t transientFor = 0;
+    std::string stuck;
+    const INT_PTR answer = RunningInside([&] { return MessageBoxW(main_, u"It failed.", u"Program", MB_TASKMODAL | MB_ICONERROR); }, [&] {
+        HWND box = nullptr;
+        std::string boxX;
+        const auto boxInFront = [&] {
+            return screen_->StackedAbove(IdOf(boxX), dialog) && screen_->StackedAbove(IdOf(boxX), main) && xtools::FocusedXWindow() == boxX;
+        };
+        const auto fail = [&](const std::string& why) {
+            stuck = why + ": the box is " + (screen_->StackedAbove(IdOf(boxX), dialog) ? "above" : "below") +
+                    " the busy dialog, the keyboard is with " + xtools::FocusedXWindow() + " (box " + boxX + ")";
+        };
+        if (!Serve([&] { return (box = GetActiveWindow()) && box != main_ && box != dialog_; }) || (boxX = xtools::ShownXWindow(box, kBound)).empty())
+            return fail("the box never reached the display");
+        // Clear of the windows it is to stay in front of, where they are clicked.
+        RECT r;
+        GetWindowRect(box, &r);
+        MoveWindow(box, 1100, 700, r.right - r.left, r.bottom - r.top, TRUE);
+        if (!xtools::WaitUntilInPlace(box, boxX, kBound) || !Serve([&] { return desktop_->Normal(IdOf(boxX)) && boxInFront(); }))
+            return fail("the box never came in front with the keys");
+        transientFor = desktop_->TransientFor(IdOf(boxX));
+        const std::vector<std::pair<const char*, std::vector<std::string>>> offers = {
+            {"a click on the busy dialog", realclicks::ClickAt(dialog_, dialogX_, realclicks::LowerRight(dialog_))},
+            {"a click on the main window", realclicks::ClickAt(main_, mainX_, realclicks::LowerRight(main_))},
+            {"Alt+Tab", {"key", "alt+Tab"}},
+        };
+        for (const auto& [how, command] : offers)
+            if (!Act({command}) || !Serve([&] { return desktop_->KeyboardFree() && boxInFront(); })) return fail(std::string("after ") + how);
+        input_.Run({{"key", "Return"}});  // answered in the box's own loop
+    });
+    EXPECT_EQ(stuck, "");
+    EXPECT_EQ(transientFor, dialog) << "the box is not told to stand over the busy dialog";
+    EXPECT_EQ(answer, IDOK) << "Return did not answer the box";
+    EXPECT_TRUE(Serve([&] { return input_.Idle(); }) && input_.Status() == 0) << input_.Failure();
 }
 
 TEST_P(WindowManager, AnOwnerMinimisedAndRestoredTakesItsDialogAlongWhole) {
