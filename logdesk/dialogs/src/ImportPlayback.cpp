@@ -217,7 +217,10 @@ void CImportPlayback::GiveUpPlayer(const _com_error& error) {
     m_player = nullptr;
     m_heard = true;
     ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), TRUE);
-    ::MessageBoxW(m_hWnd, nfutil::ComErrorText(error), nullptr, MB_ICONERROR);
+    // A tick during the Edit comes while the plug-in's dialog is in front of this held one: the box
+    // belongs to that dialog, so it holds it as a modal box holds its owner.
+    const HWND front = platform::WindowHolding(m_hWnd);
+    ::MessageBoxW(front ? front : m_hWnd, nfutil::ComErrorText(error), nullptr, MB_ICONERROR);
 }
 
 void CImportPlayback::Play() {

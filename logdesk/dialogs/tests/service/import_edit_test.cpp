@@ -217,6 +217,30 @@ TEST_F(ImportEdit, AfterAnyWriteOnlyOkEndsTheDialog) {
     }
 }
 
+// A player failing in a tick that comes while the Edit is inside the plug-in says so over the
+// plug-in's dialog, the window in front: owned by it, the box holds it as a modal box holds its
+// owner, rather than leaving it live beside the box. The edit then goes on.
+TEST_F(ImportEdit, APlayerFailingDuringTheEditSaysSoOverThePlugInsDialog) {
+    backend->Db().Execute("INSERT OR REPLACE INTO item_audio VALUES(7000, NULL, '10.1')");
+    netlistenpeer::NetlistenPeer player;
+    CImportPlayback dialog(7000, Record(1), true, 1, u"LogdeskSoap", true, false, main.window);
+    HWND pickList = nullptr;
+    music->WhenDialogOpens([&](HWND opened) {
+        pickList = opened;
+        player.FailNext("get_PlayedFraction", E_FAIL);
+        SendMessageW(dialog.m_hWnd, WM_TIMER, IDT_IMPORT_POSITION, 0);
+        music->EndOpenDialog();
+    });
+    Run(dialog, {[&] {
+        SendMessageW(GetDlgItem(dialog.m_hWnd, IDC_IMPORT_EDIT), BM_CLICK, 0, 0);
+        dialog.EndDialog(IDOK);
+    }});
+    ASSERT_NE(pickList, nullptr) << "the plug-in's dialog never opened";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, pickList) << "the box does not hold the plug-in's dialog";
+    EXPECT_EQ(player.ObjectsAlive(), 0) << "the broken player is let go";
+}
+
 TEST_F(ImportEdit, TitleStringsEditAsksThenReloadsTheFields) {
     for (int answer : {IDCANCEL, IDOK}) {
         boxes.clear();
