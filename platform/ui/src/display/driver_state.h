@@ -16,6 +16,7 @@
 #include "../core/internal.h"
 #include "../core/mouse_target.h"
 #include "../core/queue.h"
+#include "display_hand_over.h"
 #include "picture_mailbox.h"
 #include "pointer_shape.h"
 
@@ -23,14 +24,12 @@ namespace platform::ui {
 
 struct Shown {
     SDL_Window* window = nullptr;
-    int x = 0;  // where the real window was last put (the window's screen position)
-    int y = 0;
     int width = 0;
     int height = 0;
     HICON icon = nullptr;    // the icon last given to the real window
-    // Whether the real window is minimised: as this driver last told it, or as the display last
-    // said, whichever came later.
-    bool minimized = false;
+    // Where the real window is and whether it is minimised, as the display and the window's thread
+    // hand them over.
+    DisplayHandOver handOver;
     DWORD thread = 0;        // the window's thread, woken when the real window goes
     HWND owner = nullptr;    // the window's owner as it was shown
     std::uint64_t shownOrder = 0;  // the real windows' order of coming
@@ -41,17 +40,7 @@ struct Shown {
     std::chrono::steady_clock::time_point asked{};  // when the window's thread was last asked for one
     // Pictures asked before the window was last sized from outside show it at its old size.
     std::uint64_t sizedFrom = 0;
-    // What the window manager was told and did: whether the window holds its owner (modal), the
-    // places this driver put the real window that X may still report back late, and the moves
-    // the window manager made that the window's thread has not taken yet.
-    bool modal = false;
-    std::vector<POINT> placed;
-    std::shared_ptr<std::atomic<int>> movesToTake = std::make_shared<std::atomic<int>>(0);
-    // The display's minimise and restore (a window manager's, its owner's taken along) as the
-    // window's thread takes them: what the display last said, and how many it has not taken yet.
-    // The thread may come to one after the display has gone back on it.
-    std::shared_ptr<std::atomic<bool>> displayMinimized = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<std::atomic<int>> showStatesToTake = std::make_shared<std::atomic<int>>(0);
+    bool modal = false;  // whether the window manager was told the window holds its owner
 };
 
 // The pointer as SDL has it on the screen, and the real windows shown: what the mouse's routing

@@ -7,6 +7,7 @@
 #include "../core/internal.h"
 #include "../core/mouse_target.h"
 #include "../core/window.h"
+#include "display_hand_over.h"
 #include "driver_state.h"
 #include "key_translation.h"
 #include "keyboard_placement.h"
@@ -51,7 +52,10 @@ Uint16 g_modifiersOfLastPress = KMOD_NONE;
 // real window until the next picture puts it there.
 POINT ScreenPointOf(HWND top, int x, int y) {
     auto& shown = TheDriver().shown;
-    if (auto it = shown.find(top); it != shown.end()) return POINT{it->second.x + x, it->second.y + y};
+    if (auto it = shown.find(top); it != shown.end()) {
+        const POINT place = it->second.handOver.Place();
+        return POINT{place.x + x, place.y + y};
+    }
     RECT wr;
     GetWindowRect(top, &wr);
     return POINT{wr.left + x, wr.top + y};

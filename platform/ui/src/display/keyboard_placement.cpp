@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 
 #include "../core/internal.h"
 #include "../core/queue.h"
@@ -28,7 +27,7 @@ bool TakesKeyboard(HWND top) {
 void GiveKeyboardTo(HWND top) {
     auto& d = TheDriver();
     auto it = d.shown.find(top);
-    if (it == d.shown.end() || it->second.minimized || !TakesKeyboard(top)) return;
+    if (it == d.shown.end() || it->second.handOver.Minimized() || !TakesKeyboard(top)) return;
     if (SDL_GetKeyboardFocus() != it->second.window) SDL_SetWindowInputFocus(it->second.window);
 }
 
@@ -67,13 +66,13 @@ void RaiseOnClick(HWND top) {
     auto& d = TheDriver();
     auto& shown = d.shown;
     auto it = shown.find(top);
-    if (it == shown.end() || it->second.minimized) return;
+    if (it == shown.end() || it->second.handOver.Minimized()) return;
     SDL_RaiseWindow(it->second.window);
     if (d.restoresMinimized) return;
     for (auto& [hwnd, s] : shown) {
         bool owned = false;
         for (HWND owner = GetWindow(hwnd, GW_OWNER); owner && !owned; owner = GetWindow(owner, GW_OWNER)) owned = owner == top;
-        if (owned && !s.minimized) SDL_RaiseWindow(s.window);
+        if (owned && !s.handOver.Minimized()) SDL_RaiseWindow(s.window);
     }
 }
 
@@ -104,45 +103,8 @@ void KeepKeyboardOffHeldWindow(HWND top) {
     if (active && active != top && TheDriver().shown.count(active)) BringForward(active);
 }
 
-void TakeMoveFromDisplay(HWND top, int x, int y) {
-    const char* display = SDL_GetCurrentVideoDriver();
-    if (!display || std::strcmp(display, "x11") != 0) return;
-    auto it = TheDriver().shown.find(top);
-    if (it == TheDriver().shown.end()) return;
-    Shown& s = it->second;
-    if (x == s.x && y == s.y) {
-        s.placed.clear();
-        return;
-    }
-    if (std::any_of(s.placed.begin(), s.placed.end(), [&](const POINT& p) { return p.x == x && p.y == y; })) return;
-    s.placed.clear();
-    s.x = x, s.y = y;
-    ++*s.movesToTake;
-    const bool handed = PostToWindowThread(top, [top, x, y, moves = s.movesToTake] {
-        SetWindowPos(top, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        --*moves;
-    });
-    if (!handed) --*s.movesToTake;
-}
-
-void TakeShowStateFromDisplay(HWND top, bool minimized) {
-    auto it = TheDriver().shown.find(top);
-    if (it == TheDriver().shown.end()) return;
-    Shown& s = it->second;
-    s.minimized = minimized;
-    // The active window restored (the one holding a clicked window among them) takes the keys
-    // back: nothing else moves them once the activation has not.
-    if (!minimized && top == ActiveTop()) GiveKeyboardTo(top);
-    *s.displayMinimized = minimized;
-    ++*s.showStatesToTake;
-    const bool handed = PostToWindowThread(top, [top, said = s.displayMinimized, toTake = s.showStatesToTake] {
-        const bool iconic = IsIconic(top) != FALSE;
-        // A window its program hid meanwhile (the wait box, its work done) stays hidden: minimised,
-        // it would be shown again.
-        if (*said != iconic && IsWindowVisible(top)) SendMessageW(top, WM_SYSCOMMAND, *said ? SC_MINIMIZE : SC_RESTORE, 0);
-        --*toTake;
-    });
-    if (!handed) --*s.showStatesToTake;
+void GiveKeyboardToRestored(HWND top) {
+    if (top == ActiveTop()) GiveKeyboardTo(top);
 }
 
 void TakeKeyboardOnClick(HWND top) {
@@ -170,7 +132,7 @@ void MoveKeyboard(const std::vector<HWND>& going) {
     KeyboardPlace& place = Place();
     const auto canTake = [&](HWND h) {
         auto it = h && std::find(going.begin(), going.end(), h) == going.end() ? d.shown.find(h) : d.shown.end();
-        return it != d.shown.end() && !it->second.minimized && TakesKeyboard(h);
+        return it != d.shown.end() && !it->second.handOver.Minimized() && TakesKeyboard(h);
     };
     SDL_Window* const holder = SDL_GetKeyboardFocus();
     HWND leaving = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // Where the keyboard goes among the real windows and which of them comes to the top, as the
-// platform keeps them whether or not a window manager runs, and the moves a window manager makes.
+// platform keeps them whether or not a window manager runs.
 // Display thread only. (What the window manager is told of each window: x_window_hints.h.)
 #include <SDL2/SDL.h>
 
@@ -22,18 +22,10 @@ HWND KeyboardTopOf(Uint32 id);
 // active window, the one in front of it, as the platform never lets a disabled window have it.
 void KeepKeyboardOffHeldWindow(HWND top);
 
-// The window manager moved a real window (a drag by its frame or Alt, a placement of its own):
-// the window takes the place on its thread, so what is placed against it (a drop-down list, a
-// centred box) opens where it now is. A place this driver asked for itself, reported late, is
-// not a move. Only X says where a window is: a Wayland compositor keeps that to itself.
-void TakeMoveFromDisplay(HWND top, int x, int y);
-
-// The display minimised or restored a real window: the real window already is so, and the window
-// takes it on its thread as the system menu's command, unless the display has gone back on it by
-// then (a restore right after a minimise, before the thread came to it). Told back to the display
-// while the thread has not taken it, or taken after the display went back on it, the window's
-// older state would undo the display's newer one, and the two would go on answering each other.
-void TakeShowStateFromDisplay(HWND top, bool minimized);
+// The display restored the real window of `top`: the active window restored (the one holding a
+// clicked window among them) takes the keys back, as nothing else moves them once the activation
+// has not.
+void GiveKeyboardToRestored(HWND top);
 
 // A press on a window disabled by a modal dialog beeps and leaves the keyboard with the window in
 // front of it, the active one: a key typed next still answers that window. The beep is the

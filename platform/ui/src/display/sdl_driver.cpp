@@ -1,6 +1,7 @@
 // The SDL2 display driver: SDL's video started and stopped, on a thread of its own a real window
 // for each visible top-level window (message boxes among them) with the window's pictures on it.
-// Its loop takes the input (event_pump.cpp) and places the keyboard (keyboard_placement.cpp).
+// Its loop takes the input (event_pump.cpp), places the keyboard (keyboard_placement.cpp) and hands
+// the real windows' places and minimised states over to and from the display (display_hand_over.cpp).
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -141,34 +142,6 @@ void SyncIcon(HWND hwnd, Shown& s) {
     SDL_FreeSurface(surface);
 }
 
-// A window moved since it was shown takes its real window along; one the window manager moved
-// takes that move first.
-void SyncPosition(HWND hwnd, Shown& s) {
-    if (*s.movesToTake > 0) return;
-    RECT r;
-    GetWindowRect(hwnd, &r);
-    if (r.left == s.x && r.top == s.y) return;
-    s.x = r.left, s.y = r.top;
-    // X reports the places it is given in order, and may report one after the next was asked.
-    constexpr std::size_t kPlacesKept = 16;
-    if (s.placed.size() == kPlacesKept) s.placed.erase(s.placed.begin());
-    s.placed.push_back(POINT{s.x, s.y});
-    SDL_SetWindowPosition(s.window, s.x, s.y);
-}
-
-// A window minimised or restored by its program takes its real window along; one the display
-// minimised or restored takes that first.
-void SyncMinimized(HWND hwnd, Shown& s) {
-    if (*s.showStatesToTake > 0) return;
-    bool iconic = IsIconic(hwnd) != FALSE;
-    if (iconic == s.minimized) return;
-    s.minimized = iconic;
-    if (iconic)
-        SDL_MinimizeWindow(s.window);
-    else
-        SDL_RestoreWindow(s.window);
-}
-
 // The displays as monitors: SDL's display 0 is the primary.
 void PublishMonitors() {
     std::vector<MonitorArea> monitors;
@@ -252,7 +225,7 @@ bool ShowReal(HWND h, Shown& s) {
     GetWindowRect(h, &r);
     char16_t title[256];
     GetWindowTextW(h, title, 256);
-    s.x = r.left, s.y = r.top;
+    s.handOver.MadeAt(r.left, r.top);
     s.thread = GetWindowThreadProcessId(h, nullptr);
     s.owner = GetWindow(h, GW_OWNER);
     s.shownOrder = ++TheDriver().shownSoFar;
@@ -268,7 +241,7 @@ bool ShowReal(HWND h, Shown& s) {
     const bool mayTakeKeyboard = role == WindowRole::Main || role == WindowRole::Dialog;
     const bool takesKeyboard = mayTakeKeyboard && (beside == shown.end() || !beside->second.window);
     // Shown once the window manager knows what it is: it reads that when the window maps.
-    s.window = SDL_CreateWindow(Utf16ToUtf8(title).c_str(), s.x, s.y, s.width, s.height,
+    s.window = SDL_CreateWindow(Utf16ToUtf8(title).c_str(), r.left, r.top, s.width, s.height,
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | CreationFlagsOf(role));
     if (!s.window) return false;
     TellWindowManagerOf(h, s, role);
@@ -313,9 +286,9 @@ void SyncWindows() {
         Shown& s = it->second;
         SyncIcon(h, s);
         SyncModal(h, s);
-        SyncMinimized(h, s);
-        if (s.minimized) continue;
-        SyncPosition(h, s);
+        s.handOver.SyncMinimized(h, s.window);
+        if (s.handOver.Minimized()) continue;
+        s.handOver.SyncPosition(h, s.window);
         Present(h, s);
     }
     d.shownCount = d.shown.size();
