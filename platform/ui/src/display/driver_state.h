@@ -1,7 +1,7 @@
 #pragma once
-// The SDL display driver's state, shared by the files of the driver: the real windows shown and
-// what other threads read of them. One Driver, for the process. (Where the keyboard was last put
-// is keyboard_placement.cpp's.)
+// The SDL display driver's state its files share: the real windows shown. One Driver, for the
+// process. (Where the keyboard was last put is keyboard_placement.cpp's, where a real window is
+// and whether it is minimised display_hand_over.cpp's.)
 #include <SDL2/SDL.h>
 
 #include <atomic>
@@ -9,16 +9,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
 
-#include "../core/internal.h"
-#include "../core/mouse_target.h"
-#include "../core/queue.h"
 #include "display_hand_over.h"
 #include "picture_mailbox.h"
-#include "pointer_shape.h"
 
 namespace platform::ui {
 
@@ -43,48 +36,10 @@ struct Shown {
     bool modal = false;  // whether the window manager was told the window holds its owner
 };
 
-// The pointer as SDL has it on the screen, and the real windows shown: what the mouse's routing
-// asks of the display beyond the event in hand.
-class SdlPointer final : public PointerSource {
-public:
-    explicit SdlPointer(const std::map<HWND, Shown>& shown) : shown_(shown) {}
-    State Now() override {
-        int x = 0, y = 0;
-        const bool leftDown = (SDL_GetGlobalMouseState(&x, &y) & SDL_BUTTON_LMASK) != 0;
-        return State{POINT{x, y}, leftDown};
-    }
-    bool Shows(HWND top) override { return shown_.count(top) != 0; }
-
-private:
-    const std::map<HWND, Shown>& shown_;
-};
-
+// What the driver's parts share: the real windows shown, and whether the display gives a
+// minimised window back. The rest of the driver is sdl_driver.cpp's own.
 struct Driver {
-    std::mutex lock;
-    std::thread thread;
-    std::atomic<bool> stop{false};
-    std::atomic<bool> running{false};
-    // The driver's own queue and the queue of the thread stopping it: each side wakes the other.
-    std::mutex queuesLock;
-    std::shared_ptr<ThreadQueue> driverQueue;
-    std::shared_ptr<ThreadQueue> stopperQueue;
-    std::atomic<bool> finished{false};
-    std::atomic<std::size_t> shownCount{0};
     std::map<HWND, Shown> shown;  // driver thread only
-    std::uint64_t shownSoFar = 0;  // real windows made so far; driver thread only
-    SdlPointer pointer{shown};  // driver thread only
-    MouseRouter mouse{pointer};  // driver thread only
-    PointerShape shape;          // driver thread only
-    std::mutex shownLock;
-    std::map<HWND, std::uint32_t> ids;  // for other threads
-    std::map<HWND, std::uint64_t> xWindows;  // for other threads: each real window's X window, 0 off X
-    std::map<HWND, std::uint64_t> pictures;  // pictures put on each real window so far
-    std::vector<HWND> flashes;          // asked by any thread (under shownLock), shown by the driver
-    // Whether SDL's events may be pushed from other threads: from the start of SDL's video until
-    // the driver quits it.
-    std::mutex wakeLock;
-    bool awake = false;
-    std::atomic<bool> unavailable{false};  // the last start found a display it could not open
     // Something on the display (a window manager, a compositor) gives a minimised window back.
     std::atomic<bool> restoresMinimized{true};
 };

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <map>
 #include <optional>
 
 #include "../core/internal.h"
@@ -40,6 +41,34 @@ std::optional<MouseButton> ButtonOf(Uint8 button) {
     if (button == SDL_BUTTON_LEFT) return MouseButton::Left;
     if (button == SDL_BUTTON_RIGHT) return MouseButton::Right;
     return std::nullopt;
+}
+
+// The pointer as SDL has it on the screen, and the real windows shown: what the mouse's routing
+// asks of the display beyond the event in hand.
+class SdlPointer final : public PointerSource {
+public:
+    explicit SdlPointer(const std::map<HWND, Shown>& shown) : shown_(shown) {}
+    State Now() override {
+        int x = 0, y = 0;
+        const bool leftDown = (SDL_GetGlobalMouseState(&x, &y) & SDL_BUTTON_LMASK) != 0;
+        return State{POINT{x, y}, leftDown};
+    }
+    bool Shows(HWND top) override { return shown_.count(top) != 0; }
+
+private:
+    const std::map<HWND, Shown>& shown_;
+};
+
+// The mouse's routing over that pointer. Driver thread only; kept for the process, as the
+// driver's state is.
+struct Mouse {
+    SdlPointer pointer{TheDriver().shown};
+    MouseRouter router{pointer};
+};
+
+MouseRouter& TheMouse() {
+    static auto* mouse = new Mouse;
+    return mouse->router;
 }
 
 // The modifiers as the last key press had them. A key's text follows its press in SDL's queue, but
@@ -100,14 +129,13 @@ void HandleEvent(const SDL_Event& e) {
         if (down) TakeKeyboardOnClick(top);
         const auto button = ButtonOf(e.button.button);
         if (!button) return;
-        TheDriver().mouse.Press(top, *button, down, e.button.clicks, ScreenPointOf(top, e.button.x, e.button.y),
-                                ModifierKeys());
+        TheMouse().Press(top, *button, down, e.button.clicks, ScreenPointOf(top, e.button.x, e.button.y), ModifierKeys());
         return;
     }
     case SDL_MOUSEMOTION: {
         HWND top = TopOfSdlWindow(e.motion.windowID);
         if (!top) return;
-        TheDriver().mouse.Move(top, ScreenPointOf(top, e.motion.x, e.motion.y), MouseKeyFlags(e.motion.state));
+        TheMouse().Move(top, ScreenPointOf(top, e.motion.x, e.motion.y), MouseKeyFlags(e.motion.state));
         return;
     }
     case SDL_MOUSEWHEEL: {
@@ -118,7 +146,7 @@ void HandleEvent(const SDL_Event& e) {
         RECT wr;
         GetWindowRect(top, &wr);
         const int delta = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * WHEEL_DELTA;
-        const WPARAM keys = TheDriver().mouse.HeldButtons() | ModifierKeys();
+        const WPARAM keys = TheMouse().HeldButtons() | ModifierKeys();
         PostKeyboardInput(top, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(delta)),
                           MAKELPARAM(wr.left + x, wr.top + y));
         return;
@@ -168,13 +196,12 @@ void HandleEvent(const SDL_Event& e) {
 }  // namespace
 
 void PumpEvents() {
-    auto& d = TheDriver();
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, 40)) {
         HandleEvent(e);
         while (SDL_PollEvent(&e)) HandleEvent(e);
     }
-    d.mouse.ReleaseIfLost(ModifierKeys());
+    TheMouse().ReleaseIfLost(ModifierKeys());
 }
 
 }  // namespace platform::ui

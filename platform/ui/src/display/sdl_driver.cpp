@@ -38,11 +38,43 @@
 #include "x_window_manager.h"
 
 namespace platform::ui {
+namespace {
 
-Driver& TheDriver() {
-    static auto* d = new Driver;
+// The driver as this file runs it: its thread, its start and stop, and what other threads read of
+// the real windows, beside what its parts share.
+struct SdlDriver final : Driver {
+    std::mutex lock;
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> running{false};
+    // The driver's own queue and the queue of the thread stopping it: each side wakes the other.
+    std::mutex queuesLock;
+    std::shared_ptr<ThreadQueue> driverQueue;
+    std::shared_ptr<ThreadQueue> stopperQueue;
+    std::atomic<bool> finished{false};
+    std::atomic<std::size_t> shownCount{0};
+    std::uint64_t shownSoFar = 0;  // real windows made so far; driver thread only
+    PointerShape shape;          // driver thread only
+    std::mutex shownLock;
+    std::map<HWND, std::uint32_t> ids;  // for other threads
+    std::map<HWND, std::uint64_t> xWindows;  // for other threads: each real window's X window, 0 off X
+    std::map<HWND, std::uint64_t> pictures;  // pictures put on each real window so far
+    std::vector<HWND> flashes;          // asked by any thread (under shownLock), shown by the driver
+    // Whether SDL's events may be pushed from other threads: from the start of SDL's video until
+    // the driver quits it.
+    std::mutex wakeLock;
+    bool awake = false;
+    std::atomic<bool> unavailable{false};  // the last start found a display it could not open
+};
+
+SdlDriver& TheSdlDriver() {
+    static auto* d = new SdlDriver;
     return *d;
 }
+
+}  // namespace
+
+Driver& TheDriver() { return TheSdlDriver(); }
 
 HWND TopOfSdlWindow(Uint32 id) {
     for (auto& [hwnd, s] : TheDriver().shown)
@@ -81,13 +113,13 @@ void ShowPicture(HWND top, Shown& s, const WindowPicture& picture) {
         SDL_FreeSurface(source);
     }
     SDL_UpdateWindowSurface(s.window);
-    std::lock_guard lock(TheDriver().shownLock);
-    ++TheDriver().pictures[top];
+    std::lock_guard lock(TheSdlDriver().shownLock);
+    ++TheSdlDriver().pictures[top];
 }
 
 // Wakes the driver from its wait for the next event.
 void WakeDriver() {
-    auto& d = TheDriver();
+    auto& d = TheSdlDriver();
     std::lock_guard lock(d.wakeLock);
     if (!d.awake) return;
     SDL_Event wake{};
@@ -228,7 +260,7 @@ bool ShowReal(HWND h, Shown& s) {
     s.handOver.MadeAt(r.left, r.top);
     s.thread = GetWindowThreadProcessId(h, nullptr);
     s.owner = GetWindow(h, GW_OWNER);
-    s.shownOrder = ++TheDriver().shownSoFar;
+    s.shownOrder = ++TheSdlDriver().shownSoFar;
     s.width = r.right - r.left;
     s.height = r.bottom - r.top;
     if (auto mailbox = MailboxOf(h)) s.mailbox = std::move(mailbox);
@@ -256,13 +288,13 @@ bool ShowReal(HWND h, Shown& s) {
 // read once, when the real window is new: SDL's window-manager information belongs to this
 // thread. Called under shownLock, with the ids, so a window that has one has the other.
 void KeepXWindows(const std::vector<HWND>& appeared) {
-    auto& d = TheDriver();
+    auto& d = TheSdlDriver();
     std::erase_if(d.xWindows, [&](const auto& entry) { return !d.shown.count(entry.first); });
     for (HWND h : appeared) d.xWindows[h] = XWindowIdOf(d.shown[h].window);
 }
 
 void SyncWindows() {
-    auto& d = TheDriver();
+    auto& d = TheSdlDriver();
     std::vector<HWND> visible;
     for (HWND h : TopLevelWindows())
         if (IsWindowVisible(h)) visible.push_back(h);
@@ -310,7 +342,7 @@ void SyncWindows() {
 }
 
 void Run() {
-    auto& d = TheDriver();
+    auto& d = TheSdlDriver();
     {
         std::lock_guard lock(d.queuesLock);
         d.driverQueue = CurrentQueue();
@@ -416,7 +448,7 @@ namespace platform {
 using namespace platform::ui;
 
 bool StartDisplayDriver() {
-    auto& d = TheDriver();
+    auto& d = TheSdlDriver();
     std::lock_guard lock(d.lock);
     if (d.running) return true;
     d.unavailable = false;
@@ -452,10 +484,10 @@ bool StartDisplayDriver() {
     return true;
 }
 
-bool DisplayUnavailable() { return TheDriver().unavailable.load(); }
+bool DisplayUnavailable() { return TheSdlDriver().unavailable.load(); }
 
 std::string DisplayBackEnd() {
-    auto& d = TheDriver();
+    auto& d = TheSdlDriver();
     std::lock_guard lock(d.lock);
     const char* name = d.running ? SDL_GetCurrentVideoDriver() : nullptr;
     return name ? name : "";
@@ -465,7 +497,7 @@ std::string DisplayBackEnd() {
 // of them (what it hands them is posted; a send it made would give up once stop is asked), and
 // this thread keeps answering sends until the driver has ended, so neither can wait on the other.
 void StopDisplayDriver() {
-    auto& d = TheDriver();
+    auto& d = TheSdlDriver();
     std::lock_guard lock(d.lock);
     if (d.thread.joinable()) {
         {
@@ -482,24 +514,24 @@ void StopDisplayDriver() {
     d.stop = true;
 }
 
-std::size_t DisplayedWindowCount() { return TheDriver().shownCount.load(); }
+std::size_t DisplayedWindowCount() { return TheSdlDriver().shownCount.load(); }
 
 std::uint32_t DisplayWindowId(HWND hwnd) {
-    auto& d = TheDriver();
+    auto& d = TheSdlDriver();
     std::lock_guard lock(d.shownLock);
     auto it = d.ids.find(hwnd);
     return it == d.ids.end() ? 0 : it->second;
 }
 
 std::uint64_t DisplayXWindow(HWND hwnd) {
-    auto& d = TheDriver();
+    auto& d = TheSdlDriver();
     std::lock_guard lock(d.shownLock);
     auto it = d.xWindows.find(hwnd);
     return it == d.xWindows.end() ? 0 : it->second;
 }
 
 std::uint64_t DisplayedPictureCount(HWND hwnd) {
-    auto& d = TheDriver();
+    auto& d = TheSdlDriver();
     std::lock_guard lock(d.shownLock);
     auto it = d.pictures.find(hwnd);
     return it == d.pictures.end() ? 0 : it->second;
@@ -510,7 +542,7 @@ std::uint64_t DisplayedPictureCount(HWND hwnd) {
 namespace platform::ui {
 
 bool MinimizedWindowsComeBack() {
-    auto& d = TheDriver();
+    auto& d = TheSdlDriver();
     return !d.running || d.restoresMinimized;
 }
 
@@ -526,7 +558,7 @@ void ActivationRefusedOnDisplay() {
 }
 
 void FlashOnDisplay(HWND topLevel) {
-    auto& d = TheDriver();
+    auto& d = TheSdlDriver();
     if (!d.running) return;
     std::lock_guard lock(d.shownLock);
     d.flashes.push_back(topLevel);
