@@ -417,6 +417,11 @@ bool OpenVideo(const Display& display) {
         // Windows are painted in software and copied out: the window system's own framebuffer
         // serves. An accelerated one would make SDL re-create each window once it is first painted.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // A press on a real window that has just been given the keyboard counts, as a click that
+        // activates a window does on the platform (the window answers WM_MOUSEACTIVATE whether it
+        // is eaten). SDL would drop it: a window manager gives the keyboard on the very press that
+        // clicks a window, and a prompt closing in front hands it back just as a person clicks.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         if (StartSdlVideo()) return true;
         if (attempt == kAttempts) return false;
         QuitSdlVideo();

@@ -4,7 +4,8 @@
 // is clicked or Alt+Tabbed to; dialogs, the wait box and drop-down lists are no tasks of their
 // own and the lists and the wait box never take the keyboard; an owner minimised and restored
 // takes its dialog along, whole, and stays restored when restored before its busy program took
-// the minimise; and a window the window manager moved opens its drop-down list under its box.
+// the minimise; a window the window manager moved opens its drop-down list under its box; and the
+// click on which the window manager gives a window the keyboard reaches that window.
 // Without xdotool the tests are skipped.
 #include <gtest/gtest.h>
 
@@ -227,6 +228,30 @@ TEST_P(WindowManager, AClickOnTheDisabledOwnerOrAltTabLeavesTheModalDialogInFron
         << " the main window and holds \"" << platform::Utf16ToUtf8(EditText(dialog_)) << "\"; the keyboard is with "
         << xtools::FocusedXWindow() << " (dialog " << dialogX_ << ", main window " << mainX_ << ")";
     EXPECT_EQ(EditText(main_), u"") << "keys reached the disabled main window";
+}
+
+// The click that gives a window the keyboard counts, as a person's one click on it: the window
+// manager gives the keyboard on that very press, and the press still puts the caret in the main
+// window's field, where the next key lands rather than in the dialog beside it.
+TEST_P(WindowManager, TheClickThatGivesAWindowTheKeyboardCounts) {
+    OpenDialog(false);
+    SetFocus(GetDlgItem(dialog_, kEdit));
+    ASSERT_TRUE(Serve([&] { return DialogInFront(); })) << "the dialog never came in front with the keys";
+    ASSERT_TRUE(xtools::WaitUntilInPlace(main_, mainX_, kBound));
+    RECT field, dialog;
+    GetWindowRect(GetDlgItem(main_, kEdit), &field);
+    GetWindowRect(dialog_, &dialog);
+    const POINT inField{field.left + 5, (field.top + field.bottom) / 2};
+    ASSERT_FALSE(inField.x >= dialog.left && inField.x < dialog.right && inField.y >= dialog.top && inField.y < dialog.bottom)
+        << "the dialog covers the main window's field";
+    ASSERT_TRUE(Act({realclicks::ClickAt(main_, mainX_, inField)})) << input_.Failure();
+    ASSERT_TRUE(Serve([&] { return desktop_->KeyboardFree(); }));
+    ASSERT_TRUE(Act({{"key", "m"}})) << input_.Failure();
+    EXPECT_TRUE(Serve([&] { return EditText(main_) == u"m"; }))
+        << "the click was lost: the main window's field holds \"" << platform::Utf16ToUtf8(EditText(main_))
+        << "\", the dialog's \"" << platform::Utf16ToUtf8(EditText(dialog_)) << "\"";
+    EXPECT_EQ(EditText(dialog_), u"");
+    EXPECT_EQ(GetActiveWindow(), main_);
 }
 
 // A dialog busy with work that opens windows of the main window's own (a titling opens the pick
