@@ -13,13 +13,6 @@
 namespace platform::ui {
 namespace {
 
-// Whether the window's real window may hold the keyboard: the wait box never does, though its
-// program shows it as the active window, nor does a drop-down list or menu.
-bool TakesKeyboard(HWND top) {
-    const WindowRole role = WindowRoleOf(top);
-    return role == WindowRole::Main || role == WindowRole::Dialog;
-}
-
 // The keyboard goes where the platform would send it, whether or not a window manager runs: a
 // click on a window with a caption activates it (a drop-down list or menu leaves the keyboard with
 // the window it belongs to), and when the real window holding the keyboard goes, the active window
@@ -27,7 +20,7 @@ bool TakesKeyboard(HWND top) {
 void GiveKeyboardTo(HWND top) {
     auto& d = TheDriver();
     auto it = d.shown.find(top);
-    if (it == d.shown.end() || it->second.handOver.Minimized() || !TakesKeyboard(top)) return;
+    if (it == d.shown.end() || it->second.handOver.Minimized() || !TakesKeyboard(WindowRoleOf(top))) return;
     if (SDL_GetKeyboardFocus() != it->second.window) SDL_SetWindowInputFocus(it->second.window);
 }
 
@@ -97,6 +90,13 @@ HWND KeyboardTopOf(Uint32 id) {
     return active && IsWindowVisible(active) ? active : top;
 }
 
+bool TakesKeyboardAsShown(HWND top, WindowRole role) {
+    const auto& shown = TheDriver().shown;
+    const HWND active = ActiveTop();
+    const auto beside = active && active != top ? shown.find(active) : shown.end();
+    return TakesKeyboard(role) && (beside == shown.end() || !beside->second.window);
+}
+
 void KeepKeyboardOffHeldWindow(HWND top) {
     if (IsWindowEnabled(top)) return;
     const HWND active = ActiveTop();
@@ -118,7 +118,7 @@ void TakeKeyboardOnClick(HWND top) {
         if (HWND active = ActiveTop()) BringForward(active);
         return;
     }
-    if (!TakesKeyboard(top)) return;
+    if (!TakesKeyboard(WindowRoleOf(top))) return;
     // A window not active yet is asked first (WM_MOUSEACTIVATE) and may refuse.
     if (ThreadActiveTop(top) == top)
         RaiseOnClick(top);
@@ -132,7 +132,7 @@ void MoveKeyboard(const std::vector<HWND>& going) {
     KeyboardPlace& place = Place();
     const auto canTake = [&](HWND h) {
         auto it = h && std::find(going.begin(), going.end(), h) == going.end() ? d.shown.find(h) : d.shown.end();
-        return it != d.shown.end() && !it->second.handOver.Minimized() && TakesKeyboard(h);
+        return it != d.shown.end() && !it->second.handOver.Minimized() && TakesKeyboard(WindowRoleOf(h));
     };
     SDL_Window* const holder = SDL_GetKeyboardFocus();
     HWND leaving = nullptr;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "window_roles.h"
 #include "windows.h"
 
 namespace platform::ui {
@@ -17,6 +18,12 @@ HWND ActiveTop();
 // dialog ended, its real window not taken down yet) leaves them to the active window, as the
 // platform's one input queue does: keys typed right after a dialog closes are not lost.
 HWND KeyboardTopOf(Uint32 id);
+
+// Whether the real window coming for `top`, a window of the role, takes the keyboard as it maps.
+// One shown beside the active window's real window (a menu, a drop-down list) leaves the keyboard
+// with it, as on the platform: moved even for a moment, it would make SDL report the keys held
+// then (the Alt of Alt+Space) released and pressed again.
+bool TakesKeyboardAsShown(HWND top, WindowRole role);
 
 // A window manager gave the keyboard to a window a modal dialog holds disabled: it goes on to the
 // active window, the one in front of it, as the platform never lets a disabled window have it.

@@ -249,9 +249,7 @@ void SyncModal(HWND h, Shown& s) {
 }
 
 // A real window for the window `h` newly visible, where the window is; false when SDL could not
-// make one. A window shown beside the active window's real window (a menu, a drop-down list)
-// leaves the keyboard with it, as on the platform: moved even for a moment, it would make SDL
-// report the keys held then (the Alt of Alt+Space) released and pressed again.
+// make one. It takes the keyboard as it maps only as keyboard placement says.
 bool ShowReal(HWND h, Shown& s) {
     RECT r;
     GetWindowRect(h, &r);
@@ -266,12 +264,8 @@ bool ShowReal(HWND h, Shown& s) {
     if (auto mailbox = MailboxOf(h)) s.mailbox = std::move(mailbox);
     // Where the window is: a popup placed against another window (a drop-down list under its box)
     // shows there.
-    const auto& shown = TheDriver().shown;
-    const HWND active = ActiveTop();
-    const auto beside = active && active != h ? shown.find(active) : shown.end();
     const WindowRole role = WindowRoleOf(h);
-    const bool mayTakeKeyboard = role == WindowRole::Main || role == WindowRole::Dialog;
-    const bool takesKeyboard = mayTakeKeyboard && (beside == shown.end() || !beside->second.window);
+    const bool takesKeyboard = TakesKeyboardAsShown(h, role);
     // Shown once the window manager knows what it is: it reads that when the window maps.
     s.window = SDL_CreateWindow(Utf16ToUtf8(title).c_str(), r.left, r.top, s.width, s.height,
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | CreationFlagsOf(role));

@@ -15,6 +15,8 @@ WindowRole WindowRoleOf(HWND top) {
     return (style & DS_MODALFRAME) && owned ? WindowRole::Dialog : WindowRole::Notice;
 }
 
+bool TakesKeyboard(WindowRole role) { return role == WindowRole::Main || role == WindowRole::Dialog; }
+
 bool HoldsOwner(HWND top) {
     const HWND owner = GetWindow(top, GW_OWNER);
     return owner && !IsWindowEnabled(GetAncestor(owner, GA_ROOT));

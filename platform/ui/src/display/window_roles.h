@@ -16,6 +16,10 @@ enum class WindowRole {
 
 WindowRole WindowRoleOf(HWND top);
 
+// Whether a window of the role may hold the keyboard: the wait box never does, though its program
+// shows it as the active window, nor does a drop-down list or menu.
+bool TakesKeyboard(WindowRole role);
+
 // Whether the window holds its owner disabled, as a modal dialog or message box does.
 bool HoldsOwner(HWND top);
 
