@@ -43,6 +43,9 @@ PLATFORM_API void SetQueueLookHookForTesting(std::function<void()> hook);
 // The input (keys, their text, the mouse) waiting in the queue of the thread of `hwnd`, not taken
 // yet: lets a test know the display's input reached a thread it holds busy.
 PLATFORM_API std::size_t QueuedInputCount(HWND hwnd);
+// The moves the display made of the top-level window `hwnd` (a window manager's) waiting in its
+// thread's queue, not taken yet: lets a test know a move reached a thread it holds busy.
+PLATFORM_API std::size_t QueuedDisplayMoves(HWND hwnd);
 
 // Input as a keyboard produces it, to this thread's focus window (else its active window):
 // a key press is WM_KEYDOWN then WM_KEYUP (TranslateMessage makes the WM_CHAR); text is WM_CHAR

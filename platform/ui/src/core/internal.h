@@ -16,6 +16,14 @@ constexpr UINT kRunOnWindowThread = 0x0060;
 // while it waits in a send of its own), never behind its posted input. Dropped with the window.
 // False when the window or its thread's queue is gone.
 bool PostToWindowThread(HWND hwnd, std::function<void()> fn);
+// PostToWindowThread for `move`, which takes a move the display made of the top-level window
+// `top` (a window manager's): TakeDisplayMoves runs it sooner.
+bool PostDisplayMove(HWND top, std::function<void()> move);
+// Takes now, on this thread, the display's moves of the top-level window `top` it has not taken
+// yet, in order, before a window is placed against it: moved while its thread was busy (a drag
+// during a long query), it would otherwise take them only at its next look at its queue, after
+// the box opened then was centred on its old place.
+void TakeDisplayMoves(HWND top);
 // Posted by ShowWindowAsync: wParam is the show command.
 constexpr UINT kShowAsync = 0x0061;
 // A key-data bit the platform leaves reserved: set by the display driver on keys whose text it

@@ -309,6 +309,25 @@ LRESULT RunWindowProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam,
     return proc ? proc(hwnd, message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+namespace {
+
+// Runs a send taken off the queue `q` and answers its sender, if one waits.
+void AnswerSend(ThreadQueue& q, const std::shared_ptr<SentMessage>& s) {
+    LRESULT result = 0;
+    q.sendDepth++;
+    try {
+        result = CallWindowProcedure(s->hwnd, s->message, s->wParam, s->lParam);
+    } catch (const std::exception& e) {
+        ReportUnhandledException(e.what());
+    } catch (...) {
+        ReportForeignException();
+    }
+    q.sendDepth--;
+    CompleteSend(*s, result);
+}
+
+}  // namespace
+
 // Answers the sends waiting when it starts; those arriving meanwhile wait for the next look. A
 // thread that keeps sending (the display asking a window that is slow to paint for its next
 // picture, on a loaded machine) would otherwise keep this thread from its posted messages, its
@@ -327,21 +346,13 @@ void ServeSentMessages(ThreadQueue& q) {
             s = q.sent.front();
             q.sent.pop_front();
         }
-        LRESULT result = 0;
-        q.sendDepth++;
-        try {
-            result = CallWindowProcedure(s->hwnd, s->message, s->wParam, s->lParam);
-        } catch (const std::exception& e) {
-            ReportUnhandledException(e.what());
-        } catch (...) {
-            ReportForeignException();
-        }
-        q.sendDepth--;
-        CompleteSend(*s, result);
+        AnswerSend(q, s);
     }
 }
 
-bool PostToWindowThread(HWND hwnd, std::function<void()> fn) {
+namespace {
+
+bool PostTask(HWND hwnd, std::function<void()> fn, bool displayMove) {
     auto w = FindWindowRecord(hwnd);
     auto target = w ? QueueOfThread(w->thread) : nullptr;
     if (!target) return false;
@@ -350,7 +361,26 @@ bool PostToWindowThread(HWND hwnd, std::function<void()> fn) {
     s->message = kRunOnWindowThread;
     s->task = std::move(fn);
     s->lParam = reinterpret_cast<LPARAM>(&s->task);
+    s->displayMove = displayMove;
     return QueueSend(*target, s);
+}
+
+}  // namespace
+
+bool PostToWindowThread(HWND hwnd, std::function<void()> fn) { return PostTask(hwnd, std::move(fn), false); }
+
+bool PostDisplayMove(HWND top, std::function<void()> move) { return PostTask(top, std::move(move), true); }
+
+void TakeDisplayMoves(HWND top) {
+    ThreadQueue& q = *CurrentQueue();
+    std::vector<std::shared_ptr<SentMessage>> moves;
+    {
+        std::lock_guard lock(q.lock);
+        const auto taken = std::stable_partition(q.sent.begin(), q.sent.end(), [&](const auto& s) { return !(s->displayMove && s->hwnd == top); });
+        moves.assign(taken, q.sent.end());
+        q.sent.erase(taken, q.sent.end());
+    }
+    for (const auto& move : moves) AnswerSend(q, move);
 }
 
 void WaitServingSentMessages(const std::function<bool()>& done) {
@@ -657,6 +687,14 @@ std::size_t QueuedInputCount(HWND hwnd) {
     if (!q) return 0;
     std::lock_guard lock(q->lock);
     return static_cast<std::size_t>(std::count_if(q->posted.begin(), q->posted.end(), ui::IsInput));
+}
+
+std::size_t QueuedDisplayMoves(HWND hwnd) {
+    auto w = ui::FindWindowRecord(hwnd);
+    auto q = w ? ui::QueueOfThread(w->thread) : nullptr;
+    if (!q) return 0;
+    std::lock_guard lock(q->lock);
+    return static_cast<std::size_t>(std::count_if(q->sent.begin(), q->sent.end(), [&](const auto& s) { return s->displayMove && s->hwnd == hwnd; }));
 }
 
 }  // namespace platform

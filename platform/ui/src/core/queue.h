@@ -29,6 +29,7 @@ struct SentMessage {
     bool done = false;  // guarded by the sender's queue lock
     std::shared_ptr<ThreadQueue> sender;  // none when nobody waits for the answer
     std::function<void()> task;           // what a posted run on the window's thread runs (lParam)
+    bool displayMove = false;             // the task takes a move the display made of the window
 };
 
 struct Timer {

@@ -308,10 +308,12 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWN
     if (!(style & WS_CHILD)) {
         // Centred on the owner, or on the work area.
         RECT area{};
-        if (owner && IsWindow(owner))
-            GetWindowRect(GetAncestor(owner, 2), &area);
-        else
+        if (owner && IsWindow(owner)) {
+            TakeDisplayMoves(GetAncestor(owner, GA_ROOT));
+            GetWindowRect(GetAncestor(owner, GA_ROOT), &area);
+        } else {
             SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+        }
         x = area.left + ((area.right - area.left) - width) / 2;
         y = area.top + ((area.bottom - area.top) - height) / 2;
         // As on the platform, a dialog stays within its monitor's work area, and one larger than

@@ -18,7 +18,7 @@ void DisplayHandOver::TakeMove(HWND top, int x, int y) {
     placed_.clear();
     x_ = x, y_ = y;
     ++*movesToTake_;
-    const bool handed = PostToWindowThread(top, [top, x, y, moves = movesToTake_] {
+    const bool handed = PostDisplayMove(top, [top, x, y, moves = movesToTake_] {
         SetWindowPos(top, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         --*moves;
     });

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -508,6 +509,29 @@ TEST_P(WindowManager, AWindowTheWindowManagerMovedOpensItsDropDownListUnderItsBo
     EXPECT_EQ(dropped->x, kLeft + (box.left - moved.left));
     EXPECT_EQ(dropped->y, kTop + (box.bottom - moved.top));
     SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
+// A window the window manager moved while its program was busy (a drag during a long query) has
+// the box its program opens right after centred where it now is, not where it was.
+TEST_P(WindowManager, ABoxOpenedRightAfterAMoveMadeWhileBusyIsCentredWhereTheWindowNowIs) {
+    ASSERT_TRUE(xtools::WaitUntilInPlace(main_, mainX_, kBound));
+    constexpr int kLeft = 700, kTop = 450;
+    ASSERT_TRUE(ActWhileBusy({{"windowmove", mainX_, std::to_string(kLeft), std::to_string(kTop)}},
+                             [&] { return platform::QueuedDisplayMoves(main_) > 0; }))
+        << "the move never reached the busy thread: " << input_.Failure();
+    RECT owner{}, box{};
+    const INT_PTR answer = RunningInside([&] { return MessageBoxW(main_, u"Done.", u"Program", MB_OK); }, [&] {
+        const HWND front = GetActiveWindow();
+        GetWindowRect(main_, &owner);
+        GetWindowRect(front, &box);
+        EndDialog(front, IDOK);
+    });
+    ASSERT_EQ(answer, IDOK);
+    EXPECT_EQ(owner.left, kLeft);
+    EXPECT_EQ(owner.top, kTop);
+    const auto centre = [](const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    EXPECT_LE(std::abs(centre(box).x - centre(owner).x), 1) << "the box is centred at " << centre(box).x << "," << centre(box).y;
+    EXPECT_LE(std::abs(centre(box).y - centre(owner).y), 1) << "the box is centred at " << centre(box).x << "," << centre(box).y;
 }
 
 INSTANTIATE_TEST_SUITE_P(UnderEach, WindowManager,
