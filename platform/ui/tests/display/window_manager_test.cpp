@@ -4,8 +4,11 @@
 // is clicked or Alt+Tabbed to; dialogs, the wait box and drop-down lists are no tasks of their
 // own and the lists and the wait box never take the keyboard; an owner minimised and restored
 // takes its dialog along, whole, and stays restored when restored before its busy program took
-// the minimise; a window the window manager moved opens its drop-down list under its box; and the
-// click on which the window manager gives a window the keyboard reaches that window.
+// the minimise; a window the window manager moved opens its drop-down list under its box, and a box
+// opened right after a move made while its program was busy is centred where the window now is;
+// the click on which the window manager gives a window the keyboard reaches that window; and the
+// program's error box, owned by a main window a busy dialog holds, stays in front of that dialog
+// with the keys.
 // Without xdotool the tests are skipped.
 #include <gtest/gtest.h>
 
