@@ -43,7 +43,11 @@ constexpr int kDeclarationsSmall = 2000;
 // Nested declarations: at the larger size 12,000 in scope at once, which the reader still takes.
 constexpr int kDeclarationsPerLevel = 50;
 constexpr int kNestedLevelsSmall = 60;
-// Colliding names: enough that a quadratic index takes seconds at the larger size.
+// Colliding names: enough that a quadratic index takes seconds at the larger size. Its figure
+// runs above the goal (1.6-1.9) with no more work per byte: the loads execute the same
+// instructions per byte at both sizes, but on a machine of 1 MiB second-level cache the larger
+// misses that cache more than twice as often per byte, its name tables and tree being four
+// times as large (a document of one name repeated, at the same two sizes, shows 1.4 there).
 constexpr int kCollisionsSmall = 2500;
 constexpr std::int64_t kMebibyte = std::int64_t{1} << 20;
 constexpr std::int64_t kLongValueSmall = 4 * kMebibyte;
