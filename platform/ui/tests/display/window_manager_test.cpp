@@ -389,6 +389,25 @@ TEST_P(WindowManager, AHeldWindowClickedOrClosedBringsBackTheMinimisedWindowHold
     EXPECT_TRUE(IsWindow(main_) && !IsIconic(main_)) << "the main window was closed or left minimised";
 }
 
+// The main window chosen in the task list while the dialog holding it was minimised alone brings
+// that dialog back in front with the keys, and it stays back: the window manager restores the
+// modal dialog with the window it holds, and the program takes that as it is.
+TEST_P(WindowManager, TheHeldMainWindowChosenInTheTaskListBringsBackTheDialogMinimisedAlone) {
+    OpenDialog(true);
+    SetFocus(GetDlgItem(dialog_, kEdit));
+    ASSERT_TRUE(Serve([&] { return DialogInFront(); })) << "the dialog never came in front with the keys";
+    const auto dialog = IdOf(dialogX_);
+    ASSERT_TRUE(Act({{"windowminimize", dialogX_}})) << input_.Failure();
+    ASSERT_TRUE(Serve([&] { return IsIconic(dialog_) && !desktop_->Normal(dialog); })) << "the dialog was not minimised";
+    ASSERT_TRUE(Act({{"windowactivate", mainX_}})) << input_.Failure();
+    ASSERT_TRUE(Serve([&] { return !IsIconic(dialog_) && desktop_->Normal(dialog) && DialogInFront(); }))
+        << "the dialog holding the main window did not come back in front with the keys";
+    ASSERT_TRUE(Act({{"key", "k"}})) << input_.Failure();
+    EXPECT_TRUE(Serve([&] { return EditText(dialog_) == u"k" && !IsIconic(dialog_) && desktop_->Normal(dialog); }))
+        << "the key did not reach the dialog, or it went again";
+    EXPECT_FALSE(IsIconic(main_)) << "the main window was left minimised";
+}
+
 // With a second dialog over the first (each holding the window under it) and a window of the main
 // window's in front of both, a window manager's close of the first dialog is refused and leaves
 // the keys with the window in front.
