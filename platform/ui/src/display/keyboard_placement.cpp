@@ -100,7 +100,10 @@ bool TakesKeyboardAsShown(HWND top, WindowRole role) {
 void KeepKeyboardOffHeldWindow(HWND top) {
     if (IsWindowEnabled(top)) return;
     const HWND active = ActiveTop();
-    if (active && active != top && TheDriver().shown.count(active)) BringForward(active);
+    // The keys only: a window manager hands the keyboard to the held window also while it
+    // minimises the window in front, and asked to bring that one forward after it has, it would
+    // restore it. It keeps a modal dialog over its owner itself.
+    if (active && active != top && TheDriver().shown.count(active)) GiveKeyboardTo(active);
 }
 
 void GiveKeyboardToRestored(HWND top) {

@@ -408,6 +408,30 @@ TEST_P(WindowManager, TheHeldMainWindowChosenInTheTaskListBringsBackTheDialogMin
     EXPECT_FALSE(IsIconic(main_)) << "the main window was left minimised";
 }
 
+// A window manager minimising the dialog alone hands the keyboard to the main window it holds
+// first (xfwm4 does); the program gives the keys back to the dialog, and that leaves the dialog
+// minimised: asked to bring it forward after it has minimised it, the window manager would
+// restore it. The window manager is stopped until the keys have gone back, so what the program
+// asks of it then comes after the minimise.
+TEST_P(WindowManager, TheKeysGivenBackAsTheWindowManagerMinimisesTheDialogLeaveItMinimised) {
+    OpenDialog(true);
+    SetFocus(GetDlgItem(dialog_, kEdit));
+    ASSERT_TRUE(Serve([&] { return DialogInFront(); })) << "the dialog never came in front with the keys";
+    const auto dialog = IdOf(dialogX_);
+    PauseWindowManager();
+    const bool handedBack = Act({{"windowminimize", dialogX_}, {"windowfocus", mainX_}}) &&
+                            Serve([&] { return xtools::FocusedXWindow() == dialogX_; });
+    ResumeWindowManager();
+    ASSERT_TRUE(handedBack) << input_.Failure() << "; the keyboard is with " << xtools::FocusedXWindow();
+    // A window mapped now is taken by the window manager after all that reached it before.
+    const std::uint64_t probe = desktop_->ShowProbe();
+    const bool caughtUp = Serve([&] { return desktop_->Normal(probe); });
+    desktop_->TakeDown(probe);
+    ASSERT_TRUE(caughtUp) << "the window manager never showed the probe";
+    ASSERT_FALSE(desktop_->Normal(dialog)) << "the window manager brought the dialog back";
+    EXPECT_TRUE(Serve([&] { return IsIconic(dialog_) && !desktop_->Normal(dialog); })) << "the dialog did not stay minimised";
+}
+
 // With a second dialog over the first (each holding the window under it) and a window of the main
 // window's in front of both, a window manager's close of the first dialog is refused and leaves
 // the keys with the window in front.

@@ -113,6 +113,7 @@ protected:
     void TearDown() override {
         if (started_) platform::StopDisplayDriver();
         if (windowManager_) {
+            ResumeWindowManager();  // a stopped one would not end
             kill(-windowManager_, SIGTERM);
             waitpid(windowManager_, nullptr, 0);
         }
@@ -123,6 +124,14 @@ protected:
         server_.reset();
     }
     bool Ready() const { return started_; }
+    // Stops the window manager and lets it go on: what reaches it meanwhile waits for it, in order,
+    // so a test can put its own step before the program's answer to it.
+    void PauseWindowManager() const {
+        if (windowManager_) kill(-windowManager_, SIGSTOP);
+    }
+    void ResumeWindowManager() const {
+        if (windowManager_) kill(-windowManager_, SIGCONT);
+    }
 
 private:
     static constexpr std::chrono::seconds kStartBound{20};
