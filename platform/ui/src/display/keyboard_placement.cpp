@@ -70,7 +70,7 @@ void RaiseOnClick(HWND top) {
 }
 
 // The window holding the keyboard comes to the top with the keys in it: a modal dialog the
-// person reached through its disabled owner (a click on it, or a window manager's Alt+Tab).
+// person reached through a click on its disabled owner.
 void BringForward(HWND holder) {
     RaiseOnClick(holder);
     GiveKeyboardTo(holder);
