@@ -309,8 +309,9 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWN
         // Centred on the owner, or on the work area.
         RECT area{};
         if (owner && IsWindow(owner)) {
-            TakeDisplayMoves(GetAncestor(owner, GA_ROOT));
-            GetWindowRect(GetAncestor(owner, GA_ROOT), &area);
+            const HWND ownerTop = GetAncestor(owner, GA_ROOT);
+            TakeDisplayMoves(ownerTop);
+            GetWindowRect(ownerTop, &area);
         } else {
             SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
         }
